@@ -1,0 +1,55 @@
+#include "zafreldemopublic.h"
+
+#include <QCoreApplication>
+#include <QTranslator>
+
+QString Parametro;
+
+namespace texts {
+
+void installStringTable()
+{
+    auto *table = new QTranslator(QCoreApplication::instance());
+    if (table->load(QStringLiteral(":/i18n/zafrel_es.qm")))
+        QCoreApplication::installTranslator(table);
+}
+
+QString applicationTitle()
+{
+    //% "Zafrel Demostración y curso en videos"
+    return qtTrId("app.title");
+}
+
+QString missingVideoFormat()
+{
+    //% "No fue posible abrir el video \"%s\"\r\n\r\nNo existe el archivo \"%s\" \r\nen la carpeta:  %s"
+    return qtTrId("launch.missing-video");
+}
+
+QString missingDocumentFormat()
+{
+    //% "No fue posible abrir el documento \"%s\"\r\n\r\nNo existe el archivo \"%s\" "
+    return qtTrId("launch.missing-document");
+}
+
+QString playerTitleFormat()
+{
+    //% "Zafrel - Reproduciendo video \"%s\""
+    return qtTrId("player.title");
+}
+
+QString format(const QString &format, const QStringList &arguments)
+{
+    QString result;
+    qsizetype next = 0;
+    qsizetype from = 0;
+    for (qsizetype at; (at = format.indexOf(QLatin1String("%s"), from)) >= 0; from = at + 2) {
+        result += QStringView(format).sliced(from, at - from);
+        if (next < arguments.size())
+            result += arguments.at(next++);
+    }
+    result += QStringView(format).sliced(from);
+    return result;
+}
+
+} // namespace texts

@@ -1,0 +1,211 @@
+#include "app/application.h"
+#include "app/commandline.h"
+#include "app/errors.h"
+#include "app/messageboxes.h"
+#include "app/program.h"
+#include "app/zafreldemopublic.h"
+
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTimer>
+#include <QtTest>
+
+namespace {
+
+struct SeenBox {
+    QString title;
+    QString text;
+    QMessageBox::Icon icon = QMessageBox::NoIcon;
+    int buttons = 0;
+};
+
+// Waits for the next modal message box, notes what it shows and presses its OK button.
+void answerNextBox(SeenBox *seen)
+{
+    QTimer::singleShot(20, qApp, [seen] {
+        auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+        if (!box)
+            return answerNextBox(seen);
+        seen->title = box->windowTitle();
+        seen->text = box->text();
+        seen->icon = box->icon();
+        seen->buttons = int(box->buttons().size());
+        box->button(QMessageBox::Ok)->click();
+    });
+}
+
+// A widget whose event handler fails: the application's default handler must catch it.
+class FailingWidget : public QWidget
+{
+public:
+    explicit FailingWidget(std::function<void()> fail) : m_fail(std::move(fail)) {}
+
+protected:
+    void mousePressEvent(QMouseEvent *) override { m_fail(); }
+
+private:
+    std::function<void()> m_fail;
+};
+
+int runWithWindow(const MainWindowFactory &factory)
+{
+    static char name[] = "zafrel9demo";
+    char *argv[] = {name, nullptr};
+    return runProgram(1, argv, factory);
+}
+
+} // namespace
+
+class tst_Startup : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void commandLineSplitting_data()
+    {
+        QTest::addColumn<QString>("line");
+        QTest::addColumn<QString>("parametro");
+        QTest::newRow("no argument") << "prog.exe" << "";
+        QTest::newRow("capitals kept") << "prog.exe ZAFREL9" << "ZAFREL9";
+        QTest::newRow("only the first counts") << "prog.exe inv her" << "inv";
+        QTest::newRow("quoted") << "prog.exe \"inv\"" << "inv";
+        QTest::newRow("touching stretches form one item") << "prog.exe in\"v\"" << "inv";
+        QTest::newRow("blank inside quotes") << "prog.exe \"in v\"" << "in v";
+        QTest::newRow("empty quotes skipped") << "prog.exe \"\" sol" << "sol";
+        QTest::newRow("backslash is ordinary, quote never closed") << "prog.exe a\\\"b c" << "a\\b c";
+        QTest::newRow("tab separates") << "prog.exe\tinv" << "inv";
+        QTest::newRow("unquoted program path with blank") << "C:\\Mis cursos\\prog.exe inv" << "cursos\\prog.exe";
+        QTest::newRow("quoted program path") << "\"C:\\Mis cursos\\prog.exe\" inv" << "inv";
+        QTest::newRow("control characters are blanks") << "prog.exe\x01\x1finv\x7f" << "inv\x7f";
+        QTest::newRow("trailing blanks") << "prog.exe   " << "";
+        QTest::newRow("accented letters are ordinary") << "prog.exe Lección" << "Lección";
+    }
+    void commandLineSplitting()
+    {
+        QFETCH(QString, line);
+        QFETCH(QString, parametro);
+        QCOMPARE(commandline::split(line).value(1), parametro);
+    }
+
+    void firstArgumentOnThisSystemIsArgvOne()
+    {
+        char prog[] = "zafrel9demo", first[] = "in v", second[] = "her";
+        char *argv[] = {prog, first, second, nullptr};
+        QCOMPARE(commandline::firstArgument(3, argv), QStringLiteral("in v"));
+        QCOMPARE(commandline::firstArgument(1, argv), QString());
+    }
+
+    void errorBoxAppendsAPeriodAfterALetter_data()
+    {
+        QTest::addColumn<QString>("message");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("letter") << "No se pudo" << "No se pudo.";
+        QTest::newRow("period") << "Hecho." << "Hecho.";
+        QTest::newRow("parenthesis") << "Error (3)" << "Error (3)";
+        QTest::newRow("blank") << "Error " << "Error ";
+        QTest::newRow("digit") << "Código 3" << "Código 3.";
+        QTest::newRow("accented letter") << "Falló" << "Falló.";
+        QTest::newRow("empty") << "" << "";
+    }
+    void errorBoxAppendsAPeriodAfterALetter()
+    {
+        QFETCH(QString, message);
+        QFETCH(QString, shown);
+        QCOMPARE(shell::errorBoxText(message), shown);
+    }
+
+    void applicationErrorNamesClassModuleAndMessage()
+    {
+        QCOMPARE(applicationErrorText(Error(QStringLiteral("Sin ventana")), QStringLiteral("zafrel9demo")),
+                 QStringLiteral("Exception Error in module zafrel9demo at 00000000.\r\nSin ventana.\r\n"));
+        QCOMPARE(applicationErrorText(std::runtime_error("Hecho."), QStringLiteral("zafrel9demo")),
+                 QStringLiteral("Exception std::runtime_error in module zafrel9demo at 00000000.\r\nHecho.\r\n"));
+    }
+
+    void messageFormatFillsEachPlaceholderInOrder()
+    {
+        QCOMPARE(texts::format(QStringLiteral("a \"%s\" b %s"), {QStringLiteral("%s"), QStringLiteral("x")}),
+                 QStringLiteral("a \"%s\" b x"));
+        QCOMPARE(texts::format(QStringLiteral("%s%s"), {QStringLiteral("1")}), QStringLiteral("1"));
+    }
+
+    void windowClosedEndsWithExitCodeZeroAndTheTitleIsSet()
+    {
+        QString caption;
+        QStringList table;
+        const int code = runWithWindow([&caption, &table] {
+            table << texts::playerTitleFormat() << texts::missingVideoFormat() << texts::missingDocumentFormat();
+            auto *window = new QWidget;
+            window->setWindowTitle(QStringLiteral("Demostración y curso en videos"));
+            QTimer::singleShot(50, window, [window, &caption] {
+                caption = window->windowTitle();
+                window->close();
+            });
+            return window;
+        });
+        QCOMPARE(code, 0);
+        QCOMPARE(caption, QStringLiteral("Demostración y curso en videos"));
+        QCOMPARE(shell::applicationTitle(), QStringLiteral("Zafrel Demostración y curso en videos"));
+        QCOMPARE(table, QStringList({
+                            QStringLiteral("Zafrel - Reproduciendo video \"%s\""),
+                            QStringLiteral("No fue posible abrir el video \"%s\"\r\n\r\nNo existe el archivo \"%s\" "
+                                           "\r\nen la carpeta:  %s"),
+                            QStringLiteral("No fue posible abrir el documento \"%s\"\r\n\r\nNo existe el archivo "
+                                           "\"%s\" "),
+                        }));
+    }
+
+    void failureBeforeTheLoopShowsApplicationErrorAndEndsWithOne()
+    {
+        SeenBox seen;
+        const int code = runWithWindow([&seen]() -> QWidget * {
+            answerNextBox(&seen);
+            throw Error(QStringLiteral("No se pudo crear la ventana"));
+        });
+        QCOMPARE(code, 1);
+        QCOMPARE(seen.title, QStringLiteral("Application Error"));
+        QVERIFY2(seen.text.startsWith(QStringLiteral("Exception Error in module ")), qPrintable(seen.text));
+        QVERIFY(seen.text.endsWith(QStringLiteral("No se pudo crear la ventana.\r\n")));
+        QCOMPARE(seen.icon, QMessageBox::Critical);
+    }
+
+    void errorInAnEventHandlerShowsTheErrorBoxAndTheProgramGoesOn()
+    {
+        SeenBox seen;
+        bool stillRunning = false;
+        const int code = runWithWindow([&] {
+            auto *window = new FailingWidget([] { throw Error(QStringLiteral("El reproductor no inició")); });
+            QTimer::singleShot(50, window, [&, window] {
+                answerNextBox(&seen);
+                QTest::mouseClick(window, Qt::LeftButton);
+                stillRunning = true;
+                window->close();
+            });
+            return window;
+        });
+        QCOMPARE(code, 0);
+        QVERIFY(stillRunning);
+        QCOMPARE(seen.title, QStringLiteral("Zafrel Demostración y curso en videos"));
+        QCOMPARE(seen.text, QStringLiteral("El reproductor no inició."));
+        QCOMPARE(seen.icon, QMessageBox::Critical);
+        QCOMPARE(seen.buttons, 1);
+    }
+
+    void silentAbortShowsNothing()
+    {
+        SeenBox seen;
+        const int code = runWithWindow([&] {
+            auto *window = new FailingWidget([] { throw SilentAbort(); });
+            QTimer::singleShot(50, window, [&, window] {
+                QTest::mouseClick(window, Qt::LeftButton);
+                window->close();
+            });
+            return window;
+        });
+        QCOMPARE(code, 0);
+        QVERIFY(seen.title.isEmpty());
+    }
+};
+
+QTEST_APPLESS_MAIN(tst_Startup)
+#include "tst_startup.moc"

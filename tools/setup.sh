@@ -1,0 +1,38 @@
+#!/usr/bin/env bash
+# Installs, idempotently, every Debian package needed to build, run and test the launcher,
+# then the pinned Flash engine from npm. Safe to run again: installed packages are skipped.
+set -euo pipefail
+
+here=$(cd "$(dirname "$0")/.." && pwd)
+
+packages=(
+  cmake ninja-build g++ pkg-config
+  qt6-base-dev qt6-base-dev-tools qt6-webengine-dev qt6-webengine-dev-tools
+  qt6-svg-dev qt6-tools-dev qt6-tools-dev-tools qt6-l10n-tools
+  libgl-dev libxkbcommon-dev
+  xvfb xauth openbox xdotool x11-utils imagemagick
+  ffmpeg espeak-ng
+  fonts-wine fonts-liberation fonts-dejavu-core
+)
+# Node.js and npm: the machine's own when it has them (a packaged npm may conflict with it).
+command -v npm >/dev/null 2>&1 || packages+=(nodejs npm)
+
+missing=()
+for p in "${packages[@]}"; do
+  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
+done
+
+if ((${#missing[@]})); then
+  sudo=""
+  [ "$(id -u)" -eq 0 ] || sudo=sudo
+  export DEBIAN_FRONTEND=noninteractive
+  $sudo apt-get update -q
+  $sudo apt-get install -y -q --no-install-recommends "${missing[@]}"
+fi
+
+# The engine: installed from the lock file, only when it is not there already at the pinned version.
+ruffle="$here/third_party/ruffle"
+if [ ! -f "$ruffle/node_modules/@ruffle-rs/ruffle/ruffle.js" ] \
+   || [ "$ruffle/package-lock.json" -nt "$ruffle/node_modules/.package-lock.json" ]; then
+  (cd "$ruffle" && npm ci --no-audit --no-fund)
+fi

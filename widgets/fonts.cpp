@@ -1,0 +1,21 @@
+#include "fonts.h"
+
+#include <QDir>
+#include <QFont>
+#include <QFontDatabase>
+
+namespace fonts {
+
+void install()
+{
+    const QDir wineFonts(QStringLiteral("/usr/share/wine/fonts"));
+    for (const QString &file : {QStringLiteral("tahoma.ttf"), QStringLiteral("tahomabd.ttf"),
+                                QStringLiteral("mssansserif.ttf"), QStringLiteral("sserife.fon")}) {
+        if (wineFonts.exists(file))
+            QFontDatabase::addApplicationFont(wineFonts.filePath(file));
+    }
+    QFont::insertSubstitution(QStringLiteral("Arial"), QStringLiteral("Liberation Sans"));
+    QFont::insertSubstitution(QStringLiteral("MS Sans Serif"), QStringLiteral("Tahoma"));
+}
+
+} // namespace fonts
