@@ -13,7 +13,9 @@ QString &storedTitle()
 
 void execBox(QMessageBox::Icon icon, QWidget *owner, const QString &text)
 {
-    QMessageBox box(icon, applicationTitle(), text, QMessageBox::Ok, owner);
+    // The program's texts break their lines with CR LF; a Qt label breaks at LF alone.
+    QMessageBox box(icon, applicationTitle(), QString(text).replace(QLatin1String("\r\n"), QLatin1String("\n")),
+                    QMessageBox::Ok, owner);
     box.setTextFormat(Qt::PlainText);
     box.setDefaultButton(QMessageBox::Ok);
     box.setEscapeButton(QMessageBox::Ok);
