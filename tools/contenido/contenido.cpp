@@ -1,0 +1,258 @@
+#include "contenido.h"
+
+#include "menu/coursefolder.h"
+
+#include <QFileInfo>
+#include <QSet>
+#include <QTextStream>
+
+#include <algorithm>
+
+namespace contenido {
+namespace {
+
+using catalogue::Kind;
+using catalogue::Link;
+
+constexpr auto programName = "zafrel-contenido";
+
+const char *const helpText =
+    "Uso: zafrel-contenido [--tsv] [CARPETA]\n"
+    "\n"
+    "Muestra cada vínculo del catálogo del curso, en el orden de la pantalla, y si su archivo\n"
+    "está en la CARPETA (si no se indica, la carpeta de este programa). Una carpeta con el nombre\n"
+    "de un archivo cuenta como archivo que falta, igual que en el programa del curso.\n"
+    "\n"
+    "Opciones:\n"
+    "  --tsv       una línea por vínculo con los campos separados por tabuladores: nombre del\n"
+    "              control, tipo (video, documento, pagina), archivo o dirección, ancho, alto\n"
+    "              (0 si no es un video), título y estado (presente, falta, o - para la página\n"
+    "              de inicio)\n"
+    "  -h, --help  muestra esta ayuda\n"
+    "\n"
+    "Código de salida: 0 si no falta nada, 1 si falta algún archivo, 2 si la orden no es válida.\n";
+
+struct KindWords {
+    Kind kind;
+    const char *tsv;
+};
+constexpr KindWords kindWords[] = {
+    {Kind::Video, "video"},
+    {Kind::Document, "documento"},
+    {Kind::HomePage, "pagina"},
+};
+
+struct StateWords {
+    State state;
+    const char *word;
+};
+constexpr StateWords stateWords[] = {
+    {State::Present, "presente"},
+    {State::Missing, "falta"},
+    {State::NoFile, "-"},
+};
+
+QString kindWord(Kind kind)
+{
+    for (const auto &row : kindWords)
+        if (row.kind == kind)
+            return QString::fromUtf8(row.tsv);
+    Q_UNREACHABLE();
+}
+
+QString stateWord(State state)
+{
+    for (const auto &row : stateWords)
+        if (row.state == state)
+            return QString::fromUtf8(row.word);
+    Q_UNREACHABLE();
+}
+
+// The file name, or the address for the home page.
+QString target(const Link &link)
+{
+    return link.kind == Kind::HomePage ? catalogue::homePageAddress() : catalogue::fileName(link);
+}
+
+QString quoted(const QString &text) { return QStringLiteral("«%1»").arg(text); }
+
+QString usageError(const QString &reason)
+{
+    return QStringLiteral("%1: %2\nUso: zafrel-contenido [--tsv] [CARPETA]\n"
+                          "Pruebe «zafrel-contenido --help» para más información.\n")
+        .arg(QLatin1String(programName), reason);
+}
+
+// Where a run of links stands on the screen, used as a heading of the summary.
+QString placeHeading(const Link &link)
+{
+    if (link.page == catalogue::HeaderPlace)
+        return QStringLiteral("Encabezado");
+    if (link.page == catalogue::FooterPlace)
+        return QStringLiteral("Pie de la ventana");
+    return QString::fromUtf8(catalogue::pages()[link.page].titleText);
+}
+
+void writeSummaryLine(QTextStream &out, const Entry &entry, const QString &indent)
+{
+    const Link &link = *entry.link;
+    const QString state = stateWord(entry.state).leftJustified(9);
+    if (link.kind == Kind::HomePage)
+        out << indent << state << catalogue::homePageAddress() << "  (página de inicio, se abre en el navegador)\n";
+    else
+        out << indent << state << catalogue::caption(link) << "  (" << quoted(catalogue::fileName(link)) << ")\n";
+}
+
+// The distinct files that are missing, in screen order, each with whether a folder stands in its place.
+QList<const Entry *> missingFiles(const QList<Entry> &entries)
+{
+    QList<const Entry *> missing;
+    QSet<QString> seen;
+    for (const auto &entry : entries) {
+        if (entry.state != State::Missing)
+            continue;
+        const QString name = catalogue::fileName(*entry.link);
+        if (!seen.contains(name)) {
+            seen.insert(name);
+            missing << &entry;
+        }
+    }
+    return missing;
+}
+
+} // namespace
+
+ParsedArguments parseArguments(const QStringList &arguments)
+{
+    ParsedArguments parsed;
+    QStringList folders;
+    bool optionsEnded = false;
+    for (const QString &argument : arguments) {
+        if (optionsEnded || !argument.startsWith(QLatin1Char('-')) || argument == QLatin1String("-"))
+            folders << argument;
+        else if (argument == QLatin1String("--"))
+            optionsEnded = true;
+        else if (argument == QLatin1String("--tsv"))
+            parsed.options.tsv = true;
+        else if (argument == QLatin1String("--help") || argument == QLatin1String("-h"))
+            parsed.options.help = true;
+        else {
+            parsed.error = QStringLiteral("opción desconocida %1").arg(quoted(argument));
+            return parsed;
+        }
+    }
+    if (folders.size() > 1) {
+        for (QString &folder : folders)
+            folder = quoted(folder);
+        parsed.error = QStringLiteral("se indicó más de una carpeta (%1); indique solo una")
+                           .arg(folders.join(QLatin1String(", ")));
+    } else if (folders.size() == 1)
+        parsed.options.folder = folders.first();
+    return parsed;
+}
+
+QList<Entry> survey(const QString &folder)
+{
+    QList<Entry> entries;
+    for (const Link &link : catalogue::links()) {
+        if (link.kind == Kind::HomePage) {
+            entries.append({&link, State::NoFile, false});
+            continue;
+        }
+        const QString path = coursefolder::joinPath(folder, catalogue::fileName(link));
+        const bool present = coursefolder::fileExists(path);
+        entries.append({&link, present ? State::Present : State::Missing, !present && QFileInfo(path).isDir()});
+    }
+    return entries;
+}
+
+void writeTsv(QTextStream &out, const QList<Entry> &entries)
+{
+    for (const auto &entry : entries) {
+        const Link &link = *entry.link;
+        out << link.name << '\t' << kindWord(link.kind) << '\t' << target(link) << '\t' << link.width << '\t'
+            << link.height << '\t' << catalogue::caption(link) << '\t' << stateWord(entry.state) << '\n';
+    }
+}
+
+void writeSummary(QTextStream &out, const QString &folder, const QList<Entry> &entries)
+{
+    out << "Contenido del curso en la carpeta: " << folder << "\n";
+
+    QString heading;
+    int section = catalogue::NoSection;
+    int videos = 0, documents = 0;
+    for (const auto &entry : entries) {
+        const Link &link = *entry.link;
+        if (placeHeading(link) != heading) {
+            heading = placeHeading(link);
+            section = catalogue::NoSection;
+            out << "\n" << heading << "\n";
+        }
+        if (link.section != section) {
+            section = link.section;
+            out << "  " << QString::fromUtf8(catalogue::sections()[section].caption) << "\n";
+        }
+        writeSummaryLine(out, entry, section == catalogue::NoSection ? QStringLiteral("  ") : QStringLiteral("    "));
+        videos += link.kind == Kind::Video;
+        documents += link.kind == Kind::Document;
+    }
+
+    QSet<QString> files;
+    for (const auto &entry : entries)
+        if (entry.state != State::NoFile)
+            files.insert(catalogue::fileName(*entry.link));
+    const QList<const Entry *> missing = missingFiles(entries);
+    const qsizetype present = files.size() - missing.size();
+
+    out << "\n"
+        << entries.size() << " vínculos: " << videos << " videos, " << documents << " documentos y la página de inicio.\n"
+        << files.size() << " archivos distintos: " << present << (present == 1 ? " presente, " : " presentes, ")
+        << missing.size() << (missing.size() == 1 ? " falta.\n" : " faltan.\n");
+    if (missing.isEmpty()) {
+        out << "No falta ningún archivo.\n";
+        return;
+    }
+    out << (missing.size() == 1 ? "Falta este archivo:\n" : "Faltan estos archivos:\n");
+    for (const Entry *entry : missing) {
+        out << "  " << quoted(catalogue::fileName(*entry->link));
+        if (entry->folderInstead)
+            out << " (hay una carpeta con ese nombre)";
+        out << "\n";
+    }
+}
+
+int run(const QStringList &arguments, const QString &defaultFolder, QTextStream &out, QTextStream &err)
+{
+    const ParsedArguments parsed = parseArguments(arguments);
+    if (!parsed.error.isEmpty()) {
+        err << usageError(parsed.error);
+        return BadUsage;
+    }
+    if (parsed.options.help) {
+        out << QString::fromUtf8(helpText);
+        return NothingMissing;
+    }
+
+    const QString folder = parsed.options.folder.value_or(defaultFolder);
+    const QFileInfo info(folder);
+    if (!info.exists()) {
+        err << usageError(QStringLiteral("la carpeta %1 no existe").arg(quoted(folder)));
+        return BadUsage;
+    }
+    if (!info.isDir()) {
+        err << usageError(QStringLiteral("%1 no es una carpeta").arg(quoted(folder)));
+        return BadUsage;
+    }
+
+    const QList<Entry> entries = survey(folder);
+    if (parsed.options.tsv)
+        writeTsv(out, entries);
+    else
+        writeSummary(out, folder, entries);
+    const bool anyMissing =
+        std::any_of(entries.cbegin(), entries.cend(), [](const Entry &e) { return e.state == State::Missing; });
+    return anyMissing ? SomethingMissing : NothingMissing;
+}
+
+} // namespace contenido
