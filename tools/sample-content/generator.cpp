@@ -1,0 +1,140 @@
+#include "generator.h"
+
+#include "commandqueue.h"
+#include "samplecontent.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QLocale>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTextStream>
+#include <QThread>
+
+namespace {
+
+using samplecontent::Item;
+
+struct Tool {
+    const char *program;
+    const char *package;
+};
+constexpr Tool speechTool = {"espeak-ng", "espeak-ng"};
+constexpr Tool movieTool = {"ffmpeg", "ffmpeg"};
+
+// Finds the tool or says in Spanish what to install.
+QString locate(const Tool &tool, QString *error)
+{
+    const QString path = QStandardPaths::findExecutable(QLatin1String(tool.program));
+    if (path.isEmpty() && error->isEmpty())
+        *error = QStringLiteral("no se encontró el programa «%1», que hace falta para escribir los videos de "
+                                "muestra. Instale el paquete de Debian «%2» (tools/setup.sh lo instala).")
+                     .arg(QLatin1String(tool.program), QLatin1String(tool.package));
+    return path;
+}
+
+// The spoken line, then the movie: the still card with the progress bar sliding in, the speech a
+// moment after the start, silence to the end. SWF takes FLV1 video and MP3 at 22050 Hz.
+Chain movieChain(const Item &movie, const QString &work, int index, const QString &espeak, const QString &ffmpeg)
+{
+    const QString stem = QDir(work).filePath(QString::number(index));
+    const QRect track = samplecontent::progressTrack(movie.frameSize);
+    const QString filter =
+        QStringLiteral("[1:v]crop=w=%1:h=%2:x='%1*(1-min(t/%3\\,1))':y=0[bar];[0:v][bar]overlay=x=%4:y=%5,format=yuv420p[v];"
+                       "[2:a]adelay=delays=300:all=1,apad[a]")
+            .arg(track.width())
+            .arg(track.height())
+            .arg(samplecontent::movieSeconds)
+            .arg(track.x())
+            .arg(track.y());
+    const QString rate = QString::number(samplecontent::framesPerSecond);
+    return {movie.fileName,
+            {{espeak, {QStringLiteral("-v"), QStringLiteral("es"), QStringLiteral("-w"), stem + QStringLiteral(".wav"),
+                       movie.caption}},
+             {ffmpeg,
+              {QStringLiteral("-nostdin"), QStringLiteral("-hide_banner"), QStringLiteral("-loglevel"), QStringLiteral("error"),
+               QStringLiteral("-y"), QStringLiteral("-threads"), QStringLiteral("1"),
+               QStringLiteral("-loop"), QStringLiteral("1"), QStringLiteral("-framerate"), rate, QStringLiteral("-i"),
+               stem + QStringLiteral(".png"),
+               QStringLiteral("-loop"), QStringLiteral("1"), QStringLiteral("-framerate"), rate, QStringLiteral("-i"),
+               QDir(work).filePath(QStringLiteral("progress.png")),
+               QStringLiteral("-i"), stem + QStringLiteral(".wav"),
+               QStringLiteral("-filter_complex"), filter, QStringLiteral("-map"), QStringLiteral("[v]"),
+               QStringLiteral("-map"), QStringLiteral("[a]"), QStringLiteral("-t"),
+               QString::number(samplecontent::movieSeconds), QStringLiteral("-c:v"), QStringLiteral("flv"),
+               QStringLiteral("-q:v"), QStringLiteral("4"), QStringLiteral("-c:a"), QStringLiteral("libmp3lame"),
+               QStringLiteral("-ar"), QStringLiteral("22050"), QStringLiteral("-ac"), QStringLiteral("1"),
+               QStringLiteral("-b:a"), QStringLiteral("48k"), QStringLiteral("-f"), QStringLiteral("swf"),
+               stem + QStringLiteral(".swf")}}}};
+}
+
+// Puts a finished file in place of the old one, so an interrupted run never leaves half a file
+// under a course file's name.
+bool moveInto(const QString &from, const QString &to)
+{
+    QFile::remove(to);
+    return QFile::rename(from, to);
+}
+
+int fail(QTextStream &err, const QString &why)
+{
+    err << "zafrel-muestras: " << why << "\n";
+    return 1;
+}
+
+} // namespace
+
+int generateSampleContent(const QStringList &arguments, QTextStream &out, QTextStream &err)
+{
+    if (arguments.size() != 1)
+        return fail(err, QStringLiteral("indique la carpeta donde escribir el contenido de muestra.\n"
+                                        "Uso: zafrel-muestras CARPETA"));
+    QElapsedTimer clock;
+    clock.start();
+
+    QString error;
+    const QString espeak = locate(speechTool, &error);
+    const QString ffmpeg = locate(movieTool, &error);
+    if (!error.isEmpty())
+        return fail(err, error);
+
+    const QDir folder(arguments.first());
+    if (!folder.mkpath(QStringLiteral(".")))
+        return fail(err, QStringLiteral("no se pudo crear la carpeta «%1».").arg(folder.path()));
+    // Work files stay on the same disk as the results, so moving them into place is a rename.
+    QTemporaryDir work(folder.filePath(QStringLiteral(".muestras-XXXXXX")));
+    if (!work.isValid())
+        return fail(err, QStringLiteral("no se pudo crear una carpeta de trabajo en «%1».").arg(folder.path()));
+
+    const QList<Item> documents = samplecontent::documents();
+    for (int i = 0; i < documents.size(); ++i) {
+        const QString written = work.filePath(QStringLiteral("%1.pdf").arg(i));
+        if (!samplecontent::writeDocument(written, documents[i]) ||
+            !moveInto(written, folder.filePath(documents[i].fileName)))
+            return fail(err, QStringLiteral("no se pudo escribir «%1».").arg(documents[i].fileName));
+    }
+
+    const QList<Item> movies = samplecontent::movies();
+    if (!samplecontent::progressStrip().save(work.filePath(QStringLiteral("progress.png"))))
+        return fail(err, QStringLiteral("no se pudo escribir en «%1».").arg(work.path()));
+    QList<Chain> chains;
+    for (int i = 0; i < movies.size(); ++i) {
+        if (!samplecontent::titleCard(movies[i]).save(work.filePath(QStringLiteral("%1.png").arg(i))))
+            return fail(err, QStringLiteral("no se pudo escribir en «%1».").arg(work.path()));
+        chains << movieChain(movies[i], work.path(), i, espeak, ffmpeg);
+    }
+    CommandQueue queue(chains, QThread::idealThreadCount());
+    error = queue.run();
+    if (!error.isEmpty())
+        return fail(err, error);
+    for (int i = 0; i < movies.size(); ++i)
+        if (!moveInto(work.filePath(QStringLiteral("%1.swf").arg(i)), folder.filePath(movies[i].fileName)))
+            return fail(err, QStringLiteral("no se pudo escribir «%1».").arg(movies[i].fileName));
+
+    out << "zafrel-muestras: " << movies.size() << " videos y " << documents.size() << " documentos de muestra en "
+        << folder.path() << " ("
+        << QLocale(QLocale::Spanish).toString(double(clock.elapsed()) / 1000.0, 'f', 1) << " s, "
+        << QThread::idealThreadCount() << " a la vez)\n";
+    return 0;
+}
