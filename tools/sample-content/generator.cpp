@@ -23,14 +23,14 @@ struct Tool {
 constexpr Tool speechTool = {"espeak-ng", "espeak-ng"};
 constexpr Tool movieTool = {"ffmpeg", "ffmpeg"};
 
-// Finds the tool or says in Spanish what to install.
-QString locate(const Tool &tool, QString *error)
+// Finds the tool, or adds to the errors in Spanish what to install.
+QString locate(const Tool &tool, QStringList *errors)
 {
     const QString path = QStandardPaths::findExecutable(QLatin1String(tool.program));
-    if (path.isEmpty() && error->isEmpty())
-        *error = QStringLiteral("no se encontró el programa «%1», que hace falta para escribir los videos de "
-                                "muestra. Instale el paquete de Debian «%2» (tools/setup.sh lo instala).")
-                     .arg(QLatin1String(tool.program), QLatin1String(tool.package));
+    if (path.isEmpty())
+        *errors << QStringLiteral("no se encontró el programa «%1», que hace falta para escribir los videos de "
+                                  "muestra. Instale el paquete de Debian «%2» (tools/setup.sh lo instala).")
+                       .arg(QLatin1String(tool.program), QLatin1String(tool.package));
     return path;
 }
 
@@ -93,11 +93,11 @@ int generateSampleContent(const QStringList &arguments, QTextStream &out, QTextS
     QElapsedTimer clock;
     clock.start();
 
-    QString error;
-    const QString espeak = locate(speechTool, &error);
-    const QString ffmpeg = locate(movieTool, &error);
-    if (!error.isEmpty())
-        return fail(err, error);
+    QStringList missingTools;
+    const QString espeak = locate(speechTool, &missingTools);
+    const QString ffmpeg = locate(movieTool, &missingTools);
+    if (!missingTools.isEmpty())
+        return fail(err, missingTools.join(QStringLiteral("\nzafrel-muestras: ")));
 
     const QDir folder(arguments.first());
     if (!folder.mkpath(QStringLiteral(".")))
@@ -125,7 +125,7 @@ int generateSampleContent(const QStringList &arguments, QTextStream &out, QTextS
         chains << movieChain(movies[i], work.path(), i, espeak, ffmpeg);
     }
     CommandQueue queue(chains, QThread::idealThreadCount());
-    error = queue.run();
+    const QString error = queue.run();
     if (!error.isEmpty())
         return fail(err, error);
     for (int i = 0; i < movies.size(); ++i)

@@ -1,0 +1,217 @@
+#include "menu/catalogue.h"
+
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QtTest>
+
+namespace {
+
+const QString tool = QStringLiteral(ZAFREL_COURSE_DIR "/zafrel-contenido");
+
+struct Run {
+    int exitCode = -1;
+    QString out;
+    QString err;
+};
+
+Run runTool(const QString &program, const QStringList &arguments)
+{
+    QProcess process;
+    process.start(program, arguments);
+    if (!process.waitForFinished(30000) || process.exitStatus() != QProcess::NormalExit)
+        return {};
+    return {process.exitCode(), QString::fromUtf8(process.readAllStandardOutput()),
+            QString::fromUtf8(process.readAllStandardError())};
+}
+
+// A course folder with every file of the catalogue (empty files count as present), less the
+// ones named in "without", and a folder in place of each one named in "foldersFor".
+bool makeCourseFolder(const QString &path, const QStringList &without, const QStringList &foldersFor = {})
+{
+    QDir folder(path);
+    for (const auto &link : catalogue::links()) {
+        const QString name = catalogue::fileName(link);
+        if (link.kind == catalogue::Kind::HomePage || without.contains(name))
+            continue;
+        if (foldersFor.contains(name)) {
+            if (!folder.mkpath(name))
+                return false;
+        } else {
+            QFile file(folder.filePath(name));
+            if (!file.open(QIODevice::WriteOnly))
+                return false;
+        }
+    }
+    return true;
+}
+
+QStringList withFolder(QStringList arguments, const QString &folder)
+{
+    for (QString &argument : arguments)
+        argument.replace(QLatin1String("{dir}"), folder);
+    return arguments;
+}
+
+} // namespace
+
+class tst_Contenido : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void reportsTheFolderAndExitsWithItsCode_data()
+    {
+        QTest::addColumn<QStringList>("missing");
+        QTest::addColumn<QStringList>("folders");
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<int>("exitCode");
+        QTest::addColumn<QString>("expectedOut");
+        QTest::addColumn<QString>("expectedErr");
+
+        const QStringList none;
+        const QString demo1 = QStringLiteral("Demo Zafrel_Breve explicacion.swf");
+        QTest::newRow("every file present") << none << none << QStringList{"{dir}"} << 0
+                                            << "No falta ningún archivo." << "";
+        QTest::newRow("one file missing: exit 1, the file named")
+            << QStringList{demo1} << none << QStringList{"{dir}"} << 1 << "Falta este archivo:\n  «" + demo1 + "»\n"
+            << "";
+        QTest::newRow("one file missing, listed")
+            << QStringList{demo1} << none << QStringList{"--tsv", "{dir}"} << 1
+            << "lb_Demo1\tvideo\tDemo Zafrel_Breve explicacion.swf\t773\t588\tDemo 1: Breve explicación del Zafrel\tfalta\n"
+            << "";
+        QTest::newRow("the blank before the extension is part of the name")
+            << QStringList{"Actividades que implican toma de medicion .swf"} << none << QStringList{"--tsv", "{dir}"}
+            << 1
+            << "lb_Completo_Med_Activ\tvideo\tActividades que implican toma de medicion .swf\t773\t588\t"
+               "Actividades que implican toma de medición\tfalta\n"
+            << "";
+        QTest::newRow("a document missing")
+            << QStringList{"ManualInst v9.pdf"} << none << QStringList{"--tsv", "{dir}"} << 1
+            << "lb_Manual\tdocumento\tManualInst v9.pdf\t0\t0\tManual de instalación del Zafrel\tfalta\n" << "";
+        QTest::newRow("a folder named like a file counts as missing")
+            << none << QStringList{"Calendarios.swf"} << QStringList{"--tsv", "{dir}"} << 1
+            << "lb_Completo_Cal_Genera\tvideo\tCalendarios.swf\t774\t608\t"
+               "Generación de calendarios de mantenimiento\tfalta\n"
+            << "";
+        QTest::newRow("the summary says a folder is in the way")
+            << none << QStringList{"Calendarios.swf"} << QStringList{"{dir}"} << 1
+            << "«Calendarios.swf» (hay una carpeta con ese nombre)" << "";
+        QTest::newRow("a shared file counts once")
+            << QStringList{"Catalogo de equipos (Primera parte).swf"} << none << QStringList{"{dir}"} << 1
+            << "98 archivos distintos: 97 presentes, 1 falta." << "";
+        QTest::newRow("help") << none << none << QStringList{"--help"} << 0
+                              << "Uso: zafrel-contenido [--tsv] [CARPETA]\n" << "";
+        QTest::newRow("short help") << none << none << QStringList{"-h"} << 0
+                                    << "Uso: zafrel-contenido [--tsv] [CARPETA]\n" << "";
+        QTest::newRow("unknown option") << none << none << QStringList{"--csv", "{dir}"} << 2 << ""
+                                        << "zafrel-contenido: opción desconocida «--csv»\n";
+        QTest::newRow("two folders") << none << none << QStringList{"{dir}", "{dir}"} << 2 << ""
+                                     << "se indicó más de una carpeta";
+        QTest::newRow("folder missing") << none << none << QStringList{"--tsv", "{dir}/no está"} << 2 << ""
+                                        << "zafrel-contenido: la carpeta «{dir}/no está» no existe\n";
+        QTest::newRow("a file is not a folder")
+            << none << none << QStringList{"{dir}/Calendarios.swf"} << 2 << ""
+            << "zafrel-contenido: «{dir}/Calendarios.swf» no es una carpeta\n";
+        QTest::newRow("an empty argument is no folder") << none << none << QStringList{""} << 2 << ""
+                                                        << "la carpeta «» no existe";
+    }
+    void reportsTheFolderAndExitsWithItsCode()
+    {
+        QFETCH(QStringList, missing);
+        QFETCH(QStringList, folders);
+        QFETCH(QStringList, arguments);
+        QFETCH(int, exitCode);
+        QFETCH(QString, expectedOut);
+        QFETCH(QString, expectedErr);
+
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        QVERIFY(makeCourseFolder(dir.path(), missing, folders));
+
+        const Run run = runTool(tool, withFolder(arguments, dir.path()));
+        QCOMPARE(run.exitCode, exitCode);
+        QVERIFY2(run.out.contains(expectedOut.replace(QLatin1String("{dir}"), dir.path())), qPrintable(run.out));
+        QVERIFY2(run.err.contains(expectedErr.replace(QLatin1String("{dir}"), dir.path())), qPrintable(run.err));
+        if (exitCode == 2) {
+            QVERIFY(run.out.isEmpty());
+            QVERIFY2(run.err.contains(QStringLiteral("Pruebe «zafrel-contenido --help»")), qPrintable(run.err));
+        } else {
+            QVERIFY2(run.err.isEmpty(), qPrintable(run.err));
+        }
+    }
+
+    void tsvHasOneLineOfSevenColumnsPerLinkInScreenOrder()
+    {
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        QVERIFY(makeCourseFolder(dir.path(), {}));
+
+        const Run run = runTool(tool, {QStringLiteral("--tsv"), dir.path()});
+        QCOMPARE(run.exitCode, 0);
+        QVERIFY(run.out.endsWith(QLatin1Char('\n')));
+        const QStringList lines = run.out.chopped(1).split(QLatin1Char('\n'));
+        QCOMPARE(lines.size(), 106);
+        const auto links = catalogue::links();
+        for (qsizetype i = 0; i < lines.size(); ++i) {
+            const QStringList fields = lines[i].split(QLatin1Char('\t'));
+            QCOMPARE(fields.size(), 7);
+            QCOMPARE(fields[0], QLatin1String(links[i].name));
+            QCOMPARE(fields[6], links[i].kind == catalogue::Kind::HomePage ? "-" : "presente");
+        }
+    }
+
+    void tsvLine_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("line");
+        const QString home = catalogue::homePageAddress();
+        QTest::newRow("header link") << "lb_Intro_Basico7"
+                                     << "lb_Intro_Basico7\tvideo\tmenu videos curso basico.swf\t774\t608\t"
+                                        "Introducción al curso Zafrel básico en 7 lecciones\tpresente";
+        QTest::newRow("774 x 588 video") << "lb_Sol_Reportar"
+                                         << "lb_Sol_Reportar\tvideo\tREPORTE DE FALLAS INTERNET.swf\t774\t588\t"
+                                            "Reportar solicitudes de trabajo vía Internet\tpresente";
+        QTest::newRow("second link of a shared file")
+            << "lb_Completo_Cat_Equipos1"
+            << "lb_Completo_Cat_Equipos1\tvideo\tCatalogo de equipos (Primera parte).swf\t773\t588\t"
+               "Catálogo de equipos (primera parte) [Lección 1]\tpresente";
+        QTest::newRow("home page") << "lb_HomePage" << "lb_HomePage\tpagina\t" + home + "\t0\t0\t" + home + "\t-";
+        QTest::newRow("document") << "lb_AcercaCS"
+                                  << "lb_AcercaCS\tdocumento\tAcerca del Centro de Soporte.pdf\t0\t0\t"
+                                     "Acerca del Centro de Soporte\tpresente";
+    }
+    void tsvLine()
+    {
+        QFETCH(QString, name);
+        QFETCH(QString, line);
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        QVERIFY(makeCourseFolder(dir.path(), {}));
+
+        const Run run = runTool(tool, {QStringLiteral("--tsv"), dir.path()});
+        const QStringList lines = run.out.split(QLatin1Char('\n'));
+        const auto found = std::find_if(lines.cbegin(), lines.cend(),
+                                        [&](const QString &l) { return l.startsWith(name + QLatin1Char('\t')); });
+        QVERIFY(found != lines.cend());
+        QCOMPARE(*found, line);
+    }
+
+    void withoutAFolderItLooksBesideItself()
+    {
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        QVERIFY(makeCourseFolder(dir.path(), {QStringLiteral("LIBRERIAS.swf")}));
+        const QString copy = QDir(dir.path()).filePath(QStringLiteral("zafrel-contenido"));
+        QVERIFY(QFile::copy(tool, copy));
+
+        const Run run = runTool(copy, {});
+        QCOMPARE(run.exitCode, 1);
+        QVERIFY2(run.out.startsWith("Contenido del curso en la carpeta: " + dir.path() + "/\n"), qPrintable(run.out));
+        QVERIFY(run.out.contains(QStringLiteral("  falta    Librerías  («LIBRERIAS.swf»)\n")));
+    }
+};
+
+QTEST_GUILESS_MAIN(tst_Contenido)
+#include "tst_contenido.moc"

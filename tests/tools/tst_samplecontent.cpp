@@ -1,0 +1,153 @@
+#include "tools/sample-content/samplecontent.h"
+
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QtTest>
+
+namespace {
+
+const QDir courseDir(QStringLiteral(ZAFREL_COURSE_DIR));
+
+struct Run {
+    int exitCode = -1;
+    QByteArray out;
+    QString err;
+};
+
+Run runProgram(const QString &program, const QStringList &arguments,
+               const QProcessEnvironment &environment = QProcessEnvironment::systemEnvironment())
+{
+    QProcess process;
+    process.setProcessEnvironment(environment);
+    process.start(program, arguments);
+    if (!process.waitForFinished(60000) || process.exitStatus() != QProcess::NormalExit)
+        return {};
+    return {process.exitCode(), process.readAllStandardOutput(), QString::fromUtf8(process.readAllStandardError())};
+}
+
+} // namespace
+
+class tst_SampleContent : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void theBuiltCourseFolderLacksNothing()
+    {
+        const Run run = runProgram(courseDir.filePath(QStringLiteral("zafrel-contenido")),
+                                   {QStringLiteral("--tsv"), courseDir.path()});
+        QVERIFY2(!run.out.contains("\tfalta\n"), run.out.constData());
+        QCOMPARE(run.exitCode, 0);
+        QCOMPARE(run.out.count('\n'), 106);
+    }
+
+    void aMovieIsAnSwfWithVideoAndSound_data()
+    {
+        QTest::addColumn<QString>("fileName");
+        QTest::addColumn<QString>("size");
+        QTest::newRow("773 x 588 window, blank before the extension")
+            << "Actividades que implican toma de medicion .swf" << "768,556";
+        QTest::newRow("774 x 608 window") << "Introduccion al curso en videos.swf" << "768,576";
+    }
+    void aMovieIsAnSwfWithVideoAndSound()
+    {
+        QFETCH(QString, fileName);
+        QFETCH(QString, size);
+        const QString path = courseDir.filePath(fileName);
+
+        QFile movie(path);
+        QVERIFY(movie.open(QIODevice::ReadOnly));
+        const QByteArray signature = movie.read(3);
+        QVERIFY2(signature == "FWS" || signature == "CWS", signature.constData());
+
+        const QString ffprobe = QStandardPaths::findExecutable(QStringLiteral("ffprobe"));
+        QVERIFY2(!ffprobe.isEmpty(), "ffprobe, part of the ffmpeg package, is needed");
+        const Run probe = runProgram(ffprobe, {"-v", "error", "-show_entries", "stream=codec_type,codec_name,width,height",
+                                               "-of", "csv=p=0", path});
+        QCOMPARE(probe.exitCode, 0);
+        const QStringList streams = QString::fromUtf8(probe.out).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+        QVERIFY2(streams.contains("flv1,video," + size), qPrintable(streams.join(" | ")));
+        QVERIFY2(streams.contains(QStringLiteral("mp3,audio")), qPrintable(streams.join(" | ")));
+    }
+
+    void theDocumentsArePdf_data()
+    {
+        QTest::addColumn<QString>("fileName");
+        QTest::newRow("support centre") << "Acerca del Centro de Soporte.pdf";
+        QTest::newRow("installation manual") << "ManualInst v9.pdf";
+    }
+    void theDocumentsArePdf()
+    {
+        QFETCH(QString, fileName);
+        QFile document(courseDir.filePath(fileName));
+        QVERIFY(document.open(QIODevice::ReadOnly));
+        QCOMPARE(document.read(5), QByteArray("%PDF-"));
+    }
+
+    void aSharedFileIsMadeOnceWithItsFirstCaption_data()
+    {
+        QTest::addColumn<QString>("fileName");
+        QTest::addColumn<QString>("caption");
+        QTest::addColumn<QSize>("frameSize");
+        QTest::newRow("basic lesson before the complete course")
+            << "Catalogo de equipos (Primera parte).swf" << "Lección 1: Catálogo de equipos (primera parte)"
+            << QSize(768, 556);
+        QTest::newRow("774 x 588 lesson pair") << "Proceso OTs no rutinario.swf"
+                                               << "Lección 7: Proceso de OTs de mantenimiento no rutinario"
+                                               << QSize(768, 556);
+        QTest::newRow("file of one link") << "Funciones de operacion.swf" << "Funciones de operación general"
+                                          << QSize(768, 576);
+    }
+    void aSharedFileIsMadeOnceWithItsFirstCaption()
+    {
+        QFETCH(QString, fileName);
+        QFETCH(QString, caption);
+        QFETCH(QSize, frameSize);
+        const QList<samplecontent::Item> movies = samplecontent::movies();
+        QCOMPARE(movies.size(), 96);
+        const auto matches = std::count_if(movies.cbegin(), movies.cend(),
+                                           [&](const samplecontent::Item &m) { return m.fileName == fileName; });
+        QCOMPARE(matches, 1);
+        const auto movie = std::find_if(movies.cbegin(), movies.cend(),
+                                        [&](const samplecontent::Item &m) { return m.fileName == fileName; });
+        QCOMPARE(movie->caption, caption);
+        QCOMPARE(movie->frameSize, frameSize);
+    }
+
+    void theGeneratorSaysWhatIsWrong_data()
+    {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<bool>("toolsOnPath");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("no folder") << QStringList{} << true << "Uso: zafrel-muestras CARPETA";
+        QTest::newRow("two folders") << QStringList{"a", "b"} << true << "Uso: zafrel-muestras CARPETA";
+        QTest::newRow("no ffmpeg") << QStringList{"{dir}"} << false
+                                   << "no se encontró el programa «ffmpeg», que hace falta para escribir los "
+                                      "videos de muestra. Instale el paquete de Debian «ffmpeg»";
+        QTest::newRow("no espeak-ng") << QStringList{"{dir}"} << false << "no se encontró el programa «espeak-ng»";
+    }
+    void theGeneratorSaysWhatIsWrong()
+    {
+        QFETCH(QStringList, arguments);
+        QFETCH(bool, toolsOnPath);
+        QFETCH(QString, message);
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        for (QString &argument : arguments)
+            argument.replace(QLatin1String("{dir}"), dir.path());
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        if (!toolsOnPath)
+            environment.insert(QStringLiteral("PATH"), dir.path());
+
+        const Run run = runProgram(QStringLiteral(ZAFREL_SAMPLE_GENERATOR), arguments, environment);
+        QCOMPARE(run.exitCode, 1);
+        QVERIFY2(run.err.contains(message), qPrintable(run.err));
+        QVERIFY(QDir(dir.path()).isEmpty());
+    }
+};
+
+QTEST_GUILESS_MAIN(tst_SampleContent)
+#include "tst_samplecontent.moc"
