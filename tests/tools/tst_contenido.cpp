@@ -10,7 +10,8 @@ namespace {
 
 const QString tool = QStringLiteral(ZAFREL_COURSE_DIR "/zafrel-contenido");
 
-struct Run {
+struct Run
+{
     int exitCode = -1;
     QString out;
     QString err;
@@ -60,7 +61,7 @@ class tst_Contenido : public QObject
 {
     Q_OBJECT
 
-private slots:
+  private slots:
     void reportsTheFolderAndExitsWithItsCode_data()
     {
         QTest::addColumn<QStringList>("missing");
@@ -72,14 +73,15 @@ private slots:
 
         const QStringList none;
         const QString demo1 = QStringLiteral("Demo Zafrel_Breve explicacion.swf");
-        QTest::newRow("every file present") << none << none << QStringList{"{dir}"} << 0
-                                            << "No falta ningún archivo." << "";
+        QTest::newRow("every file present") << none << none << QStringList{"{dir}"} << 0 << "No falta ningún archivo."
+                                            << "";
         QTest::newRow("one file missing: exit 1, the file named")
             << QStringList{demo1} << none << QStringList{"{dir}"} << 1 << "Falta este archivo:\n  «" + demo1 + "»\n"
             << "";
         QTest::newRow("one file missing, listed")
             << QStringList{demo1} << none << QStringList{"--tsv", "{dir}"} << 1
-            << "lb_Demo1\tvideo\tDemo Zafrel_Breve explicacion.swf\t773\t588\tDemo 1: Breve explicación del Zafrel\tfalta\n"
+            << "lb_Demo1\tvideo\tDemo Zafrel_Breve explicacion.swf\t773\t588\tDemo 1: Breve explicación del "
+               "Zafrel\tfalta\n"
             << "";
         QTest::newRow("the blank before the extension is part of the name")
             << QStringList{"Actividades que implican toma de medicion .swf"} << none << QStringList{"--tsv", "{dir}"}
@@ -89,7 +91,8 @@ private slots:
             << "";
         QTest::newRow("a document missing")
             << QStringList{"ManualInst v9.pdf"} << none << QStringList{"--tsv", "{dir}"} << 1
-            << "lb_Manual\tdocumento\tManualInst v9.pdf\t0\t0\tManual de instalación del Zafrel\tfalta\n" << "";
+            << "lb_Manual\tdocumento\tManualInst v9.pdf\t0\t0\tManual de instalación del Zafrel\tfalta\n"
+            << "";
         QTest::newRow("a folder named like a file counts as missing")
             << none << QStringList{"Calendarios.swf"} << QStringList{"--tsv", "{dir}"} << 1
             << "lb_Completo_Cal_Genera\tvideo\tCalendarios.swf\t774\t608\t"
@@ -97,23 +100,26 @@ private slots:
             << "";
         QTest::newRow("the summary says a folder is in the way")
             << none << QStringList{"Calendarios.swf"} << QStringList{"{dir}"} << 1
-            << "«Calendarios.swf» (hay una carpeta con ese nombre)" << "";
+            << "«Calendarios.swf» (hay una carpeta con ese nombre)"
+            << "";
         QTest::newRow("a shared file counts once")
             << QStringList{"Catalogo de equipos (Primera parte).swf"} << none << QStringList{"{dir}"} << 1
-            << "98 archivos distintos: 97 presentes, 1 falta." << "";
+            << "98 archivos distintos: 97 presentes, 1 falta."
+            << "";
         QTest::newRow("help") << none << none << QStringList{"--help"} << 0
-                              << "Uso: zafrel-contenido [--tsv] [CARPETA]\n" << "";
+                              << "Uso: zafrel-contenido [--tsv] [CARPETA]\n"
+                              << "";
         QTest::newRow("short help") << none << none << QStringList{"-h"} << 0
-                                    << "Uso: zafrel-contenido [--tsv] [CARPETA]\n" << "";
+                                    << "Uso: zafrel-contenido [--tsv] [CARPETA]\n"
+                                    << "";
         QTest::newRow("unknown option") << none << none << QStringList{"--csv", "{dir}"} << 2 << ""
                                         << "zafrel-contenido: opción desconocida «--csv»\n";
         QTest::newRow("two folders") << none << none << QStringList{"{dir}", "{dir}"} << 2 << ""
                                      << "se indicó más de una carpeta";
         QTest::newRow("folder missing") << none << none << QStringList{"--tsv", "{dir}/no está"} << 2 << ""
                                         << "zafrel-contenido: la carpeta «{dir}/no está» no existe\n";
-        QTest::newRow("a file is not a folder")
-            << none << none << QStringList{"{dir}/Calendarios.swf"} << 2 << ""
-            << "zafrel-contenido: «{dir}/Calendarios.swf» no es una carpeta\n";
+        QTest::newRow("a file is not a folder") << none << none << QStringList{"{dir}/Calendarios.swf"} << 2 << ""
+                                                << "zafrel-contenido: «{dir}/Calendarios.swf» no es una carpeta\n";
         QTest::newRow("an empty argument is no folder") << none << none << QStringList{""} << 2 << ""
                                                         << "la carpeta «» no existe";
     }
@@ -177,7 +183,8 @@ private slots:
             << "lb_Completo_Cat_Equipos1"
             << "lb_Completo_Cat_Equipos1\tvideo\tCatalogo de equipos (Primera parte).swf\t773\t588\t"
                "Catálogo de equipos (primera parte) [Lección 1]\tpresente";
-        QTest::newRow("home page") << "lb_HomePage" << "lb_HomePage\tpagina\t" + home + "\t0\t0\t" + home + "\t-";
+        QTest::newRow("home page") << "lb_HomePage"
+                                   << "lb_HomePage\tpagina\t" + home + "\t0\t0\t" + home + "\t-";
         QTest::newRow("document") << "lb_AcercaCS"
                                   << "lb_AcercaCS\tdocumento\tAcerca del Centro de Soporte.pdf\t0\t0\t"
                                      "Acerca del Centro de Soporte\tpresente";

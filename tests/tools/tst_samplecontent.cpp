@@ -11,7 +11,8 @@ namespace {
 
 const QDir courseDir(QStringLiteral(ZAFREL_COURSE_DIR));
 
-struct Run {
+struct Run
+{
     int exitCode = -1;
     QByteArray out;
     QString err;
@@ -34,7 +35,7 @@ class tst_SampleContent : public QObject
 {
     Q_OBJECT
 
-private slots:
+  private slots:
     void theBuiltCourseFolderLacksNothing()
     {
         const Run run = runProgram(courseDir.filePath(QStringLiteral("zafrel-contenido")),
@@ -49,8 +50,10 @@ private slots:
         QTest::addColumn<QString>("fileName");
         QTest::addColumn<QString>("size");
         QTest::newRow("773 x 588 window, blank before the extension")
-            << "Actividades que implican toma de medicion .swf" << "768,556";
-        QTest::newRow("774 x 608 window") << "Introduccion al curso en videos.swf" << "768,576";
+            << "Actividades que implican toma de medicion .swf"
+            << "768,556";
+        QTest::newRow("774 x 608 window") << "Introduccion al curso en videos.swf"
+                                          << "768,576";
     }
     void aMovieIsAnSwfWithVideoAndSound()
     {
@@ -65,8 +68,8 @@ private slots:
 
         const QString ffprobe = QStandardPaths::findExecutable(QStringLiteral("ffprobe"));
         QVERIFY2(!ffprobe.isEmpty(), "ffprobe, part of the ffmpeg package, is needed");
-        const Run probe = runProgram(ffprobe, {"-v", "error", "-show_entries", "stream=codec_type,codec_name,width,height",
-                                               "-of", "csv=p=0", path});
+        const Run probe = runProgram(ffprobe, {"-v", "error", "-show_entries",
+                                               "stream=codec_type,codec_name,width,height", "-of", "csv=p=0", path});
         QCOMPARE(probe.exitCode, 0);
         const QStringList streams = QString::fromUtf8(probe.out).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
         QVERIFY2(streams.contains("flv1,video," + size), qPrintable(streams.join(" | ")));
@@ -93,13 +96,13 @@ private slots:
         QTest::addColumn<QString>("caption");
         QTest::addColumn<QSize>("frameSize");
         QTest::newRow("basic lesson before the complete course")
-            << "Catalogo de equipos (Primera parte).swf" << "Lección 1: Catálogo de equipos (primera parte)"
-            << QSize(768, 556);
-        QTest::newRow("774 x 588 lesson pair") << "Proceso OTs no rutinario.swf"
-                                               << "Lección 7: Proceso de OTs de mantenimiento no rutinario"
-                                               << QSize(768, 556);
-        QTest::newRow("file of one link") << "Funciones de operacion.swf" << "Funciones de operación general"
-                                          << QSize(768, 576);
+            << "Catalogo de equipos (Primera parte).swf"
+            << "Lección 1: Catálogo de equipos (primera parte)" << QSize(768, 556);
+        QTest::newRow("774 x 588 lesson pair")
+            << "Proceso OTs no rutinario.swf"
+            << "Lección 7: Proceso de OTs de mantenimiento no rutinario" << QSize(768, 556);
+        QTest::newRow("file of one link") << "Funciones de operacion.swf"
+                                          << "Funciones de operación general" << QSize(768, 576);
     }
     void aSharedFileIsMadeOnceWithItsFirstCaption()
     {

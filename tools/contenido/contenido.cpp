@@ -32,7 +32,8 @@ const char *const helpText =
     "\n"
     "Código de salida: 0 si no falta nada, 1 si falta algún archivo, 2 si la orden no es válida.\n";
 
-struct KindWords {
+struct KindWords
+{
     Kind kind;
     const char *tsv;
 };
@@ -42,7 +43,8 @@ constexpr KindWords kindWords[] = {
     {Kind::HomePage, "pagina"},
 };
 
-struct StateWords {
+struct StateWords
+{
     State state;
     const char *word;
 };
@@ -74,7 +76,10 @@ QString target(const Link &link)
     return link.kind == Kind::HomePage ? catalogue::homePageAddress() : catalogue::fileName(link);
 }
 
-QString quoted(const QString &text) { return QStringLiteral("«%1»").arg(text); }
+QString quoted(const QString &text)
+{
+    return QStringLiteral("«%1»").arg(text);
+}
 
 QString usageError(const QString &reason)
 {
@@ -206,7 +211,8 @@ void writeSummary(QTextStream &out, const QString &folder, const QList<Entry> &e
     const qsizetype present = files.size() - missing.size();
 
     out << "\n"
-        << entries.size() << " vínculos: " << videos << " videos, " << documents << " documentos y la página de inicio.\n"
+        << entries.size() << " vínculos: " << videos << " videos, " << documents
+        << " documentos y la página de inicio.\n"
         << files.size() << " archivos distintos: " << present << (present == 1 ? " presente, " : " presentes, ")
         << missing.size() << (missing.size() == 1 ? " falta.\n" : " faltan.\n");
     if (missing.isEmpty()) {

@@ -16,13 +16,15 @@ namespace contenido {
 
 enum ExitCode { NothingMissing = 0, SomethingMissing = 1, BadUsage = 2 };
 
-struct Options {
+struct Options
+{
     bool help = false;
     bool tsv = false;
     std::optional<QString> folder; // none: the folder of the executable
 };
 
-struct ParsedArguments {
+struct ParsedArguments
+{
     Options options;
     QString error; // the reason in Spanish when the command line is not valid
 };
@@ -32,9 +34,10 @@ ParsedArguments parseArguments(const QStringList &arguments);
 
 enum class State { Present, Missing, NoFile };
 
-struct Entry {
+struct Entry
+{
     const catalogue::Link *link;
-    State state;       // NoFile for the home page
+    State state;        // NoFile for the home page
     bool folderInstead; // a folder carries the file's name: missing for the launcher too
 };
 

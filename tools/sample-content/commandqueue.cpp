@@ -37,17 +37,18 @@ void CommandQueue::startCommand(qsizetype chain, qsizetype command)
         if (error == QProcess::FailedToStart)
             fail(process->errorString());
     });
-    connect(process, &QProcess::finished, this, [this, chain, command, process, fail](int code, QProcess::ExitStatus status) {
-        if (status != QProcess::NormalExit || code != 0) {
-            const QString output = QString::fromLocal8Bit(process->readAllStandardError()).trimmed();
-            return fail(output.isEmpty() ? QStringLiteral("terminó con el código %1").arg(code) : output);
-        }
-        process->deleteLater();
-        if (command + 1 < m_chains[chain].commands.size())
-            startCommand(chain, command + 1);
-        else
-            chainEnded();
-    });
+    connect(process, &QProcess::finished, this,
+            [this, chain, command, process, fail](int code, QProcess::ExitStatus status) {
+                if (status != QProcess::NormalExit || code != 0) {
+                    const QString output = QString::fromLocal8Bit(process->readAllStandardError()).trimmed();
+                    return fail(output.isEmpty() ? QStringLiteral("terminó con el código %1").arg(code) : output);
+                }
+                process->deleteLater();
+                if (command + 1 < m_chains[chain].commands.size())
+                    startCommand(chain, command + 1);
+                else
+                    chainEnded();
+            });
     process->start(c.program, c.arguments);
 }
 

@@ -6,13 +6,15 @@
 #include <QString>
 #include <QStringList>
 
-struct Command {
+struct Command
+{
     QString program;
     QStringList arguments;
 };
 
 // A piece of work done by programs run one after the other, e.g. speech, then the movie.
-struct Chain {
+struct Chain
+{
     QString what; // names the piece in an error message
     QList<Command> commands;
 };
@@ -23,14 +25,14 @@ class CommandQueue final : public QObject
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(CommandQueue)
 
-public:
+  public:
     CommandQueue(QList<Chain> chains, int parallel);
 
     // Returns when every chain has run, or when the running ones have ended after a failure; the
     // result is the first failure in Spanish, or empty when all succeeded.
     QString run();
 
-private:
+  private:
     void startChains();
     void startCommand(qsizetype chain, qsizetype command);
     void chainEnded();

@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QHash>
 #include <QLocale>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -16,7 +17,8 @@ namespace {
 
 using samplecontent::Item;
 
-struct Tool {
+struct Tool
+{
     const char *program;
     const char *package;
 };
@@ -34,39 +36,49 @@ QString locate(const Tool &tool, QStringList *errors)
     return path;
 }
 
-// The spoken line, then the movie: the still card with the progress bar sliding in, the speech a
-// moment after the start, silence to the end. SWF takes FLV1 video and MP3 at 22050 Hz.
+// The movie from the still card, the progress strip sliding under a track-wide window and the
+// speech, which starts a moment in and is padded with silence. SWF takes FLV1 video and MP3 at
+// 22050 Hz. Words in braces are filled in per movie, after the split, so blanks in paths are safe.
+constexpr auto movieArguments = "-nostdin -hide_banner -loglevel error -y -threads 1 "
+                                "-loop 1 -framerate {fps} -i {card} -loop 1 -framerate {fps} -i {strip} -i {speech} "
+                                "-filter_complex {filter} -map [v] -map [a] -t {seconds} "
+                                "-c:v flv -q:v 4 -c:a libmp3lame -ar 22050 -ac 1 -b:a 48k -f swf {movie}";
+constexpr auto movieFilter =
+    "[1:v]crop=w={trackWidth}:h={trackHeight}:x='{trackWidth}*(1-min(t/{seconds}\\,1))':y=0[bar];"
+    "[0:v][bar]overlay=x={trackX}:y={trackY},format=yuv420p[v];"
+    "[2:a]adelay=delays=300:all=1,apad[a]";
+
+QString filledIn(QString text, const QHash<QString, QString> &values)
+{
+    for (auto it = values.cbegin(); it != values.cend(); ++it)
+        text.replace(QLatin1Char('{') + it.key() + QLatin1Char('}'), it.value());
+    return text;
+}
+
+// The spoken line, then the movie.
 Chain movieChain(const Item &movie, const QString &work, int index, const QString &espeak, const QString &ffmpeg)
 {
     const QString stem = QDir(work).filePath(QString::number(index));
     const QRect track = samplecontent::progressTrack(movie.frameSize);
-    const QString filter =
-        QStringLiteral("[1:v]crop=w=%1:h=%2:x='%1*(1-min(t/%3\\,1))':y=0[bar];[0:v][bar]overlay=x=%4:y=%5,format=yuv420p[v];"
-                       "[2:a]adelay=delays=300:all=1,apad[a]")
-            .arg(track.width())
-            .arg(track.height())
-            .arg(samplecontent::movieSeconds)
-            .arg(track.x())
-            .arg(track.y());
-    const QString rate = QString::number(samplecontent::framesPerSecond);
-    return {movie.fileName,
-            {{espeak, {QStringLiteral("-v"), QStringLiteral("es"), QStringLiteral("-w"), stem + QStringLiteral(".wav"),
-                       movie.caption}},
-             {ffmpeg,
-              {QStringLiteral("-nostdin"), QStringLiteral("-hide_banner"), QStringLiteral("-loglevel"), QStringLiteral("error"),
-               QStringLiteral("-y"), QStringLiteral("-threads"), QStringLiteral("1"),
-               QStringLiteral("-loop"), QStringLiteral("1"), QStringLiteral("-framerate"), rate, QStringLiteral("-i"),
-               stem + QStringLiteral(".png"),
-               QStringLiteral("-loop"), QStringLiteral("1"), QStringLiteral("-framerate"), rate, QStringLiteral("-i"),
-               QDir(work).filePath(QStringLiteral("progress.png")),
-               QStringLiteral("-i"), stem + QStringLiteral(".wav"),
-               QStringLiteral("-filter_complex"), filter, QStringLiteral("-map"), QStringLiteral("[v]"),
-               QStringLiteral("-map"), QStringLiteral("[a]"), QStringLiteral("-t"),
-               QString::number(samplecontent::movieSeconds), QStringLiteral("-c:v"), QStringLiteral("flv"),
-               QStringLiteral("-q:v"), QStringLiteral("4"), QStringLiteral("-c:a"), QStringLiteral("libmp3lame"),
-               QStringLiteral("-ar"), QStringLiteral("22050"), QStringLiteral("-ac"), QStringLiteral("1"),
-               QStringLiteral("-b:a"), QStringLiteral("48k"), QStringLiteral("-f"), QStringLiteral("swf"),
-               stem + QStringLiteral(".swf")}}}};
+    const QHash<QString, QString> values = {
+        {QStringLiteral("fps"), QString::number(samplecontent::framesPerSecond)},
+        {QStringLiteral("seconds"), QString::number(samplecontent::movieSeconds)},
+        {QStringLiteral("card"), stem + QStringLiteral(".png")},
+        {QStringLiteral("strip"), QDir(work).filePath(QStringLiteral("progress.png"))},
+        {QStringLiteral("speech"), stem + QStringLiteral(".wav")},
+        {QStringLiteral("movie"), stem + QStringLiteral(".swf")},
+        {QStringLiteral("trackWidth"), QString::number(track.width())},
+        {QStringLiteral("trackHeight"), QString::number(track.height())},
+        {QStringLiteral("trackX"), QString::number(track.x())},
+        {QStringLiteral("trackY"), QString::number(track.y())},
+    };
+    QStringList arguments;
+    for (const QString &word : QString::fromLatin1(movieArguments).split(QLatin1Char(' ')))
+        arguments << (word == QLatin1String("{filter}") ? filledIn(QString::fromLatin1(movieFilter), values)
+                                                        : filledIn(word, values));
+    const QStringList speechArguments = {QStringLiteral("-v"), QStringLiteral("es"), QStringLiteral("-w"),
+                                         values[QStringLiteral("speech")], movie.caption};
+    return {movie.fileName, {{espeak, speechArguments}, {ffmpeg, arguments}}};
 }
 
 // Puts a finished file in place of the old one, so an interrupted run never leaves half a file
@@ -133,8 +145,7 @@ int generateSampleContent(const QStringList &arguments, QTextStream &out, QTextS
             return fail(err, QStringLiteral("no se pudo escribir «%1».").arg(movies[i].fileName));
 
     out << "zafrel-muestras: " << movies.size() << " videos y " << documents.size() << " documentos de muestra en "
-        << folder.path() << " ("
-        << QLocale(QLocale::Spanish).toString(double(clock.elapsed()) / 1000.0, 'f', 1) << " s, "
-        << QThread::idealThreadCount() << " a la vez)\n";
+        << folder.path() << " (" << QLocale(QLocale::Spanish).toString(double(clock.elapsed()) / 1000.0, 'f', 1)
+        << " s, " << QThread::idealThreadCount() << " a la vez)\n";
     return 0;
 }

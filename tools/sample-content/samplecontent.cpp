@@ -18,7 +18,8 @@ using catalogue::Kind;
 constexpr int movieWidth = 768;
 constexpr int windowChrome = 32;
 
-struct Colours {
+struct Colours
+{
     QRgb backgroundTop;
     QRgb backgroundBottom;
     QRgb heading;
@@ -30,15 +31,17 @@ struct Colours {
     QRgb documentTitle;
     QRgb documentText;
 };
-constexpr Colours colours = {0x17325f, 0x3d6fb8, 0xbcd3f5, 0x7fa3d9, 0xffffff, 0xdfe9f8,
-                             0x203b66, 0xf2a93b, 0x1d3b6e, 0x202020};
+constexpr Colours colours = {0x17325f, 0x3d6fb8, 0xbcd3f5, 0x7fa3d9, 0xffffff,
+                             0xdfe9f8, 0x203b66, 0xf2a93b, 0x1d3b6e, 0x202020};
 
-struct FontRole {
+struct FontRole
+{
     int size; // pixels on a card, points in a document
     bool bold;
     bool italic;
 };
-struct Fonts {
+struct Fonts
+{
     FontRole heading;
     FontRole place;
     FontRole caption;
@@ -50,7 +53,8 @@ struct Fonts {
 constexpr Fonts fonts = {{18, false, false}, {22, true, false}, {40, true, false}, {20, false, true},
                          {16, false, false}, {22, true, false}, {12, false, false}};
 
-struct Geometry {
+struct Geometry
+{
     int margin;
     int headingTop;
     int placeTop;
@@ -120,8 +124,14 @@ QFont captionFont(const QString &caption, const QRect &box)
 
 } // namespace
 
-QList<Item> movies() { return itemsOf(Kind::Video); }
-QList<Item> documents() { return itemsOf(Kind::Document); }
+QList<Item> movies()
+{
+    return itemsOf(Kind::Video);
+}
+QList<Item> documents()
+{
+    return itemsOf(Kind::Document);
+}
 
 QRect progressTrack(const QSize &frameSize)
 {
@@ -149,7 +159,8 @@ QImage titleCard(const Item &movie)
         p.setPen(QColor::fromRgb(colour));
         p.drawText(QRect(left, top, width, role.size * 3 / 2), Qt::AlignLeft | Qt::AlignVCenter, text);
     };
-    line(fonts.heading, colours.heading, geometry.headingTop, QStringLiteral("Zafrel · Demostración y curso en videos"));
+    line(fonts.heading, colours.heading, geometry.headingTop,
+         QStringLiteral("Zafrel · Demostración y curso en videos"));
     line(fonts.place, colours.caption, geometry.placeTop, movie.place);
     p.fillRect(QRect(left, geometry.ruleTop, width, 2), QColor::fromRgb(colours.rule));
 
@@ -205,8 +216,8 @@ bool writeDocument(const QString &path, const Item &document)
             .arg(document.caption, document.fileName);
     p.setFont(font(fonts.documentText, false));
     p.setPen(QColor::fromRgb(colours.documentText));
-    p.drawText(area.adjusted(0, used.height() + used.height() / 2, 0, 0), Qt::TextWordWrap | Qt::AlignLeft | Qt::AlignTop,
-               text);
+    p.drawText(area.adjusted(0, used.height() + used.height() / 2, 0, 0),
+               Qt::TextWordWrap | Qt::AlignLeft | Qt::AlignTop, text);
     return p.end();
 }
 

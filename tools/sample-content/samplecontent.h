@@ -9,7 +9,8 @@
 // video file of the catalogue and the two PDF documents, so every link of the launcher works.
 namespace samplecontent {
 
-struct Item {
+struct Item
+{
     QString fileName; // exactly as the catalogue names it
     QString caption;  // of the first link that opens the file
     QString place;    // where that link stands: the page and, in the complete course, the section
