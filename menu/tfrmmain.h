@@ -1,12 +1,57 @@
 #pragma once
 
+#include "menu/catalogue.h"
+
 #include <QWidget>
 
-// The menu window. (Placeholder frame until the window is dressed.)
+#include <array>
+
+class ExpanderPanel;
+class GradientPanel;
+class OfficePager;
+class TitleBand;
+namespace colours {
+struct ColourSet;
+}
+
+// The menu window: the header with the logo, the title and the two introduction links, the
+// six pages of course links on the pager, and the footer with the home page and the documents.
+// Its controls are built from the course catalogue and carry the catalogue's names.
 class TfrmMain final : public QWidget
 {
     Q_OBJECT
+    Q_DISABLE_COPY_MOVE(TfrmMain)
 
 public:
     explicit TfrmMain(QWidget *parent = nullptr);
+
+    QString carpetaPrograma() const { return CarpetaPrograma; }
+
+protected:
+    void changeEvent(QEvent *event) override;
+    void showEvent(QShowEvent *event) override;
+
+private:
+    void buildHeader();
+    void buildPager();
+    void buildFooter();
+    void buildLinks();
+    QWidget *rowHolder(const catalogue::Link &link) const;
+    void addLink(const catalogue::Link &link, QWidget *holder, QPoint position, const QFont &font);
+
+    void applyColourSet(const colours::ColourSet &set);
+    void FormCreate();
+    // The handler of every section's expandPanel(): an opened section gets its expanded height.
+    void sectionExpanded(int index);
+    void linkClicked(const catalogue::Link &link);
+
+    QString CarpetaPrograma;
+    GradientPanel *m_pnlMain;
+    GradientPanel *m_pnlFooter = nullptr;
+    OfficePager *m_pager = nullptr;
+    QWidget *m_inventoryList = nullptr;
+    std::array<TitleBand *, 6> m_bands{};
+    std::array<ExpanderPanel *, 11> m_sections{};
+    bool m_built = false;
+    bool m_placed = false;
 };

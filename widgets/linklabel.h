@@ -1,0 +1,28 @@
+#pragma once
+
+#include <QLabel>
+
+// A link: a transparent label with the hand cursor that emits clicked() when the left button is
+// released inside it. It may carry a hint, shown as a tooltip half a second after the mouse
+// comes to rest on it and hidden two and a half seconds later; CR LF pairs break its lines.
+class LinkLabel final : public QLabel
+{
+    Q_OBJECT
+    Q_DISABLE_COPY_MOVE(LinkLabel)
+
+public:
+    explicit LinkLabel(const QString &text, QWidget *parent = nullptr);
+
+    QString hint() const { return m_hint; }
+    void setHint(const QString &hint);
+
+signals:
+    void clicked();
+
+protected:
+    bool event(QEvent *event) override;
+    void mouseReleaseEvent(QMouseEvent *event) override;
+
+private:
+    QString m_hint;
+};

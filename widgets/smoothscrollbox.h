@@ -1,0 +1,39 @@
+#pragma once
+
+#include <QScrollArea>
+#include <QTimer>
+
+class QScrollBar;
+
+// A borderless, transparent scroll box for a list that is as wide as the box. Its vertical bar
+// shows only when the contents are taller than the box. A line step is a tenth of a page step,
+// a page step nine tenths of the visible height; a step is carried out in moves 10 ms apart
+// (4 for a line, 12 for a page). A dragged thumb moves the contents only when released, and the
+// mouse wheel scrolls nothing.
+class SmoothScrollBox final : public QScrollArea
+{
+    Q_OBJECT
+    Q_DISABLE_COPY_MOVE(SmoothScrollBox)
+
+public:
+    explicit SmoothScrollBox(QWidget *parent = nullptr);
+
+    // The transparent widget that holds the list; it follows the box's width.
+    QWidget *contents() const { return widget(); }
+
+    int pageStep() const;
+    int lineStep() const;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+    void wheelEvent(QWheelEvent *event) override;
+
+private:
+    void startStep(int action);
+    void move();
+
+    QTimer m_timer;
+    int m_target = 0;
+    int m_movesLeft = 0;
+    int m_moveSize = 0;
+};
