@@ -5,6 +5,7 @@
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
+#include <QtEndian>
 #include <QtTest>
 
 namespace {
@@ -65,6 +66,8 @@ class tst_SampleContent : public QObject
         QVERIFY(movie.open(QIODevice::ReadOnly));
         const QByteArray signature = movie.read(3);
         QVERIFY2(signature == "FWS" || signature == "CWS", signature.constData());
+        movie.seek(movie.size() - 8);
+        QCOMPARE(movie.read(8).toHex(' '), QByteArray("02 03 07 00 40 00 00 00")); // stop, last frame, end
 
         const QString ffprobe = QStandardPaths::findExecutable(QStringLiteral("ffprobe"));
         QVERIFY2(!ffprobe.isEmpty(), "ffprobe, part of the ffmpeg package, is needed");
@@ -74,6 +77,44 @@ class tst_SampleContent : public QObject
         const QStringList streams = QString::fromUtf8(probe.out).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
         QVERIFY2(streams.contains("flv1,video," + size), qPrintable(streams.join(" | ")));
         QVERIFY2(streams.contains(QStringLiteral("mp3,audio")), qPrintable(streams.join(" | ")));
+    }
+
+    void aMovieStopsOnItsLastFrame_data()
+    {
+        // An SWF 6 header with an empty frame rectangle (one byte), 15 fps, two frames.
+        const QByteArray header = QByteArray::fromHex("4657530600000000"
+                                                      "00"
+                                                      "000f"
+                                                      "0200");
+        const QByteArray showFrame = QByteArray::fromHex("4000");
+        const QByteArray end = QByteArray::fromHex("0000");
+        const QByteArray stop = QByteArray::fromHex("02030700");
+        // A tag in the long form: code 60, 3 bytes announced in 32 bits.
+        const QByteArray longTag = QByteArray::fromHex("ff0f03000000aabbcc");
+        auto withLength = [](QByteArray swf) {
+            qToLittleEndian<quint32>(quint32(swf.size()), swf.data() + 4);
+            return swf;
+        };
+
+        QTest::addColumn<QByteArray>("swf");
+        QTest::addColumn<QByteArray>("stopping");
+        QTest::newRow("stop goes into the last of two frames")
+            << withLength(header + showFrame + showFrame + end)
+            << withLength(header + showFrame + stop + showFrame + end);
+        QTest::newRow("long tags are stepped over")
+            << withLength(header + longTag + showFrame + longTag + showFrame + end)
+            << withLength(header + longTag + showFrame + longTag + stop + showFrame + end);
+        QTest::newRow("compressed movie is left alone")
+            << "CWS" + withLength(header + showFrame + end).mid(3) << QByteArray();
+        QTest::newRow("no frame") << withLength(header + end) << QByteArray();
+        QTest::newRow("tag runs past the end") << withLength(header + showFrame + longTag.left(7)) << QByteArray();
+        QTest::newRow("not a movie") << QByteArray("%PDF-1.4") << QByteArray();
+    }
+    void aMovieStopsOnItsLastFrame()
+    {
+        QFETCH(QByteArray, swf);
+        QFETCH(QByteArray, stopping);
+        QCOMPARE(samplecontent::stoppingAtTheEnd(swf).toHex(' '), stopping.toHex(' '));
     }
 
     void theDocumentsArePdf_data()

@@ -89,6 +89,19 @@ bool moveInto(const QString &from, const QString &to)
     return QFile::rename(from, to);
 }
 
+// Makes the encoded movie stop at its end, then puts it in place.
+bool finishMovie(const QString &encoded, const QString &to)
+{
+    QFile file(encoded);
+    if (!file.open(QIODevice::ReadWrite))
+        return false;
+    const QByteArray stopping = samplecontent::stoppingAtTheEnd(file.readAll());
+    if (stopping.isEmpty() || !file.seek(0) || file.write(stopping) != stopping.size())
+        return false;
+    file.close();
+    return moveInto(encoded, to);
+}
+
 int fail(QTextStream &err, const QString &why)
 {
     err << "zafrel-muestras: " << why << "\n";
@@ -141,7 +154,7 @@ int generateSampleContent(const QStringList &arguments, QTextStream &out, QTextS
     if (!error.isEmpty())
         return fail(err, error);
     for (int i = 0; i < movies.size(); ++i)
-        if (!moveInto(work.filePath(QStringLiteral("%1.swf").arg(i)), folder.filePath(movies[i].fileName)))
+        if (!finishMovie(work.filePath(QStringLiteral("%1.swf").arg(i)), folder.filePath(movies[i].fileName)))
             return fail(err, QStringLiteral("no se pudo escribir «%1».").arg(movies[i].fileName));
 
     out << "zafrel-muestras: " << movies.size() << " videos y " << documents.size() << " documentos de muestra en "

@@ -7,6 +7,7 @@
 #include <QPainter>
 #include <QPdfWriter>
 #include <QSet>
+#include <QtEndian>
 
 namespace samplecontent {
 namespace {
@@ -184,6 +185,41 @@ QImage progressStrip()
     p.fillRect(0, 0, track.width(), track.height(), QColor::fromRgb(colours.bar));
     p.fillRect(track.width(), 0, track.width(), track.height(), QColor::fromRgb(colours.track));
     return strip;
+}
+
+QByteArray stoppingAtTheEnd(const QByteArray &swf)
+{
+    // Header: signature, version, file length, then the frame rectangle (its first five bits give
+    // the width of its four fields), frame rate and frame count. Tags follow, each with a code and
+    // a length, the length in a further 32 bits when the short field holds 0x3f.
+    constexpr int showFrame = 1;
+    constexpr char stopAction[] = {0x02, 0x03, 0x07, 0x00}; // DoAction (code 12, 2 bytes): Stop, end
+    constexpr qsizetype rectStart = 8;
+    if (!swf.startsWith("FWS") || swf.size() <= rectStart)
+        return {};
+    const int fieldBits = quint8(swf[rectStart]) >> 3;
+    qsizetype at = rectStart + (5 + 4 * fieldBits + 7) / 8 + 4;
+    qsizetype lastShowFrame = -1;
+    while (at + 2 <= swf.size()) {
+        const quint16 header = qFromLittleEndian<quint16>(swf.constData() + at);
+        qsizetype length = header & 0x3f;
+        qsizetype headerSize = 2;
+        if (length == 0x3f) {
+            if (at + 6 > swf.size())
+                return {};
+            length = qFromLittleEndian<quint32>(swf.constData() + at + 2);
+            headerSize = 6;
+        }
+        if ((header >> 6) == showFrame)
+            lastShowFrame = at;
+        at += headerSize + length;
+    }
+    if (at != swf.size() || lastShowFrame < 0)
+        return {};
+    QByteArray stopping = swf;
+    stopping.insert(lastShowFrame, stopAction, sizeof stopAction);
+    qToLittleEndian<quint32>(quint32(stopping.size()), stopping.data() + 4);
+    return stopping;
 }
 
 bool writeDocument(const QString &path, const Item &document)

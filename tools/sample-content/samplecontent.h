@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QImage>
 #include <QList>
 #include <QSize>
@@ -31,6 +32,11 @@ QImage titleCard(const Item &movie);
 QImage progressStrip();
 // Where the track lies on a card of the given size.
 QRect progressTrack(const QSize &frameSize);
+
+// A movie's timeline plays in a loop unless the movie says otherwise; a lesson plays once and stays
+// on its last picture. Puts a stop action into the last frame of an uncompressed SWF, or returns an
+// empty array when the data is not one.
+QByteArray stoppingAtTheEnd(const QByteArray &swf);
 
 // Writes a one-page PDF with the document's caption as title and a note that it is sample content.
 bool writeDocument(const QString &path, const Item &document);
