@@ -14,10 +14,9 @@ namespace {
 using catalogue::Kind;
 using catalogue::Link;
 
-constexpr auto programName = "zafrel-contenido";
+constexpr char usageLine[] = "Uso: zafrel-contenido [--tsv] [CARPETA]\n";
 
-const char *const helpText =
-    "Uso: zafrel-contenido [--tsv] [CARPETA]\n"
+constexpr char helpText[] =
     "\n"
     "Muestra cada vínculo del catálogo del curso, en el orden de la pantalla, y si su archivo\n"
     "está en la CARPETA (si no se indica, la carpeta de este programa). Una carpeta con el nombre\n"
@@ -83,9 +82,8 @@ QString quoted(const QString &text)
 
 QString usageError(const QString &reason)
 {
-    return QStringLiteral("%1: %2\nUso: zafrel-contenido [--tsv] [CARPETA]\n"
-                          "Pruebe «zafrel-contenido --help» para más información.\n")
-        .arg(QLatin1String(programName), reason);
+    return QStringLiteral("zafrel-contenido: ") + reason + QLatin1Char('\n') + QString::fromUtf8(usageLine) +
+           QStringLiteral("Pruebe «zafrel-contenido --help» para más información.\n");
 }
 
 // Where a run of links stands on the screen, used as a heading of the summary.
@@ -236,7 +234,7 @@ int run(const QStringList &arguments, const QString &defaultFolder, QTextStream 
         return BadUsage;
     }
     if (parsed.options.help) {
-        out << QString::fromUtf8(helpText);
+        out << QString::fromUtf8(usageLine) << QString::fromUtf8(helpText);
         return NothingMissing;
     }
 
