@@ -1,9 +1,46 @@
 #include "playerprocess.h"
 
+#include "schemerequest.h"
+
+#include <QByteArray>
 #include <QCoreApplication>
+#include <QWebEngineUrlScheme>
+
+#include <unistd.h>
 
 namespace player {
 
-void prepareProcess() { QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts); }
+namespace {
+
+void registerScheme()
+{
+    QWebEngineUrlScheme scheme(schemeName);
+    scheme.setSyntax(QWebEngineUrlScheme::Syntax::Host);
+    // Secure, so that the engine gets storage and the clipboard; not local, so that the page
+    // cannot read the machine's files other than through this scheme.
+    scheme.setFlags(QWebEngineUrlScheme::SecureScheme | QWebEngineUrlScheme::CorsEnabled);
+    QWebEngineUrlScheme::registerScheme(scheme);
+}
+
+void setEngineFlags()
+{
+    // Spanish for the engine's menus and panels, which follow the browser's language; no log
+    // output from the browser on the console.
+    QByteArray flags = qgetenv("QTWEBENGINE_CHROMIUM_FLAGS");
+    flags += " --lang=es --log-level=3";
+    // The browser's sandbox refuses to start as root; a user's run keeps it.
+    if (geteuid() == 0)
+        flags += " --no-sandbox";
+    qputenv("QTWEBENGINE_CHROMIUM_FLAGS", flags.trimmed());
+}
+
+} // namespace
+
+void prepareProcess()
+{
+    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+    registerScheme();
+    setEngineFlags();
+}
 
 } // namespace player

@@ -19,5 +19,53 @@
         <source>Zafrel - Reproduciendo video &quot;%s&quot;</source>
         <translation>Zafrel - Reproduciendo video &quot;%s&quot;</translation>
     </message>
+    <message id="player.design-caption">
+        <source>Reproduciendo video...</source>
+        <translation>Reproduciendo video...</translation>
+    </message>
+    <message id="player.engine-missing">
+        <source>No fue posible iniciar el reproductor de video.&#xd;&#xa;&#xd;&#xa;Faltan sus archivos en la carpeta:  %s&#xd;&#xa;%s</source>
+        <translation>No fue posible iniciar el reproductor de video.&#xd;&#xa;&#xd;&#xa;Faltan sus archivos en la carpeta:  %s&#xd;&#xa;%s</translation>
+    </message>
+    <message id="player.engine-not-starting">
+        <source>No fue posible iniciar el reproductor de video: el motor web no responde.</source>
+        <translation>No fue posible iniciar el reproductor de video: el motor web no responde.</translation>
+    </message>
+    <message id="player.movie-not-responding">
+        <source>El video no responde. Puede que el archivo esté dañado o que no sea un video.</source>
+        <translation>El video no responde. Puede que el archivo esté dañado o que no sea un video.</translation>
+    </message>
+    <message id="player.settings-invalid">
+        <source>La configuración guardada del reproductor de video no es válida: %s.</source>
+        <translation>La configuración guardada del reproductor de video no es válida: %s.</translation>
+    </message>
+    <message id="player.settings-signature">
+        <source>la firma no es la esperada</source>
+        <translation>la firma no es la esperada</translation>
+    </message>
+    <message id="player.settings-format">
+        <source>el formato %s no es el esperado</source>
+        <translation>el formato %s no es el esperado</translation>
+    </message>
+    <message id="player.settings-truncated">
+        <source>el bloque termina antes de tiempo, en el byte %s</source>
+        <translation>el bloque termina antes de tiempo, en el byte %s</translation>
+    </message>
+    <message id="player.settings-count">
+        <source>el texto del valor %s se sale del bloque</source>
+        <translation>el texto del valor %s se sale del bloque</translation>
+    </message>
+    <message id="player.settings-unterminated">
+        <source>el texto del valor %s no termina en el carácter cero</source>
+        <translation>el texto del valor %s no termina en el carácter cero</translation>
+    </message>
+    <message id="player.settings-type">
+        <source>el valor %s tiene un tipo desconocido (%s)</source>
+        <translation>el valor %s tiene un tipo desconocido (%s)</translation>
+    </message>
+    <message id="player.settings-trailing">
+        <source>sobran %s bytes tras el último valor</source>
+        <translation>sobran %s bytes tras el último valor</translation>
+    </message>
 </context>
 </TS>

@@ -1,0 +1,130 @@
+"use strict";
+
+// The engine reads its module and every movie with fetch(), which cannot reach this page's own
+// scheme in this web engine; such requests go over XMLHttpRequest instead.
+(() => {
+    const ownScheme = location.protocol;
+    const nativeFetch = window.fetch.bind(window);
+
+    function headersOf(xhr) {
+        const headers = new Headers();
+        for (const line of xhr.getAllResponseHeaders().trim().split(/[\r\n]+/)) {
+            const colon = line.indexOf(":");
+            if (colon > 0)
+                headers.append(line.slice(0, colon).trim(), line.slice(colon + 1).trim());
+        }
+        return headers;
+    }
+
+    window.fetch = (input, init) => {
+        const request = new Request(input, init);
+        if (new URL(request.url).protocol !== ownScheme)
+            return nativeFetch(request);
+        return request.arrayBuffer().then(body => new Promise((resolve, reject) => {
+            const xhr = new XMLHttpRequest();
+            xhr.open(request.method, request.url);
+            xhr.responseType = "arraybuffer";
+            request.headers.forEach((value, name) => xhr.setRequestHeader(name, value));
+            request.signal.addEventListener("abort", () => xhr.abort());
+            xhr.onload = () => {
+                const response = new Response(request.method === "HEAD" ? null : xhr.response, {
+                    status: xhr.status || 200,
+                    statusText: xhr.statusText || "OK",
+                    headers: headersOf(xhr),
+                });
+                // The engine takes the response's address as the movie's own address.
+                Object.defineProperty(response, "url", { value: request.url });
+                resolve(response);
+            };
+            xhr.onerror = () => reject(new TypeError("Failed to fetch " + request.url));
+            xhr.onabort = () => reject(new DOMException("The request was aborted.", "AbortError"));
+            xhr.send(request.method === "GET" || request.method === "HEAD" ? null : body);
+        }));
+    };
+})();
+
+window.RufflePlayer = { config: { publicPath: new URL("ruffle/", location.href).href, polyfills: false } };
+
+// What the window asks of the page: load a movie, play or halt it. The state is kept here so that
+// a request made while a movie is still loading takes effect once it can.
+window.zafrelHost = (() => {
+    let player = null;
+    let ready = false;
+    let wantPlaying = false;
+    let loaded = false;
+    let timedOut = false;
+    let noResponseTimer = 0;
+
+    function shadow(id) { return player && player.shadowRoot ? player.shadowRoot.getElementById(id) : null; }
+
+    // The engine's big play button would cover a halted movie; the window has no use for it.
+    function hidePlayButton() {
+        const button = shadow("play-button");
+        if (button)
+            button.style.display = "none";
+    }
+
+    function apply() {
+        hidePlayButton();
+        if (!ready)
+            return;
+        const ruffle = player.ruffle();
+        if (wantPlaying) {
+            ruffle.resume();
+            player.focus();
+        } else {
+            ruffle.suspend();
+        }
+        hidePlayButton();
+    }
+
+    function showNotResponding(text) {
+        const panel = document.createElement("div");
+        panel.id = "not-responding";
+        panel.textContent = text;
+        document.body.appendChild(panel);
+    }
+
+    return {
+        load(options, notRespondingText, timeoutMs) {
+            if (player)
+                player.remove();
+            clearTimeout(noResponseTimer);
+            ready = loaded = timedOut = false;
+            const current = player = window.RufflePlayer.newest().createPlayer();
+            document.body.appendChild(current);
+            hidePlayButton();
+            current.addEventListener("loadedmetadata", () => {
+                loaded = true;
+                clearTimeout(noResponseTimer);
+            });
+            noResponseTimer = setTimeout(() => {
+                if (current === player && !loaded && !shadow("panic")) {
+                    timedOut = true;
+                    showNotResponding(notRespondingText);
+                }
+            }, timeoutMs);
+            current.ruffle().load({ ...options, autoplay: wantPlaying ? "on" : "off" }).then(() => {
+                if (current !== player)
+                    return;
+                ready = true;
+                apply();
+            }, () => {});
+        },
+        setPlaying(playing) {
+            wantPlaying = playing;
+            apply();
+        },
+        state() {
+            const panic = shadow("panic-title");
+            return {
+                language: navigator.language,
+                playing: ready && player.ruffle().isPlaying,
+                loaded,
+                timedOut,
+                panic: panic ? panic.textContent : null,
+                metadata: ready ? player.ruffle().metadata : null,
+            };
+        },
+    };
+})();

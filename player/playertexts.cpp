@@ -1,0 +1,79 @@
+#include "playertexts.h"
+
+#include <QCoreApplication>
+
+namespace player::texts {
+
+QString designCaption()
+{
+    //% "Reproduciendo video..."
+    return qtTrId("player.design-caption");
+}
+
+QString engineFilesMissing()
+{
+    //% "No fue posible iniciar el reproductor de video.\r\n\r\nFaltan sus archivos en la carpeta:  %s\r\n%s"
+    return qtTrId("player.engine-missing");
+}
+
+QString engineNotStarting()
+{
+    //% "No fue posible iniciar el reproductor de video: el motor web no responde."
+    return qtTrId("player.engine-not-starting");
+}
+
+QString movieNotResponding()
+{
+    //% "El video no responde. Puede que el archivo esté dañado o que no sea un video."
+    return qtTrId("player.movie-not-responding");
+}
+
+QString settingsInvalid()
+{
+    //% "La configuración guardada del reproductor de video no es válida: %s."
+    return qtTrId("player.settings-invalid");
+}
+
+QString settingsSignature()
+{
+    //% "la firma no es la esperada"
+    return qtTrId("player.settings-signature");
+}
+
+QString settingsFormat()
+{
+    //% "el formato %s no es el esperado"
+    return qtTrId("player.settings-format");
+}
+
+QString settingsTruncated()
+{
+    //% "el bloque termina antes de tiempo, en el byte %s"
+    return qtTrId("player.settings-truncated");
+}
+
+QString settingsCountPastEnd()
+{
+    //% "el texto del valor %s se sale del bloque"
+    return qtTrId("player.settings-count");
+}
+
+QString settingsUnterminated()
+{
+    //% "el texto del valor %s no termina en el carácter cero"
+    return qtTrId("player.settings-unterminated");
+}
+
+QString settingsUnknownType()
+{
+    //% "el valor %s tiene un tipo desconocido (%s)"
+    return qtTrId("player.settings-type");
+}
+
+QString settingsTrailingBytes()
+{
+    //% "sobran %s bytes tras el último valor"
+    return qtTrId("player.settings-trailing");
+}
+
+} // namespace player::texts

@@ -1,0 +1,131 @@
+#include "ruffleengine.h"
+
+#include "enginefiles.h"
+#include "playertexts.h"
+#include "rufflepage.h"
+#include "schemehandler.h"
+#include "schemerequest.h"
+#include "zafreldemopublic.h"
+
+#include <QDir>
+#include <QEventLoop>
+#include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QTimer>
+#include <QWebEngineProfile>
+#include <QWebEngineSettings>
+#include <QWebEngineView>
+
+namespace player {
+
+namespace {
+
+// How long the web engine may take to bring up the host page with the engine's script in it.
+constexpr int pageStartTimeoutMs = 30000;
+// How long a movie may take to show its first frame before the page says it does not respond.
+constexpr int movieResponseTimeoutMs = 20000;
+
+QString jsonText(const QJsonValue &value)
+{
+    return QString::fromUtf8(QJsonDocument(QJsonArray{value}).toJson(QJsonDocument::Compact)).mid(1).chopped(1);
+}
+
+} // namespace
+
+std::unique_ptr<PlayerEngine> createEngine(QWidget *parent) { return std::make_unique<RuffleEngine>(parent); }
+
+RuffleEngine::RuffleEngine(QWidget *parent)
+{
+    if (const QStringList missing = missingEngineFiles(); !missing.isEmpty())
+        throw Error(::texts::format(texts::engineFilesMissing(),
+                                    {QDir::toNativeSeparators(engineFolder()), missing.join(QStringLiteral(", "))}));
+
+    // No storage name: the profile keeps everything in memory, so nothing reaches the disk and no
+    // state passes from one play to the next.
+    m_profile = std::make_unique<QWebEngineProfile>();
+    m_profile->setHttpAcceptLanguage(QStringLiteral("es"));
+    m_schemeHandler = new SchemeHandler(m_profile.get());
+    m_profile->installUrlSchemeHandler(schemeName, m_schemeHandler);
+
+    m_page = std::make_unique<RufflePage>(m_profile.get(), nullptr);
+    QWebEngineSettings *settings = m_page->settings();
+    settings->setAttribute(QWebEngineSettings::FullScreenSupportEnabled, false);
+    settings->setAttribute(QWebEngineSettings::PlaybackRequiresUserGesture, false);
+    settings->setAttribute(QWebEngineSettings::ShowScrollBars, false);
+
+    m_view = std::make_unique<QWebEngineView>(parent);
+    m_view->setPage(m_page.get());
+    // Only the engine's own menu: the web view's menu would offer browsing commands.
+    m_view->setContextMenuPolicy(Qt::NoContextMenu);
+
+    if (!loadHostPage())
+        throw Error(texts::engineNotStarting());
+}
+
+RuffleEngine::~RuffleEngine() = default;
+
+bool RuffleEngine::loadHostPage()
+{
+    QEventLoop loop;
+    bool ready = false;
+    QObject::connect(m_page.get(), &QWebEnginePage::loadFinished, &loop, [&](bool ok) {
+        if (!ok) {
+            loop.quit();
+            return;
+        }
+        m_page->runJavaScript(QStringLiteral("typeof window.zafrelHost === 'object' && "
+                                             "typeof window.RufflePlayer.newest === 'function' && "
+                                             "window.RufflePlayer.newest() !== null"),
+                              [&](const QVariant &result) {
+                                  ready = result.toBool();
+                                  loop.quit();
+                              });
+    });
+    QObject::connect(m_page.get(), &QWebEnginePage::renderProcessTerminated, &loop, &QEventLoop::quit);
+    QTimer::singleShot(pageStartTimeoutMs, &loop, &QEventLoop::quit);
+    m_page->load(pageUrl());
+    // The user's clicks wait: nothing else may start while the player comes up.
+    loop.exec(QEventLoop::ExcludeUserInputEvents);
+    return ready;
+}
+
+void RuffleEngine::run(const QString &script) { m_page->runJavaScript(script); }
+
+void RuffleEngine::takeSettings(const PlayerSettings &settings)
+{
+    m_options = {
+        {QStringLiteral("wmode"), settings.windowMode.toLower()},
+        {QStringLiteral("quality"), settings.quality.toLower()},
+        {QStringLiteral("scale"), settings.scale},
+        // Show-all with bars: the whole stage, undistorted, nothing of what lies off the stage.
+        {QStringLiteral("letterbox"), QStringLiteral("on")},
+        {QStringLiteral("allowNetworking"), settings.allowNetworking.toLower()},
+        {QStringLiteral("allowFullscreen"), settings.allowFullScreen},
+        {QStringLiteral("splashScreen"), false},
+        {QStringLiteral("unmuteOverlay"), QStringLiteral("hidden")},
+    };
+}
+
+void RuffleEngine::setMovie(const QString &moviePath)
+{
+    m_schemeHandler->setMovieFolder(QFileInfo(moviePath).absolutePath());
+    QJsonObject options = m_options;
+    options.insert(QStringLiteral("url"), movieUrl(moviePath).toString(QUrl::FullyEncoded));
+    options.insert(QStringLiteral("base"), movieFolderUrl().toString(QUrl::FullyEncoded));
+    run(QStringLiteral("zafrelHost.load(%1, %2, %3)")
+            .arg(jsonText(options), jsonText(texts::movieNotResponding()), QString::number(movieResponseTimeoutMs)));
+}
+
+void RuffleEngine::play()
+{
+    // Keys reach the movie only while the view has the focus.
+    m_view->setFocus();
+    run(QStringLiteral("zafrelHost.setPlaying(true)"));
+}
+
+void RuffleEngine::halt() { run(QStringLiteral("zafrelHost.setPlaying(false)")); }
+
+QWidget *RuffleEngine::widget() { return m_view.get(); }
+
+} // namespace player

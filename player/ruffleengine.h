@@ -1,0 +1,45 @@
+#pragma once
+
+#include "playerengine.h"
+
+#include <QJsonObject>
+
+#include <memory>
+
+class QWebEngineProfile;
+class QWebEngineView;
+
+namespace player {
+
+class RufflePage;
+class SchemeHandler;
+
+// Ruffle, the Flash Player emulator, running in a web view on a page of our own. The page is
+// loaded when the engine is created, so a web engine that does not start fails the creation.
+class RuffleEngine final : public PlayerEngine
+{
+    Q_DISABLE_COPY_MOVE(RuffleEngine)
+
+public:
+    explicit RuffleEngine(QWidget *parent);
+    ~RuffleEngine() override;
+
+    void takeSettings(const PlayerSettings &settings) override;
+    void setMovie(const QString &moviePath) override;
+    void play() override;
+    void halt() override;
+    QWidget *widget() override;
+
+private:
+    bool loadHostPage();
+    void run(const QString &script);
+
+    // Declared so that they go in the order the web engine needs: view, page, then profile.
+    std::unique_ptr<QWebEngineProfile> m_profile;
+    SchemeHandler *m_schemeHandler = nullptr;
+    std::unique_ptr<RufflePage> m_page;
+    std::unique_ptr<QWebEngineView> m_view;
+    QJsonObject m_options;
+};
+
+} // namespace player

@@ -1,0 +1,24 @@
+#pragma once
+
+#include <QString>
+#include <QWebEngineUrlSchemeHandler>
+
+namespace player {
+
+// Answers the page's requests on the player's scheme with what resolveRequest() allows.
+class SchemeHandler final : public QWebEngineUrlSchemeHandler
+{
+    Q_OBJECT
+    Q_DISABLE_COPY_MOVE(SchemeHandler)
+
+public:
+    explicit SchemeHandler(QObject *parent);
+
+    void setMovieFolder(const QString &folder);
+    void requestStarted(QWebEngineUrlRequestJob *job) override;
+
+private:
+    QString m_movieFolder;
+};
+
+} // namespace player

@@ -1,0 +1,36 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+#include <QUrl>
+
+namespace player {
+
+// The one URL scheme through which the player's page reads anything from this machine:
+//   zafrel://app/player.html, zafrel://app/host.js   the host page, from the program's resources
+//   zafrel://app/ruffle/<name>                        one of the engine's files, by its fixed name
+//   zafrel://app/movie/<relative path>                a file inside the movie's own folder
+inline constexpr char schemeName[] = "zafrel";
+
+QUrl pageUrl();
+QUrl hostScriptUrl();
+QUrl engineFolderUrl();
+QUrl movieFolderUrl();
+// The address under which the page loads the movie at the given full path.
+QUrl movieUrl(const QString &moviePath);
+
+struct ServedFile
+{
+    enum class Source { Refused, Resource, File };
+
+    Source source = Source::Refused;
+    QString path; // a resource path or a file's canonical path
+    QByteArray mimeType;
+};
+
+// Decides what a request of the page gets. Anything that is not exactly one of the forms above is
+// refused: another host, an escaped separator or dot, an empty, "." or ".." segment, a backslash,
+// an engine file off the list, or a movie-folder path that leaves the folder once links are followed.
+ServedFile resolveRequest(const QUrl &url, const QString &engineFolder, const QString &movieFolder);
+
+} // namespace player

@@ -1,0 +1,43 @@
+#pragma once
+
+#include <QDialog>
+#include <QMargins>
+#include <QSize>
+
+class TShockwaveFlash;
+
+// The modal window in which one training movie plays, the player control filling its client
+// area. A window serves one play: create it, call Reproducir once, destroy it.
+class TfrmVideo final : public QDialog
+{
+    Q_OBJECT
+    Q_DISABLE_COPY_MOVE(TfrmVideo)
+
+public:
+    // Throws Error (nothing shown, nothing plays) when the player cannot start.
+    explicit TfrmVideo(QWidget *owner);
+    ~TfrmVideo() override;
+
+    // Titles the window after the caption, gives it the outer size width x height (frame and
+    // title bar included), loads the movie and shows the window modally; returns once the user
+    // has closed it.
+    void Reproducir(const QString &caption, const QString &moviePath, int width, int height);
+
+protected:
+    bool event(QEvent *event) override;
+    void showEvent(QShowEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+
+private:
+    void FormShow(QObject *sender);
+    void FormDestroy(QObject *sender);
+
+    QMargins frameMargins() const;
+    // Sizes the client area so that the frame the window manager puts around it is the outer size.
+    void fitOuterSize();
+    void placeOnScreen();
+
+    TShockwaveFlash *ShockwaveFlash1 = nullptr;
+    QSize m_outerSize;
+    QMargins m_fittedFrame;
+};

@@ -1,0 +1,40 @@
+#include "tshockwaveflash.h"
+
+#include <QVBoxLayout>
+
+TShockwaveFlash::TShockwaveFlash(QWidget *parent, const QByteArray &controlData)
+    : QWidget(parent), m_engine(player::createEngine(this)), m_controlData(controlData)
+{
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(m_engine->widget());
+    setFocusProxy(m_engine->widget());
+}
+
+TShockwaveFlash::~TShockwaveFlash() = default;
+
+void TShockwaveFlash::bringToLife()
+{
+    if (m_live)
+        return;
+    m_engine->takeSettings(player::settingsFrom(player::parseControlData(m_controlData)));
+    m_controlData.clear();
+    m_live = true;
+}
+
+void TShockwaveFlash::setPlaying(bool playing)
+{
+    bringToLife();
+    m_playing = playing;
+    if (playing)
+        m_engine->play();
+    else
+        m_engine->halt();
+}
+
+void TShockwaveFlash::setMovie(const QString &moviePath)
+{
+    bringToLife();
+    m_movie = moviePath;
+    m_engine->setMovie(moviePath);
+}

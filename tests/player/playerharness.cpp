@@ -1,0 +1,118 @@
+#include "playerharness.h"
+
+#include "player/enginefiles.h"
+#include "player/playerprocess.h"
+#include "player/tfrmvideo.h"
+#include "zafreldemopublic.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QProcess>
+#include <QSet>
+#include <QStandardPaths>
+#include <QTest>
+#include <QTimer>
+#include <QWebEngineView>
+
+namespace harness {
+
+int runSuite(int argc, char **argv, const std::function<int(int, char **)> &suite)
+{
+    player::prepareProcess();
+    QApplication application(argc, argv);
+    texts::installStringTable();
+    player::setEngineFolder(QStringLiteral(ZAFREL_COURSE_DIR "/ruffle"));
+    return suite(argc, argv);
+}
+
+QString makeMovie(const QString &folder, const QString &name, QSize size, int seconds)
+{
+    const QString ffmpeg = QStandardPaths::findExecutable(QStringLiteral("ffmpeg"));
+    if (ffmpeg.isEmpty())
+        return {};
+    const QString path = QDir(folder).filePath(name);
+    const QString pattern = QStringLiteral("testsrc=size=%1x%2:rate=15").arg(size.width()).arg(size.height());
+    QProcess process;
+    process.start(ffmpeg, {QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-y"),
+                           QStringLiteral("-f"), QStringLiteral("lavfi"), QStringLiteral("-i"), pattern,
+                           QStringLiteral("-f"), QStringLiteral("lavfi"), QStringLiteral("-i"),
+                           QStringLiteral("sine=frequency=440:sample_rate=22050"),
+                           QStringLiteral("-t"), QString::number(seconds), QStringLiteral("-c:v"), QStringLiteral("flv"),
+                           QStringLiteral("-c:a"), QStringLiteral("libmp3lame"), QStringLiteral("-ar"),
+                           QStringLiteral("22050"), QStringLiteral("-f"), QStringLiteral("swf"), path});
+    if (!process.waitForFinished(60000) || process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0)
+        return {};
+    return path;
+}
+
+void playWhileShown(TfrmVideo &window, const QString &moviePath, QSize outer, const std::function<void()> &check,
+                    const QString &caption)
+{
+    // Reproducir dispatches pending events before it shows the window, so the check waits for
+    // the window itself rather than for a first turn of the event loop.
+    auto *watch = new QTimer(&window);
+    QObject::connect(watch, &QTimer::timeout, &window, [&window, watch, &check] {
+        if (!window.isVisible())
+            return;
+        watch->stop();
+        check();
+        window.close();
+    });
+    watch->start(10);
+    window.Reproducir(caption, moviePath, outer.width(), outer.height());
+}
+
+QWebEnginePage *pageOf(const QWidget &window)
+{
+    const auto *view = window.findChild<QWebEngineView *>();
+    return view ? view->page() : nullptr;
+}
+
+QVariant evaluate(QWebEnginePage *page, const QString &script)
+{
+    QVariant result;
+    bool done = false;
+    page->runJavaScript(script, [&](const QVariant &value) {
+        result = value;
+        done = true;
+    });
+    if (!QTest::qWaitFor([&] { return done; }, 10000))
+        return {};
+    return result;
+}
+
+QVariantMap playerState(const QWidget &window)
+{
+    return evaluate(pageOf(window), QStringLiteral("zafrelHost.state()")).toMap();
+}
+
+QImage grabPlayer(const QWidget &window)
+{
+    auto *control = window.findChild<QWidget *>(QStringLiteral("ShockwaveFlash1"));
+    return control->grab().toImage();
+}
+
+bool showsPattern(const QImage &image)
+{
+    QSet<QRgb> colours;
+    for (int y = 0; y < image.height(); y += 16)
+        for (int x = 0; x < image.width(); x += 16)
+            colours.insert(image.pixel(x, y));
+    return colours.size() > 8;
+}
+
+bool changesWithin(const QWidget &window, int milliseconds)
+{
+    const QImage before = grabPlayer(window);
+    QTest::qWait(milliseconds);
+    return grabPlayer(window) != before;
+}
+
+bool standsStillFor(const QWidget &window, int milliseconds)
+{
+    const QImage before = grabPlayer(window);
+    QTest::qWait(milliseconds);
+    return grabPlayer(window) == before;
+}
+
+} // namespace harness

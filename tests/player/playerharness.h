@@ -1,0 +1,40 @@
+#pragma once
+
+#include <QImage>
+#include <QSize>
+#include <QString>
+#include <QVariant>
+
+#include <functional>
+
+class QWebEnginePage;
+class QWidget;
+class TfrmVideo;
+
+namespace harness {
+
+// Prepares the process and the application the way the program does, then runs the suite with
+// the engine files of the build.
+int runSuite(int argc, char **argv, const std::function<int(int, char **)> &suite);
+
+// Writes a movie of the test pattern with a tone, made by ffmpeg; empty when ffmpeg is missing
+// or fails.
+QString makeMovie(const QString &folder, const QString &name, QSize size, int seconds);
+
+// Shows the window with the movie (outer size, caption), runs check once it is visible, then closes it.
+void playWhileShown(TfrmVideo &window, const QString &moviePath, QSize outer, const std::function<void()> &check,
+                    const QString &caption = QStringLiteral("Lección de prueba"));
+
+QWebEnginePage *pageOf(const QWidget &window);
+// The value of a script run in the page, or an invalid value after a timeout.
+QVariant evaluate(QWebEnginePage *page, const QString &script);
+// The host page's own account of the player: language, playing, loaded, timedOut, panic.
+QVariantMap playerState(const QWidget &window);
+
+QImage grabPlayer(const QWidget &window);
+// True when the image shows the test pattern rather than a plain background.
+bool showsPattern(const QImage &image);
+bool changesWithin(const QWidget &window, int milliseconds);
+bool standsStillFor(const QWidget &window, int milliseconds);
+
+} // namespace harness

@@ -1,0 +1,150 @@
+#include "player/enginefiles.h"
+#include "player/schemerequest.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTest>
+
+using player::ServedFile;
+
+Q_DECLARE_METATYPE(ServedFile::Source)
+
+// A movie folder with a sub-folder and links, an engine folder with every engine file plus one
+// more, and a secret beside them that nothing may reach.
+class tst_SchemeRequest final : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void requestIsServedOrRefused_data();
+    void requestIsServedOrRefused();
+    void engineGetsItsModuleAsWasm();
+    void movieAddressRoundTrips();
+
+private:
+    void touch(const QString &relative);
+    ServedFile resolve(const QUrl &url) const;
+
+    QTemporaryDir m_root;
+};
+
+void tst_SchemeRequest::touch(const QString &relative)
+{
+    QFile file(m_root.filePath(relative));
+    QVERIFY(file.open(QIODevice::WriteOnly));
+}
+
+ServedFile tst_SchemeRequest::resolve(const QUrl &url) const
+{
+    return player::resolveRequest(url, m_root.filePath(QStringLiteral("ruffle")), m_root.filePath(QStringLiteral("curso")));
+}
+
+void tst_SchemeRequest::initTestCase()
+{
+    QVERIFY(m_root.isValid());
+    QDir root(m_root.path());
+    for (const char *folder : {"curso", "curso/imagenes", "ruffle"})
+        QVERIFY(root.mkpath(QLatin1String(folder)));
+    for (const QString &name : player::engineFileNames())
+        touch(QStringLiteral("ruffle/") + name);
+    for (const char *name : {"ruffle/LICENSE_MIT", "secreto.txt", "curso/Demo Zafrel_Programación.swf",
+                             "curso/imagenes/logo.png", "curso/%41.swf"})
+        touch(QString::fromUtf8(name));
+    QVERIFY(QFile::link(m_root.filePath(QStringLiteral("secreto.txt")), m_root.filePath(QStringLiteral("curso/fuera.txt"))));
+    QVERIFY(QFile::link(m_root.filePath(QStringLiteral("curso/imagenes/logo.png")),
+                        m_root.filePath(QStringLiteral("curso/dentro.png"))));
+    QVERIFY(QFile::link(m_root.path(), m_root.filePath(QStringLiteral("curso/raiz"))));
+}
+
+void tst_SchemeRequest::requestIsServedOrRefused_data()
+{
+    QTest::addColumn<QString>("address");
+    QTest::addColumn<ServedFile::Source>("source");
+
+    const auto served = ServedFile::Source::File;
+    const auto resource = ServedFile::Source::Resource;
+    const auto refused = ServedFile::Source::Refused;
+    const struct
+    {
+        const char *name;
+        const char *address;
+        ServedFile::Source source;
+    } rows[] = {
+        {"host page", "zafrel://app/player.html", resource},
+        {"host script", "zafrel://app/host.js", resource},
+        {"engine entry script", "zafrel://app/ruffle/ruffle.js", served},
+        {"engine module", "zafrel://app/ruffle/826bb0938097485a2c9d.wasm", served},
+        {"the movie, spaces and accents encoded", "zafrel://app/movie/Demo%20Zafrel_Programaci%C3%B3n.swf", served},
+        {"the movie with a query", "zafrel://app/movie/Demo%20Zafrel_Programaci%C3%B3n.swf?leccion=1", served},
+        {"a file in a sub-folder", "zafrel://app/movie/imagenes/logo.png", served},
+        {"a link that stays inside", "zafrel://app/movie/dentro.png", served},
+        {"an unknown page", "zafrel://app/otra.html", refused},
+        {"an engine file off the list", "zafrel://app/ruffle/LICENSE_MIT", refused},
+        {"an engine file in a sub-folder", "zafrel://app/ruffle/x/ruffle.js", refused},
+        {"the engine folder itself", "zafrel://app/ruffle/", refused},
+        {"the movie folder itself", "zafrel://app/movie/", refused},
+        {"a sub-folder", "zafrel://app/movie/imagenes", refused},
+        {"a missing file", "zafrel://app/movie/no-existe.swf", refused},
+        {"parent segment", "zafrel://app/movie/../secreto.txt", refused},
+        {"parent segment inside", "zafrel://app/movie/imagenes/../../secreto.txt", refused},
+        {"dot segment", "zafrel://app/movie/./dentro.png", refused},
+        {"escaped dots", "zafrel://app/movie/%2e%2e/secreto.txt", refused},
+        {"escaped slash", "zafrel://app/movie/..%2Fsecreto.txt", refused},
+        {"escaped backslash", "zafrel://app/movie/..%5Csecreto.txt", refused},
+        {"escaped percent", "zafrel://app/movie/%2541.swf", refused},
+        {"escaped nul", "zafrel://app/movie/dentro.png%00.swf", refused},
+        {"absolute path after the area", "zafrel://app/movie//etc/passwd", refused},
+        {"backslash", "zafrel://app/movie/imagenes\\logo.png", refused},
+        {"a link that leads out", "zafrel://app/movie/fuera.txt", refused},
+        {"a linked folder that leads out", "zafrel://app/movie/raiz/secreto.txt", refused},
+        {"another host", "zafrel://otro/movie/dentro.png", refused},
+        {"a port", "zafrel://app:8080/player.html", refused},
+        {"user information", "zafrel://yo@app/player.html", refused},
+        {"another scheme", "file:///etc/passwd", refused},
+        {"a web address", "https://app/movie/dentro.png", refused},
+    };
+    for (const auto &row : rows)
+        QTest::newRow(row.name) << QString::fromUtf8(row.address) << row.source;
+}
+
+void tst_SchemeRequest::requestIsServedOrRefused()
+{
+    QFETCH(QString, address);
+    QFETCH(ServedFile::Source, source);
+    const ServedFile file = resolve(QUrl(address));
+    QCOMPARE(file.source, source);
+    if (source == ServedFile::Source::File) {
+        const QString root = QDir(m_root.path()).canonicalPath();
+        QVERIFY2(file.path.startsWith(root + QStringLiteral("/curso/")) || file.path.startsWith(root + QStringLiteral("/ruffle/")),
+                 qPrintable(file.path));
+    }
+}
+
+void tst_SchemeRequest::engineGetsItsModuleAsWasm()
+{
+    QCOMPARE(resolve(QUrl(QStringLiteral("zafrel://app/ruffle/72a20ef1c0b8ceb37720.wasm"))).mimeType,
+             QByteArray("application/wasm"));
+    QCOMPARE(resolve(QUrl(QStringLiteral("zafrel://app/ruffle/ruffle.js"))).mimeType, QByteArray("text/javascript"));
+    QCOMPARE(resolve(QUrl(QStringLiteral("zafrel://app/player.html"))).mimeType, QByteArray("text/html"));
+}
+
+void tst_SchemeRequest::movieAddressRoundTrips()
+{
+    const QString movie = m_root.filePath(QStringLiteral("curso/Demo Zafrel_Programación.swf"));
+    const ServedFile file = resolve(player::movieUrl(movie));
+    QCOMPARE(file.source, ServedFile::Source::File);
+    QCOMPARE(file.path, QFileInfo(movie).canonicalFilePath());
+    QCOMPARE(file.mimeType, QByteArray("application/x-shockwave-flash"));
+}
+
+int main(int argc, char **argv)
+{
+    QCoreApplication application(argc, argv);
+    tst_SchemeRequest suite;
+    return QTest::qExec(&suite, argc, argv);
+}
+
+#include "tst_schemerequest.moc"
