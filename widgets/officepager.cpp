@@ -54,6 +54,8 @@ void OfficePager::addPage(OfficePage *page)
 {
     page->setColours(m_colours);
     m_stack->addWidget(page);
+    // The stack sizes only the page it shows; every page keeps the page area's size.
+    page->setGeometry(QRect(QPoint(), pageArea().size()));
     joinActivePage();
     update();
 }
@@ -92,7 +94,12 @@ void OfficePager::setColours(const colours::PagerColours &colours)
     update();
 }
 
-void OfficePager::resizeEvent(QResizeEvent *) { m_stack->setGeometry(pageArea()); }
+void OfficePager::resizeEvent(QResizeEvent *)
+{
+    m_stack->setGeometry(pageArea());
+    for (int i = 0; i < pageCount(); ++i)
+        page(i)->setGeometry(QRect(QPoint(), pageArea().size()));
+}
 
 void OfficePager::joinActivePage()
 {

@@ -1,0 +1,98 @@
+#include "widgets/smoothscrollbox.h"
+
+#include <QScrollBar>
+#include <QSignalSpy>
+#include <QtTest>
+
+#include <memory>
+
+namespace {
+
+// A scroll box of the menu's size over a list three times as tall.
+std::unique_ptr<SmoothScrollBox> tallList()
+{
+    auto box = std::make_unique<SmoothScrollBox>();
+    box->resize(387, 366);
+    box->contents()->setMinimumHeight(1200);
+    box->show();
+    return QTest::qWaitForWindowExposed(box.get()) ? std::move(box) : nullptr;
+}
+
+QList<int> values(const QSignalSpy &spy)
+{
+    QList<int> found;
+    for (const auto &arguments : spy)
+        found << arguments.first().toInt();
+    return found;
+}
+
+} // namespace
+
+class tst_MenuWidgets : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void scrollStepsAreCarriedOutInEqualMoves_data()
+    {
+        QTest::addColumn<int>("start");
+        QTest::addColumn<QAbstractSlider::SliderAction>("action");
+        QTest::addColumn<QList<int>>("moves");
+        QTest::newRow("line down") << 0 << QAbstractSlider::SliderSingleStepAdd << QList<int>{8, 16, 24, 32};
+        QTest::newRow("line up") << 100 << QAbstractSlider::SliderSingleStepSub << QList<int>{92, 84, 76, 68};
+        QTest::newRow("line up near the top") << 20 << QAbstractSlider::SliderSingleStepSub << QList<int>{15, 10, 5, 0};
+        QTest::newRow("page down, the remainder last")
+            << 0 << QAbstractSlider::SliderPageStepAdd
+            << QList<int>{27, 54, 81, 108, 135, 162, 189, 216, 243, 270, 297, 329};
+    }
+    void scrollStepsAreCarriedOutInEqualMoves()
+    {
+        QFETCH(int, start);
+        QFETCH(QAbstractSlider::SliderAction, action);
+        QFETCH(QList<int>, moves);
+        const auto box = tallList();
+        QScrollBar *bar = box->verticalScrollBar();
+        bar->setValue(start);
+        QSignalSpy moved(bar, &QScrollBar::valueChanged);
+        bar->triggerAction(action);
+        QCOMPARE(bar->value(), start);
+        QTRY_COMPARE(values(moved), moves);
+        QCOMPARE(box->contents()->y(), -moves.last());
+    }
+
+    void theWheelScrollsNothing()
+    {
+        const auto box = tallList();
+        for (QWidget *target : {static_cast<QWidget *>(box->viewport()), static_cast<QWidget *>(box->verticalScrollBar())}) {
+            const QPointF at = target->rect().center();
+            QWheelEvent wheel(at, target->mapToGlobal(at), {}, QPoint(0, -120), Qt::NoButton, {}, Qt::NoScrollPhase,
+                              false);
+            QApplication::sendEvent(target, &wheel);
+        }
+        QCOMPARE(box->verticalScrollBar()->value(), 0);
+    }
+
+    void aDraggedThumbMovesTheListOnlyWhenReleased()
+    {
+        const auto box = tallList();
+        QScrollBar *bar = box->verticalScrollBar();
+        bar->setSliderDown(true);
+        bar->setSliderPosition(200);
+        QCOMPARE(box->contents()->y(), 0);
+        bar->setSliderDown(false);
+        QCOMPARE(box->contents()->y(), -200);
+    }
+
+    void theBarShowsOnlyWhenTheListIsTaller()
+    {
+        const auto box = tallList();
+        QVERIFY(box->verticalScrollBar()->isVisible());
+        QCOMPARE(box->contents()->width(), 387 - 17);
+        box->contents()->setMinimumHeight(286);
+        QTRY_VERIFY(!box->verticalScrollBar()->isVisible());
+        QCOMPARE(box->contents()->width(), 387);
+    }
+};
+
+QTEST_MAIN(tst_MenuWidgets)
+#include "tst_menuwidgets.moc"
