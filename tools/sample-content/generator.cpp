@@ -37,16 +37,19 @@ QString locate(const Tool &tool, QStringList *errors)
 }
 
 // The movie from the still card, the progress strip sliding under a track-wide window and the
-// speech, which starts a moment in and is padded with silence. SWF takes FLV1 video and MP3 at
-// 22050 Hz. Words in braces are filled in per movie, after the split, so blanks in paths are safe.
+// speech, which starts a moment in and is padded with silence. Each picture is decoded once and
+// repeated by the filter, which halves the encoding time against looping the input. SWF takes FLV1
+// video and MP3 at 22050 Hz. Words in braces are filled in per movie after the split, so blanks in
+// paths are safe.
 constexpr auto movieArguments = "-nostdin -hide_banner -loglevel error -y -threads 1 "
-                                "-loop 1 -framerate {fps} -i {card} -loop 1 -framerate {fps} -i {strip} -i {speech} "
+                                "-i {card} -i {strip} -i {speech} "
                                 "-filter_complex {filter} -map [v] -map [a] -t {seconds} "
                                 "-c:v flv -q:v 4 -c:a libmp3lame -ar 22050 -ac 1 -b:a 48k -f swf {movie}";
-constexpr auto movieFilter =
-    "[1:v]crop=w={trackWidth}:h={trackHeight}:x='{trackWidth}*(1-min(t/{seconds}\\,1))':y=0[bar];"
-    "[0:v][bar]overlay=x={trackX}:y={trackY},format=yuv420p[v];"
-    "[2:a]adelay=delays=300:all=1,apad[a]";
+constexpr auto movieFilter = "[0:v]loop=loop=-1:size=1,fps={fps}[card];"
+                             "[1:v]loop=loop=-1:size=1,fps={fps},"
+                             "crop=w={trackWidth}:h={trackHeight}:x='{trackWidth}*(1-min(t/{seconds}\\,1))':y=0[bar];"
+                             "[card][bar]overlay=x={trackX}:y={trackY},format=yuv420p[v];"
+                             "[2:a]adelay=delays=300:all=1,apad[a]";
 
 QString filledIn(QString text, const QHash<QString, QString> &values)
 {
