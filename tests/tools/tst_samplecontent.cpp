@@ -1,3 +1,4 @@
+#include "tools/sample-content/commandqueue.h"
 #include "tools/sample-content/samplecontent.h"
 
 #include <QDir>
@@ -30,7 +31,14 @@ Run runProgram(const QString &program, const QStringList &arguments,
     return {process.exitCode(), process.readAllStandardOutput(), QString::fromUtf8(process.readAllStandardError())};
 }
 
+Command sh(const QString &script)
+{
+    return {QStringLiteral("/bin/sh"), {QStringLiteral("-c"), script}};
+}
+
 } // namespace
+
+Q_DECLARE_METATYPE(Chain)
 
 class tst_SampleContent : public QObject
 {
@@ -159,6 +167,59 @@ class tst_SampleContent : public QObject
                                         [&](const samplecontent::Item &m) { return m.fileName == fileName; });
         QCOMPARE(movie->caption, caption);
         QCOMPARE(movie->frameSize, frameSize);
+    }
+
+    void theQueueRunsEveryChainUntilAFailure_data()
+    {
+        QTest::addColumn<QList<Chain>>("chains");
+        QTest::addColumn<int>("parallel");
+        QTest::addColumn<QString>("error");
+        QTest::addColumn<QStringList>("written");
+        QTest::addColumn<QStringList>("notWritten");
+        const Command fails = sh(QStringLiteral("echo roto >&2; exit 1"));
+        QTest::newRow("all succeed, commands in order") << QList<Chain>{{"uno", {sh("echo a > a"), sh("cat a > b")}},
+                                                                        {"dos", {sh("touch c")}},
+                                                                        {"tres", {sh("touch d")}}}
+                                                        << 2 << "" << QStringList{"a", "b", "c", "d"} << QStringList{};
+        QTest::newRow("a failure ends its chain and names it")
+            << QList<Chain>{{"uno", {fails, sh("touch a")}}} << 2 << "sh no pudo escribir «uno»: roto" << QStringList{}
+            << QStringList{"a"};
+        QTest::newRow("no chain starts after a failure")
+            << QList<Chain>{{"uno", {fails}}, {"dos", {sh("touch b")}}} << 1 << "sh no pudo escribir «uno»: roto"
+            << QStringList{} << QStringList{"b"};
+        QTest::newRow("running chains finish after a failure")
+            << QList<Chain>{{"uno", {sh("sleep 0.2; touch a")}}, {"dos", {fails}}} << 2
+            << "sh no pudo escribir «dos»: roto" << QStringList{"a"} << QStringList{};
+        QTest::newRow("an exit code without a message")
+            << QList<Chain>{{"uno", {sh("exit 3")}}} << 1 << "sh no pudo escribir «uno»: terminó con el código 3"
+            << QStringList{} << QStringList{};
+        QTest::newRow("a program that cannot start")
+            << QList<Chain>{{"uno", {{"/no/existe/programa", {}}}}, {"dos", {sh("touch b")}}} << 1
+            << "programa no pudo escribir «uno»" << QStringList{} << QStringList{"b"};
+    }
+    void theQueueRunsEveryChainUntilAFailure()
+    {
+        QFETCH(QList<Chain>, chains);
+        QFETCH(int, parallel);
+        QFETCH(QString, error);
+        QFETCH(QStringList, written);
+        QFETCH(QStringList, notWritten);
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        const QString here = QDir::currentPath();
+        QVERIFY(QDir::setCurrent(dir.path())); // the scripts write into the working folder
+
+        CommandQueue queue(chains, parallel);
+        const QString result = queue.run();
+        QDir::setCurrent(here);
+        if (error.isEmpty())
+            QCOMPARE(result, QString());
+        else
+            QVERIFY2(result.startsWith(error), qPrintable(result));
+        for (const QString &name : written)
+            QVERIFY2(QFile::exists(dir.filePath(name)), qPrintable(name));
+        for (const QString &name : notWritten)
+            QVERIFY2(!QFile::exists(dir.filePath(name)), qPrintable(name));
     }
 
     void theGeneratorSaysWhatIsWrong_data()
