@@ -1,0 +1,162 @@
+#include "playerharness.h"
+
+#include "player/tfrmvideo.h"
+
+#include <QGuiApplication>
+#include <QProcess>
+#include <QScreen>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QWindow>
+
+using namespace harness;
+
+namespace {
+
+// Sends real input through the X server, where the window manager sees it first.
+bool xdotool(const QStringList &arguments)
+{
+    return QProcess::execute(QStringLiteral("xdotool"), arguments) == 0;
+}
+
+QString windowProperty(const QWidget &window, const QString &property)
+{
+    QProcess xprop;
+    xprop.start(QStringLiteral("xprop"), {QStringLiteral("-id"), QString::number(window.winId()), property});
+    xprop.waitForFinished(5000);
+    return QString::fromLatin1(xprop.readAllStandardOutput());
+}
+
+} // namespace
+
+// The window under a real window manager (openbox on Xvfb, 1280 x 1024).
+class tst_PlayerWindow final : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void outerSizeIncludesTheFrame_data();
+    void outerSizeIncludesTheFrame();
+    void windowManagerIsAskedForMoveAndCloseOnly();
+    void windowManagerCloses_data();
+    void windowManagerCloses();
+
+private:
+    QTemporaryDir m_folder;
+    QString m_movie;
+};
+
+void tst_PlayerWindow::initTestCase()
+{
+    if (QGuiApplication::platformName() != QLatin1String("xcb"))
+        QSKIP("needs an X server with a window manager");
+    if (QStandardPaths::findExecutable(QStringLiteral("xdotool")).isEmpty() ||
+        QStandardPaths::findExecutable(QStringLiteral("xprop")).isEmpty())
+        QSKIP("xdotool and xprop are needed to act as the user and the window manager");
+    m_movie = makeMovie(m_folder.path(), QStringLiteral("Lección de prueba.swf"), QSize(768, 576), 3);
+    if (m_movie.isEmpty())
+        QSKIP("ffmpeg is not installed or cannot write SWF movies");
+    QCOMPARE(QGuiApplication::primaryScreen()->availableGeometry(), QRect(0, 0, 1280, 1024));
+}
+
+void tst_PlayerWindow::outerSizeIncludesTheFrame_data()
+{
+    QTest::addColumn<QSize>("outer");
+    QTest::addColumn<QPoint>("position");
+    QTest::newRow("774 x 608") << QSize(774, 608) << QPoint(253, 208);
+    QTest::newRow("773 x 588") << QSize(773, 588) << QPoint(253, 218);
+    QTest::newRow("774 x 588") << QSize(774, 588) << QPoint(253, 218);
+}
+
+void tst_PlayerWindow::outerSizeIncludesTheFrame()
+{
+    QFETCH(QSize, outer);
+    QFETCH(QPoint, position);
+    TfrmVideo window(nullptr);
+    QRect frame;
+    QMargins margins;
+    playWhileShown(window, m_movie, outer, [&] {
+        QTRY_VERIFY_WITH_TIMEOUT(!window.windowHandle()->frameMargins().isNull(), 5000);
+        QTRY_COMPARE_WITH_TIMEOUT(window.frameGeometry().size(), outer, 5000);
+        QTRY_COMPARE_WITH_TIMEOUT(window.frameGeometry().topLeft(), position, 5000);
+        QTRY_VERIFY_WITH_TIMEOUT(showsPattern(grabPlayer(window)), 15000);
+        frame = window.frameGeometry();
+        margins = window.windowHandle()->frameMargins();
+    });
+    QCOMPARE(frame, QRect(position, outer));
+    QVERIFY(margins.top() > margins.bottom());
+}
+
+void tst_PlayerWindow::windowManagerIsAskedForMoveAndCloseOnly()
+{
+    // The Motif hints: flags, functions, decorations. Openbox draws its iconify button whatever
+    // they say, so what is checked is what the window asks for and what the manager then allows.
+    constexpr uint moveFunction = 0x04, closeFunction = 0x20, minimizeFunction = 0x08, maximizeFunction = 0x10;
+    constexpr uint minimizeButton = 0x20, maximizeButton = 0x40;
+    TfrmVideo window(nullptr);
+    QString motif;
+    QString actions;
+    playWhileShown(window, m_movie, QSize(774, 608), [&] {
+        QTRY_VERIFY_WITH_TIMEOUT(windowProperty(window, QStringLiteral("_NET_WM_ALLOWED_ACTIONS")).contains(
+                                     QLatin1String("_NET_WM_ACTION_CLOSE")),
+                                 5000);
+        motif = windowProperty(window, QStringLiteral("_MOTIF_WM_HINTS"));
+        actions = windowProperty(window, QStringLiteral("_NET_WM_ALLOWED_ACTIONS"));
+    });
+    const QStringList fields = motif.section(QLatin1Char('='), 1).split(QLatin1Char(','));
+    QCOMPARE(fields.size(), 5);
+    bool ok = false;
+    const uint functions = fields.at(1).trimmed().toUInt(&ok, 16);
+    QVERIFY(ok);
+    const uint decorations = fields.at(2).trimmed().toUInt(&ok, 16);
+    QVERIFY(ok);
+    QCOMPARE(functions & (moveFunction | closeFunction), moveFunction | closeFunction);
+    QCOMPARE(functions & (minimizeFunction | maximizeFunction), 0u);
+    QCOMPARE(decorations & (minimizeButton | maximizeButton), 0u);
+    QVERIFY2(actions.contains(QLatin1String("_NET_WM_ACTION_MOVE")), qPrintable(actions));
+    for (const char *refused : {"_NET_WM_ACTION_RESIZE", "_NET_WM_ACTION_MAXIMIZE_HORZ", "_NET_WM_ACTION_MAXIMIZE_VERT"})
+        QVERIFY2(!actions.contains(QLatin1String(refused)), refused);
+}
+
+void tst_PlayerWindow::windowManagerCloses_data()
+{
+    QTest::addColumn<bool>("byCloseButton");
+    QTest::newRow("the close button") << true;
+    QTest::newRow("Alt+F4") << false;
+}
+
+void tst_PlayerWindow::windowManagerCloses()
+{
+    QFETCH(bool, byCloseButton);
+    TfrmVideo window(nullptr);
+    bool sent = false;
+    // The modal loop returns only once the window manager has closed the window; the test's
+    // time limit is the guard against a close that never comes.
+    playWhileShown(window, m_movie, QSize(774, 608), [&] {
+        QTRY_COMPARE_WITH_TIMEOUT(window.frameGeometry().size(), QSize(774, 608), 5000);
+        QTRY_VERIFY_WITH_TIMEOUT(window.isActiveWindow(), 5000);
+        QTRY_VERIFY_WITH_TIMEOUT(showsPattern(grabPlayer(window)), 15000);
+        const QRect frame = window.frameGeometry();
+        const QMargins margins = window.windowHandle()->frameMargins();
+        // The close button is the last one of the title bar, at its right end.
+        const QPoint closeButton(frame.right() - margins.right() - margins.top() / 2, frame.top() + margins.top() / 2);
+        sent = byCloseButton ? xdotool({QStringLiteral("mousemove"), QString::number(closeButton.x()),
+                                        QString::number(closeButton.y()), QStringLiteral("click"), QStringLiteral("1")})
+                             : xdotool({QStringLiteral("key"), QStringLiteral("alt+F4")});
+        QTRY_VERIFY_WITH_TIMEOUT(!window.isVisible(), 5000);
+    });
+    QVERIFY(sent);
+    QCOMPARE(window.result(), int(QDialog::Rejected));
+}
+
+int main(int argc, char **argv)
+{
+    return runSuite(argc, argv, [](int count, char **arguments) {
+        tst_PlayerWindow suite;
+        return QTest::qExec(&suite, count, arguments);
+    });
+}
+
+#include "tst_playerwindow.moc"
