@@ -31,14 +31,16 @@ using catalogue::Holder;
 
 // Every text of the window in one table; sizes are in pixels so that the desktop's text size
 // never changes the layout.
-struct FontSpec {
+struct FontSpec
+{
     const char *family;
     int pixelSize;
     bool bold = false;
     bool underline = false;
 };
 
-constexpr struct {
+constexpr struct
+{
     FontSpec window{"MS Sans Serif", 11};
     FontSpec pageLink{"MS Sans Serif", 11};
     FontSpec headerLink{"Arial", 13, false, true};
@@ -56,7 +58,8 @@ constexpr QRgb infoColour = 0x000000;
 constexpr QRgb titleColour = 0x000080;
 
 // Every place and size of the window in one table, in pixels of the parent's client area.
-constexpr struct {
+constexpr struct
+{
     QSize client{622, 572};
     QRect logo{18, 18, 68, 45};
     QRect title{104, 20, 498, 40};
@@ -74,7 +77,8 @@ constexpr struct {
 
 constexpr QPoint headerLinks[] = {{18, 86}, {17, 108}};
 
-struct FooterSlot {
+struct FooterSlot
+{
     QPoint icon;
     QPoint link;
     const char *picture;
@@ -92,7 +96,8 @@ constexpr QPoint firstIconInSection{16, 26};
 constexpr QPoint firstIconInScrollBox{16, 2};
 
 // Links that stand further right than the rest of their column.
-struct ColumnShift {
+struct ColumnShift
+{
     const char *link;
     int pixels;
 };
@@ -102,7 +107,8 @@ const QString infoText = QStringLiteral("Encienda las bocinas de su computadora 
 const QString titleText = QStringLiteral("Demostración y curso en videos");
 
 // The argument that names each course; anything else opens the demonstrations.
-struct StartToken {
+struct StartToken
+{
     const char *token;
     int page;
 };
@@ -141,8 +147,8 @@ int startPage(const QString &argument)
     for (QChar &c : lowered)
         if (c >= u'A' && c <= u'Z')
             c = QChar(c.unicode() - u'A' + u'a');
-    const auto found =
-        std::ranges::find_if(startTokens, [&lowered](const StartToken &t) { return lowered == QLatin1String(t.token); });
+    const auto found = std::ranges::find_if(
+        startTokens, [&lowered](const StartToken &t) { return lowered == QLatin1String(t.token); });
     return found == std::end(startTokens) ? defaultPage : found->page;
 }
 
@@ -156,8 +162,8 @@ int columnShift(const catalogue::Link &link)
 } // namespace
 
 TfrmMain::TfrmMain(QWidget *parent)
-    : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
-                          | Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint),
+    : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                          Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint),
       m_pnlMain(new GradientPanel(this))
 {
     setObjectName(QStringLiteral("frmMain"));

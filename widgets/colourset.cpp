@@ -19,34 +19,67 @@ constexpr ColourSet sets[] = {
     {"blue",
      {0xDAEAFD, 0x88AEE4},
      {0xDAEAFD, 0x88AEE4},
-     {{0x88AEE4, 0xC4DAFA}, {0xDAEAFD, 0xC4DAFA}, 0x8DB2E3, {0xC4DCFC, 0xE9F1FA}, {0xE9F1FA, 0xE0EAF6},
-      black, hoverBorder, hoverUpper, hoverLower, black},
+     {{0x88AEE4, 0xC4DAFA},
+      {0xDAEAFD, 0xC4DAFA},
+      0x8DB2E3,
+      {0xC4DCFC, 0xE9F1FA},
+      {0xE9F1FA, 0xE0EAF6},
+      black,
+      hoverBorder,
+      hoverUpper,
+      hoverLower,
+      black},
      {{0x1C72B0, 0x1A669F}, 0x1C72B0},
      {{0xF6F9FD, 0xE9F1FA}, expanderHover, {0xE9EFF8, 0xC7D8ED}, black, black}},
     {"olive",
      {0xF3F6E4, 0xB5C49B},
      {0xF3F6E4, 0xB5C49B},
-     {{0xB5C49B, 0xDEE6C4}, {0xF3F6E4, 0xDEE6C4}, 0xA4B58A, {0xDDE6C2, 0xF4F7E8}, {0xF4F7E8, 0xE9EFD6},
-      black, hoverBorder, hoverUpper, hoverLower, black},
+     {{0xB5C49B, 0xDEE6C4},
+      {0xF3F6E4, 0xDEE6C4},
+      0xA4B58A,
+      {0xDDE6C2, 0xF4F7E8},
+      {0xF4F7E8, 0xE9EFD6},
+      black,
+      hoverBorder,
+      hoverUpper,
+      hoverLower,
+      black},
      {{0x5A6B30, 0x4E5D28}, 0x5A6B30},
      {{0xFAFBF3, 0xEEF2DF}, expanderHover, {0xEEF2DF, 0xD2DDB4}, black, black}},
     {"silver",
      {0xF3F3F7, 0xA6A5BE},
      {0xF3F3F7, 0xA6A5BE},
-     {{0xA6A5BE, 0xDCDCE6}, {0xF3F3F7, 0xDCDCE6}, 0x9C9BB3, {0xD9D9E4, 0xF4F4F8}, {0xF4F4F8, 0xE8E8EF},
-      black, hoverBorder, hoverUpper, hoverLower, black},
+     {{0xA6A5BE, 0xDCDCE6},
+      {0xF3F3F7, 0xDCDCE6},
+      0x9C9BB3,
+      {0xD9D9E4, 0xF4F4F8},
+      {0xF4F4F8, 0xE8E8EF},
+      black,
+      hoverBorder,
+      hoverUpper,
+      hoverLower,
+      black},
      {{0x4F4D70, 0x45436A}, 0x4F4D70},
      {{0xFAFAFC, 0xECECF2}, expanderHover, {0xECECF2, 0xC8C8D8}, black, black}},
     {"plain",
      {0xF7F7F7, 0xD4D0C8},
      {0xF7F7F7, 0xD4D0C8},
-     {{0xD4D0C8, 0xECE9D8}, {0xFFFFFF, 0xF1F0EB}, 0xACA899, {0xFFFFFF, 0xF3F3EF}, {0xF3F3EF, 0xECEBE6},
-      black, hoverBorder, hoverUpper, hoverLower, black},
+     {{0xD4D0C8, 0xECE9D8},
+      {0xFFFFFF, 0xF1F0EB},
+      0xACA899,
+      {0xFFFFFF, 0xF3F3EF},
+      {0xF3F3EF, 0xECEBE6},
+      black,
+      hoverBorder,
+      hoverUpper,
+      hoverLower,
+      black},
      {{0x000080, 0x00006A}, 0x000080},
      {{0xFFFFFF, 0xECE9D8}, expanderHover, {0xECE9D8, 0xD4D0C8}, black, black}},
 };
 
-struct SchemeName {
+struct SchemeName
+{
     const char *name;
     Scheme scheme;
 };
@@ -57,11 +90,17 @@ constexpr SchemeName schemeNames[] = {
     {"Metallic", Scheme::Silver},
 };
 
-int channel(int from, int to, int band, int bands) { return from + qRound(double(to - from) * band / bands); }
+int channel(int from, int to, int band, int bands)
+{
+    return from + qRound(double(to - from) * band / bands);
+}
 
 } // namespace
 
-const ColourSet &colourSet(Scheme scheme) { return sets[static_cast<int>(scheme)]; }
+const ColourSet &colourSet(Scheme scheme)
+{
+    return sets[static_cast<int>(scheme)];
+}
 
 Scheme schemeForColourName(QStringView colourSchemeName)
 {

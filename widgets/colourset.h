@@ -7,14 +7,16 @@
 // visual style, blue first. Every colour the components paint comes from here.
 namespace colours {
 
-struct Gradient {
+struct Gradient
+{
     QRgb from;
     QRgb to;
 };
 
-struct PagerColours {
-    Gradient tabStrip;      // left edge to right edge of the pager
-    Gradient pageLeftHalf;  // page's left edge to its middle; the right half is flat `to`
+struct PagerColours
+{
+    Gradient tabStrip;     // left edge to right edge of the pager
+    Gradient pageLeftHalf; // page's left edge to its middle; the right half is flat `to`
     QRgb pageBorder;
     Gradient selectedTabUpper;
     Gradient selectedTabLower;
@@ -25,12 +27,14 @@ struct PagerColours {
     QRgb tabCaption;
 };
 
-struct CaptionColours {
+struct CaptionColours
+{
     Gradient text; // top to bottom through each glyph
     QRgb rule;
 };
 
-struct ExpanderColours {
+struct ExpanderColours
+{
     Gradient normal;
     Gradient hover;
     Gradient down;
@@ -38,7 +42,8 @@ struct ExpanderColours {
     QRgb chevron;
 };
 
-struct ColourSet {
+struct ColourSet
+{
     const char *name;
     Gradient mainPanel; // top to bottom over the panel's whole height
     Gradient footer;    // the footer's own gradient; the window flattens it at start

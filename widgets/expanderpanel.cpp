@@ -89,8 +89,8 @@ void ExpanderPanel::paintEvent(QPaintEvent *)
     QPainter painter(this);
     painter.setFont(font());
     const QRect captionArea(captionOrigin, QPoint(buttonRect().left() - 2, MinimumPanelHeight - 1));
-    const QRect line = captionpainter::paintText(painter, captionArea, Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine,
-                                                 m_caption, m_captionColours);
+    const QRect line = captionpainter::paintText(
+        painter, captionArea, Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine, m_caption, m_captionColours);
     if (m_expanded)
         captionpainter::paintRule(painter, line, ruleInset, width() - 1 - ruleInset, m_captionColours);
     paintButton(painter);
@@ -121,7 +121,10 @@ void ExpanderPanel::paintButton(QPainter &painter) const
     paintChevron(painter, chevrons + QPoint(0, 4), m_expanded);
 }
 
-void ExpanderPanel::mouseMoveEvent(QMouseEvent *event) { setHover(buttonRect().contains(event->position().toPoint())); }
+void ExpanderPanel::mouseMoveEvent(QMouseEvent *event)
+{
+    setHover(buttonRect().contains(event->position().toPoint()));
+}
 
 void ExpanderPanel::mousePressEvent(QMouseEvent *event)
 {
@@ -138,7 +141,10 @@ void ExpanderPanel::mouseReleaseEvent(QMouseEvent *event)
         setExpanded(!m_expanded);
 }
 
-void ExpanderPanel::leaveEvent(QEvent *) { setHover(false); }
+void ExpanderPanel::leaveEvent(QEvent *)
+{
+    setHover(false);
+}
 
 void ExpanderPanel::setHover(bool hover)
 {

@@ -14,7 +14,10 @@ IconLabel::IconLabel(const QPixmap &picture, QWidget *parent) : QWidget(parent),
     resize(labelSize);
 }
 
-QSize IconLabel::sizeHint() const { return labelSize; }
+QSize IconLabel::sizeHint() const
+{
+    return labelSize;
+}
 
 void IconLabel::paintEvent(QPaintEvent *)
 {

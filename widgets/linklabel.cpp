@@ -3,6 +3,7 @@
 #include <QHelpEvent>
 #include <QMouseEvent>
 #include <QProxyStyle>
+#include <QScreen>
 #include <QToolTip>
 
 namespace {
@@ -17,10 +18,30 @@ public:
     int styleHint(StyleHint hint, const QStyleOption *option, const QWidget *widget,
                   QStyleHintReturn *returnData) const override
     {
-        return hint == SH_ToolTip_WakeUpDelay ? hintDelayMs
-                                              : QProxyStyle::styleHint(hint, option, widget, returnData);
+        return hint == SH_ToolTip_WakeUpDelay ? hintDelayMs : QProxyStyle::styleHint(hint, option, widget, returnData);
     }
 };
+
+// The hint's CR LF pairs become line breaks; a line wider than `width` breaks at the last blank
+// that keeps it inside.
+QString hintLines(const QString &hint, const QFontMetrics &metrics, int width)
+{
+    QStringList lines;
+    for (const QString &line : hint.split(QLatin1String("\r\n"))) {
+        QString current;
+        for (const QString &word : line.split(QLatin1Char(' '))) {
+            const QString longer = current.isEmpty() ? word : current + QLatin1Char(' ') + word;
+            if (!current.isEmpty() && metrics.horizontalAdvance(longer) > width) {
+                lines << current;
+                current = word;
+            } else {
+                current = longer;
+            }
+        }
+        lines << current;
+    }
+    return lines.join(QLatin1Char('\n'));
+}
 
 } // namespace
 
@@ -44,9 +65,10 @@ bool LinkLabel::event(QEvent *event)
 {
     if (event->type() == QEvent::ToolTip && !m_hint.isEmpty()) {
         const auto *help = static_cast<QHelpEvent *>(event);
-        QString text = m_hint;
-        text.replace(QLatin1String("\r\n"), QLatin1String("\n"));
-        QToolTip::showText(help->globalPos(), text, this, rect(), hintShownMs);
+        // The tooltip's frame and margins take a few pixels of the screen's width.
+        const int width = screen()->availableGeometry().width() - 16;
+        QToolTip::showText(help->globalPos(), hintLines(m_hint, QFontMetrics(QToolTip::font()), width), this, rect(),
+                           hintShownMs);
         return true;
     }
     return QLabel::event(event);

@@ -49,20 +49,39 @@ SmoothScrollBox::SmoothScrollBox(QWidget *parent) : QScrollArea(parent)
     connect(&m_timer, &QTimer::timeout, this, &SmoothScrollBox::move);
 }
 
-int SmoothScrollBox::pageStep() const { return viewport()->height() * 9 / 10; }
+int SmoothScrollBox::pageStep() const
+{
+    return viewport()->height() * 9 / 10;
+}
 
-int SmoothScrollBox::lineStep() const { return pageStep() / 10; }
+int SmoothScrollBox::lineStep() const
+{
+    return pageStep() / 10;
+}
 
 void SmoothScrollBox::startStep(int action)
 {
     int delta = 0;
     int moves = 0;
     switch (action) {
-    case QAbstractSlider::SliderSingleStepAdd: delta = lineStep(); moves = lineMoves; break;
-    case QAbstractSlider::SliderSingleStepSub: delta = -lineStep(); moves = lineMoves; break;
-    case QAbstractSlider::SliderPageStepAdd: delta = pageStep(); moves = pageMoves; break;
-    case QAbstractSlider::SliderPageStepSub: delta = -pageStep(); moves = pageMoves; break;
-    default: return;
+    case QAbstractSlider::SliderSingleStepAdd:
+        delta = lineStep();
+        moves = lineMoves;
+        break;
+    case QAbstractSlider::SliderSingleStepSub:
+        delta = -lineStep();
+        moves = lineMoves;
+        break;
+    case QAbstractSlider::SliderPageStepAdd:
+        delta = pageStep();
+        moves = pageMoves;
+        break;
+    case QAbstractSlider::SliderPageStepSub:
+        delta = -pageStep();
+        moves = pageMoves;
+        break;
+    default:
+        return;
     }
     QScrollBar *bar = verticalScrollBar();
     // Undo the bar's own jump; the moves below carry the step out instead.
@@ -92,4 +111,7 @@ bool SmoothScrollBox::eventFilter(QObject *watched, QEvent *event)
     return QScrollArea::eventFilter(watched, event);
 }
 
-void SmoothScrollBox::wheelEvent(QWheelEvent *event) { event->ignore(); }
+void SmoothScrollBox::wheelEvent(QWheelEvent *event)
+{
+    event->ignore();
+}

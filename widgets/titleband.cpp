@@ -27,9 +27,9 @@ void TitleBand::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
     painter.setFont(font());
-    const QRect line = captionpainter::paintText(painter, rect().adjusted(0, textTop, 0, 0),
-                                                 Qt::AlignHCenter | Qt::AlignTop | Qt::TextSingleLine, m_caption,
-                                                 m_colours);
+    const QRect line =
+        captionpainter::paintText(painter, rect().adjusted(0, textTop, 0, 0),
+                                  Qt::AlignHCenter | Qt::AlignTop | Qt::TextSingleLine, m_caption, m_colours);
     if (m_rule)
         captionpainter::paintRule(painter, line, ruleInset, width() - 1 - ruleInset, m_colours);
 }

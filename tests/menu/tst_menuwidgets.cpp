@@ -1,3 +1,5 @@
+#include "widgets/colourset.h"
+#include "widgets/expanderpanel.h"
 #include "widgets/smoothscrollbox.h"
 
 #include <QScrollBar>
@@ -16,6 +18,13 @@ std::unique_ptr<SmoothScrollBox> tallList()
     box->contents()->setMinimumHeight(1200);
     box->show();
     return QTest::qWaitForWindowExposed(box.get()) ? std::move(box) : nullptr;
+}
+
+bool near(QColor actual, QRgb expected, int tolerance)
+{
+    const QColor e(expected);
+    return std::abs(actual.red() - e.red()) <= tolerance && std::abs(actual.green() - e.green()) <= tolerance &&
+           std::abs(actual.blue() - e.blue()) <= tolerance;
 }
 
 QList<int> values(const QSignalSpy &spy)
@@ -63,7 +72,8 @@ private slots:
     void theWheelScrollsNothing()
     {
         const auto box = tallList();
-        for (QWidget *target : {static_cast<QWidget *>(box->viewport()), static_cast<QWidget *>(box->verticalScrollBar())}) {
+        for (QWidget *target :
+             {static_cast<QWidget *>(box->viewport()), static_cast<QWidget *>(box->verticalScrollBar())}) {
             const QPointF at = target->rect().center();
             QWheelEvent wheel(at, target->mapToGlobal(at), {}, QPoint(0, -120), Qt::NoButton, {}, Qt::NoScrollPhase,
                               false);
@@ -91,6 +101,36 @@ private slots:
         box->contents()->setMinimumHeight(286);
         QTRY_VERIFY(!box->verticalScrollBar()->isVisible());
         QCOMPARE(box->contents()->width(), 387);
+    }
+
+    void expanderButtonTakesTheColourOfItsState_data()
+    {
+        QTest::addColumn<QString>("state");
+        QTest::addColumn<QRgb>("colour");
+        QTest::newRow("normal") << "normal" << QRgb(0xE9F1FA);
+        QTest::newRow("mouse over") << "hover" << QRgb(0xFFD9AA);
+        QTest::newRow("pressed") << "down" << QRgb(0xC7D8ED);
+    }
+    void expanderButtonTakesTheColourOfItsState()
+    {
+        QFETCH(QString, state);
+        QFETCH(QRgb, colour);
+        const colours::ColourSet &blue = colours::colourSet(colours::Scheme::Blue);
+        ExpanderPanel section(QStringLiteral("Inicio"), 154);
+        section.setColours(blue.caption, blue.expander);
+        section.resize(387, 154);
+        section.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&section));
+        const QPoint button = section.buttonRect().center();
+        if (state != QLatin1String("normal"))
+            QTest::mouseMove(section.windowHandle(), button);
+        if (state == QLatin1String("down"))
+            QTest::mousePress(&section, Qt::LeftButton, {}, button);
+        // The lowest row inside the border, under the chevrons, is nearly the gradient's end.
+        const QColor actual = section.grab().toImage().pixelColor(button.x(), section.buttonRect().bottom() - 2);
+        QVERIFY2(near(actual, colour, 8), qPrintable(actual.name()));
+        if (state == QLatin1String("down"))
+            QTest::mouseRelease(&section, Qt::LeftButton, {}, button);
     }
 };
 

@@ -32,8 +32,7 @@ std::unique_ptr<TfrmMain> openWindow(const QString &argument)
     return window;
 }
 
-template<typename T = QWidget>
-T *control(const QWidget *window, const char *name)
+template <typename T = QWidget> T *control(const QWidget *window, const char *name)
 {
     return window->findChild<T *>(QLatin1String(name));
 }
@@ -41,11 +40,14 @@ T *control(const QWidget *window, const char *name)
 bool near(QColor actual, QRgb expected, int tolerance)
 {
     const QColor e(expected);
-    return std::abs(actual.red() - e.red()) <= tolerance && std::abs(actual.green() - e.green()) <= tolerance
-           && std::abs(actual.blue() - e.blue()) <= tolerance;
+    return std::abs(actual.red() - e.red()) <= tolerance && std::abs(actual.green() - e.green()) <= tolerance &&
+           std::abs(actual.blue() - e.blue()) <= tolerance;
 }
 
-QPoint buttonCentre(const ExpanderPanel *section) { return section->buttonRect().center(); }
+QPoint buttonCentre(const ExpanderPanel *section)
+{
+    return section->buttonRect().center();
+}
 
 } // namespace
 
@@ -342,8 +344,15 @@ private slots:
             return;
         }
         QTRY_VERIFY(QToolTip::isVisible());
-        QVERIFY(!QToolTip::text().contains(QLatin1Char('\r')));
-        QCOMPARE(QToolTip::text().split(QLatin1Char('\n')), hint.split(QLatin1String("\r\n")));
+        // Lines break at the CR LF pairs and, where a line is wider than the screen, at a blank.
+        const QString shown = QToolTip::text();
+        QVERIFY(!shown.contains(QLatin1Char('\r')));
+        QCOMPARE(QString(shown).replace(QLatin1Char('\n'), QLatin1Char(' ')),
+                 QString(hint).replace(QLatin1String("\r\n"), QLatin1String(" ")));
+        QVERIFY(shown.count(QLatin1Char('\n')) >= hint.count(QLatin1String("\r\n")));
+        const QFontMetrics metrics(QToolTip::font());
+        for (const QString &line : shown.split(QLatin1Char('\n')))
+            QVERIFY(metrics.horizontalAdvance(line) <= widget->screen()->availableGeometry().width());
     }
 
     void hintComesHalfASecondAfterRestAndGoesTwoAndAHalfLater()
