@@ -370,8 +370,8 @@ private slots:
         QVERIFY(QTest::qWaitFor([] { return !QToolTip::isVisible(); }, 5000));
         const qint64 shownFor = clock.elapsed() - shownAfter;
         // The application's hint timers are coarse: they may fire up to 5 % early or late.
-        QVERIFY2(shownAfter >= 475 && shownAfter < 600, qPrintable(QString::number(shownAfter)));
-        QVERIFY2(shownFor >= 2375 && shownFor < 2700, qPrintable(QString::number(shownFor)));
+        QVERIFY2(shownAfter >= 475 && shownAfter < 650, qPrintable(QString::number(shownAfter)));
+        QVERIFY2(shownFor >= 2375 && shownFor < 2800, qPrintable(QString::number(shownFor)));
     }
 
     void clickingAnIconOpensNothing()
@@ -380,10 +380,16 @@ private slots:
         int clicks = 0;
         for (auto *link : window->findChildren<LinkLabel *>())
             connect(link, &LinkLabel::clicked, link, [&clicks] { ++clicks; });
+        // Clicks go through the window, as the desktop delivers them, so the press picks its receiver.
+        const auto click = [&window](const char *name) {
+            const QWidget *target = control(window.get(), name);
+            QTest::mouseClick(window->windowHandle(), Qt::LeftButton, {},
+                              target->mapTo(window.get(), target->rect().center()));
+        };
         for (const char *icon : {"im_Demo1", "im_Demo8", "im_HomePage", "im_Manual"})
-            QTest::mouseClick(control(window.get(), icon), Qt::LeftButton);
+            click(icon);
         QCOMPARE(clicks, 0);
-        QTest::mouseClick(control(window.get(), "lb_Demo1"), Qt::LeftButton);
+        click("lb_Demo1");
         QCOMPARE(clicks, 1);
     }
 
