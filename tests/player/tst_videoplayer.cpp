@@ -136,15 +136,25 @@ void tst_VideoPlayer::movieStartsWithoutAClickInSpanish()
 {
     TfrmVideo window(nullptr);
     QVariantMap state;
+    QStringList menu;
     bool changing = false;
     playWhileShown(window, m_movie, QSize(774, 608), [&] {
         QTRY_VERIFY_WITH_TIMEOUT(showsPattern(grabPlayer(window)), 15000);
         changing = changesWithin(window, 1000);
         state = playerState(window);
+        // The engine's context menu, opened the way a right click opens it.
+        menu = evaluate(pageOf(window), QStringLiteral(
+                   "const player = document.querySelector('ruffle-player');"
+                   "player.dispatchEvent(new MouseEvent('contextmenu', {bubbles: true, clientX: 50, clientY: 50}));"
+                   "[...player.shadowRoot.getElementById('context-menu').children].map(item => item.textContent)"))
+                   .toStringList();
     });
     QVERIFY(changing);
     QCOMPARE(state.value(QStringLiteral("playing")).toBool(), true);
-    QCOMPARE(state.value(QStringLiteral("language")).toString(), QStringLiteral("es"));
+    QVERIFY(state.value(QStringLiteral("language")).toString().startsWith(QLatin1String("es")));
+    QVERIFY2(menu.contains(QStringLiteral("Reproducir")) && menu.contains(QStringLiteral("Rebobinar")) &&
+                 menu.contains(QStringLiteral("Controles de volumen")),
+             qPrintable(menu.join(QLatin1Char('|'))));
 }
 
 void tst_VideoPlayer::haltedMovieStandsStillAndResumes()

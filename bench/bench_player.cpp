@@ -1,0 +1,227 @@
+// Prints, for a generated 774 x 608 movie played in a 774 x 608 window: the time from Reproducir to
+// the first painted movie frame, the CPU seconds per second of playback of the whole process tree
+// (the program and the web engine's processes) and the peak PSS of that tree. Each run is a fresh
+// process; the figures are the medians of the runs.
+//
+//   bench_player [runs]        (default 5; runs on the offscreen platform unless QT_QPA_PLATFORM is set)
+
+#include "player/enginefiles.h"
+#include "player/playerprocess.h"
+#include "player/tfrmvideo.h"
+#include "zafreldemopublic.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QHash>
+#include <QProcess>
+#include <QSet>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTextStream>
+#include <QTimer>
+
+#include <algorithm>
+#include <cstdio>
+#include <unistd.h>
+
+namespace {
+
+constexpr QSize movieSize{774, 608};
+constexpr QSize windowSize{774, 608};
+constexpr int movieSeconds = 12;
+constexpr int playbackMs = 5000;
+constexpr int pollMs = 10;
+constexpr int memorySampleMs = 100;
+
+struct Figures
+{
+    double creationMs = 0;
+    double firstFrameMs = 0;
+    double cpuPerSecond = 0;
+    double peakPssMiB = 0;
+};
+
+// The process and all its descendants, from /proc.
+QList<int> processTree()
+{
+    QHash<int, QList<int>> children;
+    for (const QString &entry : QDir(QStringLiteral("/proc")).entryList(QDir::Dirs)) {
+        bool isPid = false;
+        const int pid = entry.toInt(&isPid);
+        if (!isPid)
+            continue;
+        QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
+        if (!stat.open(QIODevice::ReadOnly))
+            continue;
+        const QByteArray line = stat.readAll();
+        const QList<QByteArray> fields = line.mid(line.lastIndexOf(')') + 2).split(' ');
+        if (fields.size() > 1)
+            children[fields.at(1).toInt()].append(pid);
+    }
+    QList<int> tree{int(getpid())};
+    for (qsizetype i = 0; i < tree.size(); ++i)
+        tree += children.value(tree.at(i));
+    return tree;
+}
+
+double treeCpuSeconds()
+{
+    const double ticks = double(sysconf(_SC_CLK_TCK));
+    double seconds = 0;
+    for (const int pid : processTree()) {
+        QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
+        if (!stat.open(QIODevice::ReadOnly))
+            continue;
+        const QByteArray line = stat.readAll();
+        // After the command's closing parenthesis: state is field 3, utime 14 and stime 15.
+        const QList<QByteArray> fields = line.mid(line.lastIndexOf(')') + 2).split(' ');
+        if (fields.size() > 12)
+            seconds += (fields.at(11).toDouble() + fields.at(12).toDouble()) / ticks;
+    }
+    return seconds;
+}
+
+double treePssMiB()
+{
+    qint64 kib = 0;
+    for (const int pid : processTree()) {
+        QFile rollup(QStringLiteral("/proc/%1/smaps_rollup").arg(pid));
+        if (!rollup.open(QIODevice::ReadOnly))
+            continue;
+        for (const QByteArray &line : rollup.readAll().split('\n'))
+            if (line.startsWith("Pss:"))
+                kib += line.mid(4).trimmed().split(' ').value(0).toLongLong();
+    }
+    return double(kib) / 1024.0;
+}
+
+bool showsPattern(const QImage &image)
+{
+    QSet<QRgb> colours;
+    for (int y = 0; y < image.height(); y += 16)
+        for (int x = 0; x < image.width(); x += 16)
+            colours.insert(image.pixel(x, y));
+    return colours.size() > 8;
+}
+
+Figures measureOnce(const QString &movie)
+{
+    Figures figures;
+    QElapsedTimer clock;
+    clock.start();
+    TfrmVideo window(nullptr);
+    figures.creationMs = double(clock.nsecsElapsed()) / 1e6;
+
+    QWidget *control = window.findChild<QWidget *>(QStringLiteral("ShockwaveFlash1"));
+    QElapsedTimer playback;
+    QElapsedTimer memoryClock;
+    double cpuAtFirstFrame = 0;
+    bool painted = false;
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, &window, [&] {
+        if (!window.isVisible())
+            return;
+        if (!memoryClock.isValid() || memoryClock.elapsed() >= memorySampleMs) {
+            figures.peakPssMiB = std::max(figures.peakPssMiB, treePssMiB());
+            memoryClock.start();
+        }
+        if (!painted) {
+            if (!showsPattern(control->grab().toImage()))
+                return;
+            painted = true;
+            figures.firstFrameMs = double(clock.nsecsElapsed()) / 1e6;
+            cpuAtFirstFrame = treeCpuSeconds();
+            playback.start();
+            return;
+        }
+        if (playback.elapsed() >= playbackMs) {
+            figures.cpuPerSecond = (treeCpuSeconds() - cpuAtFirstFrame) / (double(playback.nsecsElapsed()) / 1e9);
+            window.close();
+        }
+    });
+    poll.start(pollMs);
+    clock.start();
+    window.Reproducir(QStringLiteral("Prueba de rendimiento"), movie, windowSize.width(), windowSize.height());
+    return figures;
+}
+
+int runOnce(int argc, char **argv, const QString &movie)
+{
+    player::prepareProcess();
+    QApplication application(argc, argv);
+    texts::installStringTable();
+    player::setEngineFolder(QStringLiteral(ZAFREL_COURSE_DIR "/ruffle"));
+    const Figures f = measureOnce(movie);
+    std::printf("%.1f %.1f %.3f %.1f\n", f.creationMs, f.firstFrameMs, f.cpuPerSecond, f.peakPssMiB);
+    return 0;
+}
+
+QString makeMovie(const QString &folder)
+{
+    const QString path = QDir(folder).filePath(QStringLiteral("bench.swf"));
+    const QString pattern =
+        QStringLiteral("testsrc=size=%1x%2:rate=15").arg(movieSize.width()).arg(movieSize.height());
+    const int status = QProcess::execute(
+        QStringLiteral("ffmpeg"),
+        {QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-y"), QStringLiteral("-f"),
+         QStringLiteral("lavfi"), QStringLiteral("-i"), pattern, QStringLiteral("-f"), QStringLiteral("lavfi"),
+         QStringLiteral("-i"), QStringLiteral("sine=frequency=440:sample_rate=22050"), QStringLiteral("-t"),
+         QString::number(movieSeconds), QStringLiteral("-c:v"), QStringLiteral("flv"), QStringLiteral("-c:a"),
+         QStringLiteral("libmp3lame"), QStringLiteral("-ar"), QStringLiteral("22050"), QStringLiteral("-f"),
+         QStringLiteral("swf"), path});
+    return status == 0 ? path : QString();
+}
+
+double median(QList<double> values)
+{
+    std::sort(values.begin(), values.end());
+    const qsizetype middle = values.size() / 2;
+    return values.size() % 2 ? values.at(middle) : (values.at(middle - 1) + values.at(middle)) / 2;
+}
+
+int runAll(int runs)
+{
+    QTemporaryDir folder;
+    const QString movie = makeMovie(folder.path());
+    if (movie.isEmpty()) {
+        std::fprintf(stderr, "ffmpeg could not make the movie\n");
+        return 1;
+    }
+    QList<double> columns[4];
+    for (int run = 0; run < runs; ++run) {
+        QProcess child;
+        child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--run"), movie});
+        if (!child.waitForFinished(120000) || child.exitCode() != 0) {
+            std::fprintf(stderr, "run %d failed\n", run + 1);
+            return 1;
+        }
+        const QList<QByteArray> values = child.readAllStandardOutput().trimmed().split('\n').last().split(' ');
+        std::printf("run %d: %s\n", run + 1, values.join(' ').constData());
+        for (int i = 0; i < 4 && i < values.size(); ++i)
+            columns[i].append(values.at(i).toDouble());
+    }
+    std::printf("movie %dx%d, 15 fps, MP3 sound; window %dx%d; %d runs; platform %s\n", movieSize.width(),
+                movieSize.height(), windowSize.width(), windowSize.height(), runs,
+                qgetenv("QT_QPA_PLATFORM").constData());
+    std::printf("window creation (web engine and host page up):  %8.1f ms (median)\n", median(columns[0]));
+    std::printf("Reproducir to first painted movie frame:        %8.1f ms (median)\n", median(columns[1]));
+    std::printf("process-tree CPU per second of playback:        %8.3f s/s (median, over %d s)\n",
+                median(columns[2]), playbackMs / 1000);
+    std::printf("peak PSS of the player's processes:             %8.1f MiB (median)\n", median(columns[3]));
+    return 0;
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    if (argc == 3 && QByteArrayView(argv[1]) == "--run")
+        return runOnce(1, argv, QString::fromLocal8Bit(argv[2]));
+    QCoreApplication application(argc, argv);
+    return runAll(argc > 1 ? std::max(1, atoi(argv[1])) : 5);
+}
