@@ -44,7 +44,6 @@ struct ExpanderColours
 
 struct ColourSet
 {
-    const char *name;
     Gradient mainPanel; // top to bottom over the panel's whole height
     Gradient footer;    // the footer's own gradient; the window flattens it at start
     PagerColours pager;

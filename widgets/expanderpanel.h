@@ -20,7 +20,6 @@ public:
     // Starts expanded at `openHeight`, which is also the height it first opens to.
     ExpanderPanel(const QString &caption, int openHeight, QWidget *parent = nullptr);
 
-    QString caption() const { return m_caption; }
     bool isExpanded() const { return m_expanded; }
     void setExpanded(bool expanded);
     bool isChanging() const { return m_timer.isActive(); }

@@ -13,7 +13,6 @@ class LinkLabel final : public QLabel
 public:
     explicit LinkLabel(const QString &text, QWidget *parent = nullptr);
 
-    QString hint() const { return m_hint; }
     void setHint(const QString &hint);
 
 signals:

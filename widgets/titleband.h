@@ -14,8 +14,6 @@ class TitleBand final : public QWidget
 public:
     explicit TitleBand(const QString &caption, QWidget *parent = nullptr);
 
-    QString caption() const { return m_caption; }
-    bool hasRule() const { return m_rule; }
     void setRule(bool rule);
     void setColours(const colours::CaptionColours &colours);
 

@@ -132,6 +132,23 @@ private slots:
         if (state == QLatin1String("down"))
             QTest::mouseRelease(&section, Qt::LeftButton, {}, button);
     }
+
+    void visualStyleNamePicksTheColourSet_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<colours::Scheme>("scheme");
+        QTest::newRow("NormalColor") << "NormalColor" << colours::Scheme::Blue;
+        QTest::newRow("HomeStead") << "HomeStead" << colours::Scheme::Olive;
+        QTest::newRow("Metallic") << "Metallic" << colours::Scheme::Silver;
+        QTest::newRow("another style") << "Royale" << colours::Scheme::Plain;
+        QTest::newRow("no style") << "" << colours::Scheme::Plain;
+    }
+    void visualStyleNamePicksTheColourSet()
+    {
+        QFETCH(QString, name);
+        QFETCH(colours::Scheme, scheme);
+        QCOMPARE(colours::schemeForColourName(name), scheme);
+    }
 };
 
 QTEST_MAIN(tst_MenuWidgets)
