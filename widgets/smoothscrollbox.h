@@ -9,7 +9,7 @@ class QScrollBar;
 // shows only when the contents are taller than the box. A line step is a tenth of a page step,
 // a page step nine tenths of the visible height; a step is carried out in moves 10 ms apart
 // (4 for a line, 12 for a page). A dragged thumb moves the contents only when released, and the
-// mouse wheel scrolls nothing.
+// mouse wheel and the keyboard scroll nothing.
 class SmoothScrollBox final : public QScrollArea
 {
     Q_OBJECT
