@@ -44,6 +44,7 @@ RuffleEngine::RuffleEngine(QWidget *parent)
     // No storage name: the profile keeps everything in memory, so nothing reaches the disk and no
     // state passes from one play to the next.
     m_profile = std::make_unique<QWebEngineProfile>();
+    // The engine's page texts follow any Spanish; its player menu only the exact name es-ES.
     m_profile->setHttpAcceptLanguage(QStringLiteral("es-ES,es"));
     m_schemeHandler = new SchemeHandler(m_profile.get());
     m_profile->installUrlSchemeHandler(schemeName, m_schemeHandler);

@@ -114,8 +114,6 @@ ServedFile movieFile(const QStringList &relative, const QString &movieFolder)
 } // namespace
 
 QUrl pageUrl() { return schemeUrl(QStringLiteral("/player.html")); }
-QUrl hostScriptUrl() { return schemeUrl(QStringLiteral("/host.js")); }
-QUrl engineFolderUrl() { return schemeUrl(QLatin1Char('/') + engineArea + QLatin1Char('/')); }
 QUrl movieFolderUrl() { return schemeUrl(QLatin1Char('/') + movieArea + QLatin1Char('/')); }
 
 QUrl movieUrl(const QString &moviePath)

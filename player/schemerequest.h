@@ -13,8 +13,6 @@ namespace player {
 inline constexpr char schemeName[] = "zafrel";
 
 QUrl pageUrl();
-QUrl hostScriptUrl();
-QUrl engineFolderUrl();
 QUrl movieFolderUrl();
 // The address under which the page loads the movie at the given full path.
 QUrl movieUrl(const QString &moviePath);

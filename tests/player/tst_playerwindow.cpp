@@ -40,6 +40,8 @@ private slots:
     void outerSizeIncludesTheFrame_data();
     void outerSizeIncludesTheFrame();
     void windowManagerIsAskedForMoveAndCloseOnly();
+    void escapeAndEnterLeaveTheWindowOpen_data();
+    void escapeAndEnterLeaveTheWindowOpen();
     void windowManagerCloses_data();
     void windowManagerCloses();
 
@@ -118,6 +120,30 @@ void tst_PlayerWindow::windowManagerIsAskedForMoveAndCloseOnly()
     QVERIFY2(actions.contains(QLatin1String("_NET_WM_ACTION_MOVE")), qPrintable(actions));
     for (const char *refused : {"_NET_WM_ACTION_RESIZE", "_NET_WM_ACTION_MAXIMIZE_HORZ", "_NET_WM_ACTION_MAXIMIZE_VERT"})
         QVERIFY2(!actions.contains(QLatin1String(refused)), refused);
+}
+
+void tst_PlayerWindow::escapeAndEnterLeaveTheWindowOpen_data()
+{
+    QTest::addColumn<QString>("key");
+    QTest::newRow("Escape") << QStringLiteral("Escape");
+    QTest::newRow("Enter") << QStringLiteral("Return");
+    QTest::newRow("keypad Enter") << QStringLiteral("KP_Enter");
+}
+
+void tst_PlayerWindow::escapeAndEnterLeaveTheWindowOpen()
+{
+    QFETCH(QString, key);
+    TfrmVideo window(nullptr);
+    bool stayedOpen = false;
+    playWhileShown(window, m_movie, QSize(774, 608), [&] {
+        QTRY_VERIFY_WITH_TIMEOUT(window.isActiveWindow(), 5000);
+        QTRY_VERIFY_WITH_TIMEOUT(showsPattern(grabPlayer(window)), 15000);
+        QVERIFY(xdotool({QStringLiteral("key"), key}));
+        // A key the movie leaves alone travels back up to the window; give it the time to.
+        QTest::qWait(500);
+        stayedOpen = window.isVisible();
+    });
+    QVERIFY(stayedOpen);
 }
 
 void tst_PlayerWindow::windowManagerCloses_data()

@@ -8,7 +8,9 @@
 
 #include <QApplication>
 #include <QDesktopServices>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QRandomGenerator>
 #include <QScreen>
 #include <QTemporaryDir>
@@ -50,6 +52,8 @@ private slots:
     void unplayableFileShowsTheEnginePanel_data();
     void unplayableFileShowsTheEnginePanel();
     void missingEngineFailsTheWindowsCreation();
+    void realMoviesLoadWithoutTheErrorPanel_data();
+    void realMoviesLoadWithoutTheErrorPanel();
     void nothingPassesFromOnePlayToTheNext();
     void pageReadsOnlyTheMoviesFolder_data();
     void pageReadsOnlyTheMoviesFolder();
@@ -137,11 +141,15 @@ void tst_VideoPlayer::movieStartsWithoutAClickInSpanish()
     TfrmVideo window(nullptr);
     QVariantMap state;
     QStringList menu;
+    QString audio;
     bool changing = false;
     playWhileShown(window, m_movie, QSize(774, 608), [&] {
         QTRY_VERIFY_WITH_TIMEOUT(showsPattern(grabPlayer(window)), 15000);
         changing = changesWithin(window, 1000);
         state = playerState(window);
+        audio = evaluate(pageOf(window), QStringLiteral(
+                    "const probe = new AudioContext(); const audioState = probe.state; probe.close(); audioState"))
+                    .toString();
         // The engine's context menu, opened the way a right click opens it.
         menu = evaluate(pageOf(window), QStringLiteral(
                    "const player = document.querySelector('ruffle-player');"
@@ -151,6 +159,8 @@ void tst_VideoPlayer::movieStartsWithoutAClickInSpanish()
     });
     QVERIFY(changing);
     QCOMPARE(state.value(QStringLiteral("playing")).toBool(), true);
+    // Sound plays without a click only when the page's audio starts running.
+    QCOMPARE(audio, QStringLiteral("running"));
     QVERIFY(state.value(QStringLiteral("language")).toString().startsWith(QLatin1String("es")));
     QVERIFY2(menu.contains(QStringLiteral("Reproducir")) && menu.contains(QStringLiteral("Rebobinar")) &&
                  menu.contains(QStringLiteral("Controles de volumen")),
@@ -261,6 +271,33 @@ void tst_VideoPlayer::missingEngineFailsTheWindowsCreation()
     QVERIFY(message.contains(emptyFolder.path()));
     for (const QWidget *widget : QApplication::topLevelWidgets())
         QVERIFY(!widget->isVisible());
+}
+
+void tst_VideoPlayer::realMoviesLoadWithoutTheErrorPanel_data()
+{
+    QTest::addColumn<QString>("file");
+    QTest::newRow("narrated screen recording with unknown tags") << QStringLiteral("andes__andes.intro.try11.swf");
+    QTest::newRow("embedded H.263 video") << QStringLiteral("eyeblink__video.swf");
+    QTest::newRow("ActionScript 3") << QStringLiteral("mjcivics__02_02_03_rap.swf");
+    QTest::newRow("ActionScript 2 with buttons") << QStringLiteral("wayne-dalton__main.swf");
+    QTest::newRow("stage size in pixels") << QStringLiteral("foobar__demo.swf");
+    QTest::newRow("declared length one byte short") << QStringLiteral("shibu__video.swf");
+}
+
+void tst_VideoPlayer::realMoviesLoadWithoutTheErrorPanel()
+{
+    QFETCH(QString, file);
+    const QString path = QDir(QStringLiteral(ZAFREL_CORPUS_DIR)).filePath(file);
+    if (!QFileInfo::exists(path))
+        QSKIP("the corpus of real movies is not here");
+    TfrmVideo window(nullptr);
+    QVariantMap state;
+    playWhileShown(window, path, QSize(774, 608), [&] {
+        QTRY_VERIFY_WITH_TIMEOUT(playerState(window).value(QStringLiteral("loaded")).toBool(), 15000);
+        QTRY_VERIFY_WITH_TIMEOUT(playerState(window).value(QStringLiteral("playing")).toBool(), 5000);
+        state = playerState(window);
+    }, QFileInfo(file).completeBaseName());
+    QVERIFY(state.value(QStringLiteral("panic")).isNull());
 }
 
 void tst_VideoPlayer::nothingPassesFromOnePlayToTheNext()
