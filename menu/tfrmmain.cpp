@@ -3,6 +3,8 @@
 #include "coursefolder.h"
 #include "zafreldemopublic.h"
 
+#include "app/messageboxes.h"
+#include "player/tfrmvideo.h"
 #include "widgets/colourset.h"
 #include "widgets/etchedline.h"
 #include "widgets/expanderpanel.h"
@@ -16,6 +18,7 @@
 #include "widgets/titleband.h"
 
 #include <QCoreApplication>
+#include <QDesktopServices>
 #include <QHash>
 #include <QPainter>
 #include <QScreen>
@@ -24,6 +27,7 @@
 
 #include <algorithm>
 #include <iterator>
+#include <memory>
 
 namespace {
 
@@ -54,6 +58,7 @@ constexpr struct
 } fontTable;
 
 constexpr QRgb linkColour = 0x0000FF;
+constexpr QRgb visitedLinkColour = 0x800080;
 constexpr QRgb infoColour = 0x000000;
 constexpr QRgb titleColour = 0x000080;
 
@@ -315,7 +320,7 @@ void TfrmMain::addLink(const catalogue::Link &link, QWidget *holder, QPoint posi
     setTextColour(label, linkColour);
     label->move(position);
     label->adjustSize();
-    connect(label, &LinkLabel::clicked, this, [this, &link] { linkClicked(link); });
+    connect(label, &LinkLabel::clicked, this, [this, &link, label] { linkClicked(link, label); });
 }
 
 void TfrmMain::applyColourSet(const colours::ColourSet &set)
@@ -349,7 +354,48 @@ void TfrmMain::sectionExpanded(int index)
         section->setPanelHeight(catalogue::sections()[index].expandedHeight);
 }
 
-void TfrmMain::linkClicked(const catalogue::Link &) {}
+void TfrmMain::linkClicked(const catalogue::Link &link, LinkLabel *label)
+{
+    switch (link.kind) {
+    case catalogue::Kind::Video:
+        AbrirVideo(catalogue::fileName(link), label->text(), link.width, link.height);
+        break;
+    case catalogue::Kind::Document:
+        AbrirDocumento(catalogue::fileName(link), label->text());
+        break;
+    case catalogue::Kind::HomePage:
+        lb_HomePageClick(label);
+        break;
+    }
+}
+
+void TfrmMain::AbrirVideo(const QString &fileName, const QString &caption, int width, int height)
+{
+    const QString path = coursefolder::joinPath(CarpetaPrograma, fileName);
+    if (!coursefolder::fileExists(path)) {
+        shell::showMessage(this, texts::format(texts::missingVideoFormat(), {caption, fileName, CarpetaPrograma}));
+        return;
+    }
+    // A fresh player for every video, owned by this window and gone before the click returns,
+    // also when playing fails; a failure to create it travels on to the default error handler.
+    const std::unique_ptr<TfrmVideo> video(new TfrmVideo(this));
+    video->Reproducir(caption, path, width, height);
+}
+
+void TfrmMain::AbrirDocumento(const QString &fileName, const QString &caption)
+{
+    const QString path = coursefolder::joinPath(CarpetaPrograma, fileName);
+    if (coursefolder::fileExists(path))
+        QDesktopServices::openUrl(QUrl::fromLocalFile(path));
+    else
+        shell::showMessage(this, texts::format(texts::missingDocumentFormat(), {caption, fileName}));
+}
+
+void TfrmMain::lb_HomePageClick(LinkLabel *label)
+{
+    setTextColour(label, visitedLinkColour);
+    QDesktopServices::openUrl(QUrl(catalogue::homePageAddress()));
+}
 
 void TfrmMain::changeEvent(QEvent *event)
 {

@@ -8,6 +8,7 @@
 
 class ExpanderPanel;
 class GradientPanel;
+class LinkLabel;
 class OfficePager;
 class TitleBand;
 namespace colours {
@@ -43,7 +44,12 @@ private:
     void FormCreate();
     // The handler of every section's expandPanel(): an opened section gets its expanded height.
     void sectionExpanded(int index);
-    void linkClicked(const catalogue::Link &link);
+    // The handler of every link: a video plays, a document opens, the home page opens in the
+    // browser. The caption passed on is the one the clicked label shows.
+    void linkClicked(const catalogue::Link &link, LinkLabel *label);
+    void AbrirVideo(const QString &fileName, const QString &caption, int width, int height);
+    void AbrirDocumento(const QString &fileName, const QString &caption);
+    void lb_HomePageClick(LinkLabel *label);
 
     QString CarpetaPrograma;
     GradientPanel *m_pnlMain;

@@ -1,0 +1,287 @@
+#include "app/application.h"
+#include "app/messageboxes.h"
+#include "app/zafreldemopublic.h"
+#include "menu/catalogue.h"
+#include "menu/coursefolder.h"
+#include "menu/tfrmmain.h"
+#include "player/enginefiles.h"
+#include "player/playerprocess.h"
+#include "widgets/fonts.h"
+
+#include <QDesktopServices>
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QScopeGuard>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QtTest>
+
+namespace {
+
+// Takes what the desktop is asked to open, instead of opening it.
+class OpenRecorder : public QObject
+{
+    Q_OBJECT
+
+public:
+    QList<QUrl> opened;
+
+public slots:
+    void open(const QUrl &url) { opened << url; }
+};
+
+struct SeenBox {
+    QString title;
+    QString text;
+    QMessageBox::Icon icon = QMessageBox::NoIcon;
+    bool escapeCloses = false;
+};
+
+// Waits for the next modal message box, notes what it shows and closes it with Escape.
+void answerNextBox(SeenBox *seen, int attempts = 250)
+{
+    QTimer::singleShot(20, qApp, [seen, attempts] {
+        auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+        if (!box) {
+            if (attempts > 0)
+                answerNextBox(seen, attempts - 1);
+            return;
+        }
+        seen->title = box->windowTitle();
+        seen->text = box->text();
+        seen->icon = box->icon();
+        seen->escapeCloses = box->escapeButton() == box->button(QMessageBox::Ok)
+                             && box->defaultButton() == box->button(QMessageBox::Ok);
+        QTest::keyClick(box, Qt::Key_Escape);
+    });
+}
+
+// A file, or a folder, created in the program folder for the length of one test.
+class CourseFile
+{
+public:
+    CourseFile(const QString &name, bool asFolder = false)
+        : m_path(coursefolder::joinPath(coursefolder::programFolder(), name))
+    {
+        if (asFolder) {
+            QDir().mkdir(m_path);
+        } else {
+            QFile file(m_path);
+            file.open(QIODevice::WriteOnly);
+            file.write("%PDF-1.4\n");
+        }
+    }
+    ~CourseFile() { QFileInfo(m_path).isDir() ? QDir().rmdir(m_path) : QFile::remove(m_path); }
+    QString path() const { return m_path; }
+
+private:
+    QString m_path;
+};
+
+QLabel *label(TfrmMain &window, const char *name)
+{
+    auto *found = window.findChild<QLabel *>(QLatin1String(name));
+    Q_ASSERT(found);
+    return found;
+}
+
+QString missingVideoText(const char *name, const QString &folder)
+{
+    const auto *link = catalogue::findLink(QString::fromLatin1(name));
+    return texts::format(texts::missingVideoFormat(), QStringList{catalogue::caption(*link), catalogue::fileName(*link), folder})
+        .replace(QLatin1String("\r\n"), QLatin1String("\n"));
+}
+
+} // namespace
+
+class tst_Launching : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase()
+    {
+        texts::installStringTable();
+        shell::setApplicationTitle(texts::applicationTitle());
+        fonts::install();
+        QDesktopServices::setUrlHandler(QStringLiteral("file"), &m_opens, "open");
+        QDesktopServices::setUrlHandler(QStringLiteral("https"), &m_opens, "open");
+        QDesktopServices::setUrlHandler(QStringLiteral("http"), &m_opens, "open");
+    }
+
+    void cleanupTestCase()
+    {
+        for (const char *scheme : {"file", "https", "http"})
+            QDesktopServices::unsetUrlHandler(QLatin1String(scheme));
+    }
+
+    void init() { m_opens.opened.clear(); }
+
+    void pathJoiningUsesOneSeparator_data()
+    {
+        QTest::addColumn<QString>("folder");
+        QTest::addColumn<QString>("path");
+        QTest::newRow("trailing separator") << "/opt/curso/" << "/opt/curso/Demo inventario.swf";
+        QTest::newRow("no trailing separator") << "/opt/curso" << "/opt/curso/Demo inventario.swf";
+        QTest::newRow("root folder") << "/" << "/Demo inventario.swf";
+    }
+    void pathJoiningUsesOneSeparator()
+    {
+        QFETCH(QString, folder);
+        QFETCH(QString, path);
+        QCOMPARE(coursefolder::joinPath(folder, QStringLiteral("Demo inventario.swf")), path);
+    }
+
+    void programFolderEndsWithItsSeparator()
+    {
+        TfrmMain window;
+        QCOMPARE(window.carpetaPrograma(), QCoreApplication::applicationDirPath() + QLatin1Char('/'));
+    }
+
+    void missingFileMessagesNameCaptionFileAndFolder_data()
+    {
+        QTest::addColumn<QString>("link");
+        QTest::addColumn<QString>("text");
+        const QString folder = QCoreApplication::applicationDirPath() + QLatin1Char('/');
+        QTest::newRow("lb_Demo1") << "lb_Demo1"
+                                  << "No fue posible abrir el video \"Demo 1: Breve explicación del Zafrel\"\n\n"
+                                     "No existe el archivo \"Demo Zafrel_Breve explicacion.swf\" \n"
+                                     "en la carpeta:  " + folder;
+        QTest::newRow("lb_Manual") << "lb_Manual"
+                                   << "No fue posible abrir el documento \"Manual de instalación del Zafrel\"\n\n"
+                                      "No existe el archivo \"ManualInst v9.pdf\" ";
+        QTest::newRow("basic lesson 1") << "lb_Basico_L1" << missingVideoText("lb_Basico_L1", folder);
+        QTest::newRow("its complete-course twin") << "lb_Completo_Cat_Equipos1"
+                                                  << missingVideoText("lb_Completo_Cat_Equipos1", folder);
+        QTest::newRow("blank before the extension") << "lb_Completo_Med_Activ"
+                                                    << missingVideoText("lb_Completo_Med_Activ", folder);
+    }
+    void missingFileMessagesNameCaptionFileAndFolder()
+    {
+        QFETCH(QString, link);
+        QFETCH(QString, text);
+        TfrmMain window;
+        window.show();
+        SeenBox seen;
+        answerNextBox(&seen);
+        QTest::mouseClick(label(window, qPrintable(link)), Qt::LeftButton);
+        QCOMPARE(seen.text, text);
+        QCOMPARE(seen.title, QStringLiteral("Zafrel Demostración y curso en videos"));
+        QCOMPARE(seen.icon, QMessageBox::NoIcon);
+        QVERIFY(seen.escapeCloses);
+        QVERIFY(m_opens.opened.isEmpty());
+    }
+
+    void lessonPairsShowTheirOwnCaptions()
+    {
+        TfrmMain window;
+        window.show();
+        SeenBox basic, complete;
+        answerNextBox(&basic);
+        QTest::mouseClick(label(window, "lb_Basico_L1"), Qt::LeftButton);
+        answerNextBox(&complete);
+        QTest::mouseClick(label(window, "lb_Completo_Cat_Equipos1"), Qt::LeftButton);
+        QVERIFY(basic.text.contains(QStringLiteral("\"Lección 1: Catálogo de equipos (primera parte)\"")));
+        QVERIFY(complete.text.contains(QStringLiteral("\"Catálogo de equipos (primera parte) [Lección 1]\"")));
+        QCOMPARE(basic.text.section(QLatin1Char('\n'), 2), complete.text.section(QLatin1Char('\n'), 2));
+    }
+
+    void aFolderNamedLikeTheFileCountsAsMissing()
+    {
+        const CourseFile folder(QStringLiteral("ManualInst v9.pdf"), true);
+        TfrmMain window;
+        window.show();
+        SeenBox seen;
+        answerNextBox(&seen);
+        QTest::mouseClick(label(window, "lb_Manual"), Qt::LeftButton);
+        QVERIFY(seen.text.startsWith(QStringLiteral("No fue posible abrir el documento")));
+        QVERIFY(m_opens.opened.isEmpty());
+    }
+
+    void presentDocumentsOpenOnTheDesktop()
+    {
+        const CourseFile manual(QStringLiteral("ManualInst v9.pdf"));
+        const CourseFile about(QStringLiteral("Acerca del Centro de Soporte.pdf"));
+        TfrmMain window;
+        window.show();
+        QTest::mouseClick(label(window, "lb_Manual"), Qt::LeftButton);
+        QTest::mouseClick(label(window, "lb_AcercaCS"), Qt::LeftButton);
+        QCOMPARE(m_opens.opened, QList<QUrl>({QUrl::fromLocalFile(manual.path()), QUrl::fromLocalFile(about.path())}));
+        QVERIFY(!QApplication::activeModalWidget());
+    }
+
+    void homePageTurnsPurpleAndOpensEveryTime()
+    {
+        TfrmMain window;
+        window.show();
+        QLabel *home = label(window, "lb_HomePage");
+        QCOMPARE(home->palette().color(QPalette::WindowText), QColor(Qt::blue));
+        QTest::mouseClick(home, Qt::LeftButton);
+        QCOMPARE(home->palette().color(QPalette::WindowText), QColor(128, 0, 128));
+        QTest::mouseClick(home, Qt::LeftButton);
+        const QUrl address(catalogue::homePageAddress());
+        QCOMPARE(m_opens.opened, QList<QUrl>({address, address}));
+        QCOMPARE(home->palette().color(QPalette::WindowText), QColor(128, 0, 128));
+    }
+
+    void iconsOpenNothing()
+    {
+        TfrmMain window;
+        window.show();
+        for (const char *icon : {"im_Demo1", "im_Manual", "im_HomePage"}) {
+            auto *widget = window.findChild<QWidget *>(QLatin1String(icon));
+            QVERIFY2(widget, icon);
+            QTest::mouseClick(widget, Qt::LeftButton);
+        }
+        QVERIFY(m_opens.opened.isEmpty());
+        QVERIFY(!QApplication::activeModalWidget());
+    }
+
+    void aPlayerThatCannotStartLeavesTheMenuAsItWas()
+    {
+        const QTemporaryDir noEngine;
+        player::setEngineFolder(noEngine.path());
+        const auto restore = qScopeGuard([] { player::setEngineFolder(QStringLiteral(ZAFREL_COURSE_DIR "/ruffle")); });
+        const CourseFile movie(QStringLiteral("Catalogo de equipos (Primera parte).swf"));
+
+        TfrmMain window;
+        window.show();
+        auto *section = window.findChild<QWidget *>(QStringLiteral("expnl_Cat"));
+        auto *pageComplete = window.findChild<QWidget *>(QStringLiteral("pgCompleto"));
+        QVERIFY(section && pageComplete);
+        QTest::mousePress(window.findChild<QWidget *>(QStringLiteral("OfficePager")), Qt::LeftButton, {},
+                          QPoint(40, 36 + 60 * 2 + 20));
+        QTRY_VERIFY(pageComplete->isVisible());
+        QTest::mouseClick(section, Qt::LeftButton, {}, QPoint(section->width() - 11, 10));
+        QTRY_COMPARE(section->height(), 178);
+
+        for (int attempt = 0; attempt < 2; ++attempt) {
+            SeenBox seen;
+            answerNextBox(&seen);
+            QTest::mouseClick(label(window, "lb_Completo_Cat_Equipos1"), Qt::LeftButton);
+            QCOMPARE(seen.icon, QMessageBox::Critical);
+            QVERIFY2(!seen.text.isEmpty(), "the error box names the failure");
+            QVERIFY(pageComplete->isVisible());
+            QCOMPARE(section->height(), 178);
+            QVERIFY(window.isEnabled());
+        }
+    }
+
+private:
+    OpenRecorder m_opens;
+};
+
+int main(int argc, char **argv)
+{
+    player::prepareProcess();
+    ZafrelApplication application(argc, argv);
+    tst_Launching suite;
+    return QTest::qExec(&suite, argc, argv);
+}
+
+#include "tst_launching.moc"
