@@ -52,6 +52,9 @@ int runProgram(int argc, char **argv, const MainWindowFactory &createMainWindow)
 {
     Parametro = commandline::firstArgument(argc, argv);
 
+    // Every size of the program is in pixels as designed; the desktop's scale factor must not
+    // enlarge the windows.
+    qputenv("QT_ENABLE_HIGHDPI_SCALING", "0");
     player::prepareProcess();
     ZafrelApplication application(argc, argv);
     QGuiApplication::setApplicationName(QStringLiteral("zafrel9demo"));
