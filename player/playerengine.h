@@ -4,6 +4,7 @@
 
 #include <QString>
 
+#include <functional>
 #include <memory>
 
 class QWidget;
@@ -26,7 +27,13 @@ public:
     virtual QWidget *widget() = 0;
 };
 
-// The engine in use, its widget a child of parent. Throws Error when the engine cannot start.
+using EngineFactory = std::function<std::unique_ptr<PlayerEngine>(QWidget *parent)>;
+
+// Chooses the engine that player controls created from now on use; an empty factory brings back
+// the default, Ruffle.
+void setEngineFactory(EngineFactory factory);
+
+// A new engine, its widget a child of parent. Throws Error when the engine cannot start.
 std::unique_ptr<PlayerEngine> createEngine(QWidget *parent);
 
 } // namespace player

@@ -33,8 +33,6 @@ QString jsonText(const QJsonValue &value)
 
 } // namespace
 
-std::unique_ptr<PlayerEngine> createEngine(QWidget *parent) { return std::make_unique<RuffleEngine>(parent); }
-
 RuffleEngine::RuffleEngine(QWidget *parent)
 {
     if (const QStringList missing = missingEngineFiles(); !missing.isEmpty())

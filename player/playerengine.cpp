@@ -1,0 +1,26 @@
+#include "playerengine.h"
+
+#include "ruffleengine.h"
+
+namespace player {
+
+namespace {
+
+EngineFactory &chosenFactory()
+{
+    static EngineFactory factory;
+    return factory;
+}
+
+} // namespace
+
+void setEngineFactory(EngineFactory factory) { chosenFactory() = std::move(factory); }
+
+std::unique_ptr<PlayerEngine> createEngine(QWidget *parent)
+{
+    if (chosenFactory())
+        return chosenFactory()(parent);
+    return std::make_unique<RuffleEngine>(parent);
+}
+
+} // namespace player
