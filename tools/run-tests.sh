@@ -3,12 +3,9 @@
 # its own X server and window manager for the tests that need real windows. Exits non-zero on any
 # failure.
 set -euo pipefail
-here=$(cd "$(dirname "$0")/.." && pwd)
-cd "$here"
+cd "$(dirname "$0")/.."
 
-bash tools/setup.sh
-cmake --preset default >/dev/null
-cmake --build --preset default
+bash tools/build.sh
 
 cleanup() { [ -n "${wm_pid:-}" ] && kill "$wm_pid" 2>/dev/null; [ -n "${x_pid:-}" ] && kill "$x_pid" 2>/dev/null; true; }
 trap cleanup EXIT
