@@ -12,6 +12,7 @@
 #include <QElapsedTimer>
 #include <QScrollBar>
 #include <QToolTip>
+#include <QTimer>
 #include <QtTest>
 
 #include <memory>
@@ -389,6 +390,13 @@ private slots:
         for (const char *icon : {"im_Demo1", "im_Demo8", "im_HomePage", "im_Manual"})
             click(icon);
         QCOMPARE(clicks, 0);
+        // The link itself does open: its video is missing here, so the message comes; close it.
+        QTimer closeMessage;
+        connect(&closeMessage, &QTimer::timeout, [] {
+            if (QWidget *message = QApplication::activeModalWidget())
+                message->close();
+        });
+        closeMessage.start(20);
         click("lb_Demo1");
         QCOMPARE(clicks, 1);
     }
