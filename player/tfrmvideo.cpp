@@ -22,6 +22,8 @@ struct DesignGeometry
 };
 constexpr DesignGeometry design;
 
+constexpr int placementRetries = 3;
+
 } // namespace
 
 TfrmVideo::TfrmVideo(QWidget *owner)
@@ -56,7 +58,7 @@ void TfrmVideo::Reproducir(const QString &caption, const QString &moviePath, int
 {
     setWindowTitle(::texts::format(::texts::playerTitleFormat(), {caption}));
     m_outerSize = QSize(width, height);
-    fitOuterSize();
+    fitOuterSize(frameMargins().value_or(m_fittedFrame));
     QCoreApplication::processEvents();
     ShockwaveFlash1->setPlaying(false);
     ShockwaveFlash1->setMovie(moviePath);
@@ -72,10 +74,17 @@ bool TfrmVideo::event(QEvent *event)
     const bool handled = QDialog::event(event);
     // The frame is known only once the window manager has put it around the shown window; it
     // moves the client area when it does.
-    if ((event->type() == QEvent::Move || event->type() == QEvent::WindowActivate) && isVisible() &&
-        frameMargins() != m_fittedFrame) {
-        fitOuterSize();
-        placeOnScreen();
+    if ((event->type() == QEvent::Move || event->type() == QEvent::WindowActivate) && isVisible()) {
+        const std::optional<QMargins> frame = frameMargins();
+        if (frame && *frame != m_fittedFrame) {
+            fitOuterSize(*frame);
+            placeOnScreen();
+        } else if (frame && pos() != m_placedAt && m_placementRetries > 0) {
+            // A window manager still busy framing the window can apply an earlier position after
+            // ours; ask again, a few times at most, so as never to fight it.
+            --m_placementRetries;
+            placeOnScreen();
+        }
     }
     return handled;
 }
@@ -86,6 +95,7 @@ void TfrmVideo::showEvent(QShowEvent *event)
     if (event->spontaneous())
         return;
     FormShow(this);
+    m_placementRetries = placementRetries;
     placeOnScreen();
 }
 
@@ -103,15 +113,22 @@ void TfrmVideo::keyPressEvent(QKeyEvent *event)
     }
 }
 
-QMargins TfrmVideo::frameMargins() const
+std::optional<QMargins> TfrmVideo::frameMargins() const
 {
     const QWindow *window = windowHandle();
-    return window ? window->frameMargins() : QMargins();
+    if (!window)
+        return QMargins();
+    // While the window manager reparents the window, the frame can read as a 1 x 1 window around
+    // the client: negative margins, which mean the frame is not known yet.
+    const QMargins margins = window->frameMargins();
+    if (margins.left() < 0 || margins.top() < 0 || margins.right() < 0 || margins.bottom() < 0)
+        return std::nullopt;
+    return margins;
 }
 
-void TfrmVideo::fitOuterSize()
+void TfrmVideo::fitOuterSize(const QMargins &frame)
 {
-    m_fittedFrame = frameMargins();
+    m_fittedFrame = frame;
     const QSize client = m_outerSize.shrunkBy(m_fittedFrame);
     setFixedSize(client.expandedTo(QSize(0, 0)));
 }
@@ -124,5 +141,6 @@ void TfrmVideo::placeOnScreen()
     // desktop's left and top edges.
     const int left = desktop.left() + (desktop.width() - m_outerSize.width()) / 2;
     const int top = desktop.top() + (desktop.height() - m_outerSize.height()) / 2;
-    move(qMax(left, desktop.left()), qMax(top, desktop.top()));
+    m_placedAt = QPoint(qMax(left, desktop.left()), qMax(top, desktop.top()));
+    move(m_placedAt);
 }

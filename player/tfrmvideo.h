@@ -2,7 +2,10 @@
 
 #include <QDialog>
 #include <QMargins>
+#include <QPoint>
 #include <QSize>
+
+#include <optional>
 
 class TShockwaveFlash;
 
@@ -32,12 +35,15 @@ private:
     void FormShow(QObject *sender);
     void FormDestroy(QObject *sender);
 
-    QMargins frameMargins() const;
-    // Sizes the client area so that the frame the window manager puts around it is the outer size.
-    void fitOuterSize();
+    // The window manager's frame around the client area; nothing while it is not known.
+    std::optional<QMargins> frameMargins() const;
+    // Sizes the client area so that with the frame around it the window has the outer size.
+    void fitOuterSize(const QMargins &frame);
     void placeOnScreen();
 
     TShockwaveFlash *ShockwaveFlash1 = nullptr;
     QSize m_outerSize;
     QMargins m_fittedFrame;
+    QPoint m_placedAt;
+    int m_placementRetries = 0;
 };

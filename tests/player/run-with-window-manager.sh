@@ -2,6 +2,10 @@
 # Runs a test program on its own X server (Xvfb) with a window manager (openbox), so that
 # frames, the close button and Alt+F4 behave as on a desktop; both are stopped at the end.
 set -u
+# 77: CTest's "skipped", for a machine without the X server or the window manager.
+for tool in Xvfb openbox xprop; do
+    command -v "$tool" >/dev/null 2>&1 || { echo "$tool is not installed" >&2; exit 77; }
+done
 work=$(mktemp -d)
 trap 'kill "$wm" "$server" 2>/dev/null; wait 2>/dev/null; rm -rf "$work"' EXIT
 
