@@ -51,6 +51,7 @@ private slots:
     void endOfTheMovieClosesNothing();
     void unplayableFileShowsTheEnginePanel_data();
     void unplayableFileShowsTheEnginePanel();
+    void movieThatNeverArrivesIsReportedInThePlayer();
     void missingEngineFailsTheWindowsCreation();
     void realMoviesLoadWithoutTheErrorPanel_data();
     void realMoviesLoadWithoutTheErrorPanel();
@@ -254,6 +255,25 @@ void tst_VideoPlayer::unplayableFileShowsTheEnginePanel()
     });
     QCOMPARE(panel, QStringLiteral("Algo salió mal :("));
     QVERIFY(!window.isVisible());
+}
+
+void tst_VideoPlayer::movieThatNeverArrivesIsReportedInThePlayer()
+{
+    TfrmVideo window(nullptr);
+    QString shown;
+    playWhileShown(window, m_movie, QSize(774, 608), [&] {
+        QWebEnginePage *page = pageOf(window);
+        // A request for the movie that is never answered, and a short wait for it.
+        evaluate(page, QStringLiteral(
+                           "const answered = window.fetch;"
+                           "window.fetch = (input, init) => new Request(input, init).url.endsWith('/nunca.swf')"
+                           "    ? new Promise(() => {}) : answered(input, init);"
+                           "zafrelHost.load({url: 'zafrel://app/movie/nunca.swf', splashScreen: false},"
+                           "                'El video no responde.', 300)"));
+        QTRY_VERIFY_WITH_TIMEOUT(playerState(window).value(QStringLiteral("timedOut")).toBool(), 10000);
+        shown = evaluate(page, QStringLiteral("document.getElementById('not-responding').textContent")).toString();
+    });
+    QCOMPARE(shown, QStringLiteral("El video no responde."));
 }
 
 void tst_VideoPlayer::missingEngineFailsTheWindowsCreation()
