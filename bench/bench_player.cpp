@@ -43,7 +43,17 @@ struct Figures
     double peakPssMiB = 0;
 };
 
-// The process and all its descendants, from /proc.
+// The fields of /proc/<pid>/stat after the command name: [0] state, [1] parent, [11] utime, [12] stime.
+QList<QByteArray> statFields(int pid)
+{
+    QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
+    if (!stat.open(QIODevice::ReadOnly))
+        return {};
+    const QByteArray line = stat.readAll();
+    return line.mid(line.lastIndexOf(')') + 2).split(' ');
+}
+
+// The process and all its descendants.
 QList<int> processTree()
 {
     QHash<int, QList<int>> children;
@@ -52,11 +62,7 @@ QList<int> processTree()
         const int pid = entry.toInt(&isPid);
         if (!isPid)
             continue;
-        QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
-        if (!stat.open(QIODevice::ReadOnly))
-            continue;
-        const QByteArray line = stat.readAll();
-        const QList<QByteArray> fields = line.mid(line.lastIndexOf(')') + 2).split(' ');
+        const QList<QByteArray> fields = statFields(pid);
         if (fields.size() > 1)
             children[fields.at(1).toInt()].append(pid);
     }
@@ -71,12 +77,7 @@ double treeCpuSeconds()
     const double ticks = double(sysconf(_SC_CLK_TCK));
     double seconds = 0;
     for (const int pid : processTree()) {
-        QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
-        if (!stat.open(QIODevice::ReadOnly))
-            continue;
-        const QByteArray line = stat.readAll();
-        // After the command's closing parenthesis: state is field 3, utime 14 and stime 15.
-        const QList<QByteArray> fields = line.mid(line.lastIndexOf(')') + 2).split(' ');
+        const QList<QByteArray> fields = statFields(pid);
         if (fields.size() > 12)
             seconds += (fields.at(11).toDouble() + fields.at(12).toDouble()) / ticks;
     }

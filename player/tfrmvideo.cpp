@@ -137,8 +137,8 @@ void TfrmVideo::placeOnScreen()
 {
     const QScreen *target = parentWidget() ? parentWidget()->screen() : screen();
     const QRect desktop = target->availableGeometry();
-    // Integer division rounds toward zero, as the centring is specified; then the clamp to the
-    // desktop's left and top edges.
+    // Centred with integer division, which rounds toward zero, then kept off the left of and above
+    // the desktop: a window larger than the desktop starts at its top-left edge.
     const int left = desktop.left() + (desktop.width() - m_outerSize.width()) / 2;
     const int top = desktop.top() + (desktop.height() - m_outerSize.height()) / 2;
     m_placedAt = QPoint(qMax(left, desktop.left()), qMax(top, desktop.top()));
