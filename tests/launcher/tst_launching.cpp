@@ -6,6 +6,7 @@
 #include "menu/tfrmmain.h"
 #include "player/enginefiles.h"
 #include "player/playerprocess.h"
+#include "player/tfrmvideo.h"
 #include "widgets/fonts.h"
 
 #include <QDesktopServices>
@@ -20,6 +21,9 @@
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QtTest>
+
+#include <memory>
+#include <vector>
 
 namespace {
 
@@ -109,6 +113,7 @@ private slots:
         texts::installStringTable();
         shell::setApplicationTitle(texts::applicationTitle());
         fonts::install();
+        player::setEngineFolder(QStringLiteral(ZAFREL_COURSE_DIR "/ruffle"));
         QDesktopServices::setUrlHandler(QStringLiteral("file"), &m_opens, "open");
         QDesktopServices::setUrlHandler(QStringLiteral("https"), &m_opens, "open");
         QDesktopServices::setUrlHandler(QStringLiteral("http"), &m_opens, "open");
@@ -269,6 +274,61 @@ private slots:
             QVERIFY(pageComplete->isVisible());
             QCOMPARE(section->height(), 178);
             QVERIFY(window.isEnabled());
+        }
+    }
+
+    // Every one of the links, clicked with its file in the program folder: a video opens a
+    // player titled after the label at the link's size, a document or the home page opens on
+    // the desktop.
+    void everyLinkDoesWhatItsRowSays()
+    {
+        std::vector<std::unique_ptr<CourseFile>> files;
+        for (const auto &link : catalogue::links())
+            if (link.fileName && !QFile::exists(coursefolder::joinPath(coursefolder::programFolder(),
+                                                                       catalogue::fileName(link))))
+                files.push_back(std::make_unique<CourseFile>(catalogue::fileName(link)));
+
+        TfrmMain window;
+        window.show();
+        for (const auto &link : catalogue::links()) {
+            const QString name = QLatin1String(link.name);
+            m_opens.opened.clear();
+            QString title;
+            QSize outer;
+            QString message;
+            QTimer watch;
+            connect(&watch, &QTimer::timeout, [&] {
+                if (auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget())) {
+                    message = box->text();
+                    box->close();
+                }
+                auto *player = qobject_cast<TfrmVideo *>(QApplication::activeModalWidget());
+                if (!player || !player->isVisible())
+                    return;
+                title = player->windowTitle();
+                outer = player->frameGeometry().size();
+                player->close();
+            });
+            watch.start(5);
+            QTest::mouseClick(label(window, link.name), Qt::LeftButton);
+            watch.stop();
+            QVERIFY2(message.isEmpty(), qPrintable(name + QLatin1String(": ") + message));
+
+            switch (link.kind) {
+            case catalogue::Kind::Video:
+                QCOMPARE(title, texts::format(texts::playerTitleFormat(), {label(window, link.name)->text()}));
+                QCOMPARE(outer, QSize(link.width, link.height));
+                QVERIFY2(m_opens.opened.isEmpty(), qPrintable(name));
+                break;
+            case catalogue::Kind::Document:
+                QCOMPARE(m_opens.opened, QList<QUrl>({QUrl::fromLocalFile(coursefolder::joinPath(
+                                             window.carpetaPrograma(), catalogue::fileName(link)))}));
+                break;
+            case catalogue::Kind::HomePage:
+                QCOMPARE(m_opens.opened, QList<QUrl>({QUrl(catalogue::homePageAddress())}));
+                break;
+            }
+            QVERIFY2(title.isEmpty() == (link.kind != catalogue::Kind::Video), qPrintable(name));
         }
     }
 
