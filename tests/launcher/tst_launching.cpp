@@ -114,6 +114,11 @@ private slots:
         shell::setApplicationTitle(texts::applicationTitle());
         fonts::install();
         player::setEngineFolder(QStringLiteral(ZAFREL_COURSE_DIR "/ruffle"));
+        // The suite's program folder holds no course files; any there are left over from an
+        // interrupted run of this suite, and would turn "missing" cases into plays.
+        for (const auto &link : catalogue::links())
+            if (link.fileName)
+                QFile::remove(coursefolder::joinPath(coursefolder::programFolder(), catalogue::fileName(link)));
         QDesktopServices::setUrlHandler(QStringLiteral("file"), &m_opens, "open");
         QDesktopServices::setUrlHandler(QStringLiteral("https"), &m_opens, "open");
         QDesktopServices::setUrlHandler(QStringLiteral("http"), &m_opens, "open");
