@@ -120,12 +120,12 @@ struct StartToken
 constexpr StartToken startTokens[] = {{"zafrel9", 2}, {"inv", 3}, {"her", 4}, {"sol", 5}};
 constexpr int defaultPage = 0;
 
-QFont makeFont(const FontSpec &spec)
+QFont makeFont(const FontSpec &face)
 {
-    QFont font(QLatin1String(spec.family));
-    font.setPixelSize(spec.pixelSize);
-    font.setBold(spec.bold);
-    font.setUnderline(spec.underline);
+    QFont font(QLatin1String(face.family));
+    font.setPixelSize(face.pixelSize);
+    font.setBold(face.bold);
+    font.setUnderline(face.underline);
     return font;
 }
 
