@@ -6,6 +6,7 @@
 //   bench_player [runs]        (default 5; runs on the offscreen platform unless QT_QPA_PLATFORM is set)
 
 #include "player/enginefiles.h"
+#include "tests/player/playerharness.h"
 #include "player/playerprocess.h"
 #include "player/tfrmvideo.h"
 #include "zafreldemopublic.h"
@@ -16,10 +17,7 @@
 #include <QFile>
 #include <QHash>
 #include <QProcess>
-#include <QSet>
-#include <QStandardPaths>
 #include <QTemporaryDir>
-#include <QTextStream>
 #include <QTimer>
 
 #include <algorithm>
@@ -98,15 +96,6 @@ double treePssMiB()
     return double(kib) / 1024.0;
 }
 
-bool showsPattern(const QImage &image)
-{
-    QSet<QRgb> colours;
-    for (int y = 0; y < image.height(); y += 16)
-        for (int x = 0; x < image.width(); x += 16)
-            colours.insert(image.pixel(x, y));
-    return colours.size() > 8;
-}
-
 Figures measureOnce(const QString &movie)
 {
     Figures figures;
@@ -129,7 +118,7 @@ Figures measureOnce(const QString &movie)
             memoryClock.start();
         }
         if (!painted) {
-            if (!showsPattern(control->grab().toImage()))
+            if (!harness::showsPattern(control->grab().toImage()))
                 return;
             painted = true;
             figures.firstFrameMs = double(clock.nsecsElapsed()) / 1e6;
@@ -159,22 +148,6 @@ int runOnce(int argc, char **argv, const QString &movie)
     return 0;
 }
 
-QString makeMovie(const QString &folder)
-{
-    const QString path = QDir(folder).filePath(QStringLiteral("bench.swf"));
-    const QString pattern =
-        QStringLiteral("testsrc=size=%1x%2:rate=15").arg(movieSize.width()).arg(movieSize.height());
-    const int status = QProcess::execute(
-        QStringLiteral("ffmpeg"),
-        {QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-y"), QStringLiteral("-f"),
-         QStringLiteral("lavfi"), QStringLiteral("-i"), pattern, QStringLiteral("-f"), QStringLiteral("lavfi"),
-         QStringLiteral("-i"), QStringLiteral("sine=frequency=440:sample_rate=22050"), QStringLiteral("-t"),
-         QString::number(movieSeconds), QStringLiteral("-c:v"), QStringLiteral("flv"), QStringLiteral("-c:a"),
-         QStringLiteral("libmp3lame"), QStringLiteral("-ar"), QStringLiteral("22050"), QStringLiteral("-f"),
-         QStringLiteral("swf"), path});
-    return status == 0 ? path : QString();
-}
-
 double median(QList<double> values)
 {
     std::sort(values.begin(), values.end());
@@ -185,7 +158,7 @@ double median(QList<double> values)
 int runAll(int runs)
 {
     QTemporaryDir folder;
-    const QString movie = makeMovie(folder.path());
+    const QString movie = harness::makeMovie(folder.path(), QStringLiteral("bench.swf"), movieSize, movieSeconds);
     if (movie.isEmpty()) {
         std::fprintf(stderr, "ffmpeg could not make the movie\n");
         return 1;
