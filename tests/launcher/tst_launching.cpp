@@ -7,6 +7,7 @@
 #include "player/enginefiles.h"
 #include "player/playerprocess.h"
 #include "player/tfrmvideo.h"
+#include "tests/support/messageboxes.h"
 #include "widgets/fonts.h"
 
 #include <QDesktopServices>
@@ -25,6 +26,9 @@
 #include <memory>
 #include <vector>
 
+using testsupport::answerNextBox;
+using testsupport::SeenBox;
+
 namespace {
 
 // Takes what the desktop is asked to open, instead of opening it.
@@ -38,32 +42,6 @@ public:
 public slots:
     void open(const QUrl &url) { opened << url; }
 };
-
-struct SeenBox {
-    QString title;
-    QString text;
-    QMessageBox::Icon icon = QMessageBox::NoIcon;
-    bool escapeCloses = false;
-};
-
-// Waits for the next modal message box, notes what it shows and closes it with Escape.
-void answerNextBox(SeenBox *seen, int attempts = 250)
-{
-    QTimer::singleShot(20, qApp, [seen, attempts] {
-        auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
-        if (!box) {
-            if (attempts > 0)
-                answerNextBox(seen, attempts - 1);
-            return;
-        }
-        seen->title = box->windowTitle();
-        seen->text = box->text();
-        seen->icon = box->icon();
-        seen->escapeCloses = box->escapeButton() == box->button(QMessageBox::Ok)
-                             && box->defaultButton() == box->button(QMessageBox::Ok);
-        QTest::keyClick(box, Qt::Key_Escape);
-    });
-}
 
 // A file, or a folder, created in the program folder for the length of one test.
 class CourseFile
@@ -183,7 +161,7 @@ private slots:
         QCOMPARE(seen.text, text);
         QCOMPARE(seen.title, QStringLiteral("Zafrel Demostración y curso en videos"));
         QCOMPARE(seen.icon, QMessageBox::NoIcon);
-        QVERIFY(seen.escapeCloses);
+        QVERIFY(seen.okIsDefaultAndEscape);
         QVERIFY(m_opens.opened.isEmpty());
     }
 

@@ -4,35 +4,17 @@
 #include "app/messageboxes.h"
 #include "app/program.h"
 #include "app/zafreldemopublic.h"
+#include "tests/support/messageboxes.h"
 
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTimer>
 #include <QtTest>
 
+using testsupport::answerNextBox;
+using testsupport::SeenBox;
+
 namespace {
-
-struct SeenBox {
-    QString title;
-    QString text;
-    QMessageBox::Icon icon = QMessageBox::NoIcon;
-    int buttons = 0;
-};
-
-// Waits for the next modal message box, notes what it shows and presses its OK button.
-void answerNextBox(SeenBox *seen)
-{
-    QTimer::singleShot(20, qApp, [seen] {
-        auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
-        if (!box)
-            return answerNextBox(seen);
-        seen->title = box->windowTitle();
-        seen->text = box->text();
-        seen->icon = box->icon();
-        seen->buttons = int(box->buttons().size());
-        box->button(QMessageBox::Ok)->click();
-    });
-}
 
 // A widget whose event handler fails: the application's default handler must catch it.
 class FailingWidget : public QWidget
