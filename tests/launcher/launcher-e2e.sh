@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# Starts the launcher next to the sample content under a real X server and window manager, clicks a
-# video link of each player size as a user would, and checks each player window's title, outer size
-# and that its movie plays; then closes the player and the launcher.
+# Starts the launcher next to the sample content, clicks a video link of each player size as a
+# user would, and checks each player window's title, outer size and that its movie plays; then
+# closes the player and the launcher. Runs on the X server and window manager that
+# tests/support/run-with-window-manager.sh provides.
 # Usage: launcher-e2e.sh COURSE_FOLDER
 set -uo pipefail
 course=$1
@@ -9,29 +10,16 @@ launcher="$course/zafrel9demo"
 work=$(mktemp -d)
 fail() { echo "FAIL: $*"; exit 1; }
 
-for tool in Xvfb openbox xdotool xprop import compare; do
-  command -v "$tool" >/dev/null || { echo "SKIP: $tool is not installed"; exit 0; }
+for tool in xdotool xprop import compare; do
+  command -v "$tool" >/dev/null || { echo "$tool is not installed" >&2; exit 77; }
 done
 [ -x "$launcher" ] || fail "no launcher at $launcher"
 
 cleanup() {
   [ -n "${app_pid:-}" ] && kill "$app_pid" 2>/dev/null
-  [ -n "${wm_pid:-}" ] && kill "$wm_pid" 2>/dev/null
-  [ -n "${x_pid:-}" ] && kill "$x_pid" 2>/dev/null
   rm -rf "$work"
 }
 trap cleanup EXIT
-
-# A display of our own, so the test neither needs nor disturbs the caller's.
-display=120
-while [ -e "/tmp/.X11-unix/X$display" ] || [ -e "/tmp/.X$display-lock" ]; do display=$((display + 1)); done
-Xvfb ":$display" -screen 0 1280x1024x24 -nolisten tcp >/dev/null 2>&1 &
-x_pid=$!
-export DISPLAY=":$display"
-for _ in $(seq 100); do xprop -root >/dev/null 2>&1 && break; sleep 0.1; done
-openbox >/dev/null 2>&1 &
-wm_pid=$!
-sleep 1
 
 # Waits for a window whose title is exactly $1 and prints its id.
 wait_window() {
