@@ -6,9 +6,9 @@
 //   bench_player [runs]        (default 5; runs on the offscreen platform unless QT_QPA_PLATFORM is set)
 
 #include "player/enginefiles.h"
-#include "tests/player/playerharness.h"
 #include "player/playerprocess.h"
 #include "player/tfrmvideo.h"
+#include "tests/player/playerharness.h"
 #include "zafreldemopublic.h"
 
 #include <QApplication>
@@ -182,8 +182,8 @@ int runAll(int runs)
                 qgetenv("QT_QPA_PLATFORM").constData());
     std::printf("window creation (web engine and host page up):  %8.1f ms (median)\n", median(columns[0]));
     std::printf("Reproducir to first painted movie frame:        %8.1f ms (median)\n", median(columns[1]));
-    std::printf("process-tree CPU per second of playback:        %8.3f s/s (median, over %d s)\n",
-                median(columns[2]), playbackMs / 1000);
+    std::printf("process-tree CPU per second of playback:        %8.3f s/s (median, over %d s)\n", median(columns[2]),
+                playbackMs / 1000);
     std::printf("peak PSS of the player's processes:             %8.1f MiB (median)\n", median(columns[3]));
     return 0;
 }

@@ -6,6 +6,7 @@
 namespace catalogue {
 namespace {
 
+// clang-format off
 constexpr Page pageTable[] = {
     {"pgDemo", "Demostraciones", "pnl_Demo", "Demostraciones", Holder::Page, nullptr, true},
     {"pgBasico7", "Curso Zafrel  básico", "pnl_Basico", "Curso Zafrel básico", Holder::Page, nullptr, true},
@@ -18,7 +19,9 @@ constexpr Page pageTable[] = {
     {"pgSolicitudes", "Curso Solicitudes vía Internet/Intranet", "pnl_Solicitudes",
          "Curso Solicitudes vía Internet/Intranet", Holder::Page, nullptr, true},
 };
+// clang-format on
 
+// clang-format off
 constexpr Section sectionTable[] = {
     {"expnl_Ini", "Inicio", 140, 154},
     {"expnl_Cat", "Catálogos", 178, 178},
@@ -32,8 +35,10 @@ constexpr Section sectionTable[] = {
     {"expnl_Analisis", "Análisis de información", 178, 178},
     {"expnl_Variios", "Garantías, documentos y ligas", 82, 82},
 };
+// clang-format on
 
 // name, kind, page, section, caption, file, width, height, hint
+// clang-format off
 constexpr Link linkTable[] = {
     {"lb_Intro_Curso", Kind::Video, HeaderPlace, -1, "Introducción al curso en videos", "Introduccion al curso en videos.swf", 774, 608, nullptr},
     {"lb_Intro_Basico7", Kind::Video, HeaderPlace, -1, "Introducción al curso Zafrel básico en 7 lecciones", "menu videos curso basico.swf", 774, 608, nullptr},
@@ -144,6 +149,7 @@ constexpr Link linkTable[] = {
     {"lb_Manual", Kind::Document, FooterPlace, NoSection, "Manual de instalación del Zafrel", "ManualInst v9.pdf", 0,
      0, nullptr},
 };
+// clang-format on
 
 } // namespace
 
@@ -162,10 +168,7 @@ QString fileName(const Link &link) { return QString::fromUtf8(link.fileName); }
 
 QString hint(const Link &link) { return QString::fromUtf8(link.hint); }
 
-QString iconName(const Link &link)
-{
-    return QLatin1String("im_") + QLatin1String(link.name).sliced(3);
-}
+QString iconName(const Link &link) { return QLatin1String("im_") + QLatin1String(link.name).sliced(3); }
 
 const Link *findLink(QStringView name)
 {

@@ -19,33 +19,36 @@ inline constexpr int NoSection = -1;
 
 enum class Holder { Page, ScrollBox, Sections };
 
-struct Page {
-    const char *name;          // pgDemo …
+struct Page
+{
+    const char *name; // pgDemo …
     const char *tabCaption;
-    const char *bandName;      // pnl_Demo …
+    const char *bandName; // pnl_Demo …
     const char *titleText;
     Holder holder;
     const char *scrollBoxName; // nullptr when the links stand on the page itself
     bool bandRule;             // the rule under the title text; pnl_Completo has none
 };
 
-struct Section {
+struct Section
+{
     const char *name;
     const char *caption;
     int definedHeight;
     int expandedHeight;
 };
 
-struct Link {
+struct Link
+{
     const char *name;
     Kind kind;
-    int page;          // 0 to 5, HeaderPlace or FooterPlace
-    int section;       // index into sections(), or NoSection
+    int page;             // 0 to 5, HeaderPlace or FooterPlace
+    int section;          // index into sections(), or NoSection
     const char *caption;  // nullptr for the home page, whose caption is its address
     const char *fileName; // nullptr for the home page
-    int width;         // outer size of the player window; 0 when not a video
+    int width;            // outer size of the player window; 0 when not a video
     int height;
-    const char *hint;  // nullptr except on the eight demonstration links
+    const char *hint; // nullptr except on the eight demonstration links
 };
 
 std::span<const Page> pages();

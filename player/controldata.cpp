@@ -12,6 +12,7 @@ namespace player {
 namespace {
 
 // The control's persisted state as the window definition holds it: header, then 24 values.
+// clang-format off
 constexpr std::array<quint8, 278> storedBytes = {
     0x67, 0x55, 0x66, 0x55, 0x00, 0x09, 0x00, 0x00, 0x60, 0x4f, 0x00, 0x00, 0x88, 0x3b, 0x00, 0x00,
     0x08, 0x00, 0x02, 0x00, 0x00, 0x00, 0x00, 0x00, 0x08, 0x00, 0x00, 0x00, 0x00, 0x00, 0x08, 0x00,
@@ -32,6 +33,7 @@ constexpr std::array<quint8, 278> storedBytes = {
     0x6c, 0x00, 0x00, 0x00, 0x08, 0x00, 0x0c, 0x00, 0x00, 0x00, 0x66, 0x00, 0x61, 0x00, 0x6c, 0x00,
     0x73, 0x00, 0x65, 0x00, 0x00, 0x00,
 };
+// clang-format on
 
 constexpr quint16 typeText = 8;    // VT_BSTR
 constexpr quint16 typeObject = 13; // VT_UNKNOWN
@@ -130,9 +132,9 @@ ControlData parseControlData(QByteArrayView block)
     if (reader.read<quint32>() != ControlData::signature)
         throw ControlDataError(ControlDataError::Reason::Signature, texts::settingsSignature());
     if (const quint32 format = reader.read<quint32>(); format != ControlData::formatValue)
-        throw ControlDataError(ControlDataError::Reason::Format,
-                               ::texts::format(texts::settingsFormat(),
-                                               {QStringLiteral("0x%1").arg(format, 8, 16, QLatin1Char('0'))}));
+        throw ControlDataError(
+            ControlDataError::Reason::Format,
+            ::texts::format(texts::settingsFormat(), {QStringLiteral("0x%1").arg(format, 8, 16, QLatin1Char('0'))}));
     ControlData data;
     data.extentWidth = reader.read<qint32>();
     data.extentHeight = reader.read<qint32>();

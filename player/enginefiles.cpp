@@ -31,8 +31,10 @@ const QStringList &engineFileNames()
     // plain build it falls back to.
     static const QStringList names = {
         QStringLiteral("ruffle.js"),
-        QStringLiteral("core.ruffle.c80159b526e567babaf5.js"), QStringLiteral("826bb0938097485a2c9d.wasm"),
-        QStringLiteral("core.ruffle.f000070ea72f8ae4fe3a.js"), QStringLiteral("72a20ef1c0b8ceb37720.wasm"),
+        QStringLiteral("core.ruffle.c80159b526e567babaf5.js"),
+        QStringLiteral("826bb0938097485a2c9d.wasm"),
+        QStringLiteral("core.ruffle.f000070ea72f8ae4fe3a.js"),
+        QStringLiteral("72a20ef1c0b8ceb37720.wasm"),
     };
     return names;
 }

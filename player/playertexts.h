@@ -5,17 +5,17 @@
 // The player's own texts built at run time, read from the string table.
 namespace player::texts {
 
-QString designCaption();          // the window's title before a movie is given
-QString engineFilesMissing();     // the engine folder, the missing file names
-QString engineNotStarting();      // no argument
-QString movieNotResponding();     // no argument; shown inside the player
-QString settingsInvalid();        // what is wrong with the stored settings
-QString settingsSignature();      // no argument
-QString settingsFormat();         // the value found
-QString settingsTruncated();      // the offset where the block ends early
-QString settingsCountPastEnd();   // the value's number
-QString settingsUnterminated();   // the value's number
-QString settingsUnknownType();    // the value's number, the type found
-QString settingsTrailingBytes();  // how many bytes are left over
+QString designCaption();         // the window's title before a movie is given
+QString engineFilesMissing();    // the engine folder, the missing file names
+QString engineNotStarting();     // no argument
+QString movieNotResponding();    // no argument; shown inside the player
+QString settingsInvalid();       // what is wrong with the stored settings
+QString settingsSignature();     // no argument
+QString settingsFormat();        // the value found
+QString settingsTruncated();     // the offset where the block ends early
+QString settingsCountPastEnd();  // the value's number
+QString settingsUnterminated();  // the value's number
+QString settingsUnknownType();   // the value's number, the type found
+QString settingsTrailingBytes(); // how many bytes are left over
 
 } // namespace player::texts

@@ -107,17 +107,11 @@ constexpr SchemeName schemeNames[] = {
     {"Metallic", Scheme::Silver},
 };
 
-int channel(int from, int to, int band, int bands)
-{
-    return from + qRound(double(to - from) * band / bands);
-}
+int channel(int from, int to, int band, int bands) { return from + qRound(double(to - from) * band / bands); }
 
 } // namespace
 
-const ColourSet &colourSet(Scheme scheme)
-{
-    return sets[static_cast<int>(scheme)];
-}
+const ColourSet &colourSet(Scheme scheme) { return sets[static_cast<int>(scheme)]; }
 
 Scheme schemeForColourName(QStringView colourSchemeName)
 {

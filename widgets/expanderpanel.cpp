@@ -121,10 +121,7 @@ void ExpanderPanel::paintButton(QPainter &painter) const
     paintChevron(painter, chevrons + QPoint(0, 4), m_expanded);
 }
 
-void ExpanderPanel::mouseMoveEvent(QMouseEvent *event)
-{
-    setHover(buttonRect().contains(event->position().toPoint()));
-}
+void ExpanderPanel::mouseMoveEvent(QMouseEvent *event) { setHover(buttonRect().contains(event->position().toPoint())); }
 
 void ExpanderPanel::mousePressEvent(QMouseEvent *event)
 {
@@ -141,10 +138,7 @@ void ExpanderPanel::mouseReleaseEvent(QMouseEvent *event)
         setExpanded(!m_expanded);
 }
 
-void ExpanderPanel::leaveEvent(QEvent *)
-{
-    setHover(false);
-}
+void ExpanderPanel::leaveEvent(QEvent *) { setHover(false); }
 
 void ExpanderPanel::setHover(bool hover)
 {

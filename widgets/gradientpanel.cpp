@@ -6,10 +6,7 @@ namespace {
 constexpr int bands = 32;
 }
 
-GradientPanel::GradientPanel(QWidget *parent) : QWidget(parent)
-{
-    setAttribute(Qt::WA_OpaquePaintEvent);
-}
+GradientPanel::GradientPanel(QWidget *parent) : QWidget(parent) { setAttribute(Qt::WA_OpaquePaintEvent); }
 
 void GradientPanel::setGradient(colours::Gradient gradient)
 {

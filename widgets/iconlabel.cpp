@@ -14,10 +14,7 @@ IconLabel::IconLabel(const QPixmap &picture, QWidget *parent) : QWidget(parent),
     resize(labelSize);
 }
 
-QSize IconLabel::sizeHint() const
-{
-    return labelSize;
-}
+QSize IconLabel::sizeHint() const { return labelSize; }
 
 void IconLabel::paintEvent(QPaintEvent *)
 {

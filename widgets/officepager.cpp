@@ -60,20 +60,11 @@ void OfficePager::addPage(OfficePage *page)
     update();
 }
 
-OfficePage *OfficePager::page(int index) const
-{
-    return static_cast<OfficePage *>(m_stack->widget(index));
-}
+OfficePage *OfficePager::page(int index) const { return static_cast<OfficePage *>(m_stack->widget(index)); }
 
-int OfficePager::pageCount() const
-{
-    return m_stack->count();
-}
+int OfficePager::pageCount() const { return m_stack->count(); }
 
-int OfficePager::activePageIndex() const
-{
-    return m_stack->currentIndex();
-}
+int OfficePager::activePageIndex() const { return m_stack->currentIndex(); }
 
 void OfficePager::setActivePageIndex(int index)
 {
@@ -173,15 +164,9 @@ void OfficePager::mousePressEvent(QMouseEvent *event)
         setActivePageIndex(tabAt(event->position().toPoint()));
 }
 
-void OfficePager::mouseMoveEvent(QMouseEvent *event)
-{
-    setHoverTab(tabAt(event->position().toPoint()));
-}
+void OfficePager::mouseMoveEvent(QMouseEvent *event) { setHoverTab(tabAt(event->position().toPoint())); }
 
-void OfficePager::leaveEvent(QEvent *)
-{
-    setHoverTab(-1);
-}
+void OfficePager::leaveEvent(QEvent *) { setHoverTab(-1); }
 
 bool OfficePager::eventFilter(QObject *watched, QEvent *event)
 {

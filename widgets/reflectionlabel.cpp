@@ -25,10 +25,7 @@ void ReflectionLabel::changeEvent(QEvent *event)
     QWidget::changeEvent(event);
 }
 
-void ReflectionLabel::resizeEvent(QResizeEvent *)
-{
-    m_cache = QImage();
-}
+void ReflectionLabel::resizeEvent(QResizeEvent *) { m_cache = QImage(); }
 
 void ReflectionLabel::paintEvent(QPaintEvent *)
 {

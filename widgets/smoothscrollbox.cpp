@@ -51,15 +51,9 @@ SmoothScrollBox::SmoothScrollBox(QWidget *parent) : QScrollArea(parent)
     connect(&m_timer, &QTimer::timeout, this, &SmoothScrollBox::move);
 }
 
-int SmoothScrollBox::pageStep() const
-{
-    return viewport()->height() * 9 / 10;
-}
+int SmoothScrollBox::pageStep() const { return viewport()->height() * 9 / 10; }
 
-int SmoothScrollBox::lineStep() const
-{
-    return pageStep() / 10;
-}
+int SmoothScrollBox::lineStep() const { return pageStep() / 10; }
 
 void SmoothScrollBox::startStep(int action)
 {
@@ -113,7 +107,4 @@ bool SmoothScrollBox::eventFilter(QObject *watched, QEvent *event)
     return QScrollArea::eventFilter(watched, event);
 }
 
-void SmoothScrollBox::wheelEvent(QWheelEvent *event)
-{
-    event->ignore();
-}
+void SmoothScrollBox::wheelEvent(QWheelEvent *event) { event->ignore(); }

@@ -75,7 +75,8 @@ QLabel *label(TfrmMain &window, const char *name)
 QString missingVideoText(const char *name, const QString &folder)
 {
     const auto *link = catalogue::findLink(QString::fromLatin1(name));
-    return texts::format(texts::missingVideoFormat(), QStringList{catalogue::caption(*link), catalogue::fileName(*link), folder})
+    return texts::format(texts::missingVideoFormat(),
+                         QStringList{catalogue::caption(*link), catalogue::fileName(*link), folder})
         .replace(QLatin1String("\r\n"), QLatin1String("\n"));
 }
 
@@ -114,9 +115,11 @@ private slots:
     {
         QTest::addColumn<QString>("folder");
         QTest::addColumn<QString>("path");
+        // clang-format off
         QTest::newRow("trailing separator") << "/opt/curso/" << "/opt/curso/Demo inventario.swf";
         QTest::newRow("no trailing separator") << "/opt/curso" << "/opt/curso/Demo inventario.swf";
         QTest::newRow("root folder") << "/" << "/Demo inventario.swf";
+        // clang-format on
     }
     void pathJoiningUsesOneSeparator()
     {
@@ -136,18 +139,25 @@ private slots:
         QTest::addColumn<QString>("link");
         QTest::addColumn<QString>("text");
         const QString folder = QCoreApplication::applicationDirPath() + QLatin1Char('/');
+        // clang-format off
         QTest::newRow("lb_Demo1") << "lb_Demo1"
                                   << "No fue posible abrir el video \"Demo 1: Breve explicación del Zafrel\"\n\n"
+                                     // clang-format on
                                      "No existe el archivo \"Demo Zafrel_Breve explicacion.swf\" \n"
-                                     "en la carpeta:  " + folder;
+                                     "en la carpeta:  " +
+                                         folder;
+        // clang-format off
         QTest::newRow("lb_Manual") << "lb_Manual"
                                    << "No fue posible abrir el documento \"Manual de instalación del Zafrel\"\n\n"
+                                      // clang-format on
                                       "No existe el archivo \"ManualInst v9.pdf\" ";
+        // clang-format off
         QTest::newRow("basic lesson 1") << "lb_Basico_L1" << missingVideoText("lb_Basico_L1", folder);
         QTest::newRow("its complete-course twin") << "lb_Completo_Cat_Equipos1"
                                                   << missingVideoText("lb_Completo_Cat_Equipos1", folder);
         QTest::newRow("blank before the extension") << "lb_Completo_Med_Activ"
                                                     << missingVideoText("lb_Completo_Med_Activ", folder);
+        // clang-format on
     }
     void missingFileMessagesNameCaptionFileAndFolder()
     {
@@ -267,8 +277,8 @@ private slots:
     {
         std::vector<std::unique_ptr<CourseFile>> files;
         for (const auto &link : catalogue::links())
-            if (link.fileName && !QFile::exists(coursefolder::joinPath(coursefolder::programFolder(),
-                                                                       catalogue::fileName(link))))
+            if (link.fileName &&
+                !QFile::exists(coursefolder::joinPath(coursefolder::programFolder(), catalogue::fileName(link))))
                 files.push_back(std::make_unique<CourseFile>(catalogue::fileName(link)));
 
         TfrmMain window;

@@ -48,12 +48,14 @@ private slots:
         QTest::addColumn<int>("page");
         QTest::addColumn<QString>("name");
         QTest::addColumn<int>("links");
+        // clang-format off
         QTest::newRow("0") << 0 << "pgDemo" << 8;
         QTest::newRow("1") << 1 << "pgBasico7" << 7;
         QTest::newRow("2") << 2 << "pgCompleto" << 48;
         QTest::newRow("3") << 3 << "pgInventario" << 21;
         QTest::newRow("4") << 4 << "pgHerramientas" << 13;
         QTest::newRow("5") << 5 << "pgSolicitudes" << 4;
+        // clang-format on
     }
     void eachPageHoldsItsLinks()
     {
@@ -97,9 +99,9 @@ private slots:
             if (names.size() > 1)
                 shared << names;
         const QSet<QStringList> lessonPairs{
-            {"lb_Basico_L1", "lb_Completo_Cat_Equipos1"},     {"lb_Basico_L2", "lb_Completo_Cat_Localizaciones"},
-            {"lb_Basico_L3", "lb_Completo_Cat_PlanesManto"},  {"lb_Basico_L4", "lb_Completo_Rut_AsociaEquPlan"},
-            {"lb_Basico_L5", "lb_Completo_OTs_Rut"},          {"lb_Basico_L6", "lb_Completo_NoRut_Registro"},
+            {"lb_Basico_L1", "lb_Completo_Cat_Equipos1"},    {"lb_Basico_L2", "lb_Completo_Cat_Localizaciones"},
+            {"lb_Basico_L3", "lb_Completo_Cat_PlanesManto"}, {"lb_Basico_L4", "lb_Completo_Rut_AsociaEquPlan"},
+            {"lb_Basico_L5", "lb_Completo_OTs_Rut"},         {"lb_Basico_L6", "lb_Completo_NoRut_Registro"},
             {"lb_Basico_L7", "lb_Completo_OTs_NoRut"},
         };
         QCOMPARE(shared, lessonPairs);
@@ -128,12 +130,14 @@ private slots:
     {
         QTest::addColumn<QString>("name");
         QTest::addColumn<QString>("file");
+        // clang-format off
         QTest::newRow("blank before .swf") << "lb_Completo_Med_Activ" << "Actividades que implican toma de medicion .swf";
         QTest::newRow("blank before .swf, OTs") << "lb_Completo_OTs_Genera" << "Mas sobre generacion y distribucion OTs .swf";
         QTest::newRow("lower case") << "lb_Intro_Basico7" << "menu videos curso basico.swf";
         QTest::newRow("lower case, requests") << "lb_Sol_Admin" << "administrador solicitudes.swf";
         QTest::newRow("document") << "lb_Manual" << "ManualInst v9.pdf";
         QTest::newRow("brackets") << "lb_Basico_L1" << "Catalogo de equipos (Primera parte).swf";
+        // clang-format on
     }
     void fileNamesArePlainAsciiKeptByteForByte()
     {
@@ -141,9 +145,8 @@ private slots:
         QFETCH(QString, file);
         QCOMPARE(catalogue::fileName(*catalogue::findLink(name)), file);
 
-        const auto blankBeforeExtension = linksWhere([](auto &l) {
-            return l.fileName && QByteArray(l.fileName).contains(" .");
-        });
+        const auto blankBeforeExtension =
+            linksWhere([](auto &l) { return l.fileName && QByteArray(l.fileName).contains(" ."); });
         QCOMPARE(blankBeforeExtension.size(), 2);
         for (const auto &link : catalogue::links())
             if (link.fileName)

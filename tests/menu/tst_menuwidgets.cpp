@@ -47,12 +47,14 @@ private slots:
         QTest::addColumn<int>("start");
         QTest::addColumn<QAbstractSlider::SliderAction>("action");
         QTest::addColumn<QList<int>>("moves");
+        // clang-format off
         QTest::newRow("line down") << 0 << QAbstractSlider::SliderSingleStepAdd << QList<int>{8, 16, 24, 32};
         QTest::newRow("line up") << 100 << QAbstractSlider::SliderSingleStepSub << QList<int>{92, 84, 76, 68};
         QTest::newRow("line up near the top") << 20 << QAbstractSlider::SliderSingleStepSub << QList<int>{15, 10, 5, 0};
         QTest::newRow("page down, the remainder last")
             << 0 << QAbstractSlider::SliderPageStepAdd
             << QList<int>{27, 54, 81, 108, 135, 162, 189, 216, 243, 270, 297, 329};
+        // clang-format on
     }
     void scrollStepsAreCarriedOutInEqualMoves()
     {
@@ -107,9 +109,11 @@ private slots:
     {
         QTest::addColumn<QString>("state");
         QTest::addColumn<QRgb>("colour");
+        // clang-format off
         QTest::newRow("normal") << "normal" << QRgb(0xE9F1FA);
         QTest::newRow("mouse over") << "hover" << QRgb(0xFFD9AA);
         QTest::newRow("pressed") << "down" << QRgb(0xC7D8ED);
+        // clang-format on
     }
     void expanderButtonTakesTheColourOfItsState()
     {
@@ -137,11 +141,13 @@ private slots:
     {
         QTest::addColumn<QString>("name");
         QTest::addColumn<colours::Scheme>("scheme");
+        // clang-format off
         QTest::newRow("NormalColor") << "NormalColor" << colours::Scheme::Blue;
         QTest::newRow("HomeStead") << "HomeStead" << colours::Scheme::Olive;
         QTest::newRow("Metallic") << "Metallic" << colours::Scheme::Silver;
         QTest::newRow("another style") << "Royale" << colours::Scheme::Plain;
         QTest::newRow("no style") << "" << colours::Scheme::Plain;
+        // clang-format on
     }
     void visualStyleNamePicksTheColourSet()
     {

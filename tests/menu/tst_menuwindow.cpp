@@ -11,8 +11,8 @@
 
 #include <QElapsedTimer>
 #include <QScrollBar>
-#include <QToolTip>
 #include <QTimer>
+#include <QToolTip>
 #include <QtTest>
 
 #include <memory>
@@ -45,10 +45,7 @@ bool near(QColor actual, QRgb expected, int tolerance)
            std::abs(actual.blue() - e.blue()) <= tolerance;
 }
 
-QPoint buttonCentre(const ExpanderPanel *section)
-{
-    return section->buttonRect().center();
-}
+QPoint buttonCentre(const ExpanderPanel *section) { return section->buttonRect().center(); }
 
 } // namespace
 
@@ -71,7 +68,9 @@ private slots:
         QTest::addColumn<QString>("parent");
         QTest::addColumn<QRect>("expected"); // an empty size checks the position only
         const auto row = [](const char *name, const char *parent, QRect rect) {
+            // clang-format off
             QTest::newRow(name) << QString::fromLatin1(name) << QString::fromLatin1(parent) << rect;
+            // clang-format on
         };
         row("pnlMain", "frmMain", {0, 0, 622, 572});
         row("imgZafrel", "pnlMain", {18, 18, 68, 45});
@@ -150,6 +149,7 @@ private slots:
         QTest::addColumn<QPoint>("where");
         QTest::addColumn<QRgb>("colour");
         QTest::addColumn<int>("tolerance");
+        // clang-format off
         QTest::newRow("header top row") << QPoint(300, 0) << QRgb(0xDAEAFD) << 0;
         QTest::newRow("header bottom row") << QPoint(300, 139) << QRgb(0xC8DDF8) << 0;
         QTest::newRow("footer top row") << QPoint(300, 544) << QRgb(0xDAEAFD) << 0;
@@ -166,6 +166,7 @@ private slots:
         QTest::newRow("selected tab halves meet") << QPoint(210, 195) << QRgb(0xE9F1FA) << 4;
         QTest::newRow("selected tab lower half, bottom") << QPoint(210, 214) << QRgb(0xE0EAF6) << 4;
         QTest::newRow("plain tab, not filled") << QPoint(210, 256) << QRgb(0x88AEE4) << 40;
+        // clang-format on
     }
     void pixelsShowTheBlueColourSet()
     {
@@ -197,6 +198,7 @@ private slots:
     {
         QTest::addColumn<QString>("argument");
         QTest::addColumn<int>("page");
+        // clang-format off
         QTest::newRow("zafrel9") << "zafrel9" << 2;
         QTest::newRow("ZAFREL9") << "ZAFREL9" << 2;
         QTest::newRow("ZaFreL9") << "ZaFreL9" << 2;
@@ -208,6 +210,7 @@ private slots:
         QTest::newRow("page number") << "2" << 0;
         QTest::newRow("empty") << "" << 0;
         QTest::newRow("only A to Z are lowered") << QStringLiteral("\u0130NV") << 0;
+        // clang-format on
     }
     void argumentChoosesTheStartPage()
     {
@@ -222,10 +225,12 @@ private slots:
         QTest::addColumn<Qt::MouseButton>("button");
         QTest::addColumn<int>("tab");
         QTest::addColumn<int>("page");
+        // clang-format off
         QTest::newRow("left button") << Qt::LeftButton << 3 << 3;
         QTest::newRow("right button") << Qt::RightButton << 5 << 5;
         QTest::newRow("middle button") << Qt::MiddleButton << 1 << 0;
         QTest::newRow("the tab already shown") << Qt::LeftButton << 0 << 0;
+        // clang-format on
     }
     void pressingATabSwitchesOnThePress()
     {
@@ -254,9 +259,11 @@ private slots:
     {
         QTest::addColumn<QString>("name");
         QTest::addColumn<int>("openHeight");
+        // clang-format off
         QTest::newRow("expnl_Ini, defined 140") << "expnl_Ini" << 154;
         QTest::newRow("expnl_Cal") << "expnl_Cal" << 62;
         QTest::newRow("expnl_Recursos") << "expnl_Recursos" << 202;
+        // clang-format on
     }
     void sectionOpensToItsHeightAndCloses()
     {
@@ -300,9 +307,11 @@ private slots:
     void clickingASectionAwayFromItsButtonChangesNothing_data()
     {
         QTest::addColumn<QPoint>("where"); // a negative x counts from the right edge
+        // clang-format off
         QTest::newRow("caption") << QPoint(10, 10);
         QTest::newRow("left of the button") << QPoint(-22, 10);
         QTest::newRow("below the button") << QPoint(-11, 20);
+        // clang-format on
     }
     void clickingASectionAwayFromItsButtonChangesNothing()
     {
@@ -322,7 +331,9 @@ private slots:
         QTest::addColumn<QString>("hint");
         const auto row = [](const char *name) {
             const catalogue::Link *link = catalogue::findLink(QString::fromLatin1(name));
+            // clang-format off
             QTest::newRow(name) << QString::fromLatin1(name) << (link ? catalogue::hint(*link) : QString());
+            // clang-format on
         };
         row("lb_Demo1");
         row("lb_Demo8");

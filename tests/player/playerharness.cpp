@@ -33,13 +33,12 @@ QString makeMovie(const QString &folder, const QString &name, QSize size, int se
     const QString path = QDir(folder).filePath(name);
     const QString pattern = QStringLiteral("testsrc=size=%1x%2:rate=15").arg(size.width()).arg(size.height());
     QProcess process;
-    process.start(ffmpeg, {QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-y"),
-                           QStringLiteral("-f"), QStringLiteral("lavfi"), QStringLiteral("-i"), pattern,
-                           QStringLiteral("-f"), QStringLiteral("lavfi"), QStringLiteral("-i"),
-                           QStringLiteral("sine=frequency=440:sample_rate=22050"),
-                           QStringLiteral("-t"), QString::number(seconds), QStringLiteral("-c:v"), QStringLiteral("flv"),
-                           QStringLiteral("-c:a"), QStringLiteral("libmp3lame"), QStringLiteral("-ar"),
-                           QStringLiteral("22050"), QStringLiteral("-f"), QStringLiteral("swf"), path});
+    const auto words = [](const char *text) { return QString::fromLatin1(text).split(QLatin1Char(' ')); };
+    const QStringList arguments = words("-v error -y -f lavfi -i") + QStringList{pattern} +
+                                  words("-f lavfi -i sine=frequency=440:sample_rate=22050 -t") +
+                                  QStringList{QString::number(seconds)} +
+                                  words("-c:v flv -c:a libmp3lame -ar 22050 -f swf") + QStringList{path};
+    process.start(ffmpeg, arguments);
     if (!process.waitForFinished(60000) || process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0)
         return {};
     return path;

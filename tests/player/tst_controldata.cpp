@@ -78,16 +78,18 @@ void tst_ControlData::valuesAreReadInPlace_data()
         const char *text;
     };
     const Row rows[] = {
-        {1, 16, Text, ""},         {2, 24, NullText, ""},  {3, 30, NullText, ""},  {4, 36, Text, "Window"},
-        {5, 56, Text, "0"},        {6, 66, Text, "-1"},    {7, 78, Text, "High"},  {8, 94, Text, ""},
-        {9, 102, Text, "-1"},      {10, 114, NullText, ""}, {11, 120, Text, ""},   {12, 128, Text, "ShowAll"},
-        {13, 150, Text, "0"},      {14, 160, Text, "0"},   {15, 170, Text, ""},    {16, 178, NullText, ""},
-        {17, 184, Text, ""},       {18, 192, Object, ""},  {19, 210, Text, "1"},   {20, 220, Text, "0"},
-        {21, 230, NullText, ""},   {22, 236, Text, "0"},   {23, 246, Text, "all"}, {24, 260, Text, "false"},
+        {1, 16, Text, ""},       {2, 24, NullText, ""},   {3, 30, NullText, ""},  {4, 36, Text, "Window"},
+        {5, 56, Text, "0"},      {6, 66, Text, "-1"},     {7, 78, Text, "High"},  {8, 94, Text, ""},
+        {9, 102, Text, "-1"},    {10, 114, NullText, ""}, {11, 120, Text, ""},    {12, 128, Text, "ShowAll"},
+        {13, 150, Text, "0"},    {14, 160, Text, "0"},    {15, 170, Text, ""},    {16, 178, NullText, ""},
+        {17, 184, Text, ""},     {18, 192, Object, ""},   {19, 210, Text, "1"},   {20, 220, Text, "0"},
+        {21, 230, NullText, ""}, {22, 236, Text, "0"},    {23, 246, Text, "all"}, {24, 260, Text, "false"},
     };
     for (const Row &row : rows)
+        // clang-format off
         QTest::addRow("value %d", row.number) << row.number << row.offset << int(row.kind)
                                               << QString::fromLatin1(row.text);
+    // clang-format on
 }
 
 void tst_ControlData::valuesAreReadInPlace()
@@ -118,6 +120,7 @@ void tst_ControlData::malformedBlockIsRejected_data()
     const QByteArray block = player::storedControlData();
     QTest::addColumn<QByteArray>("block");
     QTest::addColumn<ControlDataError::Reason>("reason");
+    // clang-format off
     QTest::newRow("empty") << QByteArray() << ControlDataError::Reason::Truncated;
     QTest::newRow("wrong signature") << withUint32(block, 0, 0x55665566) << ControlDataError::Reason::Signature;
     QTest::newRow("other format value") << withUint32(block, 4, 0x00000800) << ControlDataError::Reason::Format;
@@ -129,6 +132,7 @@ void tst_ControlData::malformedBlockIsRejected_data()
     QTest::newRow("odd byte count") << withUint32(block, 38, 13) << ControlDataError::Reason::UnterminatedText;
     QTest::newRow("unknown type") << withUint16(block, 36, 3) << ControlDataError::Reason::UnknownType;
     QTest::newRow("bytes after the last value") << block + QByteArray(2, '\0') << ControlDataError::Reason::TrailingBytes;
+    // clang-format on
 }
 
 void tst_ControlData::malformedBlockIsRejected()
@@ -140,7 +144,8 @@ void tst_ControlData::malformedBlockIsRejected()
         QFAIL("a malformed block was accepted");
     } catch (const ControlDataError &error) {
         QCOMPARE(error.reason(), reason);
-        QVERIFY2(error.message().startsWith(QStringLiteral("La configuración guardada del reproductor de video no es válida: ")),
+        QVERIFY2(error.message().startsWith(
+                     QStringLiteral("La configuración guardada del reproductor de video no es válida: ")),
                  qPrintable(error.message()));
     }
 }

@@ -15,10 +15,7 @@ using namespace harness;
 namespace {
 
 // Sends real input through the X server, where the window manager sees it first.
-bool xdotool(const QStringList &arguments)
-{
-    return QProcess::execute(QStringLiteral("xdotool"), arguments) == 0;
-}
+bool xdotool(const QStringList &arguments) { return QProcess::execute(QStringLiteral("xdotool"), arguments) == 0; }
 
 QString windowProperty(const QWidget &window, const QString &property)
 {
@@ -67,9 +64,11 @@ void tst_PlayerWindow::outerSizeIncludesTheFrame_data()
 {
     QTest::addColumn<QSize>("outer");
     QTest::addColumn<QPoint>("position");
+    // clang-format off
     QTest::newRow("774 x 608") << QSize(774, 608) << QPoint(253, 208);
     QTest::newRow("773 x 588") << QSize(773, 588) << QPoint(253, 218);
     QTest::newRow("774 x 588") << QSize(774, 588) << QPoint(253, 218);
+    // clang-format on
 }
 
 void tst_PlayerWindow::outerSizeIncludesTheFrame()
@@ -101,8 +100,8 @@ void tst_PlayerWindow::windowManagerIsAskedForMoveAndCloseOnly()
     QString motif;
     QString actions;
     playWhileShown(window, m_movie, QSize(774, 608), [&] {
-        QTRY_VERIFY_WITH_TIMEOUT(windowProperty(window, QStringLiteral("_NET_WM_ALLOWED_ACTIONS")).contains(
-                                     QLatin1String("_NET_WM_ACTION_CLOSE")),
+        QTRY_VERIFY_WITH_TIMEOUT(windowProperty(window, QStringLiteral("_NET_WM_ALLOWED_ACTIONS"))
+                                     .contains(QLatin1String("_NET_WM_ACTION_CLOSE")),
                                  5000);
         motif = windowProperty(window, QStringLiteral("_MOTIF_WM_HINTS"));
         actions = windowProperty(window, QStringLiteral("_NET_WM_ALLOWED_ACTIONS"));
@@ -118,16 +117,19 @@ void tst_PlayerWindow::windowManagerIsAskedForMoveAndCloseOnly()
     QCOMPARE(functions & (minimizeFunction | maximizeFunction), 0u);
     QCOMPARE(decorations & (minimizeButton | maximizeButton), 0u);
     QVERIFY2(actions.contains(QLatin1String("_NET_WM_ACTION_MOVE")), qPrintable(actions));
-    for (const char *refused : {"_NET_WM_ACTION_RESIZE", "_NET_WM_ACTION_MAXIMIZE_HORZ", "_NET_WM_ACTION_MAXIMIZE_VERT"})
+    for (const char *refused :
+         {"_NET_WM_ACTION_RESIZE", "_NET_WM_ACTION_MAXIMIZE_HORZ", "_NET_WM_ACTION_MAXIMIZE_VERT"})
         QVERIFY2(!actions.contains(QLatin1String(refused)), refused);
 }
 
 void tst_PlayerWindow::escapeAndEnterLeaveTheWindowOpen_data()
 {
     QTest::addColumn<QString>("key");
+    // clang-format off
     QTest::newRow("Escape") << QStringLiteral("Escape");
     QTest::newRow("Enter") << QStringLiteral("Return");
     QTest::newRow("keypad Enter") << QStringLiteral("KP_Enter");
+    // clang-format on
 }
 
 void tst_PlayerWindow::escapeAndEnterLeaveTheWindowOpen()
@@ -149,8 +151,10 @@ void tst_PlayerWindow::escapeAndEnterLeaveTheWindowOpen()
 void tst_PlayerWindow::windowManagerCloses_data()
 {
     QTest::addColumn<bool>("byCloseButton");
+    // clang-format off
     QTest::newRow("the close button") << true;
     QTest::newRow("Alt+F4") << false;
+    // clang-format on
 }
 
 void tst_PlayerWindow::windowManagerCloses()

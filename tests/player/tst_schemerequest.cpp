@@ -39,7 +39,8 @@ void tst_SchemeRequest::touch(const QString &relative)
 
 ServedFile tst_SchemeRequest::resolve(const QUrl &url) const
 {
-    return player::resolveRequest(url, m_root.filePath(QStringLiteral("ruffle")), m_root.filePath(QStringLiteral("curso")));
+    return player::resolveRequest(url, m_root.filePath(QStringLiteral("ruffle")),
+                                  m_root.filePath(QStringLiteral("curso")));
 }
 
 void tst_SchemeRequest::initTestCase()
@@ -53,7 +54,8 @@ void tst_SchemeRequest::initTestCase()
     for (const char *name : {"ruffle/LICENSE_MIT", "secreto.txt", "curso/Demo Zafrel_Programación.swf",
                              "curso/imagenes/logo.png", "curso/%41.swf"})
         touch(QString::fromUtf8(name));
-    QVERIFY(QFile::link(m_root.filePath(QStringLiteral("secreto.txt")), m_root.filePath(QStringLiteral("curso/fuera.txt"))));
+    QVERIFY(QFile::link(m_root.filePath(QStringLiteral("secreto.txt")),
+                        m_root.filePath(QStringLiteral("curso/fuera.txt"))));
     QVERIFY(QFile::link(m_root.filePath(QStringLiteral("curso/imagenes/logo.png")),
                         m_root.filePath(QStringLiteral("curso/dentro.png"))));
     QVERIFY(QFile::link(m_root.path(), m_root.filePath(QStringLiteral("curso/raiz"))));
@@ -107,7 +109,9 @@ void tst_SchemeRequest::requestIsServedOrRefused_data()
         {"a web address", "https://app/movie/dentro.png", refused},
     };
     for (const auto &row : rows)
+        // clang-format off
         QTest::newRow(row.name) << QString::fromUtf8(row.address) << row.source;
+    // clang-format on
 }
 
 void tst_SchemeRequest::requestIsServedOrRefused()
@@ -118,7 +122,8 @@ void tst_SchemeRequest::requestIsServedOrRefused()
     QCOMPARE(file.source, source);
     if (source == ServedFile::Source::File) {
         const QString root = QDir(m_root.path()).canonicalPath();
-        QVERIFY2(file.path.startsWith(root + QStringLiteral("/curso/")) || file.path.startsWith(root + QStringLiteral("/ruffle/")),
+        QVERIFY2(file.path.startsWith(root + QStringLiteral("/curso/")) ||
+                     file.path.startsWith(root + QStringLiteral("/ruffle/")),
                  qPrintable(file.path));
     }
 }

@@ -77,10 +77,12 @@ void tst_VideoPlayer::titleIsTheCaptionInTheFormat_data()
 {
     QTest::addColumn<QString>("caption");
     QTest::addColumn<QString>("title");
+    // clang-format off
     QTest::newRow("accented caption") << QStringLiteral("Introducción al curso en videos")
                                       << QStringLiteral("Zafrel - Reproduciendo video \"Introducción al curso en videos\"");
     QTest::newRow("caption with a placeholder") << QStringLiteral("Lección %s")
                                                 << QStringLiteral("Zafrel - Reproduciendo video \"Lección %s\"");
+    // clang-format on
 }
 
 void tst_VideoPlayer::titleIsTheCaptionInTheFormat()
@@ -89,7 +91,8 @@ void tst_VideoPlayer::titleIsTheCaptionInTheFormat()
     QFETCH(QString, title);
     TfrmVideo window(nullptr);
     QString shownTitle;
-    playWhileShown(window, m_movie, QSize(774, 608), [&] { shownTitle = window.windowTitle(); }, caption);
+    playWhileShown(
+        window, m_movie, QSize(774, 608), [&] { shownTitle = window.windowTitle(); }, caption);
     QCOMPARE(shownTitle, title);
 }
 
@@ -98,12 +101,14 @@ void tst_VideoPlayer::windowTakesTheOuterSizeCentredAndClamped_data()
     // On the offscreen screen of 800 x 800 pixels, whose windows get a frame of 2 pixels.
     QTest::addColumn<QSize>("outer");
     QTest::addColumn<QPoint>("position");
+    // clang-format off
     QTest::newRow("774 x 608") << QSize(774, 608) << QPoint(13, 96);
     QTest::newRow("773 x 588") << QSize(773, 588) << QPoint(13, 106);
     QTest::newRow("774 x 588") << QSize(774, 588) << QPoint(13, 106);
     QTest::newRow("odd difference rounds toward zero") << QSize(775, 609) << QPoint(12, 95);
     QTest::newRow("taller than the screen") << QSize(774, 900) << QPoint(13, 0);
     QTest::newRow("wider than the screen") << QSize(900, 500) << QPoint(0, 150);
+    // clang-format on
 }
 
 void tst_VideoPlayer::windowTakesTheOuterSizeCentredAndClamped()
@@ -148,14 +153,18 @@ void tst_VideoPlayer::movieStartsWithoutAClickInSpanish()
         QTRY_VERIFY_WITH_TIMEOUT(showsPattern(grabPlayer(window)), 15000);
         changing = changesWithin(window, 1000);
         state = playerState(window);
-        audio = evaluate(pageOf(window), QStringLiteral(
-                    "const probe = new AudioContext(); const audioState = probe.state; probe.close(); audioState"))
-                    .toString();
+        audio =
+            evaluate(pageOf(window),
+                     QStringLiteral(
+                         "const probe = new AudioContext(); const audioState = probe.state; probe.close(); audioState"))
+                .toString();
         // The engine's context menu, opened the way a right click opens it.
-        menu = evaluate(pageOf(window), QStringLiteral(
-                   "const player = document.querySelector('ruffle-player');"
-                   "player.dispatchEvent(new MouseEvent('contextmenu', {bubbles: true, clientX: 50, clientY: 50}));"
-                   "[...player.shadowRoot.getElementById('context-menu').children].map(item => item.textContent)"))
+        menu = evaluate(
+                   pageOf(window),
+                   QStringLiteral(
+                       "const player = document.querySelector('ruffle-player');"
+                       "player.dispatchEvent(new MouseEvent('contextmenu', {bubbles: true, clientX: 50, clientY: 50}));"
+                       "[...player.shadowRoot.getElementById('context-menu').children].map(item => item.textContent)"))
                    .toStringList();
     });
     QVERIFY(changing);
@@ -185,9 +194,11 @@ void tst_VideoPlayer::haltedMovieStandsStillAndResumes()
 void tst_VideoPlayer::escapeAndEnterLeaveTheWindowOpen_data()
 {
     QTest::addColumn<Qt::Key>("key");
+    // clang-format off
     QTest::newRow("Escape") << Qt::Key_Escape;
     QTest::newRow("Enter") << Qt::Key_Enter;
     QTest::newRow("Return") << Qt::Key_Return;
+    // clang-format on
 }
 
 void tst_VideoPlayer::escapeAndEnterLeaveTheWindowOpen()
@@ -230,13 +241,17 @@ void tst_VideoPlayer::endOfTheMovieClosesNothing()
 void tst_VideoPlayer::unplayableFileShowsTheEnginePanel_data()
 {
     QTest::addColumn<QByteArray>("content");
+    // clang-format off
     QTest::newRow("empty file") << QByteArray();
+    // clang-format on
     QByteArray damaged("CWS\x0a\x00\x10\x00\x00", 8);
     QRandomGenerator noise(9);
     for (int i = 0; i < 2000; ++i)
         damaged.append(char(noise.bounded(256)));
+    // clang-format off
     QTest::newRow("compressed movie with damaged data") << damaged;
     QTest::newRow("not a movie") << QByteArray("<html><body>No soy un video</body></html>");
+    // clang-format on
 }
 
 void tst_VideoPlayer::unplayableFileShowsTheEnginePanel()
@@ -264,12 +279,12 @@ void tst_VideoPlayer::movieThatNeverArrivesIsReportedInThePlayer()
     playWhileShown(window, m_movie, QSize(774, 608), [&] {
         QWebEnginePage *page = pageOf(window);
         // A request for the movie that is never answered, and a short wait for it.
-        evaluate(page, QStringLiteral(
-                           "const answered = window.fetch;"
-                           "window.fetch = (input, init) => new Request(input, init).url.endsWith('/nunca.swf')"
-                           "    ? new Promise(() => {}) : answered(input, init);"
-                           "zafrelHost.load({url: 'zafrel://app/movie/nunca.swf', splashScreen: false},"
-                           "                'El video no responde.', 300)"));
+        evaluate(page,
+                 QStringLiteral("const answered = window.fetch;"
+                                "window.fetch = (input, init) => new Request(input, init).url.endsWith('/nunca.swf')"
+                                "    ? new Promise(() => {}) : answered(input, init);"
+                                "zafrelHost.load({url: 'zafrel://app/movie/nunca.swf', splashScreen: false},"
+                                "                'El video no responde.', 300)"));
         QTRY_VERIFY_WITH_TIMEOUT(playerState(window).value(QStringLiteral("timedOut")).toBool(), 10000);
         shown = evaluate(page, QStringLiteral("document.getElementById('not-responding').textContent")).toString();
     });
@@ -287,7 +302,8 @@ void tst_VideoPlayer::missingEngineFailsTheWindowsCreation()
         message = error.message();
     }
     player::setEngineFolder(QStringLiteral(ZAFREL_COURSE_DIR "/ruffle"));
-    QVERIFY2(message.startsWith(QStringLiteral("No fue posible iniciar el reproductor de video.")), qPrintable(message));
+    QVERIFY2(message.startsWith(QStringLiteral("No fue posible iniciar el reproductor de video.")),
+             qPrintable(message));
     QVERIFY(message.contains(emptyFolder.path()));
     for (const QWidget *widget : QApplication::topLevelWidgets())
         QVERIFY(!widget->isVisible());
@@ -296,12 +312,14 @@ void tst_VideoPlayer::missingEngineFailsTheWindowsCreation()
 void tst_VideoPlayer::realMoviesLoadWithoutTheErrorPanel_data()
 {
     QTest::addColumn<QString>("file");
+    // clang-format off
     QTest::newRow("narrated screen recording with unknown tags") << QStringLiteral("andes__andes.intro.try11.swf");
     QTest::newRow("embedded H.263 video") << QStringLiteral("eyeblink__video.swf");
     QTest::newRow("ActionScript 3") << QStringLiteral("mjcivics__02_02_03_rap.swf");
     QTest::newRow("ActionScript 2 with buttons") << QStringLiteral("wayne-dalton__main.swf");
     QTest::newRow("stage size in pixels") << QStringLiteral("foobar__demo.swf");
     QTest::newRow("declared length one byte short") << QStringLiteral("shibu__video.swf");
+    // clang-format on
 }
 
 void tst_VideoPlayer::realMoviesLoadWithoutTheErrorPanel()
@@ -312,11 +330,14 @@ void tst_VideoPlayer::realMoviesLoadWithoutTheErrorPanel()
         QSKIP("the corpus of real movies is not here");
     TfrmVideo window(nullptr);
     QVariantMap state;
-    playWhileShown(window, path, QSize(774, 608), [&] {
-        QTRY_VERIFY_WITH_TIMEOUT(playerState(window).value(QStringLiteral("loaded")).toBool(), 15000);
-        QTRY_VERIFY_WITH_TIMEOUT(playerState(window).value(QStringLiteral("playing")).toBool(), 5000);
-        state = playerState(window);
-    }, QFileInfo(file).completeBaseName());
+    playWhileShown(
+        window, path, QSize(774, 608),
+        [&] {
+            QTRY_VERIFY_WITH_TIMEOUT(playerState(window).value(QStringLiteral("loaded")).toBool(), 15000);
+            QTRY_VERIFY_WITH_TIMEOUT(playerState(window).value(QStringLiteral("playing")).toBool(), 5000);
+            state = playerState(window);
+        },
+        QFileInfo(file).completeBaseName());
     QVERIFY(state.value(QStringLiteral("panic")).isNull());
 }
 
@@ -325,15 +346,13 @@ void tst_VideoPlayer::nothingPassesFromOnePlayToTheNext()
     QVariant stored;
     {
         TfrmVideo first(nullptr);
-        playWhileShown(first, m_movie, QSize(774, 608), [&] {
-            evaluate(pageOf(first), QStringLiteral("localStorage.setItem('huella', 'primera')"));
-        });
+        playWhileShown(first, m_movie, QSize(774, 608),
+                       [&] { evaluate(pageOf(first), QStringLiteral("localStorage.setItem('huella', 'primera')")); });
         QVERIFY(pageOf(first)->profile()->isOffTheRecord());
     }
     TfrmVideo second(nullptr);
-    playWhileShown(second, m_movie, QSize(774, 608), [&] {
-        stored = evaluate(pageOf(second), QStringLiteral("localStorage.getItem('huella')"));
-    });
+    playWhileShown(second, m_movie, QSize(774, 608),
+                   [&] { stored = evaluate(pageOf(second), QStringLiteral("localStorage.getItem('huella')")); });
     QVERIFY(stored.isNull());
 }
 
@@ -341,10 +360,12 @@ void tst_VideoPlayer::pageReadsOnlyTheMoviesFolder_data()
 {
     QTest::addColumn<QString>("address");
     QTest::addColumn<bool>("served");
+    // clang-format off
     QTest::newRow("a file beside the movie") << QStringLiteral("zafrel://app/movie/vecino.txt") << true;
     QTest::newRow("the folder above") << QStringLiteral("zafrel://app/movie/..%2Fsecreto.txt") << false;
     QTest::newRow("an engine file off the list") << QStringLiteral("zafrel://app/ruffle/LICENSE_MIT") << false;
     QTest::newRow("a local file") << QStringLiteral("file:///etc/hostname") << false;
+    // clang-format on
 }
 
 void tst_VideoPlayer::pageReadsOnlyTheMoviesFolder()

@@ -47,6 +47,7 @@ private slots:
     {
         QTest::addColumn<QString>("line");
         QTest::addColumn<QString>("parametro");
+        // clang-format off
         QTest::newRow("no argument") << "prog.exe" << "";
         QTest::newRow("capitals kept") << "prog.exe ZAFREL9" << "ZAFREL9";
         QTest::newRow("only the first counts") << "prog.exe inv her" << "inv";
@@ -61,6 +62,7 @@ private slots:
         QTest::newRow("control characters are blanks") << "prog.exe\x01\x1finv\x7f" << "inv\x7f";
         QTest::newRow("trailing blanks") << "prog.exe   " << "";
         QTest::newRow("accented letters are ordinary") << "prog.exe Lección" << "Lección";
+        // clang-format on
     }
     void commandLineSplitting()
     {
@@ -81,6 +83,7 @@ private slots:
     {
         QTest::addColumn<QString>("message");
         QTest::addColumn<QString>("shown");
+        // clang-format off
         QTest::newRow("letter") << "No se pudo" << "No se pudo.";
         QTest::newRow("period") << "Hecho." << "Hecho.";
         QTest::newRow("parenthesis") << "Error (3)" << "Error (3)";
@@ -88,6 +91,7 @@ private slots:
         QTest::newRow("digit") << "Código 3" << "Código 3.";
         QTest::newRow("accented letter") << "Falló" << "Falló.";
         QTest::newRow("empty") << "" << "";
+        // clang-format on
     }
     void errorBoxAppendsAPeriodAfterALetter()
     {

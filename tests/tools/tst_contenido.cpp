@@ -61,7 +61,7 @@ class tst_Contenido : public QObject
 {
     Q_OBJECT
 
-  private slots:
+private slots:
     void reportsTheFolderAndExitsWithItsCode_data()
     {
         QTest::addColumn<QStringList>("missing");
@@ -73,6 +73,7 @@ class tst_Contenido : public QObject
 
         const QStringList none;
         const QString demo1 = QStringLiteral("Demo Zafrel_Breve explicacion.swf");
+        // clang-format off
         QTest::newRow("every file present") << none << none << QStringList{"{dir}"} << 0 << "No falta ningún archivo."
                                             << "";
         QTest::newRow("one file missing: exit 1, the file named")
@@ -81,14 +82,18 @@ class tst_Contenido : public QObject
         QTest::newRow("one file missing, listed")
             << QStringList{demo1} << none << QStringList{"--tsv", "{dir}"} << 1
             << "lb_Demo1\tvideo\tDemo Zafrel_Breve explicacion.swf\t773\t588\tDemo 1: Breve explicación del "
+               // clang-format on
                "Zafrel\tfalta\n"
             << "";
+        // clang-format off
         QTest::newRow("the blank before the extension is part of the name")
             << QStringList{"Actividades que implican toma de medicion .swf"} << none << QStringList{"--tsv", "{dir}"}
             << 1
             << "lb_Completo_Med_Activ\tvideo\tActividades que implican toma de medicion .swf\t773\t588\t"
+               // clang-format on
                "Actividades que implican toma de medición\tfalta\n"
             << "";
+        // clang-format off
         QTest::newRow("a document missing")
             << QStringList{"ManualInst v9.pdf"} << none << QStringList{"--tsv", "{dir}"} << 1
             << "lb_Manual\tdocumento\tManualInst v9.pdf\t0\t0\tManual de instalación del Zafrel\tfalta\n"
@@ -96,8 +101,10 @@ class tst_Contenido : public QObject
         QTest::newRow("a folder named like a file counts as missing")
             << none << QStringList{"Calendarios.swf"} << QStringList{"--tsv", "{dir}"} << 1
             << "lb_Completo_Cal_Genera\tvideo\tCalendarios.swf\t774\t608\t"
+               // clang-format on
                "Generación de calendarios de mantenimiento\tfalta\n"
             << "";
+        // clang-format off
         QTest::newRow("the summary says a folder is in the way")
             << none << QStringList{"Calendarios.swf"} << QStringList{"{dir}"} << 1
             << "«Calendarios.swf» (hay una carpeta con ese nombre)"
@@ -122,6 +129,7 @@ class tst_Contenido : public QObject
                                                 << "zafrel-contenido: «{dir}/Calendarios.swf» no es una carpeta\n";
         QTest::newRow("an empty argument is no folder") << none << none << QStringList{""} << 2 << ""
                                                         << "la carpeta «» no existe";
+        // clang-format on
     }
     void reportsTheFolderAndExitsWithItsCode()
     {
@@ -173,20 +181,28 @@ class tst_Contenido : public QObject
         QTest::addColumn<QString>("name");
         QTest::addColumn<QString>("line");
         const QString home = catalogue::homePageAddress();
+        // clang-format off
         QTest::newRow("header link") << "lb_Intro_Basico7"
                                      << "lb_Intro_Basico7\tvideo\tmenu videos curso basico.swf\t774\t608\t"
+                                        // clang-format on
                                         "Introducción al curso Zafrel básico en 7 lecciones\tpresente";
+        // clang-format off
         QTest::newRow("774 x 588 video") << "lb_Sol_Reportar"
                                          << "lb_Sol_Reportar\tvideo\tREPORTE DE FALLAS INTERNET.swf\t774\t588\t"
+                                            // clang-format on
                                             "Reportar solicitudes de trabajo vía Internet\tpresente";
+        // clang-format off
         QTest::newRow("second link of a shared file")
             << "lb_Completo_Cat_Equipos1"
             << "lb_Completo_Cat_Equipos1\tvideo\tCatalogo de equipos (Primera parte).swf\t773\t588\t"
+               // clang-format on
                "Catálogo de equipos (primera parte) [Lección 1]\tpresente";
+        // clang-format off
         QTest::newRow("home page") << "lb_HomePage"
                                    << "lb_HomePage\tpagina\t" + home + "\t0\t0\t" + home + "\t-";
         QTest::newRow("document") << "lb_AcercaCS"
                                   << "lb_AcercaCS\tdocumento\tAcerca del Centro de Soporte.pdf\t0\t0\t"
+                                     // clang-format on
                                      "Acerca del Centro de Soporte\tpresente";
     }
     void tsvLine()

@@ -31,10 +31,7 @@ Run runProgram(const QString &program, const QStringList &arguments,
     return {process.exitCode(), process.readAllStandardOutput(), QString::fromUtf8(process.readAllStandardError())};
 }
 
-Command sh(const QString &script)
-{
-    return {QStringLiteral("/bin/sh"), {QStringLiteral("-c"), script}};
-}
+Command sh(const QString &script) { return {QStringLiteral("/bin/sh"), {QStringLiteral("-c"), script}}; }
 
 } // namespace
 
@@ -44,7 +41,7 @@ class tst_SampleContent : public QObject
 {
     Q_OBJECT
 
-  private slots:
+private slots:
     void theBuiltCourseFolderLacksNothing()
     {
         const Run run = runProgram(courseDir.filePath(QStringLiteral("zafrel-contenido")),
@@ -58,11 +55,13 @@ class tst_SampleContent : public QObject
     {
         QTest::addColumn<QString>("fileName");
         QTest::addColumn<QString>("size");
+        // clang-format off
         QTest::newRow("773 x 588 window, blank before the extension")
             << "Actividades que implican toma de medicion .swf"
             << "768,556";
         QTest::newRow("774 x 608 window") << "Introduccion al curso en videos.swf"
                                           << "768,576";
+        // clang-format on
     }
     void aMovieIsAnSwfWithVideoAndSound()
     {
@@ -106,6 +105,7 @@ class tst_SampleContent : public QObject
 
         QTest::addColumn<QByteArray>("swf");
         QTest::addColumn<QByteArray>("stopping");
+        // clang-format off
         QTest::newRow("stop goes into the last of two frames")
             << withLength(header + showFrame + showFrame + end)
             << withLength(header + showFrame + stop + showFrame + end);
@@ -117,6 +117,7 @@ class tst_SampleContent : public QObject
         QTest::newRow("no frame") << withLength(header + end) << QByteArray();
         QTest::newRow("tag runs past the end") << withLength(header + showFrame + longTag.left(7)) << QByteArray();
         QTest::newRow("not a movie") << QByteArray("%PDF-1.4") << QByteArray();
+        // clang-format on
     }
     void aMovieStopsOnItsLastFrame()
     {
@@ -128,8 +129,10 @@ class tst_SampleContent : public QObject
     void theDocumentsArePdf_data()
     {
         QTest::addColumn<QString>("fileName");
+        // clang-format off
         QTest::newRow("support centre") << "Acerca del Centro de Soporte.pdf";
         QTest::newRow("installation manual") << "ManualInst v9.pdf";
+        // clang-format on
     }
     void theDocumentsArePdf()
     {
@@ -144,6 +147,7 @@ class tst_SampleContent : public QObject
         QTest::addColumn<QString>("fileName");
         QTest::addColumn<QString>("caption");
         QTest::addColumn<QSize>("frameSize");
+        // clang-format off
         QTest::newRow("basic lesson before the complete course")
             << "Catalogo de equipos (Primera parte).swf"
             << "Lección 1: Catálogo de equipos (primera parte)" << QSize(768, 556);
@@ -152,6 +156,7 @@ class tst_SampleContent : public QObject
             << "Lección 7: Proceso de OTs de mantenimiento no rutinario" << QSize(768, 556);
         QTest::newRow("file of one link") << "Funciones de operacion.swf"
                                           << "Funciones de operación general" << QSize(768, 576);
+        // clang-format on
     }
     void aSharedFileIsMadeOnceWithItsFirstCaption()
     {
@@ -177,10 +182,13 @@ class tst_SampleContent : public QObject
         QTest::addColumn<QStringList>("written");
         QTest::addColumn<QStringList>("notWritten");
         const Command fails = sh(QStringLiteral("echo roto >&2; exit 1"));
+        // clang-format off
         QTest::newRow("all succeed, commands in order") << QList<Chain>{{"uno", {sh("echo a > a"), sh("cat a > b")}},
+                                                                        // clang-format on
                                                                         {"dos", {sh("touch c")}},
                                                                         {"tres", {sh("touch d")}}}
                                                         << 2 << "" << QStringList{"a", "b", "c", "d"} << QStringList{};
+        // clang-format off
         QTest::newRow("a failure ends its chain and names it")
             << QList<Chain>{{"uno", {fails, sh("touch a")}}} << 2 << "sh no pudo escribir «uno»: roto" << QStringList{}
             << QStringList{"a"};
@@ -196,6 +204,7 @@ class tst_SampleContent : public QObject
         QTest::newRow("a program that cannot start")
             << QList<Chain>{{"uno", {{"/no/existe/programa", {}}}}, {"dos", {sh("touch b")}}} << 1
             << "programa no pudo escribir «uno»" << QStringList{} << QStringList{"b"};
+        // clang-format on
     }
     void theQueueRunsEveryChainUntilAFailure()
     {
@@ -227,12 +236,16 @@ class tst_SampleContent : public QObject
         QTest::addColumn<QStringList>("arguments");
         QTest::addColumn<bool>("toolsOnPath");
         QTest::addColumn<QString>("message");
+        // clang-format off
         QTest::newRow("no folder") << QStringList{} << true << "Uso: zafrel-muestras CARPETA";
         QTest::newRow("two folders") << QStringList{"a", "b"} << true << "Uso: zafrel-muestras CARPETA";
         QTest::newRow("no ffmpeg") << QStringList{"{dir}"} << false
                                    << "no se encontró el programa «ffmpeg», que hace falta para escribir los "
+                                      // clang-format on
                                       "videos de muestra. Instale el paquete de Debian «ffmpeg»";
+        // clang-format off
         QTest::newRow("no espeak-ng") << QStringList{"{dir}"} << false << "no se encontró el programa «espeak-ng»";
+        // clang-format on
     }
     void theGeneratorSaysWhatIsWrong()
     {

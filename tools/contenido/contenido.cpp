@@ -75,10 +75,7 @@ QString target(const Link &link)
     return link.kind == Kind::HomePage ? catalogue::homePageAddress() : catalogue::fileName(link);
 }
 
-QString quoted(const QString &text)
-{
-    return QStringLiteral("«%1»").arg(text);
-}
+QString quoted(const QString &text) { return QStringLiteral("«%1»").arg(text); }
 
 QString usageError(const QString &reason)
 {

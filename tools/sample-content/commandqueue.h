@@ -25,14 +25,14 @@ class CommandQueue final : public QObject
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(CommandQueue)
 
-  public:
+public:
     CommandQueue(QList<Chain> chains, int parallel);
 
     // Returns when every chain has run, or when the running ones have ended after a failure; the
     // result is the first failure in Spanish, or empty when all succeeded.
     QString run();
 
-  private:
+private:
     void startChains();
     void startCommand(qsizetype chain, qsizetype command);
     void chainEnded();

@@ -125,14 +125,8 @@ QFont captionFont(const QString &caption, const QRect &box)
 
 } // namespace
 
-QList<Item> movies()
-{
-    return itemsOf(Kind::Video);
-}
-QList<Item> documents()
-{
-    return itemsOf(Kind::Document);
-}
+QList<Item> movies() { return itemsOf(Kind::Video); }
+QList<Item> documents() { return itemsOf(Kind::Document); }
 
 QRect progressTrack(const QSize &frameSize)
 {
