@@ -1,7 +1,7 @@
-#include "application.h"
+#include "app/application.h"
 
-#include "errors.h"
-#include "messageboxes.h"
+#include "base/errors.h"
+#include "base/messageboxes.h"
 
 ZafrelApplication::ZafrelApplication(int &argc, char **argv) : QApplication(argc, argv) {}
 

@@ -1,4 +1,4 @@
-#include "commandline.h"
+#include "app/commandline.h"
 
 #ifdef Q_OS_WIN
 #include <windows.h>

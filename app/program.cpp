@@ -1,9 +1,9 @@
-#include "program.h"
+#include "app/program.h"
 
-#include "application.h"
-#include "commandline.h"
-#include "messageboxes.h"
-#include "zafreldemopublic.h"
+#include "app/application.h"
+#include "app/commandline.h"
+#include "base/messageboxes.h"
+#include "base/zafreldemopublic.h"
 
 #include "player/playerprocess.h"
 #include "widgets/fonts.h"

@@ -5,11 +5,11 @@
 //
 //   bench_player [runs]        (default 5; runs on the offscreen platform unless QT_QPA_PLATFORM is set)
 
+#include "base/zafreldemopublic.h"
 #include "player/enginefiles.h"
 #include "player/playerprocess.h"
 #include "player/tfrmvideo.h"
 #include "tests/player/playerharness.h"
-#include "zafreldemopublic.h"
 
 #include <QApplication>
 #include <QDir>

@@ -1,4 +1,4 @@
-#include "catalogue.h"
+#include "menu/catalogue.h"
 
 #include <algorithm>
 #include <iterator>

@@ -1,4 +1,4 @@
-#include "coursefolder.h"
+#include "menu/coursefolder.h"
 
 #include <QCoreApplication>
 #include <QDir>

@@ -1,9 +1,9 @@
-#include "tfrmmain.h"
+#include "menu/tfrmmain.h"
 
-#include "coursefolder.h"
-#include "zafreldemopublic.h"
+#include "base/zafreldemopublic.h"
+#include "menu/coursefolder.h"
 
-#include "app/messageboxes.h"
+#include "base/messageboxes.h"
 #include "player/tfrmvideo.h"
 #include "widgets/colourset.h"
 #include "widgets/etchedline.h"

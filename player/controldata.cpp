@@ -1,7 +1,7 @@
-#include "controldata.h"
+#include "player/controldata.h"
 
-#include "playertexts.h"
-#include "zafreldemopublic.h"
+#include "base/zafreldemopublic.h"
+#include "player/playertexts.h"
 
 #include <QtEndian>
 
@@ -74,7 +74,7 @@ private:
     {
         if (count > remaining())
             throw ControlDataError(ControlDataError::Reason::Truncated,
-                                   ::texts::format(texts::settingsTruncated(), {number(m_block.size())}));
+                                   texts::format(strings::settingsTruncated(), {number(m_block.size())}));
     }
 
     QByteArrayView m_block;
@@ -94,17 +94,17 @@ StoredValue readValue(BlockReader &reader, qsizetype index)
     }
     if (type != typeText)
         throw ControlDataError(ControlDataError::Reason::UnknownType,
-                               ::texts::format(texts::settingsUnknownType(), {ordinal, number(type)}));
+                               texts::format(strings::settingsUnknownType(), {ordinal, number(type)}));
     const quint32 count = reader.read<quint32>();
     if (count == 0)
         return value;
     if (qint64(count) > reader.remaining())
         throw ControlDataError(ControlDataError::Reason::CountPastEnd,
-                               ::texts::format(texts::settingsCountPastEnd(), {ordinal}));
+                               texts::format(strings::settingsCountPastEnd(), {ordinal}));
     const QByteArrayView bytes = reader.take(count);
     if (count % 2 != 0 || bytes.at(count - 1) != 0 || bytes.at(count - 2) != 0)
         throw ControlDataError(ControlDataError::Reason::UnterminatedText,
-                               ::texts::format(texts::settingsUnterminated(), {ordinal}));
+                               texts::format(strings::settingsUnterminated(), {ordinal}));
     QString text(qsizetype(count / 2 - 1), Qt::Uninitialized);
     for (qsizetype i = 0; i < text.size(); ++i)
         text[i] = QChar(qFromLittleEndian<quint16>(bytes.data() + 2 * i));
@@ -117,7 +117,7 @@ QString textAt(const ControlData &data, qsizetype index) { return data.values.at
 } // namespace
 
 ControlDataError::ControlDataError(Reason reason, const QString &detail)
-    : Error(::texts::format(texts::settingsInvalid(), {detail})), m_reason(reason)
+    : Error(texts::format(strings::settingsInvalid(), {detail})), m_reason(reason)
 {
 }
 
@@ -130,11 +130,11 @@ ControlData parseControlData(QByteArrayView block)
 {
     BlockReader reader(block);
     if (reader.read<quint32>() != ControlData::signature)
-        throw ControlDataError(ControlDataError::Reason::Signature, texts::settingsSignature());
+        throw ControlDataError(ControlDataError::Reason::Signature, strings::settingsSignature());
     if (const quint32 format = reader.read<quint32>(); format != ControlData::formatValue)
         throw ControlDataError(
             ControlDataError::Reason::Format,
-            ::texts::format(texts::settingsFormat(), {QStringLiteral("0x%1").arg(format, 8, 16, QLatin1Char('0'))}));
+            texts::format(strings::settingsFormat(), {QStringLiteral("0x%1").arg(format, 8, 16, QLatin1Char('0'))}));
     ControlData data;
     data.extentWidth = reader.read<qint32>();
     data.extentHeight = reader.read<qint32>();
@@ -142,7 +142,7 @@ ControlData parseControlData(QByteArrayView block)
         data.values.append(readValue(reader, i));
     if (reader.remaining() > 0)
         throw ControlDataError(ControlDataError::Reason::TrailingBytes,
-                               ::texts::format(texts::settingsTrailingBytes(), {number(reader.remaining())}));
+                               texts::format(strings::settingsTrailingBytes(), {number(reader.remaining())}));
     return data;
 }
 

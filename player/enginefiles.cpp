@@ -1,4 +1,4 @@
-#include "enginefiles.h"
+#include "player/enginefiles.h"
 
 #include <QCoreApplication>
 #include <QDir>

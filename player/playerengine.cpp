@@ -1,6 +1,6 @@
-#include "playerengine.h"
+#include "player/playerengine.h"
 
-#include "ruffleengine.h"
+#include "player/ruffleengine.h"
 
 namespace player {
 

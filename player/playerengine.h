@@ -1,6 +1,6 @@
 #pragma once
 
-#include "controldata.h"
+#include "player/controldata.h"
 
 #include <QString>
 

@@ -1,6 +1,6 @@
-#include "playerprocess.h"
+#include "player/playerprocess.h"
 
-#include "schemerequest.h"
+#include "player/schemerequest.h"
 
 #include <QByteArray>
 #include <QCoreApplication>

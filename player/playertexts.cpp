@@ -1,8 +1,8 @@
-#include "playertexts.h"
+#include "player/playertexts.h"
 
 #include <QCoreApplication>
 
-namespace player::texts {
+namespace player::strings {
 
 QString designCaption()
 {
@@ -76,4 +76,4 @@ QString settingsTrailingBytes()
     return qtTrId("player.settings-trailing");
 }
 
-} // namespace player::texts
+} // namespace player::strings

@@ -3,7 +3,7 @@
 #include <QString>
 
 // The player's own texts built at run time, read from the string table.
-namespace player::texts {
+namespace player::strings {
 
 QString designCaption();         // the window's title before a movie is given
 QString engineFilesMissing();    // the engine folder, the missing file names
@@ -18,4 +18,4 @@ QString settingsUnterminated();  // the value's number
 QString settingsUnknownType();   // the value's number, the type found
 QString settingsTrailingBytes(); // how many bytes are left over
 
-} // namespace player::texts
+} // namespace player::strings

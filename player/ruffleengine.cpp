@@ -1,11 +1,11 @@
-#include "ruffleengine.h"
+#include "player/ruffleengine.h"
 
-#include "enginefiles.h"
-#include "playertexts.h"
-#include "rufflepage.h"
-#include "schemehandler.h"
-#include "schemerequest.h"
-#include "zafreldemopublic.h"
+#include "base/zafreldemopublic.h"
+#include "player/enginefiles.h"
+#include "player/playertexts.h"
+#include "player/rufflepage.h"
+#include "player/schemehandler.h"
+#include "player/schemerequest.h"
 
 #include <QDir>
 #include <QEventLoop>
@@ -36,8 +36,8 @@ QString jsonText(const QJsonValue &value)
 RuffleEngine::RuffleEngine(QWidget *parent)
 {
     if (const QStringList missing = missingEngineFiles(); !missing.isEmpty())
-        throw Error(::texts::format(texts::engineFilesMissing(),
-                                    {QDir::toNativeSeparators(engineFolder()), missing.join(QStringLiteral(", "))}));
+        throw Error(texts::format(strings::engineFilesMissing(),
+                                  {QDir::toNativeSeparators(engineFolder()), missing.join(QStringLiteral(", "))}));
 
     // No storage name: the profile keeps everything in memory, so nothing reaches the disk and no
     // state passes from one play to the next.
@@ -59,7 +59,7 @@ RuffleEngine::RuffleEngine(QWidget *parent)
     m_view->setContextMenuPolicy(Qt::NoContextMenu);
 
     if (!loadHostPage())
-        throw Error(texts::engineNotStarting());
+        throw Error(strings::engineNotStarting());
 }
 
 RuffleEngine::~RuffleEngine() = default;
@@ -113,7 +113,7 @@ void RuffleEngine::setMovie(const QString &moviePath)
     options.insert(QStringLiteral("url"), movieUrl(moviePath).toString(QUrl::FullyEncoded));
     options.insert(QStringLiteral("base"), movieFolderUrl().toString(QUrl::FullyEncoded));
     run(QStringLiteral("zafrelHost.load(%1, %2, %3)")
-            .arg(jsonText(options), jsonText(texts::movieNotResponding()), QString::number(movieResponseTimeoutMs)));
+            .arg(jsonText(options), jsonText(strings::movieNotResponding()), QString::number(movieResponseTimeoutMs)));
 }
 
 void RuffleEngine::play()

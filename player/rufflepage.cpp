@@ -1,6 +1,6 @@
-#include "rufflepage.h"
+#include "player/rufflepage.h"
 
-#include "schemerequest.h"
+#include "player/schemerequest.h"
 
 #include <QDesktopServices>
 #include <QWebEngineFullScreenRequest>

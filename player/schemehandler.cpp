@@ -1,7 +1,7 @@
-#include "schemehandler.h"
+#include "player/schemehandler.h"
 
-#include "enginefiles.h"
-#include "schemerequest.h"
+#include "player/enginefiles.h"
+#include "player/schemerequest.h"
 
 #include <QFile>
 #include <QWebEngineUrlRequestJob>

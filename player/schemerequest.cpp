@@ -1,6 +1,6 @@
-#include "schemerequest.h"
+#include "player/schemerequest.h"
 
-#include "enginefiles.h"
+#include "player/enginefiles.h"
 
 #include <QDir>
 #include <QFileInfo>

@@ -1,10 +1,10 @@
-#include "tfrmvideo.h"
+#include "player/tfrmvideo.h"
 
-#include "controldata.h"
-#include "messageboxes.h"
-#include "playertexts.h"
-#include "tshockwaveflash.h"
-#include "zafreldemopublic.h"
+#include "base/messageboxes.h"
+#include "base/zafreldemopublic.h"
+#include "player/controldata.h"
+#include "player/playertexts.h"
+#include "player/tshockwaveflash.h"
 
 #include <QCoreApplication>
 #include <QKeyEvent>
@@ -32,7 +32,7 @@ TfrmVideo::TfrmVideo(QWidget *owner)
       m_outerSize(design.client)
 {
     setObjectName(QStringLiteral("frmVideo"));
-    setWindowTitle(player::texts::designCaption());
+    setWindowTitle(player::strings::designCaption());
     move(design.position);
     setFixedSize(design.client);
 
@@ -56,7 +56,7 @@ TfrmVideo::~TfrmVideo()
 
 void TfrmVideo::Reproducir(const QString &caption, const QString &moviePath, int width, int height)
 {
-    setWindowTitle(::texts::format(::texts::playerTitleFormat(), {caption}));
+    setWindowTitle(texts::format(texts::playerTitleFormat(), {caption}));
     m_outerSize = QSize(width, height);
     fitOuterSize(frameMargins().value_or(m_fittedFrame));
     QCoreApplication::processEvents();

@@ -1,4 +1,4 @@
-#include "tshockwaveflash.h"
+#include "player/tshockwaveflash.h"
 
 #include <QVBoxLayout>
 

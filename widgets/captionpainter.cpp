@@ -1,4 +1,4 @@
-#include "captionpainter.h"
+#include "widgets/captionpainter.h"
 
 #include <QLinearGradient>
 #include <QPainter>

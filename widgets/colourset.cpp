@@ -1,4 +1,4 @@
-#include "colourset.h"
+#include "widgets/colourset.h"
 
 #include <algorithm>
 #include <iterator>

@@ -1,4 +1,4 @@
-#include "etchedline.h"
+#include "widgets/etchedline.h"
 
 #include <QPainter>
 

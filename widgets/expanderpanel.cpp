@@ -1,6 +1,6 @@
-#include "expanderpanel.h"
+#include "widgets/expanderpanel.h"
 
-#include "captionpainter.h"
+#include "widgets/captionpainter.h"
 
 #include <QMouseEvent>
 #include <QPainter>

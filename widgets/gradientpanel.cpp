@@ -1,4 +1,4 @@
-#include "gradientpanel.h"
+#include "widgets/gradientpanel.h"
 
 #include <QPainter>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "colourset.h"
+#include "widgets/colourset.h"
 
 #include <QWidget>
 

@@ -1,4 +1,4 @@
-#include "iconlabel.h"
+#include "widgets/iconlabel.h"
 
 #include <QPainter>
 

@@ -1,4 +1,4 @@
-#include "officepage.h"
+#include "widgets/officepage.h"
 
 #include <QLinearGradient>
 #include <QPainter>

@@ -1,6 +1,6 @@
-#include "officepager.h"
+#include "widgets/officepager.h"
 
-#include "officepage.h"
+#include "widgets/officepage.h"
 
 #include <QMouseEvent>
 #include <QPainter>

@@ -1,4 +1,4 @@
-#include "reflectionlabel.h"
+#include "widgets/reflectionlabel.h"
 
 #include <QEvent>
 #include <QPainter>

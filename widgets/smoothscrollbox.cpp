@@ -1,4 +1,4 @@
-#include "smoothscrollbox.h"
+#include "widgets/smoothscrollbox.h"
 
 #include <QProxyStyle>
 #include <QScrollBar>

@@ -1,6 +1,6 @@
-#include "titleband.h"
+#include "widgets/titleband.h"
 
-#include "captionpainter.h"
+#include "widgets/captionpainter.h"
 
 #include <QPainter>
 

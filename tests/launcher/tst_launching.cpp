@@ -1,6 +1,6 @@
 #include "app/application.h"
-#include "app/messageboxes.h"
-#include "app/zafreldemopublic.h"
+#include "base/messageboxes.h"
+#include "base/zafreldemopublic.h"
 #include "menu/catalogue.h"
 #include "menu/coursefolder.h"
 #include "menu/tfrmmain.h"

@@ -1,5 +1,5 @@
+#include "base/zafreldemopublic.h"
 #include "menu/tfrmmain.h"
-#include "zafreldemopublic.h"
 
 #include "widgets/expanderpanel.h"
 #include "widgets/fonts.h"

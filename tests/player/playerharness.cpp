@@ -1,9 +1,9 @@
-#include "playerharness.h"
+#include "tests/player/playerharness.h"
 
+#include "base/zafreldemopublic.h"
 #include "player/enginefiles.h"
 #include "player/playerprocess.h"
 #include "player/tfrmvideo.h"
-#include "zafreldemopublic.h"
 
 #include <QApplication>
 #include <QDir>

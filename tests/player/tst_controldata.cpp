@@ -1,5 +1,5 @@
+#include "base/zafreldemopublic.h"
 #include "player/controldata.h"
-#include "zafreldemopublic.h"
 
 #include <QCoreApplication>
 #include <QTest>

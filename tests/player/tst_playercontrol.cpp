@@ -1,6 +1,6 @@
-#include "playerharness.h"
+#include "tests/player/playerharness.h"
 
-#include "errors.h"
+#include "base/errors.h"
 #include "player/controldata.h"
 #include "player/playerengine.h"
 #include "player/tfrmvideo.h"

@@ -1,4 +1,4 @@
-#include "playerharness.h"
+#include "tests/player/playerharness.h"
 
 #include "player/tfrmvideo.h"
 

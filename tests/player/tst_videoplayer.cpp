@@ -1,6 +1,6 @@
-#include "playerharness.h"
+#include "tests/player/playerharness.h"
 
-#include "errors.h"
+#include "base/errors.h"
 #include "player/enginefiles.h"
 #include "player/schemerequest.h"
 #include "player/tfrmvideo.h"

@@ -1,9 +1,9 @@
 #include "app/application.h"
 #include "app/commandline.h"
-#include "app/errors.h"
-#include "app/messageboxes.h"
 #include "app/program.h"
-#include "app/zafreldemopublic.h"
+#include "base/errors.h"
+#include "base/messageboxes.h"
+#include "base/zafreldemopublic.h"
 #include "tests/support/messageboxes.h"
 
 #include <QMessageBox>

@@ -1,4 +1,4 @@
-#include "contenido.h"
+#include "tools/contenido/contenido.h"
 
 #include "menu/coursefolder.h"
 

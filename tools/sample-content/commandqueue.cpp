@@ -1,4 +1,4 @@
-#include "commandqueue.h"
+#include "tools/sample-content/commandqueue.h"
 
 #include <QFileInfo>
 #include <QProcess>

@@ -1,7 +1,7 @@
-#include "generator.h"
+#include "tools/sample-content/generator.h"
 
-#include "commandqueue.h"
-#include "samplecontent.h"
+#include "tools/sample-content/commandqueue.h"
+#include "tools/sample-content/samplecontent.h"
 
 #include <QDir>
 #include <QElapsedTimer>

@@ -1,4 +1,4 @@
-#include "generator.h"
+#include "tools/sample-content/generator.h"
 
 #include <QGuiApplication>
 #include <QTextStream>

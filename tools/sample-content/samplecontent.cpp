@@ -1,4 +1,4 @@
-#include "samplecontent.h"
+#include "tools/sample-content/samplecontent.h"
 
 #include "menu/catalogue.h"
 

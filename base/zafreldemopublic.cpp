@@ -1,4 +1,4 @@
-#include "zafreldemopublic.h"
+#include "base/zafreldemopublic.h"
 
 #include <QCoreApplication>
 #include <QTranslator>
