@@ -1,14 +1,11 @@
-#include "app/application.h"
-#include "base/messageboxes.h"
+#include "app/program.h"
 #include "base/zafreldemopublic.h"
 #include "menu/catalogue.h"
 #include "menu/coursefolder.h"
 #include "menu/tfrmmain.h"
 #include "player/enginefiles.h"
-#include "player/playerprocess.h"
 #include "player/tfrmvideo.h"
 #include "tests/support/messageboxes.h"
-#include "widgets/fonts.h"
 
 #include <QDesktopServices>
 #include <QDir>
@@ -89,9 +86,6 @@ class tst_Launching : public QObject
 private slots:
     void initTestCase()
     {
-        texts::installStringTable();
-        shell::setApplicationTitle(texts::applicationTitle());
-        fonts::install();
         player::setEngineFolder(QStringLiteral(ZAFREL_COURSE_DIR "/ruffle"));
         // The suite's program folder holds no course files; any there are left over from an
         // interrupted run of this suite, and would turn "missing" cases into plays.
@@ -331,8 +325,7 @@ private:
 
 int main(int argc, char **argv)
 {
-    player::prepareProcess();
-    ZafrelApplication application(argc, argv);
+    const auto application = prepareApplication(argc, argv);
     tst_Launching suite;
     return QTest::qExec(&suite, argc, argv);
 }
