@@ -65,7 +65,9 @@ private:
 QLabel *label(TfrmMain &window, const char *name)
 {
     auto *found = window.findChild<QLabel *>(QLatin1String(name));
-    Q_ASSERT(found);
+    // Every build stops here, not only a debug one: the tests go on to click the label.
+    if (!found)
+        qFatal("the menu has no label %s", name);
     return found;
 }
 
