@@ -11,7 +11,9 @@ packages=(
   qt6-svg-dev qt6-tools-dev qt6-tools-dev-tools qt6-l10n-tools
   libgl-dev libxkbcommon-dev
   xvfb xauth openbox xdotool x11-utils imagemagick
-  ffmpeg espeak-ng zlib1g-dev
+  zlib1g-dev liblzma-dev
+  clang libclang-rt-14-dev
+  ffmpeg espeak-ng
   fonts-wine fonts-liberation fonts-dejavu-core
 )
 # Node.js and npm: the machine's own when it has them (a packaged npm may conflict with it).

@@ -90,6 +90,18 @@ swf::DefineShape shape(quint16 id, std::vector<swf::FillStyle> fills, std::vecto
     return shape;
 }
 
+swf::DefineBitsLossless lossless(int format, bool alpha, int width, int height, int tableSize, QByteArrayView zlib)
+{
+    swf::DefineBitsLossless bits;
+    bits.version = alpha ? 2 : 1;
+    bits.format = swf::LosslessFormat(format);
+    bits.width = quint16(width);
+    bits.height = quint16(height);
+    bits.colorTableSize = tableSize;
+    bits.zlibData = zlib;
+    return bits;
+}
+
 swf::DefineBitsLossless losslessRgb32(quint16 id, const QImage &image, QByteArray &storage)
 {
     const QImage rgb = image.convertToFormat(QImage::Format_RGB32);

@@ -33,6 +33,8 @@ std::vector<swf::ShapeRecord> tileGrid(int columns, int rows, qint32 tileTwips);
 swf::DefineShape shape(quint16 id, std::vector<swf::FillStyle> fills, std::vector<swf::ShapeRecord> records,
                        std::vector<swf::LineStyle> lines = {});
 
+swf::DefineBitsLossless lossless(int format, bool alpha, int width, int height, int tableSize, QByteArrayView zlib);
+
 // A lossless record of an RGB24 (XRGB) image, its bytes kept in `storage`.
 swf::DefineBitsLossless losslessRgb32(quint16 id, const QImage &image, QByteArray &storage);
 

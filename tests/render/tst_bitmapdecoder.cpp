@@ -11,7 +11,7 @@ namespace {
 QImage decode(int format, bool alpha, int width, int height, int tableSize, const QByteArray &raw)
 {
     const QByteArray zlib = fixtures::zlib(raw);
-    return render::decodeLossless({format, width, height, tableSize, alpha, zlib});
+    return render::decodeLossless(fixtures::lossless(format, alpha, width, height, tableSize, zlib));
 }
 
 // QImage::pixel() unpremultiplies; the tests compare the stored premultiplied words.
@@ -179,7 +179,7 @@ private slots:
         QFETCH(int, height);
         QFETCH(QByteArray, zlib);
 
-        QVERIFY(render::decodeLossless({format, width, height, 0, true, zlib}).isNull());
+        QVERIFY(render::decodeLossless(fixtures::lossless(format, true, width, height, 0, zlib)).isNull());
     }
 
     void jpegVariantsDecodeToThePicture_data()
