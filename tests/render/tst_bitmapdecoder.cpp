@@ -14,7 +14,7 @@ QImage decode(int format, bool alpha, int width, int height, int tableSize, cons
     return render::decodeLossless(fixtures::lossless(format, alpha, width, height, tableSize, zlib));
 }
 
-// QImage::pixel() unpremultiplies; the tests compare the stored premultiplied words.
+// The premultiplied words as stored, row by row.
 Pixels storedPixels(const QImage &image)
 {
     Pixels pixels;
