@@ -162,6 +162,49 @@ private slots:
         }
     }
 
+    void regionsMeetingBetweenPixelsLeaveNoSeam_data()
+    {
+        QTest::addColumn<bool>("bitmaps");
+        QTest::addColumn<qreal>("rotation");
+        QTest::newRow("solid tiles") << false << 0.0;
+        QTest::newRow("bitmap tiles") << true << 0.0;
+        QTest::newRow("solid tiles turned") << false << 30.0;
+        QTest::newRow("bitmap tiles turned") << true << 30.0;
+    }
+    void regionsMeetingBetweenPixelsLeaveNoSeam()
+    {
+        QFETCH(bool, bitmaps);
+        QFETCH(qreal, rotation);
+        render::CharacterLibrary library;
+        Bitmaps store;
+        store.add(library, 1, pattern(8, 1));
+        store.add(library, 2, pattern(8, 90));
+        const auto type = swf::FillType::ClippedBitmap;
+        std::vector<swf::FillStyle> fills = {fixtures::solidFill({200, 0, 0, 255}),
+                                             fixtures::solidFill({0, 0, 200, 255})};
+        if (bitmaps)
+            fills = {fixtures::bitmapFill(1, type, 0, 0), fixtures::bitmapFill(2, type, 160, 0)};
+        library.addShape(fixtures::shape(10, fills, fixtures::tileGrid(2, 1, 160)));
+        const QTransform world = QTransform::fromScale(twip * 1.37, twip * 1.37) * QTransform().rotate(rotation) *
+                                 QTransform::fromTranslate(6.4, 3.3);
+
+        const QImage image = draw(library, 10, {40, 40}, world);
+
+        // Along the shared edge, inside the tiles, no background shows through.
+        const QTransform toShape = world.inverted();
+        int checked = 0;
+        for (int y = 0; y < 40; ++y) {
+            for (int x = 0; x < 40; ++x) {
+                const QPointF p = toShape.map(QPointF(x + 0.5, y + 0.5));
+                if (qAbs(p.x() - 160) < 40 && p.y() > 30 && p.y() < 130) {
+                    QCOMPARE(qAlpha(image.pixel(x, y)), 255);
+                    ++checked;
+                }
+            }
+        }
+        QVERIFY(checked > 10);
+    }
+
     void gradientsAtKnownPoints_data()
     {
         QTest::addColumn<int>("fillType");
