@@ -483,6 +483,25 @@ private slots:
         QVERIFY(near(image.pixel(97, 10), qRgb(5, 0, 250), 6));
     }
 
+    // One recorder writes shape bounds with too few bits, so they wrap to the far side of the stage.
+    void shapesAreDrawnWhereTheirEdgesAreWhateverBoundsTheyDeclare()
+    {
+        render::CharacterLibrary library;
+        swf::DefineShape shape =
+            fixtures::shape(1, {fixtures::solidFill({0, 90, 0, 255})}, fixtures::rectangle(33380, 200, 200, 200, 1));
+        shape.bounds = {-32256, -32056, 200, 400};
+        library.addShape(shape);
+        QImage image = canvas(20, 20);
+        QPainter painter(&image);
+        painter.setClipRect(0, 0, 20, 20);
+
+        render::Painter(library).draw(painter, 1, pixels(-1659, 0));
+        painter.end();
+
+        QCOMPARE(library.bounds(1), QRectF(33380, 200, 200, 200));
+        QCOMPARE(image.pixel(15, 15), qRgb(0, 90, 0));
+    }
+
     void badCharactersDrawNothing_data()
     {
         QTest::addColumn<quint16>("id");
