@@ -1,5 +1,7 @@
 #include "player/enginefiles.h"
 
+#include "player/enginefilelist.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
@@ -27,15 +29,12 @@ void setEngineFolder(const QString &folder) { chosenFolder() = folder; }
 
 const QStringList &engineFileNames()
 {
-    // The entry script, then the glue and module of the build with WebAssembly extensions and of the
-    // plain build it falls back to.
-    static const QStringList names = {
-        QStringLiteral("ruffle.js"),
-        QStringLiteral("core.ruffle.c80159b526e567babaf5.js"),
-        QStringLiteral("826bb0938097485a2c9d.wasm"),
-        QStringLiteral("core.ruffle.f000070ea72f8ae4fe3a.js"),
-        QStringLiteral("72a20ef1c0b8ceb37720.wasm"),
-    };
+    static const QStringList names = [] {
+        QStringList list;
+        for (const char *name : engineFileList)
+            list.append(QLatin1String(name));
+        return list;
+    }();
     return names;
 }
 

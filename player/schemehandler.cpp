@@ -1,6 +1,5 @@
 #include "player/schemehandler.h"
 
-#include "player/enginefiles.h"
 #include "player/schemerequest.h"
 
 #include <QFile>
@@ -8,13 +7,16 @@
 
 namespace player {
 
-SchemeHandler::SchemeHandler(QObject *parent) : QWebEngineUrlSchemeHandler(parent) {}
+SchemeHandler::SchemeHandler(const QString &engineFolder, QObject *parent)
+    : QWebEngineUrlSchemeHandler(parent), m_engineFolder(engineFolder)
+{
+}
 
 void SchemeHandler::setMovieFolder(const QString &folder) { m_movieFolder = folder; }
 
 void SchemeHandler::requestStarted(QWebEngineUrlRequestJob *job)
 {
-    const ServedFile file = resolveRequest(job->requestUrl(), engineFolder(), m_movieFolder);
+    const ServedFile file = resolveRequest(job->requestUrl(), m_engineFolder, m_movieFolder);
     if (file.source == ServedFile::Source::Refused) {
         job->fail(QWebEngineUrlRequestJob::RequestDenied);
         return;

@@ -77,8 +77,6 @@ void tst_SchemeRequest::requestIsServedOrRefused_data()
     } rows[] = {
         {"host page", "zafrel://app/player.html", resource},
         {"host script", "zafrel://app/host.js", resource},
-        {"engine entry script", "zafrel://app/ruffle/ruffle.js", served},
-        {"engine module", "zafrel://app/ruffle/826bb0938097485a2c9d.wasm", served},
         {"the movie, spaces and accents encoded", "zafrel://app/movie/Demo%20Zafrel_Programaci%C3%B3n.swf", served},
         {"the movie with a query", "zafrel://app/movie/Demo%20Zafrel_Programaci%C3%B3n.swf?leccion=1", served},
         {"a file in a sub-folder", "zafrel://app/movie/imagenes/logo.png", served},
@@ -112,6 +110,8 @@ void tst_SchemeRequest::requestIsServedOrRefused_data()
         // clang-format off
         QTest::newRow(row.name) << QString::fromUtf8(row.address) << row.source;
     // clang-format on
+    for (const QString &name : player::engineFileNames())
+        QTest::addRow("engine file %s", qPrintable(name)) << QStringLiteral("zafrel://app/ruffle/") + name << served;
 }
 
 void tst_SchemeRequest::requestIsServedOrRefused()
@@ -130,9 +130,10 @@ void tst_SchemeRequest::requestIsServedOrRefused()
 
 void tst_SchemeRequest::engineGetsItsModuleAsWasm()
 {
-    QCOMPARE(resolve(QUrl(QStringLiteral("zafrel://app/ruffle/72a20ef1c0b8ceb37720.wasm"))).mimeType,
-             QByteArray("application/wasm"));
-    QCOMPARE(resolve(QUrl(QStringLiteral("zafrel://app/ruffle/ruffle.js"))).mimeType, QByteArray("text/javascript"));
+    for (const QString &name : player::engineFileNames()) {
+        const QByteArray expected = name.endsWith(QLatin1String(".wasm")) ? "application/wasm" : "text/javascript";
+        QCOMPARE(resolve(QUrl(QStringLiteral("zafrel://app/ruffle/") + name)).mimeType, expected);
+    }
     QCOMPARE(resolve(QUrl(QStringLiteral("zafrel://app/player.html"))).mimeType, QByteArray("text/html"));
 }
 
