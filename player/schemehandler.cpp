@@ -2,7 +2,7 @@
 
 #include "player/schemerequest.h"
 
-#include <QFile>
+#include <QIODevice>
 #include <QWebEngineUrlRequestJob>
 
 namespace player {
@@ -17,16 +17,13 @@ void SchemeHandler::setMovieFolder(const QString &folder) { m_movieFolder = fold
 void SchemeHandler::requestStarted(QWebEngineUrlRequestJob *job)
 {
     const ServedFile file = resolveRequest(job->requestUrl(), m_engineFolder, m_movieFolder);
-    if (file.source == ServedFile::Source::Refused) {
+    std::unique_ptr<QIODevice> content = openServedFile(file);
+    if (!content) {
         job->fail(QWebEngineUrlRequestJob::RequestDenied);
         return;
     }
-    auto *content = new QFile(file.path, job);
-    if (!content->open(QIODevice::ReadOnly)) {
-        job->fail(QWebEngineUrlRequestJob::UrlNotFound);
-        return;
-    }
-    job->reply(file.mimeType, content);
+    content->setParent(job);
+    job->reply(file.mimeType, content.release());
 }
 
 } // namespace player
