@@ -22,7 +22,9 @@ QString engineFolder()
 {
     if (!chosenFolder().isEmpty())
         return chosenFolder();
-    return QCoreApplication::applicationDirPath() + QStringLiteral("/ruffle");
+    // Empty when the executable's path is not valid text: never another folder in its place.
+    const QString program = QCoreApplication::applicationDirPath();
+    return program.isEmpty() ? QString() : program + QStringLiteral("/ruffle");
 }
 
 void setEngineFolder(const QString &folder) { chosenFolder() = folder; }
@@ -40,6 +42,8 @@ const QStringList &engineFileNames()
 
 QStringList missingEngineFiles()
 {
+    if (engineFolder().isEmpty())
+        return engineFileNames();
     const QDir folder(engineFolder());
     QStringList missing;
     for (const QString &name : engineFileNames())

@@ -145,7 +145,7 @@ ServedFile resolveRequest(const QUrl &url, const QString &engineFolder, const QS
         return {};
     }
     if (segments.front() == engineArea) {
-        if (segments.size() != 2 || !engineFileNames().contains(segments.back()))
+        if (engineFolder.isEmpty() || segments.size() != 2 || !engineFileNames().contains(segments.back()))
             return {};
         const QFileInfo file(QDir(engineFolder).filePath(segments.back()));
         if (!file.isFile())
