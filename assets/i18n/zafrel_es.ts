@@ -39,6 +39,18 @@
         <source>El video no responde. Puede que el archivo esté dañado o que no sea un video.</source>
         <translation>El video no responde. Puede que el archivo esté dañado o que no sea un video.</translation>
     </message>
+    <message id="player.movie-unreadable">
+        <source>No fue posible leer el video &quot;%s&quot;.&#xd;&#xa;&#xd;&#xa;El archivo no es un archivo común de la carpeta del curso o no hay permiso para leerlo.</source>
+        <translation>No fue posible leer el video &quot;%s&quot;.&#xd;&#xa;&#xd;&#xa;El archivo no es un archivo común de la carpeta del curso o no hay permiso para leerlo.</translation>
+    </message>
+    <message id="player.movie-damaged">
+        <source>No fue posible reproducir el video &quot;%s&quot;: el archivo está dañado o no es un video.</source>
+        <translation>No fue posible reproducir el video &quot;%s&quot;: el archivo está dañado o no es un video.</translation>
+    </message>
+    <message id="player.player-failed">
+        <source>El video se detuvo porque falló el reproductor de video.</source>
+        <translation>El video se detuvo porque falló el reproductor de video.</translation>
+    </message>
     <message id="player.settings-invalid">
         <source>La configuración guardada del reproductor de video no es válida: %s.</source>
         <translation>La configuración guardada del reproductor de video no es válida: %s.</translation>
