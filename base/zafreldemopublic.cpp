@@ -34,8 +34,8 @@ QString missingDocumentFormat()
 
 QString programFolderNotText()
 {
-    //% "No fue posible abrir el curso: el nombre de su carpeta tiene caracteres que no son texto válido
-    //(UTF-8).\r\n\r\nCarpeta:  %s\r\n\r\nCambie el nombre de la carpeta y vuelva a abrir el programa."
+    //% "No fue posible abrir el curso: el nombre de su carpeta tiene caracteres que no son texto válido (UTF-8)."
+    //% "\r\n\r\nCarpeta:  %s\r\n\r\nCambie el nombre de la carpeta y vuelva a abrir el programa."
     return qtTrId("launch.folder-not-text");
 }
 

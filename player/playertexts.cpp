@@ -30,8 +30,8 @@ QString movieNotResponding()
 
 QString movieUnreadable()
 {
-    //% "No fue posible leer el video \"%s\".\r\n\r\nEl archivo no es un archivo común de la carpeta del curso o no hay
-    //permiso para leerlo."
+    //% "No fue posible leer el video \"%s\".\r\n\r\n"
+    //% "El archivo no es un archivo común de la carpeta del curso o no hay permiso para leerlo."
     return qtTrId("player.movie-unreadable");
 }
 
