@@ -653,6 +653,9 @@ void tst_VideoPlayer::newWindowsGoToTheBrowserAndThePageStays()
     QUrl pageAfter;
     playWhileShown(window, m_movie, QSize(774, 608), [&] {
         QWebEnginePage *page = pageOf(window);
+        // The engine's own sites first: once the later address has arrived, they would have too.
+        for (const char *site : {"https://ruffle.rs/", "https://github.com/ruffle-rs/ruffle/issues/new"})
+            evaluate(page, QStringLiteral("window.open('%1', '_blank')").arg(QLatin1String(site)));
         evaluate(page, QStringLiteral("window.open('https://www.zafrel.example/ayuda', '_blank')"));
         QTRY_COMPARE_WITH_TIMEOUT(browser.opened.size(), 1, 10000);
         evaluate(page, QStringLiteral("location.assign('https://www.zafrel.example/otra')"));
@@ -661,7 +664,7 @@ void tst_VideoPlayer::newWindowsGoToTheBrowserAndThePageStays()
         QCOMPARE(evaluate(page, QStringLiteral("document.fullscreenEnabled")).toBool(), false);
     });
     QDesktopServices::unsetUrlHandler(QStringLiteral("https"));
-    QCOMPARE(browser.opened.value(0), QUrl(QStringLiteral("https://www.zafrel.example/ayuda")));
+    QCOMPARE(browser.opened, QList<QUrl>{QUrl(QStringLiteral("https://www.zafrel.example/ayuda"))});
     QCOMPARE(pageAfter, player::pageUrl());
 }
 
