@@ -40,6 +40,9 @@ QString jsonText(const QJsonValue &value)
 
 RuffleEngine::RuffleEngine(QWidget *parent)
 {
+    // Helpers of an earlier engine that died after it was gone; a creation that fails leaves no
+    // destructor to collect them.
+    reapDeadEngineHelpers();
     if (const QStringList missing = missingEngineFiles(); !missing.isEmpty())
         throw Error(texts::format(strings::engineFilesMissing(),
                                   {QDir::toNativeSeparators(engineFolder()), missing.join(QStringLiteral(", "))}));
