@@ -26,6 +26,8 @@ const char *faultName(player::MovieFault fault)
         return "not a movie";
     case player::MovieFault::ShorterThanFirstTag:
         return "shorter than its first tag";
+    case player::MovieFault::NoFirstFrame:
+        return "no whole first frame";
     case player::MovieFault::LengthBeyondBody:
         return "length beyond its body";
     }

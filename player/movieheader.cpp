@@ -24,9 +24,6 @@ constexpr std::uint64_t compressionSlack = 1 << 20;
 // claiming gigabytes it does not have, is damaged.
 constexpr std::uint64_t truncationFactor = 4;
 constexpr std::uint64_t truncationSlack = 64 << 10;
-// The frame header (a rectangle of at most 17 bytes, the frame rate and count) and the longest
-// tag header fit in this many bytes.
-constexpr std::size_t prefixSize = 32;
 constexpr std::size_t chunkSize = 64 << 10;
 
 std::uint32_t littleEndian32(const std::uint8_t *bytes)
@@ -159,26 +156,106 @@ private:
     bool m_ready = false;
 };
 
-// Where the first tag ends, counted from the start of the file; 0 when the prefix does not hold
-// the frame header and the tag's own header.
-std::uint64_t firstTagEnd(const std::uint8_t *prefix, std::size_t size)
+// The body after the header bytes as a run of bytes, counted, never read past one byte more
+// than the limit.
+class BodyCursor
 {
-    if (size < 1)
-        return 0;
-    const std::size_t rectBits = 5 + 4 * std::size_t(prefix[0] >> 3);
-    const std::size_t tagAt = (rectBits + 7) / 8 + 4;
-    if (size < tagAt + 2)
-        return 0;
-    const unsigned codeAndLength = prefix[tagAt] | prefix[tagAt + 1] << 8;
-    std::uint64_t length = codeAndLength & 0x3f;
-    std::size_t tagHeader = 2;
-    if (length == 0x3f) {
-        if (size < tagAt + 6)
-            return 0;
-        length = littleEndian32(prefix + tagAt + 2);
-        tagHeader = 6;
+public:
+    using Read = std::function<std::size_t(std::uint8_t *, std::size_t)>;
+    BodyCursor(Read read, std::uint64_t limit) : m_read(std::move(read)), m_limit(limit) {}
+
+    bool take(std::uint8_t *out, std::size_t size)
+    {
+        for (std::size_t done = 0; done < size; ++done) {
+            if (m_at == m_end && !refill())
+                return false;
+            out[done] = m_chunk[m_at++];
+        }
+        return true;
     }
-    return headerSize + tagAt + tagHeader + length;
+    bool skip(std::uint64_t size)
+    {
+        while (size > 0) {
+            if (m_at == m_end && !refill())
+                return false;
+            const std::size_t step = std::size_t(std::min<std::uint64_t>(size, m_end - m_at));
+            m_at += step;
+            size -= step;
+        }
+        return true;
+    }
+    // Reads on to the end (or one byte past the limit); the body's length so far.
+    std::uint64_t drain()
+    {
+        while (refill())
+            m_at = m_end;
+        return m_total;
+    }
+    std::uint64_t consumed() const { return m_total - (m_end - m_at); }
+
+private:
+    bool refill()
+    {
+        if (m_total > m_limit)
+            return false;
+        const std::size_t wanted = std::size_t(std::min<std::uint64_t>(m_chunk.size(), m_limit + 1 - m_total));
+        m_end = m_read(m_chunk.data(), wanted);
+        m_at = 0;
+        m_total += m_end;
+        return m_end > 0;
+    }
+
+    Read m_read;
+    std::uint64_t m_limit;
+    std::uint64_t m_total = 0;
+    std::array<std::uint8_t, chunkSize> m_chunk{};
+    std::size_t m_at = 0;
+    std::size_t m_end = 0;
+};
+
+struct TagHeader
+{
+    unsigned code = 0;
+    std::uint32_t length = 0;
+};
+
+bool takeTagHeader(BodyCursor &body, TagHeader &tag)
+{
+    std::uint8_t bytes[4];
+    if (!body.take(bytes, 2))
+        return false;
+    const unsigned codeAndLength = bytes[0] | bytes[1] << 8;
+    tag.code = codeAndLength >> 6;
+    tag.length = codeAndLength & 0x3f;
+    if (tag.length == 0x3f) {
+        if (!body.take(bytes, 4))
+            return false;
+        tag.length = littleEndian32(bytes);
+    }
+    return true;
+}
+
+constexpr unsigned endTag = 0;
+constexpr unsigned showFrameTag = 1;
+
+// Walks the frame header, the first tag and the tags up to the end of the first frame.
+MovieFault walkFirstFrame(BodyCursor &body, MovieHeader &movie)
+{
+    std::uint8_t rectangle = 0;
+    if (!body.take(&rectangle, 1))
+        return MovieFault::ShorterThanFirstTag;
+    // The rectangle's field width in its first 5 bits, then four fields; the frame rate and count.
+    const std::size_t rectangleBytes = (5 + 4 * std::size_t(rectangle >> 3) + 7) / 8;
+    TagHeader tag;
+    if (!body.skip(rectangleBytes - 1 + 4) || !takeTagHeader(body, tag))
+        return MovieFault::ShorterThanFirstTag;
+    movie.firstTagEnd = headerSize + body.consumed() + tag.length;
+    if (!body.skip(tag.length))
+        return MovieFault::ShorterThanFirstTag;
+    while (tag.code != showFrameTag && tag.code != endTag)
+        if (!takeTagHeader(body, tag) || !body.skip(tag.length))
+            return MovieFault::NoFirstFrame;
+    return MovieFault::None;
 }
 
 } // namespace
@@ -195,53 +272,43 @@ MovieCheck checkMovieHeader(const ReadBytes &read, std::uint64_t fileSize)
     movie.version = header[3];
     movie.claimedLength = littleEndian32(header + 4);
 
-    std::array<std::uint8_t, prefixSize> prefix{};
-    std::size_t prefixLength = 0;
-    std::uint64_t produced = 0;
-    std::uint64_t limit = fileSize > headerSize ? fileSize - headerSize : 0;
+    std::uint64_t produced = fileSize > headerSize ? fileSize - headerSize : 0;
+    MovieFault walked = MovieFault::None;
     if (movie.compression == 'F') {
-        // Uncompressed: the file's size is the body's.
-        prefixLength = readFully(read, prefix.data(), prefix.size());
-        produced = limit;
+        // Uncompressed: the file's size is the body's, and nothing past the first frame is read.
+        BodyCursor body(read, produced);
+        walked = walkFirstFrame(body, movie);
     } else {
         const std::size_t extra = movie.compression == 'Z' ? lzmaExtraSize : 0;
         const std::uint64_t compressed = fileSize > headerSize + extra ? fileSize - headerSize - extra : 0;
-        limit = compressed * maxCompressionRatio + compressionSlack;
+        const std::uint64_t limit = compressed * maxCompressionRatio + compressionSlack;
         if (movie.claimedLength > limit) {
             check.fault = MovieFault::LengthBeyondBody;
             return check;
         }
-        std::unique_ptr<Body> body;
-        if (movie.compression == 'C') {
-            body = std::make_unique<ZlibBody>(read);
-        } else {
-            if (readFully(read, header + headerSize, lzmaExtraSize) < lzmaExtraSize) {
-                check.fault = MovieFault::ShorterThanFirstTag;
-                return check;
-            }
-            body = std::make_unique<LzmaBody>(read, header + headerSize + 4, movie.claimedLength);
+        if (movie.compression == 'Z' && readFully(read, header + headerSize, lzmaExtraSize) < lzmaExtraSize) {
+            check.fault = MovieFault::ShorterThanFirstTag;
+            return check;
         }
+        std::unique_ptr<Body> inflated;
+        if (movie.compression == 'C')
+            inflated = std::make_unique<ZlibBody>(read);
+        else
+            inflated = std::make_unique<LzmaBody>(read, header + headerSize + 4, movie.claimedLength);
+        BodyCursor body([&](std::uint8_t *buffer, std::size_t size) { return inflated->read(buffer, size); }, limit);
+        walked = walkFirstFrame(body, movie);
         // The whole body, up to one byte past the limit: an engine inflates all of it, whatever
         // the header claims.
-        std::array<std::uint8_t, chunkSize> chunk{};
-        while (produced <= limit) {
-            const std::size_t wanted = std::size_t(std::min<std::uint64_t>(chunk.size(), limit + 1 - produced));
-            const std::size_t got = body->read(chunk.data(), wanted);
-            if (got == 0)
-                break;
-            const std::size_t kept = std::min(got, prefix.size() - prefixLength);
-            std::memcpy(prefix.data() + prefixLength, chunk.data(), kept);
-            prefixLength += kept;
-            produced += got;
+        produced = body.drain();
+        if (produced > limit) {
+            check.fault = MovieFault::LengthBeyondBody;
+            return check;
         }
     }
     movie.bodyLength = headerSize + produced;
-    movie.firstTagEnd = firstTagEnd(prefix.data(), prefixLength);
 
-    if (produced > limit)
-        check.fault = MovieFault::LengthBeyondBody;
-    else if (movie.firstTagEnd == 0 || movie.bodyLength < movie.firstTagEnd)
-        check.fault = MovieFault::ShorterThanFirstTag;
+    if (walked != MovieFault::None)
+        check.fault = walked;
     else if (movie.claimedLength > truncationFactor * movie.bodyLength + truncationSlack)
         check.fault = MovieFault::LengthBeyondBody;
     else

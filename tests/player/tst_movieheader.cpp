@@ -37,16 +37,22 @@ QByteArray body(const QByteArray &tags)
 
 QByteArray plainTags() { return tag(9, QByteArray("\x10\x20\x30", 3)) + tag(1, {}) + tag(0, {}); }
 
-// Some kilobytes of data that does not compress, in a tag after the first.
-QByteArray largeTags()
+// 200 kB of data that does not compress.
+QByteArray noise()
 {
-    QByteArray noise;
+    QByteArray bytes;
     quint32 state = 7;
     for (int i = 0; i < 200000; ++i) {
         state = state * 1103515245 + 12345;
-        noise.append(char(state >> 24));
+        bytes.append(char(state >> 24));
     }
-    return tag(9, QByteArray("\x10\x20\x30", 3)) + tag(87, noise) + tag(1, {}) + tag(0, {});
+    return bytes;
+}
+
+// A small first frame, then a second one with the noise in it.
+QByteArray largeTags()
+{
+    return tag(9, QByteArray("\x10\x20\x30", 3)) + tag(1, {}) + tag(87, noise()) + tag(1, {}) + tag(0, {});
 }
 
 QByteArray header(char compression, quint32 claimed)
@@ -123,6 +129,7 @@ void tst_MovieHeader::movieIsAcceptedOrRefused_data()
 
     const QByteArray small = body(plainTags());
     const QByteArray large = body(largeTags());
+    const QByteArray heavyFirstFrame = body(tag(9, QByteArray(3, 'x')) + tag(87, noise()) + tag(1, {}) + tag(0, {}));
     const QByteArray longFirstTag = body(tag(87, QByteArray(1000, 'x')) + tag(1, {}) + tag(0, {}));
     QByteArray damagedZlib = header('C', 5000);
     for (int i = 0; i < 2000; ++i)
@@ -134,12 +141,20 @@ void tst_MovieHeader::movieIsAcceptedOrRefused_data()
     QTest::newRow("first tag of a long form") << plain(longFirstTag) << MovieFault::None;
     QTest::newRow("claims one byte less than it has") << plain(large, 8 + large.size() - 1) << MovieFault::None;
     QTest::newRow("claims less than it has, compressed") << zlibMovie(large, 1000) << MovieFault::None;
-    QTest::newRow("cut to its last quarter") << plain(large).left(plain(large).size() / 3) << MovieFault::None;
+    QTest::newRow("cut after its first frame") << plain(large).left(plain(large).size() / 3) << MovieFault::None;
+    QTest::newRow("a single frame and no end tag") << plain(body(tag(9, QByteArray(3, 'x')) + tag(1, {})))
+                                                   << MovieFault::None;
     QTest::newRow("empty file") << QByteArray() << MovieFault::NotAMovie;
     QTest::newRow("not a movie") << QByteArray("<html><body>No soy un video</body></html>") << MovieFault::NotAMovie;
     QTest::newRow("signature alone") << QByteArray("FWS") << MovieFault::NotAMovie;
     QTest::newRow("header without a frame header") << plain(small).left(12) << MovieFault::ShorterThanFirstTag;
     QTest::newRow("cut inside the first tag") << plain(longFirstTag).left(500) << MovieFault::ShorterThanFirstTag;
+    QTest::newRow("cut inside its first frame") << plain(heavyFirstFrame).left(plain(heavyFirstFrame).size() / 3)
+                                                << MovieFault::NoFirstFrame;
+    QTest::newRow("compressed, cut inside its first frame")
+        << zlibMovie(heavyFirstFrame).left(zlibMovie(heavyFirstFrame).size() / 3) << MovieFault::NoFirstFrame;
+    QTest::newRow("no frame at all") << plain(body(tag(9, QByteArray(3, 'x')) + tag(87, QByteArray(10, 'y'))))
+                                     << MovieFault::NoFirstFrame;
     QTest::newRow("damaged compressed data") << damagedZlib << MovieFault::ShorterThanFirstTag;
     QTest::newRow("LZMA header cut short") << lzmaMovie(small).left(14) << MovieFault::ShorterThanFirstTag;
     QTest::newRow("truncated to 100 bytes") << plain(large).left(100) << MovieFault::LengthBeyondBody;
