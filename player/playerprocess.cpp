@@ -29,9 +29,11 @@ void setEngineFlags()
     // output from the browser on the console.
     QByteArray flags = qgetenv("QTWEBENGINE_CHROMIUM_FLAGS");
     flags += " --lang=es --log-level=3";
-    // The browser's sandbox refuses to start as root; a user's run keeps it.
+    // The browser's sandbox refuses to start as root; a user's run keeps it. Without the sandbox
+    // the renderers need no zygote: each starts afresh from this process, so a player started
+    // after the web engine's helper processes have died still gets one.
     if (geteuid() == 0)
-        flags += " --no-sandbox";
+        flags += " --no-sandbox --no-zygote";
     qputenv("QTWEBENGINE_CHROMIUM_FLAGS", flags.trimmed());
 }
 

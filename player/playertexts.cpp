@@ -28,6 +28,25 @@ QString movieNotResponding()
     return qtTrId("player.movie-not-responding");
 }
 
+QString movieUnreadable()
+{
+    //% "No fue posible leer el video \"%s\".\r\n\r\n"
+    //% "El archivo no es un archivo común de la carpeta del curso o no hay permiso para leerlo."
+    return qtTrId("player.movie-unreadable");
+}
+
+QString movieDamaged()
+{
+    //% "No fue posible reproducir el video \"%s\": el archivo está dañado o no es un video."
+    return qtTrId("player.movie-damaged");
+}
+
+QString playerFailed()
+{
+    //% "El video se detuvo porque falló el reproductor de video."
+    return qtTrId("player.player-failed");
+}
+
 QString settingsInvalid()
 {
     //% "La configuración guardada del reproductor de video no es válida: %s."

@@ -9,6 +9,9 @@ QString designCaption();         // the window's title before a movie is given
 QString engineFilesMissing();    // the engine folder, the missing file names
 QString engineNotStarting();     // no argument
 QString movieNotResponding();    // no argument; shown inside the player
+QString movieUnreadable();       // the movie's file name; shown inside the player
+QString movieDamaged();          // the movie's file name; shown inside the player
+QString playerFailed();          // no argument; shown in the player's place when its engine dies
 QString settingsInvalid();       // what is wrong with the stored settings
 QString settingsSignature();     // no argument
 QString settingsFormat();        // the value found

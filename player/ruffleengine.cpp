@@ -1,7 +1,10 @@
 #include "player/ruffleengine.h"
 
 #include "base/zafreldemopublic.h"
+#include "player/defaultengine.h"
 #include "player/enginefiles.h"
+#include "player/engineprocesses.h"
+#include "player/moviefile.h"
 #include "player/playertexts.h"
 #include "player/rufflepage.h"
 #include "player/schemehandler.h"
@@ -12,6 +15,8 @@
 #include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QLabel>
+#include <QStackedWidget>
 #include <QTimer>
 #include <QWebEngineProfile>
 #include <QWebEngineSettings>
@@ -35,6 +40,9 @@ QString jsonText(const QJsonValue &value)
 
 RuffleEngine::RuffleEngine(QWidget *parent)
 {
+    // Helpers of an earlier engine that died after it was gone; a creation that fails leaves no
+    // destructor to collect them.
+    reapDeadEngineHelpers();
     if (const QStringList missing = missingEngineFiles(); !missing.isEmpty())
         throw Error(texts::format(strings::engineFilesMissing(),
                                   {QDir::toNativeSeparators(engineFolder()), missing.join(QStringLiteral(", "))}));
@@ -44,7 +52,7 @@ RuffleEngine::RuffleEngine(QWidget *parent)
     m_profile = std::make_unique<QWebEngineProfile>();
     // The engine's page texts follow any Spanish; its player menu only the exact name es-ES.
     m_profile->setHttpAcceptLanguage(QStringLiteral("es-ES,es"));
-    m_schemeHandler = new SchemeHandler(m_profile.get());
+    m_schemeHandler = new SchemeHandler(engineFolder(), m_profile.get());
     m_profile->installUrlSchemeHandler(schemeName, m_schemeHandler);
 
     m_page = std::make_unique<RufflePage>(m_profile.get(), nullptr);
@@ -53,16 +61,33 @@ RuffleEngine::RuffleEngine(QWidget *parent)
     settings->setAttribute(QWebEngineSettings::PlaybackRequiresUserGesture, false);
     settings->setAttribute(QWebEngineSettings::ShowScrollBars, false);
 
-    m_view = std::make_unique<QWebEngineView>(parent);
+    m_frame = std::make_unique<QStackedWidget>(parent);
+    m_view = std::make_unique<QWebEngineView>(m_frame.get());
     m_view->setPage(m_page.get());
     // Only the engine's own menu: the web view's menu would offer browsing commands.
     m_view->setContextMenuPolicy(Qt::NoContextMenu);
+    m_failure = new QLabel(m_frame.get());
+    m_failure->setObjectName(QStringLiteral("playerFailure"));
+    m_failure->setAlignment(Qt::AlignCenter);
+    m_failure->setWordWrap(true);
+    m_failure->setStyleSheet(QStringLiteral("background: #000; color: #fff; padding: 2em;"));
+    m_frame->addWidget(m_view.get());
+    m_frame->addWidget(m_failure);
+    m_frame->setFocusProxy(m_view.get());
 
     if (!loadHostPage())
         throw Error(strings::engineNotStarting());
+    // The page's renderer exists once the page has loaded; the movie comes later.
+    limitRendererMemory(m_page->renderProcessPid());
+    QObject::connect(m_page.get(), &QWebEnginePage::renderProcessTerminated, m_page.get(),
+                     [this](QWebEnginePage::RenderProcessTerminationStatus status) { rendererEnded(status); });
 }
 
-RuffleEngine::~RuffleEngine() = default;
+RuffleEngine::~RuffleEngine()
+{
+    // Helpers that died with a renderer of this engine end after it; none is left behind.
+    reapDeadEngineHelpers();
+}
 
 bool RuffleEngine::loadHostPage()
 {
@@ -91,6 +116,21 @@ bool RuffleEngine::loadHostPage()
 
 void RuffleEngine::run(const QString &script) { m_page->runJavaScript(script); }
 
+void RuffleEngine::showMessage(const QString &text)
+{
+    run(QStringLiteral("zafrelHost.showMessage(%1)").arg(jsonText(text)));
+}
+
+void RuffleEngine::rendererEnded(int status)
+{
+    // Killed, out of memory or crashed: the page is gone, and with it anything it could say.
+    if (status == QWebEnginePage::NormalTerminationStatus)
+        return;
+    m_failure->setText(strings::playerFailed());
+    m_frame->setCurrentWidget(m_failure);
+    reapDeadEngineHelpers();
+}
+
 void RuffleEngine::takeSettings(const PlayerSettings &settings)
 {
     m_options = {
@@ -108,12 +148,27 @@ void RuffleEngine::takeSettings(const PlayerSettings &settings)
 
 void RuffleEngine::setMovie(const QString &moviePath)
 {
+    const QString fileName = QFileInfo(moviePath).fileName();
     m_schemeHandler->setMovieFolder(QFileInfo(moviePath).absolutePath());
+    switch (checkMovieFile(moviePath)) {
+    case MovieProblem::Unreadable:
+        showMessage(texts::format(strings::movieUnreadable(), {fileName}));
+        return;
+    case MovieProblem::Damaged:
+        showMessage(texts::format(strings::movieDamaged(), {fileName}));
+        return;
+    case MovieProblem::None:
+        break;
+    }
     QJsonObject options = m_options;
     options.insert(QStringLiteral("url"), movieUrl(moviePath).toString(QUrl::FullyEncoded));
     options.insert(QStringLiteral("base"), movieFolderUrl().toString(QUrl::FullyEncoded));
+    const QJsonObject pageTexts = {
+        {QStringLiteral("notResponding"), strings::movieNotResponding()},
+        {QStringLiteral("damaged"), texts::format(strings::movieDamaged(), {fileName})},
+    };
     run(QStringLiteral("zafrelHost.load(%1, %2, %3)")
-            .arg(jsonText(options), jsonText(strings::movieNotResponding()), QString::number(movieResponseTimeoutMs)));
+            .arg(jsonText(options), jsonText(pageTexts), QString::number(movieResponseTimeoutMs)));
 }
 
 void RuffleEngine::play()
@@ -125,6 +180,8 @@ void RuffleEngine::play()
 
 void RuffleEngine::halt() { run(QStringLiteral("zafrelHost.setPlaying(false)")); }
 
-QWidget *RuffleEngine::widget() { return m_view.get(); }
+QWidget *RuffleEngine::widget() { return m_frame.get(); }
+
+std::unique_ptr<PlayerEngine> createDefaultEngine(QWidget *parent) { return std::make_unique<RuffleEngine>(parent); }
 
 } // namespace player

@@ -6,6 +6,8 @@
 
 #include <memory>
 
+class QLabel;
+class QStackedWidget;
 class QWebEngineProfile;
 class QWebEngineView;
 
@@ -15,7 +17,9 @@ class RufflePage;
 class SchemeHandler;
 
 // Ruffle, the Flash Player emulator, running in a web view on a page of our own. The page is
-// loaded when the engine is created, so a web engine that does not start fails the creation.
+// loaded when the engine is created, so a web engine that does not start fails the creation. A
+// movie that cannot be read or cannot be a movie is reported on the page instead of being loaded;
+// a renderer that dies is reported in the view's place.
 class RuffleEngine final : public PlayerEngine
 {
     Q_DISABLE_COPY_MOVE(RuffleEngine)
@@ -33,7 +37,12 @@ public:
 private:
     bool loadHostPage();
     void run(const QString &script);
+    void showMessage(const QString &text);
+    void rendererEnded(int status);
 
+    // The view, or in its place the word that the player failed.
+    std::unique_ptr<QStackedWidget> m_frame;
+    QLabel *m_failure = nullptr;
     // Declared so that they go in the order the web engine needs: view, page, then profile.
     std::unique_ptr<QWebEngineProfile> m_profile;
     SchemeHandler *m_schemeHandler = nullptr;

@@ -10,9 +10,35 @@ namespace player {
 
 namespace {
 
+struct EngineSite
+{
+    const char *host;
+    const char *pathPrefix;
+};
+
+// The engine's own pages, which its menu and panels link to: nothing there for the course's user.
+constexpr EngineSite engineSites[] = {
+    {"ruffle.rs", "/"},
+    {"github.com", "/ruffle-rs"},
+    {"discord.gg", "/"},
+};
+
+bool isEngineSite(const QUrl &url)
+{
+    const QString host = url.host().toLower();
+    for (const EngineSite &site : engineSites) {
+        const QLatin1String siteHost(site.host);
+        if ((host == siteHost || host.endsWith(QLatin1Char('.') + siteHost)) &&
+            url.path().startsWith(QLatin1String(site.pathPrefix)))
+            return true;
+    }
+    return false;
+}
+
+// A web address the desktop's browser may open: the movie's own links, never the engine's.
 bool isWebAddress(const QUrl &url)
 {
-    return url.scheme() == QLatin1String("https") || url.scheme() == QLatin1String("http");
+    return (url.scheme() == QLatin1String("https") || url.scheme() == QLatin1String("http")) && !isEngineSite(url);
 }
 
 } // namespace

@@ -5,7 +5,8 @@
 namespace player {
 
 // The page that hosts the engine. Its main frame stays on the host page, the engine's console
-// output goes nowhere, new windows go to the desktop's browser and full screen is refused.
+// output goes nowhere, new windows go to the desktop's browser (never to the engine's own sites) and
+// full screen is refused.
 class RufflePage final : public QWebEnginePage
 {
     Q_OBJECT

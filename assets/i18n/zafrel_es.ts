@@ -15,6 +15,10 @@
         <source>No fue posible abrir el documento &quot;%s&quot;&#xd;&#xa;&#xd;&#xa;No existe el archivo &quot;%s&quot; </source>
         <translation>No fue posible abrir el documento &quot;%s&quot;&#xd;&#xa;&#xd;&#xa;No existe el archivo &quot;%s&quot; </translation>
     </message>
+    <message id="launch.folder-not-text">
+        <source>No fue posible abrir el curso: el nombre de su carpeta tiene caracteres que no son texto válido (UTF-8).&#xd;&#xa;&#xd;&#xa;Carpeta:  %s&#xd;&#xa;&#xd;&#xa;Cambie el nombre de la carpeta y vuelva a abrir el programa.</source>
+        <translation>No fue posible abrir el curso: el nombre de su carpeta tiene caracteres que no son texto válido (UTF-8).&#xd;&#xa;&#xd;&#xa;Carpeta:  %s&#xd;&#xa;&#xd;&#xa;Cambie el nombre de la carpeta y vuelva a abrir el programa.</translation>
+    </message>
     <message id="player.title">
         <source>Zafrel - Reproduciendo video &quot;%s&quot;</source>
         <translation>Zafrel - Reproduciendo video &quot;%s&quot;</translation>
@@ -34,6 +38,18 @@
     <message id="player.movie-not-responding">
         <source>El video no responde. Puede que el archivo esté dañado o que no sea un video.</source>
         <translation>El video no responde. Puede que el archivo esté dañado o que no sea un video.</translation>
+    </message>
+    <message id="player.movie-unreadable">
+        <source>No fue posible leer el video &quot;%s&quot;.&#xd;&#xa;&#xd;&#xa;El archivo no es un archivo común de la carpeta del curso o no hay permiso para leerlo.</source>
+        <translation>No fue posible leer el video &quot;%s&quot;.&#xd;&#xa;&#xd;&#xa;El archivo no es un archivo común de la carpeta del curso o no hay permiso para leerlo.</translation>
+    </message>
+    <message id="player.movie-damaged">
+        <source>No fue posible reproducir el video &quot;%s&quot;: el archivo está dañado o no es un video.</source>
+        <translation>No fue posible reproducir el video &quot;%s&quot;: el archivo está dañado o no es un video.</translation>
+    </message>
+    <message id="player.player-failed">
+        <source>El video se detuvo porque falló el reproductor de video.</source>
+        <translation>El video se detuvo porque falló el reproductor de video.</translation>
     </message>
     <message id="player.settings-invalid">
         <source>La configuración guardada del reproductor de video no es válida: %s.</source>

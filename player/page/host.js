@@ -45,15 +45,17 @@
 
 window.RufflePlayer = { config: { publicPath: new URL("ruffle/", location.href).href, polyfills: false } };
 
-// What the window asks of the page: load a movie, play or halt it. The state is kept here so that
-// a request made while a movie is still loading takes effect once it can.
+// What the window asks of the page: load a movie, play or halt it, or show a message in its place.
+// The state is kept here so that a request made while a movie is still loading takes effect once it can.
 window.zafrelHost = (() => {
     let player = null;
     let ready = false;
     let wantPlaying = false;
     let loaded = false;
     let timedOut = false;
+    let panicTitle = null;
     let noResponseTimer = 0;
+    let panel = null;
 
     function shadow(id) { return player && player.shadowRoot ? player.shadowRoot.getElementById(id) : null; }
 
@@ -78,19 +80,35 @@ window.zafrelHost = (() => {
         hidePlayButton();
     }
 
-    function showNotResponding(text) {
-        const panel = document.createElement("div");
-        panel.id = "not-responding";
+    function removePlayer() {
+        clearTimeout(noResponseTimer);
+        if (player)
+            player.remove();
+        player = null;
+        ready = false;
+    }
+
+    // Our words in the player's place. The engine's own error panel goes with its player: it
+    // speaks of the engine and links to the engine's web sites.
+    function showMessage(text) {
+        removePlayer();
+        if (!panel) {
+            panel = document.createElement("div");
+            panel.id = "message";
+            document.body.appendChild(panel);
+        }
         panel.textContent = text;
-        document.body.appendChild(panel);
     }
 
     return {
-        load(options, notRespondingText, timeoutMs) {
-            if (player)
-                player.remove();
-            clearTimeout(noResponseTimer);
-            ready = loaded = timedOut = false;
+        // texts: notResponding, when no movie shows within timeoutMs; damaged, when the engine gives up on it.
+        load(options, texts, timeoutMs) {
+            removePlayer();
+            if (panel)
+                panel.remove();
+            panel = null;
+            loaded = timedOut = false;
+            panicTitle = null;
             const current = player = window.RufflePlayer.newest().createPlayer();
             document.body.appendChild(current);
             hidePlayButton();
@@ -98,10 +116,20 @@ window.zafrelHost = (() => {
                 loaded = true;
                 clearTimeout(noResponseTimer);
             });
+            const panicWatch = new MutationObserver(() => {
+                const panic = shadow("panic");
+                if (current !== player || !panic)
+                    return;
+                panicWatch.disconnect();
+                const title = shadow("panic-title");
+                panicTitle = title ? title.textContent : "";
+                showMessage(texts.damaged);
+            });
+            panicWatch.observe(current.shadowRoot, { childList: true, subtree: true });
             noResponseTimer = setTimeout(() => {
-                if (current === player && !loaded && !shadow("panic")) {
+                if (current === player && !loaded) {
                     timedOut = true;
-                    showNotResponding(notRespondingText);
+                    showMessage(texts.notResponding);
                 }
             }, timeoutMs);
             current.ruffle().load({ ...options, autoplay: wantPlaying ? "on" : "off" }).then(() => {
@@ -111,18 +139,19 @@ window.zafrelHost = (() => {
                 apply();
             }, () => {});
         },
+        showMessage,
         setPlaying(playing) {
             wantPlaying = playing;
             apply();
         },
         state() {
-            const panic = shadow("panic-title");
             return {
                 language: navigator.language,
                 playing: ready && player.ruffle().isPlaying,
                 loaded,
                 timedOut,
-                panic: panic ? panic.textContent : null,
+                panic: panicTitle,
+                message: panel ? panel.textContent : null,
                 metadata: ready ? player.ruffle().metadata : null,
             };
         },

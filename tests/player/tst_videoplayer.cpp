@@ -12,13 +12,22 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QLabel>
+#include <QProcess>
 #include <QRandomGenerator>
 #include <QScreen>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 #include <QWebEnginePage>
 #include <QWebEngineProfile>
+
+#include <zlib.h>
+
+#include <csignal>
+#include <sys/stat.h>
+#include <unistd.h>
 
 using namespace harness;
 
@@ -51,8 +60,15 @@ private slots:
     void escapeAndEnterLeaveTheWindowOpen();
     void closingEndsTheModalLoop();
     void endOfTheMovieClosesNothing();
-    void unplayableFileShowsTheEnginePanel_data();
-    void unplayableFileShowsTheEnginePanel();
+    void unplayableFileIsReportedAsDamaged_data();
+    void unplayableFileIsReportedAsDamaged();
+    void refusedFileIsReportedAsUnreadable_data();
+    void refusedFileIsReportedAsUnreadable();
+    void unreadableFileIsReportedToAUser();
+    void enginePanelGivesWayToOurWords();
+    void movieWithAPercentSignInItsNamePlays();
+    void deadEngineIsReportedAndTheNextMovieStarts_data();
+    void deadEngineIsReportedAndTheNextMovieStarts();
     void movieThatNeverArrivesIsReportedInThePlayer();
     void missingEngineFailsTheWindowsCreation();
     void realMoviesLoadWithoutTheErrorPanel_data();
@@ -258,23 +274,128 @@ void tst_VideoPlayer::endOfTheMovieClosesNothing()
     QVERIFY(openAfterTheEnd);
 }
 
-void tst_VideoPlayer::unplayableFileShowsTheEnginePanel_data()
+namespace {
+
+QByteArray littleEndian32(quint32 value)
+{
+    QByteArray bytes;
+    for (int i = 0; i < 4; ++i)
+        bytes.append(char(value >> (8 * i)));
+    return bytes;
+}
+
+// A compressed movie whose body is nothing but 2 GiB of zeros, as it claims; deflated in pieces.
+QByteArray zlibBomb()
+{
+    z_stream stream{};
+    deflateInit(&stream, 9);
+    const QByteArray zeros(1 << 20, '\0');
+    QByteArray out = QByteArray("CWS\x0a", 4) + littleEndian32(0x80000000u);
+    QByteArray buffer(1 << 16, Qt::Uninitialized);
+    for (int piece = 0; piece <= 2048; ++piece) {
+        const bool last = piece == 2048;
+        stream.next_in = reinterpret_cast<Bytef *>(const_cast<char *>(zeros.constData()));
+        stream.avail_in = last ? 0 : uInt(zeros.size());
+        do {
+            stream.next_out = reinterpret_cast<Bytef *>(buffer.data());
+            stream.avail_out = uInt(buffer.size());
+            deflate(&stream, last ? Z_FINISH : Z_NO_FLUSH);
+            out.append(buffer.constData(), buffer.size() - qsizetype(stream.avail_out));
+        } while (stream.avail_out == 0);
+    }
+    deflateEnd(&stream);
+    return out;
+}
+
+// The most memory the page's renderer has held so far, in bytes.
+qint64 rendererPeakMemory(const QWidget &window)
+{
+    QFile status(QStringLiteral("/proc/%1/status").arg(pageOf(window)->renderProcessPid()));
+    if (!status.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray &line : status.readAll().split('\n'))
+        if (line.startsWith("VmHWM:"))
+            return line.mid(6).trimmed().split(' ').value(0).toLongLong() * 1024;
+    return -1;
+}
+
+QString damagedText(const QString &name)
+{
+    return QStringLiteral("No fue posible reproducir el video \"%1\": el archivo está dañado o no es un video.")
+        .arg(name);
+}
+
+QString unreadableText(const QString &name)
+{
+    return QStringLiteral("No fue posible leer el video \"%1\".\r\n\r\nEl archivo no es un archivo común de la carpeta "
+                          "del curso o no hay permiso para leerlo.")
+        .arg(name);
+}
+
+// What the player shows in the movie's place once it shows it, with the engine's account.
+struct Outcome
+{
+    QString message;
+    QVariant panic;
+    qint64 rendererPeak = 0;
+};
+
+Outcome playAndWatch(const QString &moviePath)
+{
+    TfrmVideo window(nullptr);
+    Outcome outcome;
+    playWhileShown(window, moviePath, QSize(774, 608), [&] {
+        QTRY_VERIFY_WITH_TIMEOUT(!playerState(window).value(QStringLiteral("message")).isNull(), 25000);
+        // A moment more, in which a movie handed over after all would make the renderer grow.
+        QTest::qWait(1000);
+        const QVariantMap state = playerState(window);
+        outcome = {state.value(QStringLiteral("message")).toString(), state.value(QStringLiteral("panic")),
+                   rendererPeakMemory(window)};
+    });
+    return outcome;
+}
+
+// The player's own processes of the web engine, and those of them that have died unreaped.
+QList<int> engineChildren(bool deadOnly)
+{
+    QList<int> children;
+    for (const QString &entry : QDir(QStringLiteral("/proc")).entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        QFile stat(QStringLiteral("/proc/%1/stat").arg(entry));
+        if (!stat.open(QIODevice::ReadOnly))
+            continue;
+        const QByteArray line = stat.readAll();
+        const QList<QByteArray> rest = line.mid(line.lastIndexOf(')') + 2).split(' ');
+        if (!line.contains("(QtWebEngineProc)") || rest.size() < 2 || rest[1].toLongLong() != ::getpid())
+            continue;
+        if (!deadOnly || rest[0] == "Z")
+            children.append(entry.toInt());
+    }
+    return children;
+}
+
+} // namespace
+
+void tst_VideoPlayer::unplayableFileIsReportedAsDamaged_data()
 {
     QTest::addColumn<QByteArray>("content");
-    // clang-format off
-    QTest::newRow("empty file") << QByteArray();
-    // clang-format on
+    QFile movie(m_movie);
+    QVERIFY(movie.open(QIODevice::ReadOnly));
+    const QByteArray good = movie.readAll();
     QByteArray damaged("CWS\x0a\x00\x10\x00\x00", 8);
     QRandomGenerator noise(9);
     for (int i = 0; i < 2000; ++i)
         damaged.append(char(noise.bounded(256)));
     // clang-format off
+    QTest::newRow("empty file") << QByteArray();
     QTest::newRow("compressed movie with damaged data") << damaged;
     QTest::newRow("not a movie") << QByteArray("<html><body>No soy un video</body></html>");
+    QTest::newRow("a movie truncated to 100 bytes") << good.left(100);
+    QTest::newRow("a header claiming 4 GiB") << good.left(4) + littleEndian32(0xffffffffu) + good.mid(8);
+    QTest::newRow("a zlib bomb claiming 2 GiB") << zlibBomb();
     // clang-format on
 }
 
-void tst_VideoPlayer::unplayableFileShowsTheEnginePanel()
+void tst_VideoPlayer::unplayableFileIsReportedAsDamaged()
 {
     QFETCH(QByteArray, content);
     QFile file(m_folder.filePath(QStringLiteral("roto.swf")));
@@ -282,17 +403,144 @@ void tst_VideoPlayer::unplayableFileShowsTheEnginePanel()
     file.write(content);
     file.close();
 
+    const Outcome outcome = playAndWatch(file.fileName());
+    QCOMPARE(outcome.message, damagedText(QStringLiteral("roto.swf")));
+    QVERIFY(outcome.panic.isNull());
+    // The page alone; a movie inflating its claimed gigabytes would hold far more.
+    QVERIFY2(outcome.rendererPeak > 0 && outcome.rendererPeak < (qint64(1) << 30),
+             qPrintable(QString::number(outcome.rendererPeak)));
+}
+
+void tst_VideoPlayer::refusedFileIsReportedAsUnreadable_data()
+{
+    QTest::addColumn<QString>("kind");
+    // clang-format off
+    QTest::newRow("a link out of the folder") << QStringLiteral("link");
+    QTest::newRow("a pipe") << QStringLiteral("pipe");
+    // clang-format on
+}
+
+void tst_VideoPlayer::refusedFileIsReportedAsUnreadable()
+{
+    QFETCH(QString, kind);
+    QTemporaryDir root;
+    QVERIFY(QDir(root.path()).mkdir(QStringLiteral("curso")));
+    QVERIFY(QFile::copy(m_movie, root.filePath(QStringLiteral("fuera.swf"))));
+    const QString movie = root.filePath(QStringLiteral("curso/leccion.swf"));
+    if (kind == QLatin1String("link"))
+        QVERIFY(QFile::link(root.filePath(QStringLiteral("fuera.swf")), movie));
+    else
+        QCOMPARE(::mkfifo(QFile::encodeName(movie).constData(), 0644), 0);
+
+    const Outcome outcome = playAndWatch(movie);
+    QCOMPARE(outcome.message, unreadableText(QStringLiteral("leccion.swf")));
+    QVERIFY(outcome.panic.isNull());
+}
+
+void tst_VideoPlayer::unreadableFileIsReportedToAUser()
+{
+    // Whoever runs as root may read any file; the case runs again as an ordinary user.
+    if (::geteuid() == 0) {
+        const QString setpriv = QStandardPaths::findExecutable(QStringLiteral("setpriv"));
+        if (setpriv.isEmpty())
+            QSKIP("setpriv is not installed");
+        QTemporaryDir home;
+        QVERIFY(::chmod(QFile::encodeName(home.path()).constData(), 0777) == 0);
+        QProcess user;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("HOME"), home.path());
+        environment.remove(QStringLiteral("XDG_RUNTIME_DIR"));
+        user.setProcessEnvironment(environment);
+        user.start(setpriv, {QStringLiteral("--reuid=nobody"), QStringLiteral("--regid=nogroup"),
+                             QStringLiteral("--clear-groups"), QCoreApplication::applicationFilePath(),
+                             QStringLiteral("unreadableFileIsReportedToAUser")});
+        QVERIFY(user.waitForFinished(120000));
+        QVERIFY2(user.exitStatus() == QProcess::NormalExit && user.exitCode() == 0, user.readAll().constData());
+        return;
+    }
+    QTemporaryDir root;
+    const QString movie = root.filePath(QStringLiteral("privado.swf"));
+    QVERIFY(QFile::copy(m_movie, movie));
+    QVERIFY(::chmod(QFile::encodeName(movie).constData(), 0) == 0);
+    const Outcome outcome = playAndWatch(movie);
+    QCOMPARE(outcome.message, unreadableText(QStringLiteral("privado.swf")));
+    QVERIFY(outcome.panic.isNull());
+}
+
+void tst_VideoPlayer::enginePanelGivesWayToOurWords()
+{
+    // A movie the engine fails on after the player has checked it: its address is not served.
     TfrmVideo window(nullptr);
-    QString panel;
-    bool openWithThePanel = false;
-    playWhileShown(window, file.fileName(), QSize(774, 608), [&] {
+    QVariantMap state;
+    QVariant players;
+    playWhileShown(window, m_movie, QSize(774, 608), [&] {
+        QWebEnginePage *page = pageOf(window);
+        evaluate(page, QStringLiteral("zafrelHost.load({url: 'zafrel://app/movie/no-existe.swf', splashScreen: false},"
+                                      "{notResponding: 'no responde', damaged: 'dañado'}, 20000)"));
         QTRY_VERIFY_WITH_TIMEOUT(!playerState(window).value(QStringLiteral("panic")).isNull(), 15000);
-        panel = playerState(window).value(QStringLiteral("panic")).toString();
-        // The panel is the report: the window stays open for the user to read it.
-        openWithThePanel = window.isVisible();
+        state = playerState(window);
+        players = evaluate(page, QStringLiteral("document.querySelectorAll('ruffle-player, a').length"));
     });
-    QCOMPARE(panel, QStringLiteral("Algo salió mal :("));
-    QVERIFY(openWithThePanel);
+    QCOMPARE(state.value(QStringLiteral("message")).toString(), QStringLiteral("dañado"));
+    // The engine's panel, with its links to the engine's sites, went with its player.
+    QCOMPARE(players.toInt(), 0);
+}
+
+void tst_VideoPlayer::movieWithAPercentSignInItsNamePlays()
+{
+    const QString movie = m_folder.filePath(QStringLiteral("Avance 100% listo.swf"));
+    QVERIFY(QFile::copy(m_movie, movie));
+    TfrmVideo window(nullptr);
+    QVariantMap state;
+    playWhileShown(window, movie, QSize(774, 608), [&] {
+        QTRY_VERIFY_WITH_TIMEOUT(showsPattern(grabPlayer(window)), 15000);
+        state = playerState(window);
+    });
+    QVERIFY(state.value(QStringLiteral("message")).isNull());
+    QVERIFY(state.value(QStringLiteral("loaded")).toBool());
+}
+
+void tst_VideoPlayer::deadEngineIsReportedAndTheNextMovieStarts_data()
+{
+    QTest::addColumn<bool>("helpersToo");
+    // clang-format off
+    QTest::newRow("the renderer") << false;
+    QTest::newRow("the renderer and the helper processes") << true;
+    // clang-format on
+}
+
+void tst_VideoPlayer::deadEngineIsReportedAndTheNextMovieStarts()
+{
+    QFETCH(bool, helpersToo);
+    if (helpersToo && ::geteuid() != 0)
+        QSKIP("a sandboxed web engine starts its renderers from a helper process that cannot be replaced");
+    {
+        TfrmVideo window(nullptr);
+        QString shown;
+        playWhileShown(window, m_movie, QSize(774, 608), [&] {
+            QTRY_VERIFY_WITH_TIMEOUT(showsPattern(grabPlayer(window)), 15000);
+            const qint64 renderer = pageOf(window)->renderProcessPid();
+            QVERIFY(renderer > 0);
+            if (helpersToo)
+                for (const int helper : engineChildren(false))
+                    ::kill(helper, SIGKILL);
+            ::kill(pid_t(renderer), SIGKILL);
+            const auto *failure = window.findChild<QLabel *>(QStringLiteral("playerFailure"));
+            QVERIFY(failure);
+            QTRY_VERIFY_WITH_TIMEOUT(failure->isVisible(), 10000);
+            shown = failure->text();
+        });
+        QCOMPARE(shown, QStringLiteral("El video se detuvo porque falló el reproductor de video."));
+        QVERIFY(!window.isVisible());
+    }
+    TfrmVideo next(nullptr);
+    bool plays = false;
+    playWhileShown(next, m_movie, QSize(774, 608), [&] {
+        QTRY_VERIFY_WITH_TIMEOUT(showsPattern(grabPlayer(next)), 15000);
+        plays = true;
+    });
+    QVERIFY(plays);
+    QTRY_COMPARE_WITH_TIMEOUT(engineChildren(true), QList<int>(), 5000);
 }
 
 void tst_VideoPlayer::movieThatNeverArrivesIsReportedInThePlayer()
@@ -307,9 +555,9 @@ void tst_VideoPlayer::movieThatNeverArrivesIsReportedInThePlayer()
                                 "window.fetch = (input, init) => new Request(input, init).url.endsWith('/nunca.swf')"
                                 "    ? new Promise(() => {}) : answered(input, init);"
                                 "zafrelHost.load({url: 'zafrel://app/movie/nunca.swf', splashScreen: false},"
-                                "                'El video no responde.', 300)"));
+                                "                {notResponding: 'El video no responde.', damaged: 'dañado'}, 300)"));
         QTRY_VERIFY_WITH_TIMEOUT(playerState(window).value(QStringLiteral("timedOut")).toBool(), 10000);
-        shown = evaluate(page, QStringLiteral("document.getElementById('not-responding').textContent")).toString();
+        shown = evaluate(page, QStringLiteral("document.getElementById('message').textContent")).toString();
     });
     QCOMPARE(shown, QStringLiteral("El video no responde."));
 }
@@ -425,6 +673,9 @@ void tst_VideoPlayer::newWindowsGoToTheBrowserAndThePageStays()
     QUrl pageAfter;
     playWhileShown(window, m_movie, QSize(774, 608), [&] {
         QWebEnginePage *page = pageOf(window);
+        // The engine's own sites first: once the later address has arrived, they would have too.
+        for (const char *site : {"https://ruffle.rs/", "https://github.com/ruffle-rs/ruffle/issues/new"})
+            evaluate(page, QStringLiteral("window.open('%1', '_blank')").arg(QLatin1String(site)));
         evaluate(page, QStringLiteral("window.open('https://www.zafrel.example/ayuda', '_blank')"));
         QTRY_COMPARE_WITH_TIMEOUT(browser.opened.size(), 1, 10000);
         evaluate(page, QStringLiteral("location.assign('https://www.zafrel.example/otra')"));
@@ -433,7 +684,10 @@ void tst_VideoPlayer::newWindowsGoToTheBrowserAndThePageStays()
         QCOMPARE(evaluate(page, QStringLiteral("document.fullscreenEnabled")).toBool(), false);
     });
     QDesktopServices::unsetUrlHandler(QStringLiteral("https"));
+    // The first to arrive is the movie's own address: the engine's, asked for before it, never came.
     QCOMPARE(browser.opened.value(0), QUrl(QStringLiteral("https://www.zafrel.example/ayuda")));
+    for (const QUrl &opened : browser.opened)
+        QCOMPARE(opened.host(), QStringLiteral("www.zafrel.example"));
     QCOMPARE(pageAfter, player::pageUrl());
 }
 

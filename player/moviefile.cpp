@@ -1,0 +1,26 @@
+#include "player/moviefile.h"
+
+#include "player/movieheader.h"
+#include "player/schemerequest.h"
+
+#include <QFileInfo>
+#include <QIODevice>
+
+namespace player {
+
+MovieProblem checkMovieFile(const QString &moviePath)
+{
+    const std::unique_ptr<QIODevice> file =
+        openServedFile(resolveRequest(movieUrl(moviePath), QString(), QFileInfo(moviePath).absolutePath()));
+    if (!file)
+        return MovieProblem::Unreadable;
+    const MovieCheck check = checkMovieHeader(
+        [&](std::uint8_t *buffer, std::size_t size) {
+            const qint64 got = file->read(reinterpret_cast<char *>(buffer), qint64(size));
+            return got > 0 ? std::size_t(got) : std::size_t(0);
+        },
+        std::uint64_t(file->size()));
+    return check.fault == MovieFault::None ? MovieProblem::None : MovieProblem::Damaged;
+}
+
+} // namespace player
