@@ -63,7 +63,8 @@ Result<DefineButtonSound> decodeDefineButtonSound(const Tag &tag);
 struct DefineButtonCxform
 {
     quint16 buttonId = 0;
-    ColorTransform colorTransform;
+    ColorTransform colorTransform;               // the first
+    std::vector<ColorTransform> colorTransforms; // all of them: they apply to the button's characters in turn
 };
 Result<DefineButtonCxform> decodeDefineButtonCxform(const Tag &tag);
 

@@ -21,6 +21,9 @@ public:
     qsizetype remaining() const { return m_failed ? 0 : m_data.size() - m_pos; }
     QByteArrayView data() const { return m_data; }
     void fail() { m_failed = true; }
+    // A field holds a value the format does not allow: fails as fail() does, remembered as such.
+    void reject() { m_failed = m_rejected = true; }
+    bool rejected() const { return m_rejected; }
 
     quint8 u8();
     quint16 u16();
@@ -53,6 +56,7 @@ private:
     quint32 m_bitBuffer = 0;
     int m_bitCount = 0;
     bool m_failed = false;
+    bool m_rejected = false;
 };
 
 // UTF-8 when the bytes are valid UTF-8, Latin-1 otherwise (movies before SWF 6 used the system code page).

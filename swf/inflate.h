@@ -11,4 +11,8 @@ namespace swf {
 // `allowTruncated` keeps what inflated before damaged or missing data instead of failing.
 Result<QByteArray> inflateZlib(QByteArrayView compressed, qsizetype maxSize, bool allowTruncated = false);
 
+// Exactly the first `size` inflated bytes; what the data holds beyond them is ignored. Fewer bytes,
+// or damage before them, fail.
+Result<QByteArray> inflateZlibPrefix(QByteArrayView compressed, qsizetype size);
+
 } // namespace swf

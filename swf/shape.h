@@ -43,7 +43,8 @@ struct Gradient
 
 // One fill style. Which fields matter follows `type`: `color` for solid fills, `gradient` and
 // `matrix` for gradients (`focalPoint` too for the focal one, -1..1), `bitmapId` and `matrix` for
-// bitmaps (the matrix maps bitmap pixels to twips, so a 1:1 tile carries a scale of 20).
+// bitmaps (the matrix maps bitmap pixels to twips, so a 1:1 tile carries a scale of 20). Flash smooths
+// bitmap fills only in movies of SWF 8 and later, whatever the type says.
 struct FillStyle
 {
     FillType type = FillType::Solid;

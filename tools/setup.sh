@@ -11,6 +11,8 @@ packages=(
   qt6-svg-dev qt6-tools-dev qt6-tools-dev-tools qt6-l10n-tools
   libgl-dev libxkbcommon-dev
   xvfb xauth openbox xdotool x11-utils imagemagick
+  zlib1g-dev liblzma-dev
+  clang libclang-rt-14-dev
   ffmpeg espeak-ng
   fonts-wine fonts-liberation fonts-dejavu-core
 )

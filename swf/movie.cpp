@@ -1,0 +1,214 @@
+#include "swf/movie.h"
+
+#include "swf/bytereader.h"
+#include "swf/inflate.h"
+
+#include <lzma.h>
+
+#include <algorithm>
+
+namespace swf {
+
+namespace {
+
+constexpr qsizetype headerBytes = 8; // signature, version, file length
+
+Error truncated(const QString &what, qsizetype offset = -1) { return Error{ErrorCode::Truncated, what, offset}; }
+
+// ZWS: after the 8 header bytes come the compressed length (u32), the 5 LZMA property bytes and the
+// raw LZMA1 stream, with or without an end marker. The header's length bounds the output.
+Result<QByteArray> decompressLzma(QByteArrayView body, qsizetype expected, qsizetype maxSize)
+{
+    if (body.size() < 9)
+        return truncated(QStringLiteral("LZMA header"), headerBytes);
+    const QByteArrayView properties = body.sliced(4, 5);
+    int bits = quint8(properties[0]);
+    lzma_options_lzma options{};
+    options.lc = uint32_t(bits % 9);
+    bits /= 9;
+    options.lp = uint32_t(bits % 5);
+    options.pb = uint32_t(bits / 5);
+    ByteReader dictionary(properties.sliced(1));
+    options.dict_size = std::max<uint32_t>(dictionary.u32(), LZMA_DICT_SIZE_MIN);
+    if (options.pb > 4)
+        return Error{ErrorCode::BadValue, QStringLiteral("LZMA properties"), headerBytes + 4};
+    const qsizetype limit = std::min(expected, maxSize);
+    options.ext_flags = LZMA_LZMA1EXT_ALLOW_EOPM;
+    lzma_set_ext_size(options, uint64_t(limit));
+
+    lzma_filter filters[2] = {{LZMA_FILTER_LZMA1EXT, &options}, {LZMA_VLI_UNKNOWN, nullptr}};
+    lzma_stream stream = LZMA_STREAM_INIT;
+    if (lzma_raw_decoder(&stream, filters) != LZMA_OK)
+        return Error{ErrorCode::DecompressionFailed, QStringLiteral("LZMA properties not accepted"), headerBytes + 4};
+
+    QByteArray output(limit, Qt::Uninitialized);
+    const QByteArrayView input = body.sliced(9);
+    stream.next_in = reinterpret_cast<const uint8_t *>(input.data());
+    stream.avail_in = size_t(input.size());
+    stream.next_out = reinterpret_cast<uint8_t *>(output.data());
+    stream.avail_out = size_t(limit);
+    lzma_ret status = LZMA_OK;
+    while (status == LZMA_OK && stream.avail_out > 0 && stream.avail_in > 0)
+        status = lzma_code(&stream, LZMA_FINISH);
+    const qsizetype produced = limit - qsizetype(stream.avail_out);
+    lzma_end(&stream);
+    if (produced == 0 && limit > 0)
+        return Error{ErrorCode::DecompressionFailed, QStringLiteral("LZMA data unreadable"), headerBytes + 9};
+    output.truncate(produced);
+    return output;
+}
+
+// The rest of the header (stage, frame rate, frame count) follows the compressed part, so it is read
+// from the uncompressed data.
+Result<Header> readHeader(const QByteArray &data, Header header)
+{
+    ByteReader reader(QByteArrayView(data).sliced(headerBytes));
+    header.stage = readRect(reader);
+    header.frameRate8_8 = reader.u16();
+    header.declaredFrameCount = reader.u16();
+    if (!reader.ok())
+        return truncated(QStringLiteral("movie header"), headerBytes);
+    return header;
+}
+
+qsizetype headerEnd(const QByteArray &data)
+{
+    ByteReader reader(QByteArrayView(data).sliced(headerBytes));
+    readRect(reader);
+    reader.skip(4);
+    return headerBytes + reader.position();
+}
+
+} // namespace
+
+int Movie::frameCount() const
+{
+    return int(std::count_if(tags.begin(), tags.end(), [](const Tag &tag) { return tag.is(TagCode::ShowFrame); }));
+}
+
+std::vector<Tag> parseTagList(QByteArrayView bytes, qsizetype baseOffset, std::vector<Warning> &warnings,
+                              int spriteNesting, const ParseLimits &limits)
+{
+    std::vector<Tag> tags;
+    qsizetype pos = 0;
+    bool ended = false;
+    while (pos < bytes.size()) {
+        ByteReader reader(bytes.sliced(pos));
+        const quint16 codeAndLength = reader.u16();
+        qsizetype length = codeAndLength & 0x3F;
+        const bool longHeader = length == 0x3F;
+        if (longHeader)
+            length = reader.u32();
+        if (!reader.ok() || length > reader.remaining()) {
+            warnings.push_back({WarningCode::TruncatedTag,
+                                QStringLiteral("%1 of %2 bytes overruns the data")
+                                    .arg(tagName(codeAndLength >> 6))
+                                    .arg(reader.ok() ? length : qsizetype(-1)),
+                                baseOffset + pos});
+            break;
+        }
+        Tag tag;
+        tag.code = TagCode(codeAndLength >> 6);
+        tag.offset = baseOffset + pos;
+        tag.longHeader = longHeader;
+        tag.body = reader.bytes(length);
+        pos += reader.position();
+
+        if (tag.is(TagCode::DefineSprite) && tag.body.size() > 4) {
+            if (spriteNesting < limits.maxSpriteNesting)
+                tag.children =
+                    parseTagList(tag.body.sliced(4), tag.bodyOffset() + 4, warnings, spriteNesting + 1, limits);
+            else
+                warnings.push_back({WarningCode::NestingTooDeep,
+                                    QStringLiteral("sprite inside %1 sprites").arg(spriteNesting), tag.offset});
+        }
+        ended = tag.is(TagCode::End);
+        tags.push_back(std::move(tag));
+        if (ended)
+            break;
+    }
+    if (!ended)
+        warnings.push_back({WarningCode::MissingEnd, QStringLiteral("tag list without End"), baseOffset + pos});
+    else if (pos < bytes.size() && spriteNesting == 0)
+        warnings.push_back({WarningCode::DataAfterEnd, QStringLiteral("%1 bytes after End").arg(bytes.size() - pos),
+                            baseOffset + pos});
+    return tags;
+}
+
+Result<Movie> parseMovie(const QByteArray &file, const ParseLimits &limits)
+{
+    if (file.size() < 3)
+        return Error{ErrorCode::NotSwf, QStringLiteral("%1 bytes").arg(file.size()), 0};
+    Header header;
+    const QByteArrayView signature = QByteArrayView(file).first(3);
+    if (signature == "FWS")
+        header.compression = Compression::None;
+    else if (signature == "CWS")
+        header.compression = Compression::Zlib;
+    else if (signature == "ZWS")
+        header.compression = Compression::Lzma;
+    else
+        return Error{ErrorCode::NotSwf,
+                     QStringLiteral("signature %1").arg(QString::fromLatin1(signature.toByteArray().toHex())), 0};
+    if (file.size() < headerBytes)
+        return truncated(QStringLiteral("file header"), 3);
+    ByteReader reader(QByteArrayView(file).sliced(3));
+    header.version = reader.u8();
+    header.declaredLength = reader.u32();
+
+    Movie movie;
+    const QByteArrayView body = QByteArrayView(file).sliced(headerBytes);
+    const qsizetype maxBody = limits.maxUncompressedSize - headerBytes;
+    QByteArray uncompressed;
+    switch (header.compression) {
+    case Compression::None:
+        if (body.size() > maxBody)
+            return Error{ErrorCode::TooLarge, QStringLiteral("%1 bytes").arg(file.size()), 0};
+        movie.data = file;
+        break;
+    case Compression::Zlib: {
+        Result<QByteArray> inflated = inflateZlib(body, maxBody, true);
+        if (!inflated)
+            return Error{inflated.error().code, inflated.error().detail, headerBytes};
+        uncompressed = std::move(inflated).value();
+        break;
+    }
+    case Compression::Lzma: {
+        const qsizetype expected = std::max<qsizetype>(qsizetype(header.declaredLength) - headerBytes, 0);
+        if (expected > maxBody)
+            return Error{ErrorCode::TooLarge, QStringLiteral("claims %1 bytes").arg(header.declaredLength), 4};
+        Result<QByteArray> decoded = decompressLzma(body, expected, maxBody);
+        if (!decoded)
+            return decoded.error();
+        uncompressed = std::move(decoded).value();
+        break;
+    }
+    }
+    if (header.compression != Compression::None) {
+        movie.data.reserve(headerBytes + uncompressed.size());
+        movie.data.append(file.first(headerBytes));
+        movie.data.append(uncompressed);
+    }
+
+    Result<Header> fullHeader = readHeader(movie.data, header);
+    if (!fullHeader)
+        return fullHeader.error();
+    movie.header = fullHeader.value();
+    if (qsizetype(header.declaredLength) != movie.data.size())
+        movie.warnings.push_back(
+            {WarningCode::LengthMismatch,
+             QStringLiteral("header says %1 bytes, the movie has %2").arg(header.declaredLength).arg(movie.data.size()),
+             4});
+
+    const qsizetype tagsStart = headerEnd(movie.data);
+    movie.tags = parseTagList(QByteArrayView(movie.data).sliced(tagsStart), tagsStart, movie.warnings, 0, limits);
+    if (movie.frameCount() != movie.header.declaredFrameCount)
+        movie.warnings.push_back({WarningCode::FrameCountMismatch,
+                                  QStringLiteral("header says %1 frames, the movie has %2")
+                                      .arg(movie.header.declaredFrameCount)
+                                      .arg(movie.frameCount()),
+                                  headerBytes});
+    return movie;
+}
+
+} // namespace swf
