@@ -1,0 +1,66 @@
+#include "render/painter.h"
+
+namespace render {
+
+namespace {
+
+bool outsideClip(const QPainter &painter, const QRectF &deviceBounds)
+{
+    if (deviceBounds.isEmpty())
+        return true;
+    if (!painter.hasClipping())
+        return false;
+    return !painter.transform().mapRect(painter.clipBoundingRect()).intersects(deviceBounds);
+}
+
+void unite(QPainterPath &result, const QPainterPath &path) { result = result.isEmpty() ? path : result.united(path); }
+
+} // namespace
+
+ColorTransform toColorTransform(const swf::ColorTransform &t)
+{
+    return {{t.redMultiplier, t.greenMultiplier, t.blueMultiplier, t.alphaMultiplier},
+            {t.redAdd, t.greenAdd, t.blueAdd, t.alphaAdd}};
+}
+
+void Painter::draw(QPainter &painter, quint16 id, const QTransform &world, const ColorTransform &colors, quint16 ratio)
+{
+    if (colors.hidesEverything())
+        return;
+    const QRectF bounds = m_library.bounds(id, ratio);
+    if (outsideClip(painter, world.mapRect(bounds)))
+        return;
+    painter.save();
+    FillPainter fills(painter, m_library.bitmaps(), colors, m_quality, m_stagePixelsPerTwip);
+    if (const ShapeGraphic *shape = m_library.shape(id, ratio)) {
+        painter.setTransform(world);
+        for (const ShapeLayer &layer : shape->layers) {
+            for (const StyledPath &path : layer.fillPaths)
+                fills.fill(layer.fills[path.style], path);
+            for (const StyledPath &path : layer.strokePaths)
+                fills.stroke(layer.strokes[path.style], path.path);
+        }
+    } else if (const TextGraphic *text = m_library.text(id)) {
+        painter.setTransform(text->matrix * world);
+        for (const TextRun &run : text->runs)
+            fills.fillSolid(run.color, run.path);
+    }
+    painter.restore();
+}
+
+QPainterPath Painter::clipPath(quint16 id, const QTransform &world, quint16 ratio)
+{
+    QPainterPath result;
+    if (const ShapeGraphic *shape = m_library.shape(id, ratio)) {
+        for (const ShapeLayer &layer : shape->layers) {
+            for (const StyledPath &path : layer.fillPaths)
+                unite(result, world.map(path.path));
+        }
+    } else if (const TextGraphic *text = m_library.text(id)) {
+        for (const TextRun &run : text->runs)
+            unite(result, (text->matrix * world).map(run.path));
+    }
+    return result;
+}
+
+} // namespace render

@@ -1,0 +1,43 @@
+#pragma once
+
+#include "render/characterlibrary.h"
+#include "render/colortransform.h"
+#include "render/fillpainter.h"
+
+#include "swf/basictypes.h"
+
+#include <QPainter>
+#include <QPainterPath>
+#include <QTransform>
+
+namespace render {
+
+ColorTransform toColorTransform(const swf::ColorTransform &transform);
+
+// Draws the library's characters. `world` maps the character's twips to the painter's device
+// pixels (the object's matrices and the stage-to-output matrix composed); it replaces whatever
+// transform the painter had. The painter's clip is kept: characters outside it are skipped.
+class Painter final
+{
+public:
+    explicit Painter(CharacterLibrary &library) : m_library(library) {}
+    Q_DISABLE_COPY_MOVE(Painter)
+
+    void setQuality(Quality quality) { m_quality = quality; }
+    Quality quality() const { return m_quality; }
+    // Output pixels per stage twip (1/20 at 1:1): the scale non-scaling strokes are drawn at.
+    void setStagePixelsPerTwip(qreal scale) { m_stagePixelsPerTwip = scale; }
+
+    void draw(QPainter &painter, quint16 id, const QTransform &world, const ColorTransform &colors = {},
+              quint16 ratio = 0);
+
+    // The union of the character's filled areas in device pixels, to clip the objects it masks.
+    QPainterPath clipPath(quint16 id, const QTransform &world, quint16 ratio = 0);
+
+private:
+    CharacterLibrary &m_library;
+    Quality m_quality = Quality::High;
+    qreal m_stagePixelsPerTwip = 1.0 / 20;
+};
+
+} // namespace render
