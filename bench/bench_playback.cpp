@@ -145,8 +145,8 @@ int main(int argc, char *argv[])
     QCoreApplication app(argc, argv);
     const int runs = argc > 1 ? std::max(1, QByteArray(argv[1]).toInt()) : 5;
     const QByteArray movie = recording();
-    std::printf("recording: %d x %d at %d fps, %d frames, %.1f MB\n", stageSize.width(), stageSize.height(),
-                frameRate, frames, double(movie.size()) / 1e6);
+    std::printf("recording: %d x %d at %d fps, %d frames, %.1f MB\n", stageSize.width(), stageSize.height(), frameRate,
+                frames, double(movie.size()) / 1e6);
     std::printf("%-26s %16s %22s %22s\n", "output", "first frame ms", "CPU/s, what changed", "CPU/s, everything");
     for (QSize size : {stageSize, windowSize}) {
         std::vector<double> first, partial, full;

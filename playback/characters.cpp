@@ -8,8 +8,7 @@ namespace playback {
 
 namespace {
 
-template <typename Record>
-QString added(const swf::Result<Record> &record, quint16 &id, auto add)
+template <typename Record> QString added(const swf::Result<Record> &record, quint16 &id, auto add)
 {
     if (!record)
         return QStringLiteral("%1 %2").arg(swf::errorCodeName(record.error().code), record.error().detail);
@@ -21,8 +20,7 @@ QString added(const swf::Result<Record> &record, quint16 &id, auto add)
 } // namespace
 
 Characters::Characters()
-    : m_library(std::make_unique<render::CharacterLibrary>()),
-      m_painter(std::make_unique<render::Painter>(*m_library))
+    : m_library(std::make_unique<render::CharacterLibrary>()), m_painter(std::make_unique<render::Painter>(*m_library))
 {
 }
 
@@ -67,10 +65,7 @@ QString Characters::define(const swf::Tag &tag, quint16 &id)
     }
 }
 
-QRectF Characters::bounds(quint16 id, quint16 ratio) const
-{
-    return m_library->bounds(id, ratio);
-}
+QRectF Characters::bounds(quint16 id, quint16 ratio) const { return m_library->bounds(id, ratio); }
 
 QString Characters::damagedBitmap(quint16 id) const
 {

@@ -6,8 +6,7 @@ namespace playback {
 
 bool Classification::playsNatively() const
 {
-    return unsupportedTags.empty() && unsupportedFills.isEmpty() && unsupportedActions.isEmpty() &&
-           problems.isEmpty();
+    return unsupportedTags.empty() && unsupportedFills.isEmpty() && unsupportedActions.isEmpty() && problems.isEmpty();
 }
 
 QStringList Classification::reasons() const

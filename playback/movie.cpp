@@ -53,19 +53,10 @@ QSize Movie::stageSize() const
     return QSize(std::max(1, qRound(stage.width() / 20)), std::max(1, qRound(stage.height() / 20)));
 }
 
-double Movie::frameRate() const
-{
-    return m_file.header.frameRate();
-}
+double Movie::frameRate() const { return m_file.header.frameRate(); }
 
-int Movie::frameCount() const
-{
-    return m_root.frameCount();
-}
+int Movie::frameCount() const { return m_root.frameCount(); }
 
-QColor Movie::background() const
-{
-    return m_background;
-}
+QColor Movie::background() const { return m_background; }
 
 } // namespace playback

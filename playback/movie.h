@@ -34,11 +34,11 @@ public:
     Q_DISABLE_COPY_MOVE(Movie)
     ~Movie();
 
-    QRectF stageRect() const;   // twips, as the header says
-    QSize stageSize() const;    // pixels, at least 1 × 1
-    double frameRate() const;   // frames per second, as the header says
-    int frameCount() const;     // frames of the root timeline (its ShowFrame tags)
-    QColor background() const;  // white when the movie sets none
+    QRectF stageRect() const;  // twips, as the header says
+    QSize stageSize() const;   // pixels, at least 1 × 1
+    double frameRate() const;  // frames per second, as the header says
+    int frameCount() const;    // frames of the root timeline (its ShowFrame tags)
+    QColor background() const; // white when the movie sets none
 
     const TimelineData &rootTimeline() const { return m_root; }
     const std::map<quint16, TimelineData> &sprites() const { return m_sprites; }

@@ -62,15 +62,9 @@ void Player::stop()
     m_pristine = false;
 }
 
-bool Player::isPlaying() const
-{
-    return m_stage.root.playing;
-}
+bool Player::isPlaying() const { return m_stage.root.playing; }
 
-int Player::currentFrame() const
-{
-    return m_stage.root.currentFrame;
-}
+int Player::currentFrame() const { return m_stage.root.currentFrame; }
 
 QRegion Player::render(QImage &image, Quality quality)
 {

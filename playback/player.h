@@ -42,7 +42,7 @@ public:
     void stop();
     bool isPlaying() const;
 
-    int currentFrame() const;                    // the root timeline's frame, 1-based; 0 before the first
+    int currentFrame() const;                             // the root timeline's frame, 1-based; 0 before the first
     int framesShown() const { return int(m_stage.tick); } // frames played since the start
 
     // Paints the current frame into `image` (allocated by the caller, any size): the stage fitted

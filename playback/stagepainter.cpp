@@ -66,13 +66,12 @@ void StagePainter::collect(const TimelineState &timeline, Context &context, Draw
             Mask mask;
             mask.path = context.path;
             collectMask(object, transform, mask.clip);
-            mask.bounds = mask.clip.boundingRect().toAlignedRect().adjusted(-boundsMargin, -boundsMargin,
-                                                                             boundsMargin, boundsMargin);
+            mask.bounds = mask.clip.boundingRect().toAlignedRect().adjusted(-boundsMargin, -boundsMargin, boundsMargin,
+                                                                            boundsMargin);
             list.masks.push_back(std::move(mask));
             levelMasks.push_back({int(list.masks.size()) - 1, object.clipDepth});
         } else if (object.timeline) {
-            Context inner{transform, toColors(object.colorTransform).then(context.colors), context.path,
-                          context.masks};
+            Context inner{transform, toColors(object.colorTransform).then(context.colors), context.path, context.masks};
             collect(*object.timeline, inner, list);
         } else {
             Item item;
@@ -85,7 +84,7 @@ void StagePainter::collect(const TimelineState &timeline, Context &context, Draw
             const QRectF local = m_movie.characters().bounds(object.characterId, object.ratio);
             if (!local.isEmpty()) {
                 item.bounds = transform.mapRect(local).toAlignedRect().adjusted(-boundsMargin, -boundsMargin,
-                                                                                 boundsMargin, boundsMargin);
+                                                                                boundsMargin, boundsMargin);
                 list.items.push_back(std::move(item));
             }
         }
@@ -107,8 +106,8 @@ void StagePainter::collectMask(const DisplayObject &object, const QTransform &tr
 
 bool StagePainter::sameItem(const Item &a, const DrawList &inA, const Item &b, const DrawList &inB)
 {
-    if (a.characterId != b.characterId || a.transform != b.transform || !(a.colors == b.colors) ||
-        a.ratio != b.ratio || a.masks.size() != b.masks.size())
+    if (a.characterId != b.characterId || a.transform != b.transform || !(a.colors == b.colors) || a.ratio != b.ratio ||
+        a.masks.size() != b.masks.size())
         return false;
     for (std::size_t i = 0; i < a.masks.size(); ++i) {
         if (inA.masks[a.masks[i]].path != inB.masks[b.masks[i]].path)

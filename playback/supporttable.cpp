@@ -139,8 +139,7 @@ void inspectSprite(const swf::Tag &tag, Classification &result)
     inspectTags(tag.children, result);
 }
 
-template <auto decode>
-void inspectRecord(const swf::Tag &tag, Classification &result)
+template <auto decode> void inspectRecord(const swf::Tag &tag, Classification &result)
 {
     const auto record = decode(tag);
     if (!record)
@@ -149,15 +148,9 @@ void inspectRecord(const swf::Tag &tag, Classification &result)
 
 void loadNothing(MovieBuilder &, const swf::Tag &) {}
 
-void loadShowFrame(MovieBuilder &builder, const swf::Tag &)
-{
-    builder.showFrame();
-}
+void loadShowFrame(MovieBuilder &builder, const swf::Tag &) { builder.showFrame(); }
 
-void loadDefinition(MovieBuilder &builder, const swf::Tag &tag)
-{
-    builder.defineCharacter(tag);
-}
+void loadDefinition(MovieBuilder &builder, const swf::Tag &tag) { builder.defineCharacter(tag); }
 
 void loadPlacement(MovieBuilder &builder, const swf::Tag &tag)
 {
@@ -299,10 +292,7 @@ constexpr ActionSupport actionTable[] = {
 
 } // namespace
 
-std::span<const TagSupport> tagSupport()
-{
-    return tagTable;
-}
+std::span<const TagSupport> tagSupport() { return tagTable; }
 
 const TagSupport *findTagSupport(quint16 rawCode)
 {
@@ -311,10 +301,7 @@ const TagSupport *findTagSupport(quint16 rawCode)
     return found == std::end(tagTable) ? nullptr : found;
 }
 
-std::span<const ActionSupport> actionSupport()
-{
-    return actionTable;
-}
+std::span<const ActionSupport> actionSupport() { return actionTable; }
 
 const ActionSupport *findActionSupport(quint8 rawCode)
 {

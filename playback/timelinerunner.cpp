@@ -115,7 +115,7 @@ void TimelineRunner::place(TimelineState &timeline, const Placement &placement, 
         if (object.timeline || m_sprites.count(*placement.characterId)) {
             // A sprite cannot take another character's place in Flash: the new character starts afresh
             // where the old one stood.
-            Placement fresh{placement.depth,    false,           placement.characterId, object.matrix,
+            Placement fresh{placement.depth,       false,        placement.characterId, object.matrix,
                             object.colorTransform, object.ratio, object.clipDepth,      object.name};
             mergeInto(fresh, placement);
             instantiate(timeline, fresh, frame);

@@ -86,12 +86,12 @@ void tst_SupportTable::reasons_data()
     const auto withTag = [](swf::TagCode code) { return movieWithTag(quint16(code), QByteArray(8, '\0')); };
     QTest::newRow("stream sound") << withTag(swf::TagCode::SoundStreamHead2) << QStringList{"SoundStreamHead2"}
                                   << QStringList{} << QString();
-    QTest::newRow("event sound") << withTag(swf::TagCode::DefineSound) << QStringList{"DefineSound"}
-                                 << QStringList{} << QString();
+    QTest::newRow("event sound") << withTag(swf::TagCode::DefineSound) << QStringList{"DefineSound"} << QStringList{}
+                                 << QString();
     QTest::newRow("video") << withTag(swf::TagCode::DefineVideoStream) << QStringList{"DefineVideoStream"}
                            << QStringList{} << QString();
-    QTest::newRow("button") << withTag(swf::TagCode::DefineButton2) << QStringList{"DefineButton2"}
-                            << QStringList{} << QString();
+    QTest::newRow("button") << withTag(swf::TagCode::DefineButton2) << QStringList{"DefineButton2"} << QStringList{}
+                            << QString();
     QTest::newRow("edit text") << withTag(swf::TagCode::DefineEditText) << QStringList{"DefineEditText"}
                                << QStringList{} << QString();
 

@@ -56,10 +56,7 @@ QByteArray threeColours(int scriptFrame, const QByteArray &script, const QString
     return movie.movie();
 }
 
-QColor colourOf(const QImage &image, QPoint point)
-{
-    return image.pixelColor(point);
-}
+QColor colourOf(const QImage &image, QPoint point) { return image.pixelColor(point); }
 
 } // namespace
 
@@ -94,8 +91,7 @@ void tst_Timeline::displayList_data()
         swftest::SwfWriter movie = withShapes();
         movie.placeObject(place(1, 1, {0, 0})).showFrame();
         movie.placeObject(move(1, {40, 0}));
-        QTest::newRow("a modify moves the object")
-            << stopped(movie) << 2 << Probes{{{50, 10}, red}, {{10, 10}, white}};
+        QTest::newRow("a modify moves the object") << stopped(movie) << 2 << Probes{{{50, 10}, red}, {{10, 10}, white}};
     }
     {
         swftest::SwfWriter movie = withShapes();

@@ -100,14 +100,13 @@ void tst_SwfFrames::exitCodes_data()
     QTest::newRow("frame zero") << QStringList{square, out, "0"} << 2 << "\"0\"";
     QTest::newRow("frame not a number") << QStringList{square, out, "2x"} << 2 << "\"2x\"";
     QTest::newRow("missing movie") << QStringList{"{dir}/none.swf", out, "1"} << 2 << "none.swf";
-    QTest::newRow("output folder is a file") << QStringList{square, "{dir}/not-a-folder", "1"} << 2
-                                             << "not-a-folder";
-    QTest::newRow("native refuses sound") << QStringList{"--engine", "native", "{dir}/sound.swf", out, "1"} << 1
-                                          << "SoundStreamHead2";
+    QTest::newRow("output folder is a file") << QStringList{square, "{dir}/not-a-folder", "1"} << 2 << "not-a-folder";
+    QTest::newRow("native refuses sound")
+        << QStringList{"--engine", "native", "{dir}/sound.swf", out, "1"} << 1 << "SoundStreamHead2";
     QTest::newRow("ruffle") << QStringList{"--engine", "ruffle", square, out, "1"} << 1
                             << "ruffle engine not available";
-    QTest::newRow("auto picks ruffle for sound") << QStringList{"{dir}/sound.swf", out, "1"} << 1
-                                                 << "ruffle engine not available";
+    QTest::newRow("auto picks ruffle for sound")
+        << QStringList{"{dir}/sound.swf", out, "1"} << 1 << "ruffle engine not available";
     QTest::newRow("auto picks native") << QStringList{square, out, "1"} << 0 << "";
     QTest::newRow("trace prints nothing without a script engine")
         << QStringList{"--trace", "--engine", "native", square, out, "2"} << 0 << "";
@@ -149,8 +148,8 @@ void tst_SwfFrames::writesEachFrameAsThePlayerShowsIt()
     QFETCH(playback::Quality, quality);
     const QString outDir = m_dir.filePath(QStringLiteral("frames-%1").arg(QTest::currentDataTag()));
 
-    const Run run = runTool(options + QStringList{m_dir.filePath(QStringLiteral("square.swf")), outDir, "5", "2",
-                                                  "5", "1"});
+    const Run run =
+        runTool(options + QStringList{m_dir.filePath(QStringLiteral("square.swf")), outDir, "5", "2", "5", "1"});
     QCOMPARE(run.exitCode, 0);
     QCOMPARE(QDir(outDir).entryList(QDir::Files, QDir::Name), (QStringList{"1.png", "2.png", "5.png"}));
 

@@ -17,8 +17,8 @@ namespace swfframes {
 // What to render: the frames as the player shows them after playing from the start with no input.
 struct FrameJob
 {
-    QString moviePath; // files the movie loads are looked for beside it
-    QByteArray movie;  // the file's bytes, already read
+    QString moviePath;         // files the movie loads are looked for beside it
+    QByteArray movie;          // the file's bytes, already read
     std::optional<QSize> size; // none: the stage size in pixels; else the stage fitted as the player window fits it
     playback::Quality quality = playback::Quality::High;
     std::vector<int> frames; // ascending, distinct, 1 = the first frame shown
