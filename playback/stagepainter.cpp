@@ -82,7 +82,8 @@ void StagePainter::collect(const TimelineState &timeline, Context &context, Draw
             item.ratio = object.ratio;
             item.masks = context.masks;
             const QRectF local = m_movie.characters().bounds(object.characterId, object.ratio);
-            if (!local.isEmpty()) {
+            // A horizontal or vertical hairline has bounds of no height or width, yet draws.
+            if (!local.isNull()) {
                 item.bounds = transform.mapRect(local).toAlignedRect().adjusted(-boundsMargin, -boundsMargin,
                                                                                 boundsMargin, boundsMargin);
                 list.items.push_back(std::move(item));

@@ -115,16 +115,18 @@ void tst_StagePicture::seekingShowsTheFrameThatPlayingShows()
     playback::Player sequential(movie);
     playback::Player seeking(movie);
     std::vector<QImage> played;
+    std::vector<int> rootFrames;
     for (int frame = 1; frame <= 150; ++frame) {
         if (frame > 1)
             sequential.advance();
         played.push_back(picture(sequential, size));
+        rootFrames.push_back(sequential.currentFrame());
     }
     // Backwards, forwards and across snapshots, always from whatever the player showed last.
     for (int frame : {150, 1, 75, 74, 129, 64, 65, 2, 128, 31, 30, 10, 149}) {
         seeking.gotoFrame(frame);
         QCOMPARE(seeking.framesShown(), frame);
-        QCOMPARE(seeking.currentFrame(), sequential.currentFrame() * 0 + seeking.currentFrame());
+        QCOMPARE(seeking.currentFrame(), rootFrames[frame - 1]);
         if (picture(seeking, size) != played[frame - 1])
             QFAIL(qPrintable(QStringLiteral("frame %1 differs").arg(frame)));
     }
