@@ -21,8 +21,13 @@ public:
     qsizetype remaining() const { return m_failed ? 0 : m_data.size() - m_pos; }
     QByteArrayView data() const { return m_data; }
     void fail() { m_failed = true; }
-    // A field holds a value the format does not allow: fails as fail() does, remembered as such.
-    void reject() { m_failed = m_rejected = true; }
+    // A field holds a value the format does not allow: fails as fail() does, remembered as such
+    // unless the data had already run out (the zeros read then are no values).
+    void reject()
+    {
+        m_rejected = !m_failed;
+        m_failed = true;
+    }
     bool rejected() const { return m_rejected; }
 
     quint8 u8();

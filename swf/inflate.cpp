@@ -50,7 +50,7 @@ Inflated inflateUpTo(QByteArrayView compressed, qsizetype limit, bool probe)
 
 Error zlibError(const Inflated &inflated)
 {
-    const bool ended = inflated.status == Z_BUF_ERROR || inflated.status == Z_OK;
+    const bool ended = inflated.status == Z_BUF_ERROR || inflated.status == Z_OK || inflated.status == Z_STREAM_END;
     return Error{ended ? ErrorCode::Truncated : ErrorCode::DecompressionFailed,
                  QStringLiteral("zlib stream %1 after %2 bytes")
                      .arg(ended ? QStringLiteral("ends") : QStringLiteral("damaged"))
