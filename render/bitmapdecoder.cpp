@@ -1,6 +1,6 @@
 #include "render/bitmapdecoder.h"
 
-#include "render/inflate.h"
+#include "swf/bitmap.h"
 
 #include <QBuffer>
 #include <QImageReader>
@@ -36,20 +36,18 @@ QRgb clampedPremultiplied(int a, int r, int g, int b)
 
 int expand5(int c) { return (c * 255 + 15) / 31; }
 
-qsizetype paddedRow(qsizetype bytes) { return (bytes + 3) & ~qsizetype(3); }
-
-QImage decodeColorMapped(const LosslessBitmap &bitmap, const QByteArray &pixels)
+QImage decodeColorMapped(const swf::DefineBitsLossless &bitmap, const QByteArray &pixels)
 {
-    const int entrySize = bitmap.hasAlpha ? 4 : 3;
+    const int entrySize = bitmap.hasAlpha() ? 4 : 3;
     const qsizetype tableBytes = qsizetype(bitmap.colorTableSize) * entrySize;
-    const qsizetype rowBytes = paddedRow(bitmap.width);
+    const qsizetype rowBytes = bitmap.rowBytes();
     if (pixels.size() < tableBytes + rowBytes * bitmap.height)
         return {};
-    QList<QRgb> table(256, bitmap.hasAlpha ? qRgba(0, 0, 0, 0) : qRgb(0, 0, 0));
+    QList<QRgb> table(256, bitmap.hasAlpha() ? qRgba(0, 0, 0, 0) : qRgb(0, 0, 0));
     for (int i = 0; i < bitmap.colorTableSize; ++i) {
         const auto *entry = reinterpret_cast<const uchar *>(pixels.constData()) + i * entrySize;
-        table[i] = bitmap.hasAlpha ? clampedPremultiplied(entry[3], entry[0], entry[1], entry[2])
-                                   : qRgb(entry[0], entry[1], entry[2]);
+        table[i] = bitmap.hasAlpha() ? clampedPremultiplied(entry[3], entry[0], entry[1], entry[2])
+                                     : qRgb(entry[0], entry[1], entry[2]);
     }
     QImage image(bitmap.width, bitmap.height, QImage::Format_ARGB32_Premultiplied);
     const auto *row = reinterpret_cast<const uchar *>(pixels.constData()) + tableBytes;
@@ -61,9 +59,9 @@ QImage decodeColorMapped(const LosslessBitmap &bitmap, const QByteArray &pixels)
     return image;
 }
 
-QImage decodeRgb15(const LosslessBitmap &bitmap, const QByteArray &pixels)
+QImage decodeRgb15(const swf::DefineBitsLossless &bitmap, const QByteArray &pixels)
 {
-    const qsizetype rowBytes = paddedRow(qsizetype(bitmap.width) * 2);
+    const qsizetype rowBytes = bitmap.rowBytes();
     if (pixels.size() < rowBytes * bitmap.height)
         return {};
     QImage image(bitmap.width, bitmap.height, QImage::Format_ARGB32_Premultiplied);
@@ -78,9 +76,9 @@ QImage decodeRgb15(const LosslessBitmap &bitmap, const QByteArray &pixels)
     return image;
 }
 
-QImage decodeRgb32(const LosslessBitmap &bitmap, const QByteArray &pixels)
+QImage decodeRgb32(const swf::DefineBitsLossless &bitmap, const QByteArray &pixels)
 {
-    const qsizetype rowBytes = qsizetype(bitmap.width) * 4;
+    const qsizetype rowBytes = bitmap.rowBytes();
     if (pixels.size() < rowBytes * bitmap.height)
         return {};
     QImage image(bitmap.width, bitmap.height, QImage::Format_ARGB32_Premultiplied);
@@ -89,23 +87,10 @@ QImage decodeRgb32(const LosslessBitmap &bitmap, const QByteArray &pixels)
         auto *out = reinterpret_cast<QRgb *>(image.scanLine(y));
         for (int x = 0; x < bitmap.width; ++x) {
             const uchar *p = row + 4 * x;
-            out[x] = bitmap.hasAlpha ? clampedPremultiplied(p[0], p[1], p[2], p[3]) : qRgb(p[1], p[2], p[3]);
+            out[x] = bitmap.hasAlpha() ? clampedPremultiplied(p[0], p[1], p[2], p[3]) : qRgb(p[1], p[2], p[3]);
         }
     }
     return image;
-}
-
-qsizetype decodedSize(const LosslessBitmap &bitmap)
-{
-    switch (LosslessFormat(bitmap.format)) {
-    case LosslessFormat::ColorMapped:
-        return qsizetype(bitmap.colorTableSize) * (bitmap.hasAlpha ? 4 : 3) + paddedRow(bitmap.width) * bitmap.height;
-    case LosslessFormat::Rgb15:
-        return paddedRow(qsizetype(bitmap.width) * 2) * bitmap.height;
-    case LosslessFormat::Rgb32:
-        return qsizetype(bitmap.width) * 4 * bitmap.height;
-    }
-    return 0;
 }
 
 QImage readImage(const QByteArray &data)
@@ -133,11 +118,12 @@ bool isJpeg(QByteArrayView data)
 // their alpha are clamped, as Flash does for such movies.
 void applyAlphaPlane(QImage &image, QByteArrayView zlibAlpha)
 {
-    const qsizetype count = qsizetype(image.width()) * image.height();
-    const QByteArray alpha = inflateAtMost(zlibAlpha, count);
-    if (alpha.size() != count)
+    swf::DefineBitsJpeg bits;
+    bits.alphaData = zlibAlpha;
+    const swf::Result<QByteArray> alpha = swf::inflateJpegAlpha(bits, image.width(), image.height());
+    if (!alpha)
         return;
-    const auto *a = reinterpret_cast<const uchar *>(alpha.constData());
+    const auto *a = reinterpret_cast<const uchar *>(alpha.value().constData());
     for (int y = 0; y < image.height(); ++y) {
         auto *line = reinterpret_cast<QRgb *>(image.scanLine(y));
         for (int x = 0; x < image.width(); ++x, ++a)
@@ -153,23 +139,20 @@ bool bitmapSizeAllowed(qint64 width, qint64 height)
            width * height <= maxBitmapPixels;
 }
 
-QImage decodeLossless(const LosslessBitmap &bitmap)
+QImage decodeLossless(const swf::DefineBitsLossless &bitmap)
 {
     if (!bitmapSizeAllowed(bitmap.width, bitmap.height))
         return {};
-    const qsizetype needed = decodedSize(bitmap);
-    if (needed <= 0)
+    const swf::Result<QByteArray> pixels = swf::inflateLossless(bitmap);
+    if (!pixels || pixels.value().size() < bitmap.inflatedSize())
         return {};
-    const QByteArray pixels = inflateAtMost(bitmap.zlibData, needed);
-    if (pixels.size() < needed)
-        return {};
-    switch (LosslessFormat(bitmap.format)) {
-    case LosslessFormat::ColorMapped:
-        return decodeColorMapped(bitmap, pixels);
-    case LosslessFormat::Rgb15:
-        return decodeRgb15(bitmap, pixels);
-    case LosslessFormat::Rgb32:
-        return decodeRgb32(bitmap, pixels);
+    switch (bitmap.format) {
+    case swf::LosslessFormat::ColorMapped8:
+        return decodeColorMapped(bitmap, pixels.value());
+    case swf::LosslessFormat::Rgb15:
+        return decodeRgb15(bitmap, pixels.value());
+    case swf::LosslessFormat::Rgb32:
+        return decodeRgb32(bitmap, pixels.value());
     }
     return {};
 }

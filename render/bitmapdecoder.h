@@ -1,5 +1,7 @@
 #pragma once
 
+#include "swf/bitmap.h"
+
 #include <QByteArray>
 #include <QByteArrayView>
 #include <QImage>
@@ -11,25 +13,8 @@ inline constexpr int maxBitmapSide = 8191;
 inline constexpr qint64 maxBitmapPixels = 16777215;
 bool bitmapSizeAllowed(qint64 width, qint64 height);
 
-// The pixel layouts of the lossless bitmap records.
-enum class LosslessFormat {
-    ColorMapped = 3,
-    Rgb15 = 4,
-    Rgb32 = 5,
-};
-
-struct LosslessBitmap
-{
-    int format = 0;
-    int width = 0;
-    int height = 0;
-    int colorTableSize = 0; // entries in the colour table (the record stores this minus one)
-    bool hasAlpha = false;  // the "2" variant: RGBA colour tables, premultiplied ARGB pixels
-    QByteArrayView zlibData;
-};
-
 // Every decoder returns a Format_ARGB32_Premultiplied image, or a null image for data it refuses.
-QImage decodeLossless(const LosslessBitmap &bitmap);
+QImage decodeLossless(const swf::DefineBitsLossless &bits);
 
 // DefineBits: the movie's shared JPEG tables glued to the image's own data.
 QImage decodeJpegWithTables(QByteArrayView tables, QByteArrayView data);

@@ -8,7 +8,7 @@ void BitmapStore::add(const swf::DefineBitsLossless &bits)
 {
     Source source;
     source.data = bits.zlibData.toByteArray();
-    source.lossless = {int(bits.format), bits.width, bits.height, bits.colorTableSize, bits.hasAlpha(), {}};
+    source.lossless = bits;
     m_entries[bits.id] = Entry{std::move(source), {}, {}, {}, {}, {}, {}};
 }
 

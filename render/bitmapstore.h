@@ -36,7 +36,7 @@ private:
     struct Source
     {
         enum class Kind { Lossless, JpegWithTables, Embedded } kind = Kind::Lossless;
-        LosslessBitmap lossless;
+        swf::DefineBitsLossless lossless;
         QByteArray data;
         QByteArray alpha;
     };

@@ -193,8 +193,36 @@ std::optional<QBrush> FillPainter::bitmapBrush(const Fill &fill, const QRectF &a
     return brush;
 }
 
+// A bitmap filling an axis-aligned rectangle inside it is an image drawn into that rectangle:
+// QPainter's image drawing is much faster than a textured path and keeps clipped edges where they
+// are. Drawn without anti-aliasing, the rectangle's sides snap to whole pixels, so neighbouring
+// tiles meet without a seam.
+bool FillPainter::drawBitmapRectangle(const Fill &fill, const QRectF &rectangle)
+{
+    const QTransform &m = fill.matrix;
+    const QTransform device = m * m_painter.transform();
+    if (m.m12() != 0 || m.m21() != 0 || m.m11() <= 0 || m.m22() <= 0 || device.m12() != 0 || device.m21() != 0 ||
+        device.m11() <= 0 || device.m22() <= 0)
+        return false;
+    const QImage image = m_bitmaps.transformed(fill.bitmapId, m_colors);
+    if (image.isNull())
+        return true;
+    const QRectF source = m.inverted().mapRect(rectangle);
+    constexpr qreal slack = 1e-6;
+    if (source.left() < -slack || source.top() < -slack || source.right() > image.width() + slack ||
+        source.bottom() > image.height() + slack)
+        return false;
+    setSmoothing(fill.smooth);
+    m_painter.setRenderHint(QPainter::Antialiasing, false);
+    m_painter.drawImage(rectangle, image, source.intersected(QRectF(image.rect())));
+    m_painter.setRenderHint(QPainter::Antialiasing, m_quality != Quality::Low);
+    return true;
+}
+
 void FillPainter::fill(const Fill &fill, const StyledPath &path)
 {
+    if (fill.kind == FillKind::Bitmap && path.rectangle && drawBitmapRectangle(fill, *path.rectangle))
+        return;
     const std::optional<QBrush> brush = this->brush(fill, path.path.controlPointRect());
     if (!brush)
         return;

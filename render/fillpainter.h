@@ -35,6 +35,7 @@ public:
 private:
     std::optional<QBrush> gradientBrush(const Fill &fill) const;
     std::optional<QBrush> bitmapBrush(const Fill &fill, const QRectF &area);
+    bool drawBitmapRectangle(const Fill &fill, const QRectF &rectangle);
     void coverSharedEdges(const QBrush &brush, const QPainterPath &edges);
     void setSmoothing(bool smooth);
 

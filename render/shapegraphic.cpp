@@ -2,6 +2,29 @@
 
 namespace render {
 
+namespace {
+
+std::optional<QRectF> asRectangle(const QPainterPath &path)
+{
+    if (path.elementCount() != 5 || !path.elementAt(0).isMoveTo())
+        return std::nullopt;
+    const bool firstHorizontal = path.elementAt(0).y == path.elementAt(1).y;
+    for (int i = 1; i < 5; ++i) {
+        const QPainterPath::Element &from = path.elementAt(i - 1);
+        const QPainterPath::Element &to = path.elementAt(i);
+        const bool horizontal = from.y == to.y;
+        const bool vertical = from.x == to.x;
+        // Sides alternate between horizontal and vertical, none diagonal, none empty.
+        if (!to.isLineTo() || horizontal == vertical || horizontal != (firstHorizontal == (i % 2 == 1)))
+            return std::nullopt;
+    }
+    if (QPointF(path.elementAt(4)) != QPointF(path.elementAt(0)))
+        return std::nullopt;
+    return QRectF(QPointF(path.elementAt(0)), QPointF(path.elementAt(2))).normalized();
+}
+
+} // namespace
+
 void ShapeBuilder::beginLayer(std::vector<Fill> fills, std::vector<Stroke> strokes)
 {
     endLayer();
@@ -78,15 +101,16 @@ void ShapeBuilder::endLayer()
             continue;
         m_graphic.bounds |= path.boundingRect();
         const auto shared = m_sharedEdges.find(i);
+        const std::optional<QRectF> rectangle = asRectangle(path);
         m_layer.fillPaths.push_back(
-            {i, std::move(path), shared == m_sharedEdges.end() ? QPainterPath() : shared->second});
+            {i, std::move(path), shared == m_sharedEdges.end() ? QPainterPath() : shared->second, rectangle});
     }
     for (std::size_t i = 0; i < m_strokePaths.size(); ++i) {
         if (m_strokePaths[i].isEmpty())
             continue;
         const qreal halfWidth = std::max(m_layer.strokes[i].width, 20) / 2.0;
         m_graphic.bounds |= m_strokePaths[i].boundingRect().adjusted(-halfWidth, -halfWidth, halfWidth, halfWidth);
-        m_layer.strokePaths.push_back({i, std::move(m_strokePaths[i]), {}});
+        m_layer.strokePaths.push_back({i, std::move(m_strokePaths[i]), {}, {}});
     }
     if (!m_layer.fillPaths.empty() || !m_layer.strokePaths.empty())
         m_graphic.layers.push_back(std::move(m_layer));

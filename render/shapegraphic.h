@@ -7,6 +7,7 @@
 #include <QRectF>
 
 #include <map>
+#include <optional>
 #include <vector>
 
 namespace render {
@@ -18,6 +19,8 @@ struct StyledPath
     // Fills only: the edges this fill shares with a fill drawn after it, so the painter can
     // cover the anti-aliased seam between two regions that meet.
     QPainterPath sharedEdges;
+    // Fills only: set when the region is one axis-aligned rectangle, which bitmaps draw faster.
+    std::optional<QRectF> rectangle;
 };
 
 // A run of the shape drawn with one style table: its fills in style order, then its strokes.
