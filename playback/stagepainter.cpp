@@ -186,24 +186,27 @@ void StagePainter::draw(QPainter &painter, const Item &item, Quality quality)
         m_failure = failure;
 }
 
+// Rectangle by rectangle: QPainter draws scaled images by other rules under a clip of several
+// rectangles than under one, and a partial repaint must give the pixels of a full one.
 void StagePainter::repaint(const DrawList &list, QImage &image, const QRegion &region, Quality quality)
 {
     QPainter painter(&image);
-    painter.setClipRegion(region);
-    for (const QRect &rect : region)
+    for (const QRect &rect : region) {
+        painter.setClipRect(rect);
         painter.fillRect(rect, m_movie.background());
-    for (const Item &item : list.items) {
-        if (!region.intersects(item.bounds))
-            continue;
-        if (item.masks.empty()) {
+        for (const Item &item : list.items) {
+            if (!rect.intersects(item.bounds))
+                continue;
+            if (item.masks.empty()) {
+                draw(painter, item, quality);
+                continue;
+            }
+            painter.save();
+            for (int mask : item.masks)
+                painter.setClipPath(list.masks[mask].clip, Qt::IntersectClip);
             draw(painter, item, quality);
-            continue;
+            painter.restore();
         }
-        painter.save();
-        for (int mask : item.masks)
-            painter.setClipPath(list.masks[mask].clip, Qt::IntersectClip);
-        draw(painter, item, quality);
-        painter.restore();
     }
 }
 
