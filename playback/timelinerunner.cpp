@@ -68,16 +68,15 @@ void TimelineRunner::advance(StageState &stage)
 
 void TimelineRunner::runFrame(TimelineState &timeline)
 {
-    if (timeline.data->frameCount() == 0) {
+    const int frames = timeline.data->frameCount();
+    if (frames == 0)
         return;
-    } else if (timeline.currentFrame == 0) {
+    if (timeline.currentFrame == 0)
         enterFrame(timeline, 1);
-    } else if (timeline.playing) {
-        if (timeline.currentFrame < timeline.data->frameCount())
-            enterFrame(timeline, timeline.currentFrame + 1);
-        else if (timeline.data->frameCount() > 1)
-            gotoFrame(timeline, 1);
-    }
+    else if (timeline.playing && timeline.currentFrame < frames)
+        enterFrame(timeline, timeline.currentFrame + 1);
+    else if (timeline.playing && frames > 1)
+        gotoFrame(timeline, 1);
     for (auto &[depth, child] : timeline.displayList) {
         if (child.timeline && child.bornInTick != m_tick)
             runFrame(*child.timeline);
@@ -99,13 +98,8 @@ void TimelineRunner::enterFrame(TimelineState &timeline, int frame)
 void TimelineRunner::place(TimelineState &timeline, const Placement &placement, int frame)
 {
     const auto existing = timeline.displayList.find(placement.depth);
-    const bool occupied = existing != timeline.displayList.end();
-    if (!placement.modifies) {
-        if (placement.characterId)
-            instantiate(timeline, placement, frame);
-        return;
-    }
-    if (!occupied) {
+    // A new placement on a taken depth takes the depth over, as Ruffle does.
+    if (!placement.modifies || existing == timeline.displayList.end()) {
         if (placement.characterId)
             instantiate(timeline, placement, frame);
         return;
