@@ -56,7 +56,8 @@ void StagePainter::collect(const TimelineState &timeline, Context &context, Draw
     std::vector<ActiveMask> levelMasks;
     const std::vector<int> inherited = context.masks;
     for (const auto &[depth, object] : timeline.displayList) {
-        std::erase_if(levelMasks, [depth](const ActiveMask &mask) { return mask.lastDepth < depth; });
+        const int current = depth; // structured bindings cannot be captured before C++20 in clang 14
+        std::erase_if(levelMasks, [current](const ActiveMask &mask) { return mask.lastDepth < current; });
         context.masks = inherited;
         for (const ActiveMask &mask : levelMasks)
             context.masks.push_back(mask.index);
