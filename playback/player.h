@@ -23,6 +23,7 @@ class Player final : public QObject
     Q_OBJECT
 
 public:
+    // Starts on the movie's first frame (its actions run): framesShown() is 1.
     explicit Player(std::shared_ptr<const Movie> movie, QObject *parent = nullptr);
     ~Player() override;
     Q_DISABLE_COPY_MOVE(Player)
@@ -45,9 +46,11 @@ public:
     int currentFrame() const;                             // the root timeline's frame, 1-based; 0 before the first
     int framesShown() const { return int(m_stage.tick); } // frames played since the start
 
-    // Paints the current frame into `image` (allocated by the caller, any size): the stage fitted
-    // into it as the player window does. Only what changed since the last call is repainted; the
-    // answer is that region.
+    // Paints the current frame into `image` (allocated by the caller, any size and any format
+    // QPainter paints on): the stage fitted into it as the player window does. Only what changed
+    // since the last call is repainted, so keep passing the same image; a new image, another size
+    // or quality, or an image changed by someone else is repainted whole. The answer is the region
+    // painted.
     QRegion render(QImage &image, Quality quality = Quality::High);
 
     bool hasFailed() const { return !m_failure.isEmpty(); }
