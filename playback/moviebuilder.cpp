@@ -45,7 +45,7 @@ void MovieBuilder::addActions(const std::vector<FrameAction> &actions)
 
 void MovieBuilder::addLabel(const QString &label)
 {
-    m_timeline->labels.try_emplace(label.toLower(), m_timeline->frameCount() + 1);
+    m_timeline->labels.try_emplace(labelKey(label), m_timeline->frameCount() + 1);
 }
 
 void MovieBuilder::defineSprite(quint16 id, const std::vector<swf::Tag> &tags)

@@ -46,10 +46,13 @@ struct FrameData
 };
 
 // The root timeline or a sprite's, as read from the movie.
+// Flash matches frame labels ignoring the case of ASCII letters only.
+QString labelKey(const QString &label);
+
 struct TimelineData
 {
     std::vector<FrameData> frames;
-    std::map<QString, int> labels; // lower-case label -> 1-based frame; the first frame of a label wins
+    std::map<QString, int> labels; // labelKey() -> 1-based frame; the first frame of a label wins
 
     int frameCount() const { return int(frames.size()); }
     std::optional<int> frameOfLabel(const QString &label) const;

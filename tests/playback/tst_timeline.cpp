@@ -207,6 +207,9 @@ void tst_Timeline::frameActions_data()
     QTest::newRow("gotoLabel finds the label whatever its case")
         << threeColours(1, ActionWriter().gotoLabel(QStringLiteral("FIN")).end().data(), QStringLiteral("fin")) << 1
         << 3 << false;
+    QTest::newRow("gotoLabel ignores the case of ASCII letters only")
+        << threeColours(1, ActionWriter().gotoLabel(QStringLiteral("ÑANDÚ")).end().data(), QStringLiteral("ñandú")) << 2
+        << 2 << true;
     QTest::newRow("gotoLabel to a missing label does nothing")
         << threeColours(1, ActionWriter().gotoLabel(QStringLiteral("nada")).end().data()) << 2 << 2 << true;
     QTest::newRow("nextFrame moves on one frame and stops")
