@@ -29,10 +29,12 @@ Result<QByteArray> decompressLzma(QByteArrayView body, qsizetype expected, qsize
     options.lp = uint32_t(bits % 5);
     options.pb = uint32_t(bits / 5);
     ByteReader dictionary(properties.sliced(1));
-    options.dict_size = std::max<uint32_t>(dictionary.u32(), LZMA_DICT_SIZE_MIN);
+    const qsizetype limit = std::min(expected, maxSize);
+    // The decoder allocates the whole dictionary: no more than the output it can refer back to.
+    options.dict_size = uint32_t(
+        std::clamp<qsizetype>(dictionary.u32(), LZMA_DICT_SIZE_MIN, std::max<qsizetype>(limit, LZMA_DICT_SIZE_MIN)));
     if (options.pb > 4)
         return Error{ErrorCode::BadValue, QStringLiteral("LZMA properties"), headerBytes + 4};
-    const qsizetype limit = std::min(expected, maxSize);
     options.ext_flags = LZMA_LZMA1EXT_ALLOW_EOPM;
     lzma_set_ext_size(options, uint64_t(limit));
 
@@ -41,16 +43,21 @@ Result<QByteArray> decompressLzma(QByteArrayView body, qsizetype expected, qsize
     if (lzma_raw_decoder(&stream, filters) != LZMA_OK)
         return Error{ErrorCode::DecompressionFailed, QStringLiteral("LZMA properties not accepted"), headerBytes + 4};
 
-    QByteArray output(limit, Qt::Uninitialized);
+    // The output grows with what the data really holds, not with what the header claims.
+    QByteArray output;
     const QByteArrayView input = body.sliced(9);
     stream.next_in = reinterpret_cast<const uint8_t *>(input.data());
     stream.avail_in = size_t(input.size());
-    stream.next_out = reinterpret_cast<uint8_t *>(output.data());
-    stream.avail_out = size_t(limit);
+    qsizetype produced = 0;
     lzma_ret status = LZMA_OK;
-    while (status == LZMA_OK && stream.avail_out > 0 && stream.avail_in > 0)
+    while (status == LZMA_OK && produced < limit && (stream.avail_in > 0 || stream.avail_out == 0)) {
+        const qsizetype size = std::min(limit, std::max<qsizetype>(output.size() * 2, 4 * input.size() + 65536));
+        output.resize(size);
+        stream.next_out = reinterpret_cast<uint8_t *>(output.data() + produced);
+        stream.avail_out = size_t(size - produced);
         status = lzma_code(&stream, LZMA_FINISH);
-    const qsizetype produced = limit - qsizetype(stream.avail_out);
+        produced = size - qsizetype(stream.avail_out);
+    }
     lzma_end(&stream);
     if (produced == 0 && limit > 0)
         return Error{ErrorCode::DecompressionFailed, QStringLiteral("LZMA data unreadable"), headerBytes + 9};

@@ -22,7 +22,7 @@ void countScript(QByteArrayView bytecode, DecodeCensus &census)
     }
 }
 
-void decodeTags(const std::vector<swf::Tag> &tags, DecodeCensus &census)
+void decodeTags(const std::vector<swf::Tag> &tags, bool inflatePixels, DecodeCensus &census)
 {
     for (const swf::Tag &tag : tags) {
         ++census.tags;
@@ -37,7 +37,8 @@ void decodeTags(const std::vector<swf::Tag> &tags, DecodeCensus &census)
         } else if (const auto *button = std::get_if<swf::DefineButton>(&record.value())) {
             for (const swf::ButtonAction &buttonAction : button->actions)
                 countScript(buttonAction.bytecode, census);
-        } else if (const auto *bitmap = std::get_if<swf::DefineBitsLossless>(&record.value())) {
+        } else if (const auto *bitmap = std::get_if<swf::DefineBitsLossless>(&record.value());
+                   bitmap && inflatePixels) {
             const swf::Result<QByteArray> pixels = swf::inflateLossless(*bitmap);
             if (pixels)
                 census.inflatedBytes += pixels->size();
@@ -45,16 +46,16 @@ void decodeTags(const std::vector<swf::Tag> &tags, DecodeCensus &census)
             if (!jpeg->alphaData.isEmpty())
                 swf::inflateJpegAlpha(*jpeg, 16, 16);
         }
-        decodeTags(tag.children, census);
+        decodeTags(tag.children, inflatePixels, census);
     }
 }
 
 } // namespace
 
-DecodeCensus decodeEverything(const swf::Movie &movie)
+DecodeCensus decodeEverything(const swf::Movie &movie, bool inflatePixels)
 {
     DecodeCensus census;
-    decodeTags(movie.tags, census);
+    decodeTags(movie.tags, inflatePixels, census);
     return census;
 }
 

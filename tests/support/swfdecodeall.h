@@ -19,6 +19,7 @@ struct DecodeCensus
     std::map<quint16, int> tagCounts; // by code
 };
 
-DecodeCensus decodeEverything(const swf::Movie &movie);
+// `inflatePixels` also inflates every lossless bitmap, as the drawing layer will.
+DecodeCensus decodeEverything(const swf::Movie &movie, bool inflatePixels = true);
 
 } // namespace swftest
