@@ -10,7 +10,8 @@ bool outsideClip(const QPainter &painter, const QRectF &deviceBounds)
         return true;
     if (!painter.hasClipping())
         return false;
-    return !painter.transform().mapRect(painter.clipBoundingRect()).intersects(deviceBounds);
+    // A pixel of slack: hairlines are drawn a pixel wide whatever the bounds say.
+    return !painter.transform().mapRect(painter.clipBoundingRect()).intersects(deviceBounds.adjusted(-1, -1, 1, 1));
 }
 
 void unite(QPainterPath &result, const QPainterPath &path) { result = result.isEmpty() ? path : result.united(path); }
