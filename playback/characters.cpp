@@ -1,23 +1,10 @@
 #include "playback/characters.h"
 
 #include "render/characterlibrary.h"
+#include "render/characterloader.h"
 #include "render/painter.h"
-#include "swf/records.h"
 
 namespace playback {
-
-namespace {
-
-template <typename Record> QString added(const swf::Result<Record> &record, quint16 &id, auto add)
-{
-    if (!record)
-        return QStringLiteral("%1 %2").arg(swf::errorCodeName(record.error().code), record.error().detail);
-    id = record->id;
-    add(*record);
-    return {};
-}
-
-} // namespace
 
 Characters::Characters()
     : m_library(std::make_unique<render::CharacterLibrary>()), m_painter(std::make_unique<render::Painter>(*m_library))
@@ -26,43 +13,20 @@ Characters::Characters()
 
 Characters::~Characters() = default;
 
-QString Characters::define(const swf::Tag &tag, quint16 &id)
+QString Characters::define(const swf::Tag &tag, std::optional<quint16> &id)
 {
-    render::CharacterLibrary &library = *m_library;
-    using swf::TagCode;
-    switch (tag.code) {
-    case TagCode::DefineShape:
-    case TagCode::DefineShape2:
-    case TagCode::DefineShape3:
-    case TagCode::DefineShape4:
-        return added(swf::decodeDefineShape(tag), id, [&](const auto &r) { library.addShape(r); });
-    case TagCode::DefineMorphShape:
-    case TagCode::DefineMorphShape2:
-        return added(swf::decodeDefineMorphShape(tag), id, [&](const auto &r) { library.addMorphShape(r); });
-    case TagCode::DefineFont:
-    case TagCode::DefineFont2:
-    case TagCode::DefineFont3:
-        return added(swf::decodeDefineFont(tag), id, [&](const auto &r) { library.addFont(r); });
-    case TagCode::DefineText:
-    case TagCode::DefineText2:
-        return added(swf::decodeDefineText(tag), id, [&](const auto &r) { library.addText(r); });
-    case TagCode::DefineBitsLossless:
-    case TagCode::DefineBitsLossless2:
-        return added(swf::decodeDefineBitsLossless(tag), id, [&](const auto &r) { library.addBitmap(r); });
-    case TagCode::DefineBits:
-    case TagCode::DefineBitsJpeg2:
-    case TagCode::DefineBitsJpeg3:
-        return added(swf::decodeDefineBitsJpeg(tag), id, [&](const auto &r) { library.addBitmap(r); });
-    case TagCode::JpegTables: {
-        const auto tables = swf::decodeJpegTables(tag);
-        if (!tables)
-            return QStringLiteral("%1 %2").arg(swf::errorCodeName(tables.error().code), tables.error().detail);
-        library.setJpegTables(*tables);
-        return {};
-    }
-    default:
+    switch (render::loadCharacter(*m_library, tag)) {
+    case render::LoadResult::Added:
+        break;
+    case render::LoadResult::NotDrawable:
         return QStringLiteral("not a character definition");
+    case render::LoadResult::Damaged:
+        return QStringLiteral("damaged record");
     }
+    // Every character definition starts with its id; the JPEG tables are shared by the bitmaps.
+    if (tag.code != swf::TagCode::JpegTables && tag.body.size() >= 2)
+        id = quint16(quint8(tag.body[0]) | quint8(tag.body[1]) << 8);
+    return {};
 }
 
 QRectF Characters::bounds(quint16 id, quint16 ratio) const { return m_library->bounds(id, ratio); }

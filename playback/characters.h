@@ -11,6 +11,7 @@
 #include <QTransform>
 
 #include <memory>
+#include <optional>
 
 class QPainter;
 
@@ -31,8 +32,9 @@ public:
     ~Characters();
     Q_DISABLE_COPY_MOVE(Characters)
 
-    // Takes a definition tag; an empty answer on success, else why the tag could not be used.
-    QString define(const swf::Tag &tag, quint16 &id);
+    // Takes a definition tag; an empty answer on success, else why the tag could not be used. `id` is
+    // the character defined, none for the JPEG tables that bitmaps share.
+    QString define(const swf::Tag &tag, std::optional<quint16> &id);
 
     // In the character's own twips; empty for characters that draw nothing.
     QRectF bounds(quint16 id, quint16 ratio) const;

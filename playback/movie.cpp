@@ -28,7 +28,8 @@ LoadResult Movie::load(const QByteArray &bytes)
     movie->m_file = std::move(file).value();
     movie->m_characters = std::make_unique<Characters>();
     Characters &characters = *movie->m_characters;
-    MovieBuilder builder([&characters](const swf::Tag &tag, quint16 &id) { return characters.define(tag, id); });
+    MovieBuilder builder(
+        [&characters](const swf::Tag &tag, std::optional<quint16> &id) { return characters.define(tag, id); });
     builder.build(movie->m_file.tags, movie->m_root);
     if (builder.failed()) {
         result.error = builder.error();

@@ -58,12 +58,12 @@ void MovieBuilder::defineSprite(quint16 id, const std::vector<swf::Tag> &tags)
 
 void MovieBuilder::defineCharacter(const swf::Tag &tag)
 {
-    quint16 id = 0;
+    std::optional<quint16> id;
     const QString problem = m_defineCharacter(tag, id);
     if (!problem.isEmpty())
         fail(tag, problem);
-    else
-        m_defined.insert(id);
+    else if (id)
+        m_defined.insert(*id);
 }
 
 void MovieBuilder::setBackground(const QColor &color)

@@ -9,6 +9,7 @@
 
 #include <functional>
 #include <map>
+#include <optional>
 #include <vector>
 
 namespace playback {
@@ -19,7 +20,7 @@ namespace playback {
 class MovieBuilder final
 {
 public:
-    using DefineCharacter = std::function<QString(const swf::Tag &tag, quint16 &id)>;
+    using DefineCharacter = std::function<QString(const swf::Tag &tag, std::optional<quint16> &id)>;
 
     explicit MovieBuilder(DefineCharacter defineCharacter) : m_defineCharacter(std::move(defineCharacter)) {}
     Q_DISABLE_COPY_MOVE(MovieBuilder)

@@ -255,6 +255,7 @@ constexpr TagSupport tagTable[] = {
     {TagCode::DefineBits,          loadDefinition, inspectRecord<swf::decodeDefineBitsJpeg>},
     {TagCode::DefineBitsJpeg2,     loadDefinition, inspectRecord<swf::decodeDefineBitsJpeg>},
     {TagCode::DefineBitsJpeg3,     loadDefinition, inspectRecord<swf::decodeDefineBitsJpeg>},
+    {TagCode::DefineBitsJpeg4,     loadDefinition, inspectRecord<swf::decodeDefineBitsJpeg>},
     {TagCode::JpegTables,          loadDefinition, nullptr},
     {TagCode::DefineFont,          loadDefinition, inspectRecord<swf::decodeDefineFont>},
     {TagCode::DefineFont2,         loadDefinition, inspectRecord<swf::decodeDefineFont>},
