@@ -96,6 +96,8 @@ private slots:
     void aSmallChangeRepaintsASmallRegion();
     void theStageIsFittedCentredWithBarsOfTheBackground();
     void aStageWrittenInPixelsIsDrawnAtTheOutputResolution();
+    void lowQualityDrawsHardEdgesAndTheOthersSmoothOnes_data();
+    void lowQualityDrawsHardEdgesAndTheOthersSmoothOnes();
     void aBitmapThatCannotBeDecodedReportsAFailure();
 };
 
@@ -247,6 +249,42 @@ void tst_StagePicture::aStageWrittenInPixelsIsDrawnAtTheOutputResolution()
     const QImage image = picture(player, {400, 300});
     QCOMPARE(image.pixelColor(198, 150), QColor(Qt::red));
     QCOMPARE(image.pixelColor(202, 150), QColor(Qt::blue));
+}
+
+void tst_StagePicture::lowQualityDrawsHardEdgesAndTheOthersSmoothOnes_data()
+{
+    QTest::addColumn<playback::Quality>("quality");
+    QTest::addColumn<bool>("smoothEdges");
+    QTest::newRow("low") << playback::Quality::Low << false;
+    QTest::newRow("medium") << playback::Quality::Medium << true;
+    QTest::newRow("high") << playback::Quality::High << true;
+}
+
+void tst_StagePicture::lowQualityDrawsHardEdgesAndTheOthersSmoothOnes()
+{
+    QFETCH(playback::Quality, quality);
+    QFETCH(bool, smoothEdges);
+    swftest::SwfWriter movie = newMovie();
+    movie.defineShape(rectangle(1, Qt::red, {30, 30}));
+    swf::PlaceObject turned = place(1, 1, {40, 5});
+    turned.matrix->scaleX = turned.matrix->scaleY = std::cos(0.5);
+    turned.matrix->rotateSkew0 = std::sin(0.5);
+    turned.matrix->rotateSkew1 = -std::sin(0.5);
+    movie.placeObject(turned).showFrame();
+    const auto loaded = load(movie.movie());
+    QVERIFY(loaded);
+
+    playback::Player player(loaded);
+    QImage image(stage * 3, QImage::Format_ARGB32_Premultiplied);
+    player.render(image, quality);
+    int blended = 0;
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x) {
+            const QColor color = image.pixelColor(x, y);
+            blended += color != QColor(Qt::red) && color != QColor(Qt::white);
+        }
+    }
+    QCOMPARE(blended > 0, smoothEdges);
 }
 
 void tst_StagePicture::aBitmapThatCannotBeDecodedReportsAFailure()

@@ -89,6 +89,18 @@ void tst_Timeline::displayList_data()
     }
     {
         swftest::SwfWriter movie = withShapes();
+        swf::PlaceObject first = place(1, 1, {50, 30});
+        first.version = 1;
+        swf::ColorTransform toBlue;
+        toBlue.redMultiplier = 0;
+        toBlue.blueAdd = 255;
+        first.colorTransform = toBlue;
+        movie.placeObject(first);
+        QTest::newRow("PlaceObject of the first version places with matrix and colour transform")
+            << stopped(movie) << 1 << Probes{{{60, 40}, blue}, {{45, 25}, white}};
+    }
+    {
+        swftest::SwfWriter movie = withShapes();
         movie.placeObject(place(1, 1, {0, 0})).showFrame();
         movie.placeObject(move(1, {40, 0}));
         QTest::newRow("a modify moves the object") << stopped(movie) << 2 << Probes{{{50, 10}, red}, {{10, 10}, white}};
