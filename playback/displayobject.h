@@ -30,6 +30,7 @@ struct DisplayObject
     quint16 ratio = 0;
     quint16 clipDepth = 0; // masks the depths above this one up to clipDepth
     QString name;
+    bool visible = true;
     int placeFrame = 0; // the parent's frame that placed this character, for rewinds
     quint64 bornInTick = 0;
     std::unique_ptr<TimelineState> timeline; // sprites only

@@ -8,7 +8,7 @@ namespace {
 
 // Snapshots make a seek cost at most one interval of frames; the interval doubles when there are
 // this many, so an endless loop keeps a bounded number.
-constexpr std::size_t maxSnapshots = 256;
+constexpr std::size_t maxSnapshots = 128;
 
 } // namespace
 

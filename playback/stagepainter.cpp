@@ -61,6 +61,8 @@ void StagePainter::collect(const TimelineState &timeline, Context &context, Draw
         context.masks = inherited;
         for (const ActiveMask &mask : levelMasks)
             context.masks.push_back(mask.index);
+        if (!object.visible && object.clipDepth == 0)
+            continue;
         const QTransform transform = toTransform(object.matrix) * context.transform;
         context.path.push_back(quint16(depth));
         if (object.clipDepth > 0) {

@@ -167,6 +167,7 @@ void loadPlacement(MovieBuilder &builder, const swf::Tag &tag)
     placement.ratio = place->ratio;
     placement.clipDepth = place->clipDepth;
     placement.name = place->name;
+    placement.visible = place->visible;
     builder.addCommand(std::move(command));
 }
 

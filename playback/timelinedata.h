@@ -21,6 +21,7 @@ struct Placement
     std::optional<quint16> ratio;
     std::optional<quint16> clipDepth;
     std::optional<QString> name;
+    std::optional<bool> visible; // PlaceObject3
 };
 
 struct DisplayCommand

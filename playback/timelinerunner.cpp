@@ -21,6 +21,8 @@ void applyFields(DisplayObject &object, const Placement &placement)
         object.clipDepth = *placement.clipDepth;
     if (placement.name)
         object.name = *placement.name;
+    if (placement.visible)
+        object.visible = *placement.visible;
 }
 
 void resetFields(DisplayObject &object)
@@ -30,6 +32,7 @@ void resetFields(DisplayObject &object)
     object.ratio = 0;
     object.clipDepth = 0;
     object.name.clear();
+    object.visible = true;
 }
 
 // The net effect of a run of frames on one depth, as a goto applies it.
@@ -55,6 +58,8 @@ void mergeInto(Placement &target, const Placement &later)
         target.clipDepth = later.clipDepth;
     if (later.name)
         target.name = later.name;
+    if (later.visible)
+        target.visible = later.visible;
 }
 
 } // namespace
@@ -110,7 +115,8 @@ void TimelineRunner::place(TimelineState &timeline, const Placement &placement, 
             // A sprite cannot take another character's place in Flash: the new character starts afresh
             // where the old one stood.
             Placement fresh{placement.depth,       false,        placement.characterId, object.matrix,
-                            object.colorTransform, object.ratio, object.clipDepth,      object.name};
+                            object.colorTransform, object.ratio, object.clipDepth,      object.name,
+                            object.visible};
             mergeInto(fresh, placement);
             instantiate(timeline, fresh, frame);
             return;

@@ -175,6 +175,25 @@ void tst_Timeline::displayList_data()
             << movie.movie() << 2 << Probes{{{40, 40}, QColor(0, 160, 255)}};
     }
     {
+        swftest::SwfWriter movie = withShapes();
+        swf::PlaceObject hidden = place(1, 1, {10, 10});
+        hidden.version = 3;
+        hidden.visible = false;
+        movie.placeObject(hidden).placeObject(place(2, 2, {40, 10})).showFrame();
+        swf::PlaceObject shown = move(2, {40, 10});
+        shown.version = 3;
+        shown.visible = false;
+        movie.placeObject(shown);
+        swf::PlaceObject back = move(1, {10, 10});
+        back.version = 3;
+        back.visible = true;
+        movie.placeObject(back);
+        QTest::newRow("an object placed invisible is not drawn")
+            << movie.movie() << 1 << Probes{{{20, 20}, white}, {{50, 20}, blue}};
+        QTest::newRow("a modify shows and hides an object")
+            << stopped(movie) << 2 << Probes{{{20, 20}, red}, {{50, 20}, white}};
+    }
+    {
         swftest::SwfWriter movie = newMovie();
         movie.placeObject(place(1, 1, {10, 10}));
         movie.defineShape(rectangle(1, red));
