@@ -1,0 +1,25 @@
+#include "playback/classification.h"
+
+#include "swf/tagcode.h"
+
+namespace playback {
+
+bool Classification::playsNatively() const
+{
+    return unsupportedTags.empty() && unsupportedFills.isEmpty() && unsupportedActions.isEmpty() && problems.isEmpty();
+}
+
+QStringList Classification::reasons() const
+{
+    QStringList lines;
+    for (quint16 code : unsupportedTags)
+        lines << QStringLiteral("unsupported tag %1 (%2)").arg(swf::tagName(code)).arg(code);
+    for (const QString &fill : unsupportedFills)
+        lines << QStringLiteral("unsupported style %1").arg(fill);
+    for (const QString &action : unsupportedActions)
+        lines << QStringLiteral("unsupported action %1").arg(action);
+    lines << problems;
+    return lines;
+}
+
+} // namespace playback

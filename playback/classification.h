@@ -1,0 +1,23 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+#include <vector>
+
+namespace playback {
+
+// Whether the native engine plays all of a movie, and if not, what it lacks.
+struct Classification
+{
+    std::vector<quint16> unsupportedTags; // distinct raw codes, in the order first met
+    QStringList unsupportedFills;         // fill and line style kinds by name
+    QStringList unsupportedActions;       // action names
+    QStringList problems;                 // damaged records, filters, blend modes, ActionScript 3
+
+    bool playsNatively() const;
+    // One line per reason, for messages and logs.
+    QStringList reasons() const;
+};
+
+} // namespace playback

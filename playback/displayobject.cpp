@@ -1,0 +1,20 @@
+#include "playback/displayobject.h"
+
+namespace playback {
+
+DisplayObject::DisplayObject(const DisplayObject &other)
+    : characterId(other.characterId), matrix(other.matrix), colorTransform(other.colorTransform), ratio(other.ratio),
+      clipDepth(other.clipDepth), name(other.name), visible(other.visible), placeFrame(other.placeFrame),
+      bornInTick(other.bornInTick),
+      timeline(other.timeline ? std::make_unique<TimelineState>(*other.timeline) : nullptr)
+{
+}
+
+DisplayObject &DisplayObject::operator=(const DisplayObject &other)
+{
+    if (this != &other)
+        *this = DisplayObject(other);
+    return *this;
+}
+
+} // namespace playback

@@ -1,0 +1,53 @@
+#pragma once
+
+#include "playback/timelinedata.h"
+#include "swf/basictypes.h"
+
+#include <QString>
+
+#include <map>
+#include <memory>
+
+namespace playback {
+
+struct DisplayObject;
+
+// A timeline being played: the root's or a sprite instance's. A plain value, so a whole stage can be
+// copied into a snapshot and restored.
+struct TimelineState
+{
+    const TimelineData *data = nullptr;
+    int currentFrame = 0; // 1-based; 0 before the first frame has run
+    bool playing = true;
+    std::map<int, DisplayObject> displayList; // by depth; drawn in ascending order
+};
+
+struct DisplayObject
+{
+    quint16 characterId = 0;
+    swf::Matrix matrix;
+    swf::ColorTransform colorTransform;
+    quint16 ratio = 0;
+    quint16 clipDepth = 0; // masks the depths above this one up to clipDepth
+    QString name;
+    bool visible = true;
+    int placeFrame = 0; // the parent's frame that placed this character, for rewinds
+    quint64 bornInTick = 0;
+    std::unique_ptr<TimelineState> timeline; // sprites only
+
+    DisplayObject() = default;
+    DisplayObject(DisplayObject &&) = default;
+    DisplayObject &operator=(DisplayObject &&) = default;
+    DisplayObject(const DisplayObject &other);
+    DisplayObject &operator=(const DisplayObject &other);
+    ~DisplayObject() = default;
+};
+
+// Everything playing: the root timeline and the count of frames shown since the start.
+struct StageState
+{
+    TimelineState root;
+    quint64 tick = 0;
+};
+
+} // namespace playback

@@ -1,0 +1,63 @@
+#include "playback/movie.h"
+
+#include "playback/moviebuilder.h"
+#include "playback/supporttable.h"
+
+#include <algorithm>
+
+namespace playback {
+
+Movie::~Movie() = default;
+
+LoadResult Movie::load(const QByteArray &bytes)
+{
+    LoadResult result;
+    auto file = swf::parseMovie(bytes);
+    if (!file) {
+        result.error = QStringLiteral("not a readable movie: %1 %2")
+                           .arg(swf::errorCodeName(file.error().code), file.error().detail);
+        return result;
+    }
+    result.classification = classify(*file);
+    if (!result.classification.playsNatively()) {
+        result.error = QStringLiteral("not played natively: %1").arg(result.classification.reasons().join(u"; "));
+        return result;
+    }
+
+    std::shared_ptr<Movie> movie(new Movie);
+    movie->m_file = std::move(file).value();
+    movie->m_characters = std::make_unique<Characters>();
+    Characters &characters = *movie->m_characters;
+    MovieBuilder builder(
+        [&characters](const swf::Tag &tag, std::optional<quint16> &id) { return characters.define(tag, id); });
+    builder.build(movie->m_file.tags, movie->m_root);
+    if (builder.failed()) {
+        result.error = builder.error();
+        return result;
+    }
+    movie->m_sprites = std::move(builder.sprites());
+    if (builder.background())
+        movie->m_background = *builder.background();
+    result.movie = std::move(movie);
+    return result;
+}
+
+QRectF Movie::stageRect() const
+{
+    const swf::Rect &stage = m_file.header.stage;
+    return QRectF(stage.xMin, stage.yMin, stage.width(), stage.height());
+}
+
+QSize Movie::stageSize() const
+{
+    const QRectF stage = stageRect();
+    return QSize(std::max(1, qRound(stage.width() / 20)), std::max(1, qRound(stage.height() / 20)));
+}
+
+double Movie::frameRate() const { return m_file.header.frameRate(); }
+
+int Movie::frameCount() const { return m_root.frameCount(); }
+
+QColor Movie::background() const { return m_background; }
+
+} // namespace playback

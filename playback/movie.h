@@ -1,0 +1,57 @@
+#pragma once
+
+#include "playback/characters.h"
+#include "playback/classification.h"
+#include "playback/timelinedata.h"
+#include "swf/movie.h"
+
+#include <QByteArray>
+#include <QColor>
+#include <QRectF>
+#include <QSize>
+#include <QString>
+
+#include <map>
+#include <memory>
+
+namespace playback {
+
+class Movie;
+
+struct LoadResult
+{
+    std::shared_ptr<const Movie> movie; // null when the movie cannot be played natively
+    Classification classification;      // filled whenever the file could be read
+    QString error;                      // why `movie` is null, one line
+};
+
+// A movie as the native engine plays it: read, classified and turned into timelines at load.
+// Immutable once loaded; players share it.
+class Movie final
+{
+public:
+    static LoadResult load(const QByteArray &bytes);
+    Q_DISABLE_COPY_MOVE(Movie)
+    ~Movie();
+
+    QRectF stageRect() const;  // twips, as the header says
+    QSize stageSize() const;   // pixels, at least 1 × 1
+    double frameRate() const;  // frames per second, as the header says
+    int frameCount() const;    // frames of the root timeline (its ShowFrame tags)
+    QColor background() const; // white when the movie sets none
+
+    const TimelineData &rootTimeline() const { return m_root; }
+    const std::map<quint16, TimelineData> &sprites() const { return m_sprites; }
+    const Characters &characters() const { return *m_characters; }
+
+private:
+    Movie() = default;
+
+    swf::Movie m_file; // the tags' bytes, which the characters may still point into
+    TimelineData m_root;
+    std::map<quint16, TimelineData> m_sprites;
+    std::unique_ptr<Characters> m_characters;
+    QColor m_background = Qt::white;
+};
+
+} // namespace playback

@@ -1,0 +1,81 @@
+#include "playback/moviebuilder.h"
+
+#include "playback/supporttable.h"
+
+namespace playback {
+
+void MovieBuilder::build(const std::vector<swf::Tag> &tags, TimelineData &timeline)
+{
+    TimelineData *outer = m_timeline;
+    FrameData outerFrame = std::move(m_frame);
+    m_timeline = &timeline;
+    m_frame = {};
+    for (const swf::Tag &tag : tags) {
+        if (failed())
+            break;
+        if (const TagSupport *support = findTagSupport(tag.rawCode()))
+            support->load(*this, tag);
+    }
+    // Commands after the last ShowFrame belong to a frame that is never shown.
+    m_timeline = outer;
+    m_frame = std::move(outerFrame);
+}
+
+void MovieBuilder::showFrame()
+{
+    m_timeline->frames.push_back(std::move(m_frame));
+    m_frame = {};
+}
+
+void MovieBuilder::addCommand(DisplayCommand command)
+{
+    Placement &placement = command.placement;
+    if (command.kind == DisplayCommand::Kind::Place && placement.characterId && !isDefined(*placement.characterId)) {
+        if (!placement.modifies)
+            return;
+        placement.characterId.reset();
+    }
+    m_frame.commands.push_back(std::move(command));
+}
+
+void MovieBuilder::addActions(const std::vector<FrameAction> &actions)
+{
+    m_frame.actions.insert(m_frame.actions.end(), actions.begin(), actions.end());
+}
+
+void MovieBuilder::addLabel(const QString &label)
+{
+    m_timeline->labels.try_emplace(labelKey(label), m_timeline->frameCount() + 1);
+}
+
+void MovieBuilder::defineSprite(quint16 id, const std::vector<swf::Tag> &tags)
+{
+    TimelineData sprite;
+    build(tags, sprite);
+    m_sprites.insert_or_assign(id, std::move(sprite));
+    m_defined.insert(id);
+}
+
+void MovieBuilder::defineCharacter(const swf::Tag &tag)
+{
+    std::optional<quint16> id;
+    const QString problem = m_defineCharacter(tag, id);
+    if (!problem.isEmpty())
+        fail(tag, problem);
+    else if (id)
+        m_defined.insert(*id);
+}
+
+void MovieBuilder::setBackground(const QColor &color)
+{
+    if (!m_background)
+        m_background = color;
+}
+
+void MovieBuilder::fail(const swf::Tag &tag, const QString &detail)
+{
+    if (m_error.isEmpty())
+        m_error = QStringLiteral("%1 at offset %2: %3").arg(swf::tagName(tag.rawCode())).arg(tag.offset).arg(detail);
+}
+
+} // namespace playback

@@ -1,0 +1,76 @@
+#pragma once
+
+#include "playback/displayobject.h"
+#include "playback/stagepainter.h"
+#include "playback/timelinerunner.h"
+
+#include <QImage>
+#include <QObject>
+#include <QRegion>
+#include <QString>
+
+#include <map>
+#include <memory>
+
+namespace playback {
+
+class Movie;
+
+// Plays one movie frame by frame. It keeps no clock: the caller calls advance() at the movie's frame
+// rate and render() when it wants the picture.
+class Player final : public QObject
+{
+    Q_OBJECT
+
+public:
+    // Starts on the movie's first frame (its actions run): framesShown() is 1.
+    explicit Player(std::shared_ptr<const Movie> movie, QObject *parent = nullptr);
+    ~Player() override;
+    Q_DISABLE_COPY_MOVE(Player)
+
+    const Movie &movie() const { return *m_movie; }
+
+    // Shows the next frame: the root timeline moves on when it plays (looping at its end), sprites
+    // move on whether it plays or not, then the frame's actions run.
+    void advance();
+    // The picture and state after playing `frame` frames from the start with no input, whatever was
+    // played before (1 is the first frame shown). Rebuilt from the nearest earlier snapshot.
+    void gotoFrame(int frame);
+    void rewind() { gotoFrame(1); }
+
+    // The root timeline's play state, as the movie's own play() and stop() set it.
+    void play();
+    void stop();
+    bool isPlaying() const;
+
+    int currentFrame() const;                             // the root timeline's frame, 1-based; 0 before the first
+    int framesShown() const { return int(m_stage.tick); } // frames played since the start
+
+    // Paints the current frame into `image` (allocated by the caller, any size and any format
+    // QPainter paints on): the stage fitted into it as the player window does. Only what changed
+    // since the last call is repainted, so keep passing the same image; a new image, another size
+    // or quality, or an image changed by someone else is repainted whole. The answer is the region
+    // painted.
+    QRegion render(QImage &image, Quality quality = Quality::High);
+
+    bool hasFailed() const { return !m_failure.isEmpty(); }
+    const QString &failure() const { return m_failure; }
+
+signals:
+    // A character could not be decoded while playing: the caller should hand the movie to Ruffle.
+    void failed(const QString &reason);
+
+private:
+    void takeSnapshot();
+
+    std::shared_ptr<const Movie> m_movie;
+    TimelineRunner m_runner;
+    StageState m_stage;
+    StagePainter m_painter;
+    std::map<quint64, StageState> m_snapshots;
+    quint64 m_snapshotInterval = 64;
+    bool m_pristine = true; // the state is that of playing from the start with no input: fit to snapshot
+    QString m_failure;
+};
+
+} // namespace playback

@@ -1,0 +1,216 @@
+#include "playback/stagepainter.h"
+
+#include "playback/movie.h"
+
+#include <QPainter>
+
+#include <map>
+
+namespace playback {
+
+namespace {
+
+// Anti-aliased edges and strokes spill a little past the bounds the movie gives.
+constexpr int boundsMargin = 2;
+
+QTransform toTransform(const swf::Matrix &m)
+{
+    return QTransform(m.scaleX, m.rotateSkew0, m.rotateSkew1, m.scaleY, m.translateX, m.translateY);
+}
+
+render::ColorTransform toColors(const swf::ColorTransform &c)
+{
+    render::ColorTransform colors;
+    colors.multiply = {c.redMultiplier, c.greenMultiplier, c.blueMultiplier, c.alphaMultiplier};
+    colors.add = {c.redAdd, c.greenAdd, c.blueAdd, c.alphaAdd};
+    return colors;
+}
+
+} // namespace
+
+QTransform stageToImage(const QRectF &stageTwips, const QSize &imageSize)
+{
+    if (stageTwips.width() <= 0 || stageTwips.height() <= 0)
+        return QTransform::fromScale(1.0 / 20, 1.0 / 20);
+    const qreal scale = std::min(imageSize.width() / stageTwips.width(), imageSize.height() / stageTwips.height());
+    const qreal dx = (imageSize.width() - stageTwips.width() * scale) / 2 - stageTwips.left() * scale;
+    const qreal dy = (imageSize.height() - stageTwips.height() * scale) / 2 - stageTwips.top() * scale;
+    return QTransform(scale, 0, 0, scale, dx, dy);
+}
+
+struct StagePainter::Context
+{
+    QTransform transform;
+    render::ColorTransform colors;
+    std::vector<quint16> path;
+    std::vector<int> masks;
+};
+
+void StagePainter::collect(const TimelineState &timeline, Context &context, DrawList &list) const
+{
+    struct ActiveMask
+    {
+        int index;
+        int lastDepth;
+    };
+    std::vector<ActiveMask> levelMasks;
+    const std::vector<int> inherited = context.masks;
+    for (const auto &[depth, object] : timeline.displayList) {
+        const int current = depth; // structured bindings cannot be captured before C++20 in clang 14
+        std::erase_if(levelMasks, [current](const ActiveMask &mask) { return mask.lastDepth < current; });
+        context.masks = inherited;
+        for (const ActiveMask &mask : levelMasks)
+            context.masks.push_back(mask.index);
+        if (!object.visible && object.clipDepth == 0)
+            continue;
+        const QTransform transform = toTransform(object.matrix) * context.transform;
+        context.path.push_back(quint16(depth));
+        if (object.clipDepth > 0) {
+            Mask mask;
+            mask.path = context.path;
+            collectMask(object, transform, mask.clip);
+            mask.bounds = mask.clip.boundingRect().toAlignedRect().adjusted(-boundsMargin, -boundsMargin, boundsMargin,
+                                                                            boundsMargin);
+            list.masks.push_back(std::move(mask));
+            levelMasks.push_back({int(list.masks.size()) - 1, object.clipDepth});
+        } else if (object.timeline) {
+            Context inner{transform, toColors(object.colorTransform).then(context.colors), context.path, context.masks};
+            collect(*object.timeline, inner, list);
+        } else {
+            Item item;
+            item.path = context.path;
+            item.characterId = object.characterId;
+            item.transform = transform;
+            item.colors = toColors(object.colorTransform).then(context.colors);
+            item.ratio = object.ratio;
+            item.masks = context.masks;
+            const QRectF local = m_movie.characters().bounds(object.characterId, object.ratio);
+            // A horizontal or vertical hairline has bounds of no height or width, yet draws.
+            if (!local.isNull()) {
+                item.bounds = transform.mapRect(local).toAlignedRect().adjusted(-boundsMargin, -boundsMargin,
+                                                                                boundsMargin, boundsMargin);
+                list.items.push_back(std::move(item));
+            }
+        }
+        context.path.pop_back();
+    }
+    context.masks = inherited;
+}
+
+void StagePainter::collectMask(const DisplayObject &object, const QTransform &transform, QPainterPath &clip) const
+{
+    if (object.timeline) {
+        for (const auto &[depth, child] : object.timeline->displayList)
+            collectMask(child, toTransform(child.matrix) * transform, clip);
+        return;
+    }
+    const QPainterPath part = m_movie.characters().clipPath(object.characterId, transform, object.ratio);
+    clip = clip.isEmpty() ? part : clip.united(part);
+}
+
+bool StagePainter::sameItem(const Item &a, const DrawList &inA, const Item &b, const DrawList &inB)
+{
+    if (a.characterId != b.characterId || a.transform != b.transform || !(a.colors == b.colors) || a.ratio != b.ratio ||
+        a.masks.size() != b.masks.size())
+        return false;
+    for (std::size_t i = 0; i < a.masks.size(); ++i) {
+        if (inA.masks[a.masks[i]].path != inB.masks[b.masks[i]].path)
+            return false;
+    }
+    return true;
+}
+
+QRegion StagePainter::changes(const DrawList &now) const
+{
+    QRegion region;
+    std::map<std::vector<quint16>, const Item *> before;
+    for (const Item &item : m_previous.items)
+        before.emplace(item.path, &item);
+    for (const Item &item : now.items) {
+        const auto found = before.find(item.path);
+        if (found == before.end()) {
+            region += item.bounds;
+            continue;
+        }
+        if (!sameItem(*found->second, m_previous, item, now)) {
+            region += found->second->bounds;
+            region += item.bounds;
+        }
+        before.erase(found);
+    }
+    for (const auto &[path, item] : before)
+        region += item->bounds;
+
+    std::map<std::vector<quint16>, const Mask *> masksBefore;
+    for (const Mask &mask : m_previous.masks)
+        masksBefore.emplace(mask.path, &mask);
+    for (const Mask &mask : now.masks) {
+        const auto found = masksBefore.find(mask.path);
+        if (found == masksBefore.end() || !(*found->second == mask)) {
+            region += mask.bounds;
+            if (found != masksBefore.end())
+                region += found->second->bounds;
+        }
+        if (found != masksBefore.end())
+            masksBefore.erase(found);
+    }
+    for (const auto &[path, mask] : masksBefore)
+        region += mask->bounds;
+    return region;
+}
+
+QRegion StagePainter::paint(const StageState &stage, QImage &image, Quality quality)
+{
+    m_failure.clear();
+    DrawList now;
+    Context context;
+    context.transform = stageToImage(m_movie.stageRect(), image.size());
+    m_stagePixelsPerTwip = context.transform.m11();
+    collect(stage.root, context, now);
+
+    const QRect whole = image.rect();
+    const bool full = !m_painted || image.size() != m_size || quality != m_quality || image.cacheKey() != m_imageKey;
+    const QRegion region = full ? QRegion(whole) : changes(now) & whole;
+    if (!region.isEmpty())
+        repaint(now, image, region, quality);
+    m_previous = std::move(now);
+    m_size = image.size();
+    m_quality = quality;
+    m_imageKey = image.cacheKey();
+    m_painted = true;
+    return region;
+}
+
+void StagePainter::draw(QPainter &painter, const Item &item, Quality quality)
+{
+    const QString failure = m_movie.characters().draw(painter, item.characterId, item.transform, item.colors,
+                                                      item.ratio, quality, m_stagePixelsPerTwip);
+    if (!failure.isEmpty() && m_failure.isEmpty())
+        m_failure = failure;
+}
+
+// Rectangle by rectangle: QPainter draws scaled images by other rules under a clip of several
+// rectangles than under one, and a partial repaint must give the pixels of a full one.
+void StagePainter::repaint(const DrawList &list, QImage &image, const QRegion &region, Quality quality)
+{
+    QPainter painter(&image);
+    for (const QRect &rect : region) {
+        painter.setClipRect(rect);
+        painter.fillRect(rect, m_movie.background());
+        for (const Item &item : list.items) {
+            if (!rect.intersects(item.bounds))
+                continue;
+            if (item.masks.empty()) {
+                draw(painter, item, quality);
+                continue;
+            }
+            painter.save();
+            for (int mask : item.masks)
+                painter.setClipPath(list.masks[mask].clip, Qt::IntersectClip);
+            draw(painter, item, quality);
+            painter.restore();
+        }
+    }
+}
+
+} // namespace playback

@@ -1,0 +1,86 @@
+#pragma once
+
+#include "playback/displayobject.h"
+#include "render/colortransform.h"
+#include "render/fillpainter.h"
+
+#include <QImage>
+#include <QPainterPath>
+#include <QRect>
+#include <QRegion>
+#include <QTransform>
+
+#include <vector>
+
+namespace playback {
+
+class Movie;
+
+// Flash's rendering qualities: low draws without anti-aliasing or bitmap smoothing, medium
+// anti-aliases, high also smooths the bitmaps whose fills ask for it.
+using Quality = render::Quality;
+
+// The stage fitted into an image as the player window fits it: scaled to fit without distortion,
+// centred, the bars in the background colour.
+QTransform stageToImage(const QRectF &stageTwips, const QSize &imageSize);
+
+// Paints a stage into a persistent image, repainting only where the picture changed since the last
+// call: each drawn object's bounds in the image are kept, and the union of the old and new bounds of
+// every object that appeared, moved, changed or went away is repainted.
+class StagePainter final
+{
+public:
+    explicit StagePainter(const Movie &movie) : m_movie(movie) {}
+    Q_DISABLE_COPY_MOVE(StagePainter)
+
+    // The region of `image` painted anew. The whole image when its size, the quality or the image
+    // itself changed since the last call.
+    QRegion paint(const StageState &stage, QImage &image, Quality quality);
+    // Why the last paint could not draw a character, empty when it drew everything.
+    const QString &failure() const { return m_failure; }
+
+private:
+    struct Mask
+    {
+        std::vector<quint16> path; // depths from the root down to the masking object
+        QPainterPath clip;
+        QRect bounds;
+        bool operator==(const Mask &other) const { return path == other.path && clip == other.clip; }
+    };
+
+    struct Item
+    {
+        std::vector<quint16> path;
+        quint16 characterId = 0;
+        QTransform transform;
+        render::ColorTransform colors;
+        quint16 ratio = 0;
+        std::vector<int> masks; // indices into the frame's masks, outermost first
+        QRect bounds;
+    };
+
+    struct DrawList
+    {
+        std::vector<Item> items;
+        std::vector<Mask> masks;
+    };
+
+    struct Context;
+    void collect(const TimelineState &timeline, Context &context, DrawList &list) const;
+    void collectMask(const DisplayObject &object, const QTransform &transform, QPainterPath &clip) const;
+    QRegion changes(const DrawList &now) const;
+    static bool sameItem(const Item &a, const DrawList &inA, const Item &b, const DrawList &inB);
+    void repaint(const DrawList &list, QImage &image, const QRegion &region, Quality quality);
+    void draw(QPainter &painter, const Item &item, Quality quality);
+
+    const Movie &m_movie;
+    DrawList m_previous;
+    QSize m_size;
+    qreal m_stagePixelsPerTwip = 1.0 / 20;
+    Quality m_quality = Quality::High;
+    qint64 m_imageKey = 0;
+    bool m_painted = false;
+    QString m_failure;
+};
+
+} // namespace playback

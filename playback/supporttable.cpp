@@ -1,0 +1,324 @@
+#include "playback/supporttable.h"
+
+#include "playback/moviebuilder.h"
+#include "swf/records.h"
+
+#include <algorithm>
+
+namespace playback {
+
+namespace {
+
+QString damage(const swf::Tag &tag, const swf::Error &error)
+{
+    return QStringLiteral("damaged %1 at offset %2: %3 %4")
+        .arg(swf::tagName(tag.rawCode()))
+        .arg(tag.offset)
+        .arg(swf::errorCodeName(error.code), error.detail);
+}
+
+void addOnce(QStringList &list, const QString &item)
+{
+    if (!list.contains(item))
+        list << item;
+}
+
+// clang-format off
+constexpr swf::FillType drawnFills[] = {
+    swf::FillType::Solid,
+    swf::FillType::LinearGradient,
+    swf::FillType::RadialGradient,
+    swf::FillType::FocalRadialGradient,
+    swf::FillType::RepeatingBitmap,
+    swf::FillType::ClippedBitmap,
+    swf::FillType::NonSmoothedRepeatingBitmap,
+    swf::FillType::NonSmoothedClippedBitmap,
+};
+// clang-format on
+
+void inspectFill(swf::FillType type, Classification &result)
+{
+    if (std::find(std::begin(drawnFills), std::end(drawnFills), type) == std::end(drawnFills))
+        addOnce(result.unsupportedFills, QStringLiteral("fill 0x%1").arg(int(type), 2, 16, QLatin1Char('0')));
+}
+
+void inspectStyles(const swf::ShapeStyles &styles, Classification &result)
+{
+    for (const swf::FillStyle &fill : styles.fills)
+        inspectFill(fill.type, result);
+    for (const swf::LineStyle &line : styles.lines) {
+        if (line.fill)
+            inspectFill(line.fill->type, result);
+    }
+}
+
+void inspectShape(const swf::Tag &tag, Classification &result)
+{
+    const auto shape = swf::decodeDefineShape(tag);
+    if (!shape) {
+        result.problems << damage(tag, shape.error());
+        return;
+    }
+    inspectStyles(shape->shape.styles, result);
+    for (const swf::ShapeRecord &record : shape->shape.records) {
+        if (const auto *change = std::get_if<swf::StyleChange>(&record); change && change->newStyles)
+            inspectStyles(*change->newStyles, result);
+    }
+}
+
+void inspectMorphShape(const swf::Tag &tag, Classification &result)
+{
+    const auto morph = swf::decodeDefineMorphShape(tag);
+    if (!morph) {
+        result.problems << damage(tag, morph.error());
+        return;
+    }
+    for (const swf::MorphFillStyle &fill : morph->fills)
+        inspectFill(fill.type, result);
+    for (const swf::MorphLineStyle &line : morph->lines) {
+        if (line.fill)
+            inspectFill(line.fill->type, result);
+    }
+}
+
+void inspectPlacement(const swf::Tag &tag, Classification &result)
+{
+    const auto place = swf::decodePlaceObject(tag);
+    if (!place) {
+        result.problems << damage(tag, place.error());
+        return;
+    }
+    if (place->usesFiltersOrBlending())
+        addOnce(result.problems, QStringLiteral("filters or blend modes"));
+    if (place->hasClipActions())
+        addOnce(result.unsupportedActions, QStringLiteral("clip event handlers"));
+}
+
+void inspectActions(const swf::Tag &tag, Classification &result)
+{
+    const auto action = swf::decodeDoAction(tag);
+    const auto records = action ? swf::decodeActionRecords(action->bytecode) : action.error();
+    if (!records) {
+        result.problems << damage(tag, records.error());
+        return;
+    }
+    for (const swf::ActionRecord &record : *records) {
+        if (findActionSupport(record.rawCode()))
+            continue;
+        const std::string_view name = swf::actionName(record.rawCode());
+        addOnce(result.unsupportedActions, name.empty() ? QStringLiteral("0x%1").arg(record.rawCode(), 2, 16)
+                                                        : QString::fromLatin1(name.data(), qsizetype(name.size())));
+    }
+}
+
+void inspectSprite(const swf::Tag &tag, Classification &result);
+
+void inspectTags(const std::vector<swf::Tag> &tags, Classification &result)
+{
+    for (const swf::Tag &tag : tags) {
+        if (!swf::isKnownTag(tag.rawCode()))
+            continue;
+        const TagSupport *support = findTagSupport(tag.rawCode());
+        if (!support) {
+            if (std::find(result.unsupportedTags.begin(), result.unsupportedTags.end(), tag.rawCode()) ==
+                result.unsupportedTags.end())
+                result.unsupportedTags.push_back(tag.rawCode());
+        } else if (support->inspect) {
+            support->inspect(tag, result);
+        }
+    }
+}
+
+void inspectSprite(const swf::Tag &tag, Classification &result)
+{
+    const auto sprite = swf::decodeDefineSprite(tag);
+    if (!sprite) {
+        result.problems << damage(tag, sprite.error());
+        return;
+    }
+    inspectTags(tag.children, result);
+}
+
+template <auto decode> void inspectRecord(const swf::Tag &tag, Classification &result)
+{
+    const auto record = decode(tag);
+    if (!record)
+        result.problems << damage(tag, record.error());
+}
+
+void loadNothing(MovieBuilder &, const swf::Tag &) {}
+
+void loadShowFrame(MovieBuilder &builder, const swf::Tag &) { builder.showFrame(); }
+
+void loadDefinition(MovieBuilder &builder, const swf::Tag &tag) { builder.defineCharacter(tag); }
+
+void loadPlacement(MovieBuilder &builder, const swf::Tag &tag)
+{
+    const auto place = swf::decodePlaceObject(tag);
+    if (!place)
+        return builder.fail(tag, place.error().detail);
+    DisplayCommand command;
+    Placement &placement = command.placement;
+    placement.depth = place->depth;
+    placement.modifies = place->move;
+    placement.characterId = place->characterId;
+    placement.matrix = place->matrix;
+    placement.colorTransform = place->colorTransform;
+    placement.ratio = place->ratio;
+    placement.clipDepth = place->clipDepth;
+    placement.name = place->name;
+    placement.visible = place->visible;
+    builder.addCommand(std::move(command));
+}
+
+void loadRemoval(MovieBuilder &builder, const swf::Tag &tag)
+{
+    const auto remove = swf::decodeRemoveObject(tag);
+    if (!remove)
+        return builder.fail(tag, remove.error().detail);
+    DisplayCommand command;
+    command.kind = DisplayCommand::Kind::Remove;
+    command.placement.depth = remove->depth;
+    builder.addCommand(std::move(command));
+}
+
+void loadBackground(MovieBuilder &builder, const swf::Tag &tag)
+{
+    const auto background = swf::decodeSetBackgroundColor(tag);
+    if (!background)
+        return builder.fail(tag, background.error().detail);
+    builder.setBackground(QColor(background->color.r, background->color.g, background->color.b));
+}
+
+void loadLabel(MovieBuilder &builder, const swf::Tag &tag)
+{
+    const auto label = swf::decodeFrameLabel(tag);
+    if (!label)
+        return builder.fail(tag, label.error().detail);
+    builder.addLabel(label->name);
+}
+
+void loadActions(MovieBuilder &builder, const swf::Tag &tag)
+{
+    const auto action = swf::decodeDoAction(tag);
+    const auto records = action ? swf::decodeActionRecords(action->bytecode) : action.error();
+    if (!records)
+        return builder.fail(tag, records.error().detail);
+    std::vector<FrameAction> actions;
+    for (const swf::ActionRecord &record : *records) {
+        const ActionSupport *support = findActionSupport(record.rawCode());
+        if (!support)
+            return builder.fail(tag, QStringLiteral("action 0x%1 is not played").arg(record.rawCode(), 2, 16));
+        if (!support->kind)
+            continue;
+        FrameAction frameAction;
+        frameAction.kind = *support->kind;
+        if (frameAction.kind == FrameAction::Kind::GotoFrame)
+            frameAction.frame = swf::gotoFrameTarget(record).value_or(0) + 1;
+        if (frameAction.kind == FrameAction::Kind::GotoLabel)
+            frameAction.label = swf::gotoLabelTarget(record).value_or(QString());
+        actions.push_back(frameAction);
+    }
+    builder.addActions(actions);
+}
+
+void loadSprite(MovieBuilder &builder, const swf::Tag &tag)
+{
+    const auto sprite = swf::decodeDefineSprite(tag);
+    if (!sprite)
+        return builder.fail(tag, sprite.error().detail);
+    builder.defineSprite(sprite->id, tag.children);
+}
+
+using swf::TagCode;
+
+// clang-format off
+constexpr TagSupport tagTable[] = {
+    {TagCode::End,                 loadNothing,    nullptr},
+    {TagCode::ShowFrame,           loadShowFrame,  nullptr},
+    {TagCode::PlaceObject,         loadPlacement,  inspectPlacement},
+    {TagCode::PlaceObject2,        loadPlacement,  inspectPlacement},
+    {TagCode::PlaceObject3,        loadPlacement,  inspectPlacement},
+    {TagCode::RemoveObject,        loadRemoval,    inspectRecord<swf::decodeRemoveObject>},
+    {TagCode::RemoveObject2,       loadRemoval,    inspectRecord<swf::decodeRemoveObject>},
+    {TagCode::SetBackgroundColor,  loadBackground, inspectRecord<swf::decodeSetBackgroundColor>},
+    {TagCode::FrameLabel,          loadLabel,      inspectRecord<swf::decodeFrameLabel>},
+    {TagCode::DoAction,            loadActions,    inspectActions},
+    {TagCode::DefineSprite,        loadSprite,     inspectSprite},
+    {TagCode::DefineShape,         loadDefinition, inspectShape},
+    {TagCode::DefineShape2,        loadDefinition, inspectShape},
+    {TagCode::DefineShape3,        loadDefinition, inspectShape},
+    {TagCode::DefineShape4,        loadDefinition, inspectShape},
+    {TagCode::DefineMorphShape,    loadDefinition, inspectMorphShape},
+    {TagCode::DefineMorphShape2,   loadDefinition, inspectMorphShape},
+    {TagCode::DefineBitsLossless,  loadDefinition, inspectRecord<swf::decodeDefineBitsLossless>},
+    {TagCode::DefineBitsLossless2, loadDefinition, inspectRecord<swf::decodeDefineBitsLossless>},
+    {TagCode::DefineBits,          loadDefinition, inspectRecord<swf::decodeDefineBitsJpeg>},
+    {TagCode::DefineBitsJpeg2,     loadDefinition, inspectRecord<swf::decodeDefineBitsJpeg>},
+    {TagCode::DefineBitsJpeg3,     loadDefinition, inspectRecord<swf::decodeDefineBitsJpeg>},
+    {TagCode::DefineBitsJpeg4,     loadDefinition, inspectRecord<swf::decodeDefineBitsJpeg>},
+    {TagCode::JpegTables,          loadDefinition, nullptr},
+    {TagCode::DefineFont,          loadDefinition, inspectRecord<swf::decodeDefineFont>},
+    {TagCode::DefineFont2,         loadDefinition, inspectRecord<swf::decodeDefineFont>},
+    {TagCode::DefineFont3,         loadDefinition, inspectRecord<swf::decodeDefineFont>},
+    {TagCode::DefineFontInfo,      loadNothing,    nullptr},
+    {TagCode::DefineFontInfo2,     loadNothing,    nullptr},
+    {TagCode::DefineText,          loadDefinition, inspectRecord<swf::decodeDefineText>},
+    {TagCode::DefineText2,         loadDefinition, inspectRecord<swf::decodeDefineText>},
+    // Carry nothing the picture depends on.
+    {TagCode::FreeCharacter,       loadNothing,    nullptr},
+    {TagCode::FileAttributes,      loadNothing,    nullptr},
+    {TagCode::Metadata,            loadNothing,    nullptr},
+    {TagCode::ProductInfo,         loadNothing,    nullptr},
+    {TagCode::Protect,             loadNothing,    nullptr},
+    {TagCode::EnableDebugger,      loadNothing,    nullptr},
+    {TagCode::EnableDebugger2,     loadNothing,    nullptr},
+    {TagCode::DebugId,             loadNothing,    nullptr},
+    {TagCode::ScriptLimits,        loadNothing,    nullptr},
+    {TagCode::DefineFontAlignZones,loadNothing,    nullptr},
+    {TagCode::DefineFontName,      loadNothing,    nullptr},
+    {TagCode::CsmTextSettings,     loadNothing,    nullptr},
+    {TagCode::EnableTelemetry,     loadNothing,    nullptr},
+};
+
+constexpr ActionSupport actionTable[] = {
+    {swf::ActionCode::End,       std::nullopt},
+    {swf::ActionCode::Stop,      FrameAction::Kind::Stop},
+    {swf::ActionCode::Play,      FrameAction::Kind::Play},
+    {swf::ActionCode::GotoFrame, FrameAction::Kind::GotoFrame},
+    {swf::ActionCode::GotoLabel, FrameAction::Kind::GotoLabel},
+    {swf::ActionCode::NextFrame, FrameAction::Kind::NextFrame},
+    {swf::ActionCode::PrevFrame, FrameAction::Kind::PrevFrame},
+};
+// clang-format on
+
+} // namespace
+
+std::span<const TagSupport> tagSupport() { return tagTable; }
+
+const TagSupport *findTagSupport(quint16 rawCode)
+{
+    const auto found = std::find_if(std::begin(tagTable), std::end(tagTable),
+                                    [rawCode](const TagSupport &row) { return quint16(row.code) == rawCode; });
+    return found == std::end(tagTable) ? nullptr : found;
+}
+
+std::span<const ActionSupport> actionSupport() { return actionTable; }
+
+const ActionSupport *findActionSupport(quint8 rawCode)
+{
+    const auto found = std::find_if(std::begin(actionTable), std::end(actionTable),
+                                    [rawCode](const ActionSupport &row) { return quint8(row.code) == rawCode; });
+    return found == std::end(actionTable) ? nullptr : found;
+}
+
+Classification classify(const swf::Movie &movie)
+{
+    Classification result;
+    if (swf::usesActionScript3(movie))
+        result.problems << QStringLiteral("ActionScript 3");
+    inspectTags(movie.tags, result);
+    return result;
+}
+
+} // namespace playback

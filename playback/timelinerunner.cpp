@@ -1,0 +1,297 @@
+#include "playback/timelinerunner.h"
+
+#include <algorithm>
+
+namespace playback {
+
+namespace {
+
+// Flash gives up on a frame's scripts after a while; a goto loop between two frames must not hang us.
+constexpr int maxActionListsPerFrame = 10000;
+
+void applyFields(DisplayObject &object, const Placement &placement)
+{
+    if (placement.matrix)
+        object.matrix = *placement.matrix;
+    if (placement.colorTransform)
+        object.colorTransform = *placement.colorTransform;
+    if (placement.ratio)
+        object.ratio = *placement.ratio;
+    if (placement.clipDepth)
+        object.clipDepth = *placement.clipDepth;
+    if (placement.name)
+        object.name = *placement.name;
+    if (placement.visible)
+        object.visible = *placement.visible;
+}
+
+void resetFields(DisplayObject &object)
+{
+    object.matrix = {};
+    object.colorTransform = {};
+    object.ratio = 0;
+    object.clipDepth = 0;
+    object.name.clear();
+    object.visible = true;
+}
+
+// The net effect of a run of frames on one depth, as a goto applies it.
+struct GotoPlacement
+{
+    Placement placement;
+    int frame = 0;
+    int order = 0;
+    bool placesNew = false; // a PlaceObject without the move flag started this run
+};
+
+void mergeInto(Placement &target, const Placement &later)
+{
+    if (later.characterId)
+        target.characterId = later.characterId;
+    if (later.matrix)
+        target.matrix = later.matrix;
+    if (later.colorTransform)
+        target.colorTransform = later.colorTransform;
+    if (later.ratio)
+        target.ratio = later.ratio;
+    if (later.clipDepth)
+        target.clipDepth = later.clipDepth;
+    if (later.name)
+        target.name = later.name;
+    if (later.visible)
+        target.visible = later.visible;
+}
+
+} // namespace
+
+void TimelineRunner::advance(StageState &stage)
+{
+    m_tick = ++stage.tick;
+    runFrame(stage.root);
+    runActions();
+}
+
+void TimelineRunner::runFrame(TimelineState &timeline)
+{
+    const int frames = timeline.data->frameCount();
+    if (frames == 0)
+        return;
+    if (timeline.currentFrame == 0)
+        enterFrame(timeline, 1);
+    else if (timeline.playing && timeline.currentFrame < frames)
+        enterFrame(timeline, timeline.currentFrame + 1);
+    else if (timeline.playing && frames > 1)
+        gotoFrame(timeline, 1);
+    for (auto &[depth, child] : timeline.displayList) {
+        if (child.timeline && child.bornInTick != m_tick)
+            runFrame(*child.timeline);
+    }
+}
+
+void TimelineRunner::enterFrame(TimelineState &timeline, int frame)
+{
+    timeline.currentFrame = frame;
+    for (const DisplayCommand &command : timeline.data->frames[frame - 1].commands) {
+        if (command.kind == DisplayCommand::Kind::Remove)
+            remove(timeline, command.placement.depth);
+        else
+            place(timeline, command.placement, frame);
+    }
+    queueActions(timeline, frame);
+}
+
+void TimelineRunner::place(TimelineState &timeline, const Placement &placement, int frame)
+{
+    const auto existing = timeline.displayList.find(placement.depth);
+    // A new placement on a taken depth takes the depth over, as Ruffle does.
+    if (!placement.modifies || existing == timeline.displayList.end()) {
+        if (placement.characterId)
+            instantiate(timeline, placement, frame);
+        return;
+    }
+    DisplayObject &object = existing->second;
+    if (placement.characterId && *placement.characterId != object.characterId) {
+        if (object.timeline || m_sprites.count(*placement.characterId)) {
+            // A sprite cannot take another character's place in Flash: the new character starts afresh
+            // where the old one stood.
+            Placement fresh{placement.depth,       false,        placement.characterId, object.matrix,
+                            object.colorTransform, object.ratio, object.clipDepth,      object.name,
+                            object.visible};
+            mergeInto(fresh, placement);
+            instantiate(timeline, fresh, frame);
+            return;
+        }
+        object.characterId = *placement.characterId;
+        object.placeFrame = frame;
+    }
+    applyFields(object, placement);
+}
+
+void TimelineRunner::instantiate(TimelineState &timeline, const Placement &placement, int frame)
+{
+    remove(timeline, placement.depth);
+    DisplayObject object;
+    object.characterId = *placement.characterId;
+    object.placeFrame = frame;
+    object.bornInTick = m_tick;
+    applyFields(object, placement);
+    const auto sprite = m_sprites.find(object.characterId);
+    if (sprite != m_sprites.end()) {
+        object.timeline = std::make_unique<TimelineState>();
+        object.timeline->data = &sprite->second;
+    }
+    DisplayObject &placed = timeline.displayList.insert_or_assign(placement.depth, std::move(object)).first->second;
+    // A sprite shows its first frame in the frame that places it.
+    if (placed.timeline)
+        runFrame(*placed.timeline);
+}
+
+void TimelineRunner::remove(TimelineState &timeline, int depth)
+{
+    const auto found = timeline.displayList.find(depth);
+    if (found == timeline.displayList.end())
+        return;
+    if (found->second.timeline)
+        forgetActions(*found->second.timeline);
+    timeline.displayList.erase(found);
+}
+
+void TimelineRunner::forgetActions(const TimelineState &timeline)
+{
+    for (QueuedActions &queued : m_queue) {
+        if (queued.target == &timeline)
+            queued.target = nullptr;
+    }
+    for (const auto &[depth, child] : timeline.displayList) {
+        if (child.timeline)
+            forgetActions(*child.timeline);
+    }
+}
+
+void TimelineRunner::queueActions(TimelineState &timeline, int frame)
+{
+    const auto &actions = timeline.data->frames[frame - 1].actions;
+    if (!actions.empty())
+        m_queue.push_back({&timeline, &actions});
+}
+
+// A goto rebuilds the timeline's display list as it stands at `frame`. Objects that are on the stage
+// at both ends keep their identity (a sprite keeps playing where it was); the frames in between run
+// no actions and place nothing that they remove again.
+void TimelineRunner::gotoFrame(TimelineState &timeline, int frame)
+{
+    frame = std::clamp(frame, 1, timeline.data->frameCount());
+    const bool rewind = frame <= timeline.currentFrame;
+    const int from = rewind ? 0 : timeline.currentFrame;
+
+    std::map<int, GotoPlacement> net;
+    int order = 0;
+    for (int f = from + 1; f <= frame; ++f) {
+        for (const DisplayCommand &command : timeline.data->frames[f - 1].commands) {
+            const int depth = command.placement.depth;
+            if (command.kind == DisplayCommand::Kind::Remove) {
+                net.erase(depth);
+                if (!rewind)
+                    remove(timeline, depth);
+                continue;
+            }
+            const Placement &placement = command.placement;
+            const auto found = net.find(depth);
+            if (!placement.modifies || found == net.end()) {
+                if (!placement.modifies && !placement.characterId)
+                    continue;
+                net.insert_or_assign(depth, GotoPlacement{placement, f, order++, !placement.modifies});
+            } else {
+                mergeInto(found->second.placement, placement);
+                if (placement.characterId)
+                    found->second.frame = f;
+            }
+        }
+    }
+
+    if (rewind) {
+        std::vector<int> stale;
+        for (const auto &[depth, child] : timeline.displayList) {
+            if (child.placeFrame > frame)
+                stale.push_back(depth);
+        }
+        for (int depth : stale)
+            remove(timeline, depth);
+    }
+    timeline.currentFrame = frame;
+
+    std::vector<const GotoPlacement *> ordered;
+    for (const auto &[depth, entry] : net)
+        ordered.push_back(&entry);
+    std::sort(ordered.begin(), ordered.end(), [](auto *a, auto *b) { return a->order < b->order; });
+    for (const GotoPlacement *entry : ordered) {
+        const Placement &placement = entry->placement;
+        const auto existing = timeline.displayList.find(placement.depth);
+        const bool keeps = existing != timeline.displayList.end() &&
+                           (!placement.characterId || *placement.characterId == existing->second.characterId) &&
+                           (rewind || !entry->placesNew);
+        if (keeps) {
+            if (entry->placesNew)
+                resetFields(existing->second);
+            applyFields(existing->second, placement);
+        } else if (placement.characterId) {
+            Placement fresh = placement;
+            fresh.modifies = !entry->placesNew;
+            place(timeline, fresh, entry->frame);
+        } else if (existing != timeline.displayList.end()) {
+            applyFields(existing->second, placement);
+        }
+    }
+    queueActions(timeline, frame);
+}
+
+void TimelineRunner::runActions()
+{
+    int lists = 0;
+    for (std::size_t i = 0; i < m_queue.size() && lists < maxActionListsPerFrame; ++i, ++lists) {
+        const QueuedActions queued = m_queue[i];
+        for (const FrameAction &action : *queued.actions) {
+            if (!m_queue[i].target)
+                break;
+            runAction(*queued.target, action);
+        }
+    }
+    m_queue.clear();
+}
+
+void TimelineRunner::runAction(TimelineState &timeline, const FrameAction &action)
+{
+    using Kind = FrameAction::Kind;
+    switch (action.kind) {
+    case Kind::Stop:
+        timeline.playing = false;
+        return;
+    case Kind::Play:
+        timeline.playing = true;
+        return;
+    case Kind::GotoFrame:
+    case Kind::GotoLabel:
+    case Kind::NextFrame:
+    case Kind::PrevFrame:
+        break;
+    }
+    int target = timeline.currentFrame;
+    if (action.kind == Kind::GotoFrame) {
+        target = action.frame;
+    } else if (action.kind == Kind::GotoLabel) {
+        const auto labelled = timeline.data->frameOfLabel(action.label);
+        if (!labelled)
+            return;
+        target = *labelled;
+    } else if (action.kind == Kind::NextFrame) {
+        target = std::min(timeline.currentFrame + 1, timeline.data->frameCount());
+    } else {
+        target = std::max(timeline.currentFrame - 1, 1);
+    }
+    // Flash's frame actions all stop the timeline where they land.
+    timeline.playing = false;
+    if (target != timeline.currentFrame)
+        gotoFrame(timeline, target);
+}
+
+} // namespace playback

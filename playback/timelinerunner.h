@@ -1,0 +1,44 @@
+#pragma once
+
+#include "playback/displayobject.h"
+#include "playback/timelinedata.h"
+
+#include <map>
+#include <vector>
+
+namespace playback {
+
+// Plays one frame of a whole stage as Flash does: every timeline runs its display-list commands
+// (the root first, then each sprite in depth order, sprites placed in this frame having run their
+// first frame when placed), then the frame actions queued on the way run in order.
+class TimelineRunner final
+{
+public:
+    explicit TimelineRunner(const std::map<quint16, TimelineData> &sprites) : m_sprites(sprites) {}
+
+    void advance(StageState &stage);
+
+private:
+    struct QueuedActions
+    {
+        TimelineState *target = nullptr; // null once the sprite left the stage
+        const std::vector<FrameAction> *actions = nullptr;
+    };
+
+    void runFrame(TimelineState &timeline);
+    void enterFrame(TimelineState &timeline, int frame);
+    void gotoFrame(TimelineState &timeline, int frame);
+    void place(TimelineState &timeline, const Placement &placement, int frame);
+    void instantiate(TimelineState &timeline, const Placement &placement, int frame);
+    void remove(TimelineState &timeline, int depth);
+    void forgetActions(const TimelineState &timeline);
+    void queueActions(TimelineState &timeline, int frame);
+    void runActions();
+    void runAction(TimelineState &timeline, const FrameAction &action);
+
+    const std::map<quint16, TimelineData> &m_sprites;
+    std::vector<QueuedActions> m_queue;
+    quint64 m_tick = 0;
+};
+
+} // namespace playback

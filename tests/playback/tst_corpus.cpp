@@ -1,0 +1,139 @@
+#include "playback/movie.h"
+#include "playback/player.h"
+#include "playback/supporttable.h"
+
+#include <QDir>
+#include <QFile>
+#include <QtTest>
+
+#include <algorithm>
+
+namespace {
+
+QByteArray readFile(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// The movie without its stream sound and frame scripts, as an uncompressed file: what is left of a
+// screen recording is its picture.
+QByteArray pictureOnly(const swf::Movie &movie)
+{
+    constexpr swf::TagCode left[] = {swf::TagCode::SoundStreamHead, swf::TagCode::SoundStreamHead2,
+                                     swf::TagCode::SoundStreamBlock, swf::TagCode::DoAction};
+    if (movie.tags.empty())
+        return {};
+    QByteArray file = movie.data.left(movie.tags.front().offset);
+    file[0] = 'F';
+    for (const swf::Tag &tag : movie.tags) {
+        if (std::find(std::begin(left), std::end(left), tag.code) == std::end(left))
+            file += movie.data.mid(tag.offset, tag.bodyOffset() - tag.offset + tag.body.size());
+    }
+    const quint32 length = quint32(file.size());
+    for (int i = 0; i < 4; ++i)
+        file[4 + i] = char((length >> (8 * i)) & 0xFF);
+    return file;
+}
+
+QStringList corpusMovies()
+{
+    return QDir(QStringLiteral(ZAFREL_CORPUS_DIR)).entryList({QStringLiteral("*.swf")}, QDir::Files, QDir::Name);
+}
+
+} // namespace
+
+// Real movies: every one is classified with its reasons, and those the engine takes play a few
+// frames without trouble. The pictures of recordings, their sound and scripts left out, play frame
+// by frame as a seek shows them, and repainting what changed gives the pixels of a full repaint.
+class tst_Corpus : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void movie_data();
+    void movie();
+    void recordingPicture_data();
+    void recordingPicture();
+};
+
+void tst_Corpus::movie_data()
+{
+    QTest::addColumn<QString>("path");
+    const QStringList files = corpusMovies();
+    if (files.isEmpty())
+        QSKIP("no corpus of real movies here");
+    for (const QString &file : files)
+        QTest::newRow(qPrintable(file)) << QDir(QStringLiteral(ZAFREL_CORPUS_DIR)).filePath(file);
+}
+
+void tst_Corpus::movie()
+{
+    QFETCH(QString, path);
+    const QByteArray bytes = readFile(path);
+    QVERIFY(!bytes.isEmpty());
+
+    const auto parsed = swf::parseMovie(bytes);
+    QVERIFY(parsed);
+    const playback::Classification classification = playback::classify(*parsed);
+    const playback::LoadResult loaded = playback::Movie::load(bytes);
+    QCOMPARE(bool(loaded.movie), classification.playsNatively());
+    if (!loaded.movie) {
+        QVERIFY(!classification.reasons().isEmpty());
+        QVERIFY(!loaded.error.isEmpty());
+        return;
+    }
+    playback::Player player(loaded.movie);
+    QImage image(320, 240, QImage::Format_ARGB32_Premultiplied);
+    const int last = std::max(1, loaded.movie->frameCount());
+    for (int frame : {1, (last + 1) / 2, last}) {
+        player.gotoFrame(frame);
+        player.render(image);
+        QVERIFY2(!player.hasFailed(), qPrintable(player.failure()));
+    }
+}
+
+void tst_Corpus::recordingPicture_data()
+{
+    QTest::addColumn<QByteArray>("movie");
+    if (corpusMovies().isEmpty())
+        QSKIP("no corpus of real movies here");
+    for (const QString &name : corpusMovies()) {
+        const auto parsed = swf::parseMovie(readFile(QDir(QStringLiteral(ZAFREL_CORPUS_DIR)).filePath(name)));
+        if (!parsed)
+            continue;
+        const QByteArray picture = pictureOnly(*parsed);
+        const auto stripped = swf::parseMovie(picture);
+        if (stripped && playback::classify(*stripped).playsNatively())
+            QTest::newRow(qPrintable(name)) << picture;
+    }
+}
+
+void tst_Corpus::recordingPicture()
+{
+    QFETCH(QByteArray, movie);
+    const playback::LoadResult loaded = playback::Movie::load(movie);
+    QVERIFY2(loaded.movie, qPrintable(loaded.error));
+
+    const QSize size = loaded.movie->stageSize().scaled(512, 512, Qt::KeepAspectRatio);
+    playback::Player incremental(loaded.movie);
+    playback::Player seeking(loaded.movie);
+    QImage persistent(size, QImage::Format_ARGB32_Premultiplied);
+    const int frames = std::min(loaded.movie->frameCount(), 400);
+    for (int frame = 1; frame <= frames; ++frame) {
+        if (frame > 1)
+            incremental.advance();
+        incremental.render(persistent);
+        QVERIFY2(!incremental.hasFailed(), qPrintable(incremental.failure()));
+        if (frame % 25 != 0 && frame != frames)
+            continue;
+        seeking.gotoFrame(frame);
+        QImage full(size, QImage::Format_ARGB32_Premultiplied);
+        seeking.render(full);
+        if (full != persistent)
+            QFAIL(qPrintable(QStringLiteral("frame %1 differs").arg(frame)));
+    }
+}
+
+QTEST_MAIN(tst_Corpus)
+#include "tst_corpus.moc"
