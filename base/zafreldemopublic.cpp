@@ -32,6 +32,13 @@ QString missingDocumentFormat()
     return qtTrId("launch.missing-document");
 }
 
+QString programFolderNotText()
+{
+    //% "No fue posible abrir el curso: el nombre de su carpeta tiene caracteres que no son texto válido
+    //(UTF-8).\r\n\r\nCarpeta:  %s\r\n\r\nCambie el nombre de la carpeta y vuelva a abrir el programa."
+    return qtTrId("launch.folder-not-text");
+}
+
 QString playerTitleFormat()
 {
     //% "Zafrel - Reproduciendo video \"%s\""

@@ -17,6 +17,7 @@ void installStringTable();
 QString applicationTitle();      // "Zafrel Demostración y curso en videos"
 QString missingVideoFormat();    // caption, file name, program folder
 QString missingDocumentFormat(); // caption, file name
+QString programFolderNotText();  // the program folder, undecodable bytes replaced
 QString playerTitleFormat();     // caption
 
 // Puts the arguments, in order, in place of each "%s" of the format, unchanged; the inserted

@@ -1,5 +1,6 @@
 #include "menu/tfrmmain.h"
 
+#include "base/errors.h"
 #include "base/zafreldemopublic.h"
 #include "menu/coursefolder.h"
 
@@ -337,6 +338,9 @@ void TfrmMain::applyColourSet(const colours::ColourSet &set)
 void TfrmMain::FormCreate()
 {
     CarpetaPrograma = coursefolder::programFolder();
+    // A folder whose name is not text would turn every path into one of another folder.
+    if (CarpetaPrograma.isEmpty())
+        throw Error(texts::format(texts::programFolderNotText(), {coursefolder::programFolderForDisplay()}));
     for (ExpanderPanel *section : m_sections)
         section->setExpanded(false);
     m_pager->setActivePageIndex(startPage(Parametro));

@@ -1,5 +1,7 @@
 #include "player/enginefiles.h"
 
+#include "player/enginefilelist.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
@@ -20,27 +22,28 @@ QString engineFolder()
 {
     if (!chosenFolder().isEmpty())
         return chosenFolder();
-    return QCoreApplication::applicationDirPath() + QStringLiteral("/ruffle");
+    // Empty when the executable's path is not valid text: never another folder in its place.
+    const QString program = QCoreApplication::applicationDirPath();
+    return program.isEmpty() ? QString() : program + QStringLiteral("/ruffle");
 }
 
 void setEngineFolder(const QString &folder) { chosenFolder() = folder; }
 
 const QStringList &engineFileNames()
 {
-    // The entry script, then the glue and module of the build with WebAssembly extensions and of the
-    // plain build it falls back to.
-    static const QStringList names = {
-        QStringLiteral("ruffle.js"),
-        QStringLiteral("core.ruffle.c80159b526e567babaf5.js"),
-        QStringLiteral("826bb0938097485a2c9d.wasm"),
-        QStringLiteral("core.ruffle.f000070ea72f8ae4fe3a.js"),
-        QStringLiteral("72a20ef1c0b8ceb37720.wasm"),
-    };
+    static const QStringList names = [] {
+        QStringList list;
+        for (const char *name : engineFileList)
+            list.append(QLatin1String(name));
+        return list;
+    }();
     return names;
 }
 
 QStringList missingEngineFiles()
 {
+    if (engineFolder().isEmpty())
+        return engineFileNames();
     const QDir folder(engineFolder());
     QStringList missing;
     for (const QString &name : engineFileNames())

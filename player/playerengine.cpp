@@ -1,6 +1,6 @@
 #include "player/playerengine.h"
 
-#include "player/ruffleengine.h"
+#include "player/defaultengine.h"
 
 namespace player {
 
@@ -20,7 +20,7 @@ std::unique_ptr<PlayerEngine> createEngine(QWidget *parent)
 {
     if (chosenFactory())
         return chosenFactory()(parent);
-    return std::make_unique<RuffleEngine>(parent);
+    return createDefaultEngine(parent);
 }
 
 } // namespace player

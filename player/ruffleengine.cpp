@@ -1,6 +1,7 @@
 #include "player/ruffleengine.h"
 
 #include "base/zafreldemopublic.h"
+#include "player/defaultengine.h"
 #include "player/enginefiles.h"
 #include "player/playertexts.h"
 #include "player/rufflepage.h"
@@ -44,7 +45,7 @@ RuffleEngine::RuffleEngine(QWidget *parent)
     m_profile = std::make_unique<QWebEngineProfile>();
     // The engine's page texts follow any Spanish; its player menu only the exact name es-ES.
     m_profile->setHttpAcceptLanguage(QStringLiteral("es-ES,es"));
-    m_schemeHandler = new SchemeHandler(m_profile.get());
+    m_schemeHandler = new SchemeHandler(engineFolder(), m_profile.get());
     m_profile->installUrlSchemeHandler(schemeName, m_schemeHandler);
 
     m_page = std::make_unique<RufflePage>(m_profile.get(), nullptr);
@@ -126,5 +127,7 @@ void RuffleEngine::play()
 void RuffleEngine::halt() { run(QStringLiteral("zafrelHost.setPlaying(false)")); }
 
 QWidget *RuffleEngine::widget() { return m_view.get(); }
+
+std::unique_ptr<PlayerEngine> createDefaultEngine(QWidget *parent) { return std::make_unique<RuffleEngine>(parent); }
 
 } // namespace player

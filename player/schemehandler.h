@@ -12,12 +12,14 @@ class SchemeHandler final : public QWebEngineUrlSchemeHandler
     Q_DISABLE_COPY_MOVE(SchemeHandler)
 
 public:
-    explicit SchemeHandler(QObject *parent);
+    // The engine's files are read from engineFolder, fixed for the handler's life.
+    SchemeHandler(const QString &engineFolder, QObject *parent);
 
     void setMovieFolder(const QString &folder);
     void requestStarted(QWebEngineUrlRequestJob *job) override;
 
 private:
+    const QString m_engineFolder;
     QString m_movieFolder;
 };
 

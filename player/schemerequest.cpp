@@ -1,5 +1,6 @@
 #include "player/schemerequest.h"
 
+#include "player/checkedfile.h"
 #include "player/enginefiles.h"
 
 #include <QDir>
@@ -68,7 +69,8 @@ int hexValue(QChar c)
     return -1;
 }
 
-// An escape may stand for a letter of a file name, never for something that changes the path's shape.
+// An escape may stand for a letter of a file name, a percent sign included (the path is decoded
+// once), never for something that changes the path's shape.
 bool hasEscapedStructure(const QString &encodedPath)
 {
     for (qsizetype at = encodedPath.indexOf(QLatin1Char('%')); at >= 0;
@@ -80,7 +82,7 @@ bool hasEscapedStructure(const QString &encodedPath)
         if (high < 0 || low < 0)
             return true;
         const int byte = high * 16 + low;
-        if (byte < 0x20 || byte == 0x7f || QByteArrayView("/\\.%").contains(char(byte)))
+        if (byte < 0x20 || byte == 0x7f || QByteArrayView("/\\.").contains(char(byte)))
             return true;
     }
     return false;
@@ -143,15 +145,32 @@ ServedFile resolveRequest(const QUrl &url, const QString &engineFolder, const QS
         return {};
     }
     if (segments.front() == engineArea) {
-        if (segments.size() != 2 || !engineFileNames().contains(segments.back()))
+        if (engineFolder.isEmpty() || segments.size() != 2 || !engineFileNames().contains(segments.back()))
             return {};
-        const QString file = QDir(engineFolder).filePath(segments.back());
-        if (!QFileInfo(file).isFile())
+        const QFileInfo file(QDir(engineFolder).filePath(segments.back()));
+        if (!file.isFile())
             return {};
-        return served(ServedFile::Source::File, file);
+        return served(ServedFile::Source::File, file.canonicalFilePath());
     }
     if (segments.front() == movieArea)
         return movieFile(segments.mid(1), movieFolder);
+    return {};
+}
+
+std::unique_ptr<QIODevice> openServedFile(const ServedFile &file)
+{
+    switch (file.source) {
+    case ServedFile::Source::Refused:
+        return {};
+    case ServedFile::Source::Resource: {
+        auto resource = std::make_unique<QFile>(file.path);
+        if (!resource->open(QIODevice::ReadOnly))
+            return {};
+        return resource;
+    }
+    case ServedFile::Source::File:
+        return openCheckedFile(file.path);
+    }
     return {};
 }
 

@@ -4,6 +4,10 @@
 #include <QString>
 #include <QUrl>
 
+#include <memory>
+
+class QIODevice;
+
 namespace player {
 
 // The one URL scheme through which the player's page reads anything from this machine:
@@ -26,9 +30,18 @@ struct ServedFile
     QByteArray mimeType;
 };
 
-// Decides what a request of the page gets. Anything that is not exactly one of the forms above is
-// refused: another host, an escaped separator or dot, an empty, "." or ".." segment, a backslash,
+// Decides what a request of the page gets. The path is decoded once, so "%25" is a percent sign in
+// a file name. Anything that is not exactly one of the forms above is refused: another host, an
+// escaped separator or dot, an empty, "." or ".." segment, a backslash,
 // an engine file off the list, or a movie-folder path that leaves the folder once links are followed.
 ServedFile resolveRequest(const QUrl &url, const QString &engineFolder, const QString &movieFolder);
+
+} // namespace player
+
+namespace player {
+
+// The content of what resolveRequest() allowed, read from a file opened and checked once more
+// (openCheckedFile) so that what is served is what was checked; empty when it is refused.
+std::unique_ptr<QIODevice> openServedFile(const ServedFile &file);
 
 } // namespace player

@@ -15,6 +15,10 @@
         <source>No fue posible abrir el documento &quot;%s&quot;&#xd;&#xa;&#xd;&#xa;No existe el archivo &quot;%s&quot; </source>
         <translation>No fue posible abrir el documento &quot;%s&quot;&#xd;&#xa;&#xd;&#xa;No existe el archivo &quot;%s&quot; </translation>
     </message>
+    <message id="launch.folder-not-text">
+        <source>No fue posible abrir el curso: el nombre de su carpeta tiene caracteres que no son texto válido (UTF-8).&#xd;&#xa;&#xd;&#xa;Carpeta:  %s&#xd;&#xa;&#xd;&#xa;Cambie el nombre de la carpeta y vuelva a abrir el programa.</source>
+        <translation>No fue posible abrir el curso: el nombre de su carpeta tiene caracteres que no son texto válido (UTF-8).&#xd;&#xa;&#xd;&#xa;Carpeta:  %s&#xd;&#xa;&#xd;&#xa;Cambie el nombre de la carpeta y vuelva a abrir el programa.</translation>
+    </message>
     <message id="player.title">
         <source>Zafrel - Reproduciendo video &quot;%s&quot;</source>
         <translation>Zafrel - Reproduciendo video &quot;%s&quot;</translation>

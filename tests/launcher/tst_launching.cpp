@@ -128,6 +128,26 @@ private slots:
         QCOMPARE(coursefolder::joinPath(folder, QStringLiteral("Demo inventario.swf")), path);
     }
 
+    void programFolderIsNeverAnotherFolder_data()
+    {
+        QTest::addColumn<QByteArray>("executable");
+        QTest::addColumn<QString>("folder");
+        // clang-format off
+        QTest::newRow("plain") << QByteArray("/opt/curso/zafrel9demo") << "/opt/curso/";
+        QTest::newRow("accents in UTF-8") << QByteArray("/opt/Español/zafrel9demo") << "/opt/Español/";
+        QTest::newRow("a Latin-1 letter") << QByteArray("/opt/Espa\xf1ol/zafrel9demo") << "";
+        QTest::newRow("a Latin-1 letter above") << QByteArray("/opt/a\xf1o/curso/zafrel9demo") << "";
+        QTest::newRow("no path") << QByteArray() << "";
+        QTest::newRow("a relative path") << QByteArray("curso/zafrel9demo") << "";
+        // clang-format on
+    }
+    void programFolderIsNeverAnotherFolder()
+    {
+        QFETCH(QByteArray, executable);
+        QFETCH(QString, folder);
+        QCOMPARE(coursefolder::folderOfExecutable(executable), folder);
+    }
+
     void programFolderEndsWithItsSeparator()
     {
         TfrmMain window;

@@ -7,6 +7,12 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <fcntl.h>
+
+#include <atomic>
+#include <cstdio>
+#include <thread>
+
 using player::ServedFile;
 
 Q_DECLARE_METATYPE(ServedFile::Source)
@@ -22,7 +28,12 @@ private slots:
     void requestIsServedOrRefused_data();
     void requestIsServedOrRefused();
     void engineGetsItsModuleAsWasm();
+    void movieAddressRoundTrips_data();
     void movieAddressRoundTrips();
+    void servedFileIsReadFromWhatWasChecked_data();
+    void servedFileIsReadFromWhatWasChecked();
+    void swappedInLinkNeverServesTheOutside_data();
+    void swappedInLinkNeverServesTheOutside();
 
 private:
     void touch(const QString &relative);
@@ -77,8 +88,6 @@ void tst_SchemeRequest::requestIsServedOrRefused_data()
     } rows[] = {
         {"host page", "zafrel://app/player.html", resource},
         {"host script", "zafrel://app/host.js", resource},
-        {"engine entry script", "zafrel://app/ruffle/ruffle.js", served},
-        {"engine module", "zafrel://app/ruffle/826bb0938097485a2c9d.wasm", served},
         {"the movie, spaces and accents encoded", "zafrel://app/movie/Demo%20Zafrel_Programaci%C3%B3n.swf", served},
         {"the movie with a query", "zafrel://app/movie/Demo%20Zafrel_Programaci%C3%B3n.swf?leccion=1", served},
         {"a file in a sub-folder", "zafrel://app/movie/imagenes/logo.png", served},
@@ -96,7 +105,7 @@ void tst_SchemeRequest::requestIsServedOrRefused_data()
         {"escaped dots", "zafrel://app/movie/%2e%2e/secreto.txt", refused},
         {"escaped slash", "zafrel://app/movie/..%2Fsecreto.txt", refused},
         {"escaped backslash", "zafrel://app/movie/..%5Csecreto.txt", refused},
-        {"escaped percent", "zafrel://app/movie/%2541.swf", refused},
+        {"escaped percent is a percent sign", "zafrel://app/movie/%2541.swf", served},
         {"escaped nul", "zafrel://app/movie/dentro.png%00.swf", refused},
         {"absolute path after the area", "zafrel://app/movie//etc/passwd", refused},
         {"backslash", "zafrel://app/movie/imagenes\\logo.png", refused},
@@ -112,6 +121,8 @@ void tst_SchemeRequest::requestIsServedOrRefused_data()
         // clang-format off
         QTest::newRow(row.name) << QString::fromUtf8(row.address) << row.source;
     // clang-format on
+    for (const QString &name : player::engineFileNames())
+        QTest::addRow("engine file %s", qPrintable(name)) << QStringLiteral("zafrel://app/ruffle/") + name << served;
 }
 
 void tst_SchemeRequest::requestIsServedOrRefused()
@@ -130,19 +141,112 @@ void tst_SchemeRequest::requestIsServedOrRefused()
 
 void tst_SchemeRequest::engineGetsItsModuleAsWasm()
 {
-    QCOMPARE(resolve(QUrl(QStringLiteral("zafrel://app/ruffle/72a20ef1c0b8ceb37720.wasm"))).mimeType,
-             QByteArray("application/wasm"));
-    QCOMPARE(resolve(QUrl(QStringLiteral("zafrel://app/ruffle/ruffle.js"))).mimeType, QByteArray("text/javascript"));
+    for (const QString &name : player::engineFileNames()) {
+        const QByteArray expected = name.endsWith(QLatin1String(".wasm")) ? "application/wasm" : "text/javascript";
+        QCOMPARE(resolve(QUrl(QStringLiteral("zafrel://app/ruffle/") + name)).mimeType, expected);
+    }
     QCOMPARE(resolve(QUrl(QStringLiteral("zafrel://app/player.html"))).mimeType, QByteArray("text/html"));
+}
+
+void tst_SchemeRequest::movieAddressRoundTrips_data()
+{
+    QTest::addColumn<QString>("name");
+    // clang-format off
+    QTest::newRow("spaces and accents") << QStringLiteral("Demo Zafrel_Programación.swf");
+    QTest::newRow("a percent sign") << QStringLiteral("%41.swf");
+    // clang-format on
 }
 
 void tst_SchemeRequest::movieAddressRoundTrips()
 {
-    const QString movie = m_root.filePath(QStringLiteral("curso/Demo Zafrel_Programación.swf"));
+    QFETCH(QString, name);
+    const QString movie = m_root.filePath(QStringLiteral("curso/") + name);
     const ServedFile file = resolve(player::movieUrl(movie));
     QCOMPARE(file.source, ServedFile::Source::File);
     QCOMPARE(file.path, QFileInfo(movie).canonicalFilePath());
     QCOMPARE(file.mimeType, QByteArray("application/x-shockwave-flash"));
+}
+
+void tst_SchemeRequest::servedFileIsReadFromWhatWasChecked_data()
+{
+    QTest::addColumn<QString>("address");
+    QTest::addColumn<QByteArray>("content");
+    // clang-format off
+    QTest::newRow("a file of the folder") << QStringLiteral("zafrel://app/movie/imagenes/logo.png") << QByteArray("logo");
+    QTest::newRow("a link that stays inside") << QStringLiteral("zafrel://app/movie/dentro.png") << QByteArray("logo");
+    QTest::newRow("the host page") << QStringLiteral("zafrel://app/player.html") << QByteArray("<!DOCTYPE html>");
+    QTest::newRow("refused") << QStringLiteral("zafrel://app/movie/fuera.txt") << QByteArray();
+    // clang-format on
+}
+
+void tst_SchemeRequest::servedFileIsReadFromWhatWasChecked()
+{
+    QFETCH(QString, address);
+    QFETCH(QByteArray, content);
+    QFile logo(m_root.filePath(QStringLiteral("curso/imagenes/logo.png")));
+    QVERIFY(logo.open(QIODevice::WriteOnly));
+    logo.write("logo");
+    logo.close();
+    const std::unique_ptr<QIODevice> served = player::openServedFile(resolve(QUrl(address)));
+    QCOMPARE(bool(served), !content.isEmpty());
+    if (served)
+        QVERIFY(served->readAll().startsWith(content));
+}
+
+void tst_SchemeRequest::swappedInLinkNeverServesTheOutside_data()
+{
+    // Beside the served name lies a link out of the folder; a thread keeps exchanging the two.
+    QTest::addColumn<QString>("address");
+    QTest::addColumn<QString>("swapped");
+    // clang-format off
+    QTest::newRow("a file and a link to a file") << QStringLiteral("zafrel://app/movie/carrera.txt")
+                                                 << QStringLiteral("carrera.txt");
+    QTest::newRow("a folder and a link to a folder") << QStringLiteral("zafrel://app/movie/tramo/carrera.txt")
+                                                     << QStringLiteral("tramo");
+    // clang-format on
+}
+
+void tst_SchemeRequest::swappedInLinkNeverServesTheOutside()
+{
+    QFETCH(QString, address);
+    QFETCH(QString, swapped);
+    QTemporaryDir root;
+    QDir folder(root.path());
+    QVERIFY(folder.mkpath(QStringLiteral("curso/tramo")) && folder.mkpath(QStringLiteral("fuera")));
+    for (const auto &[name, text] :
+         {std::pair{"curso/carrera.txt", "dentro"}, std::pair{"curso/tramo/carrera.txt", "dentro"},
+          std::pair{"fuera/carrera.txt", "SECRETO"}}) {
+        QFile file(root.filePath(QLatin1String(name)));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(text);
+    }
+    const QString outside =
+        swapped == QLatin1String("tramo") ? QStringLiteral("fuera") : QStringLiteral("fuera/carrera.txt");
+    const QString inPlace = root.filePath(QStringLiteral("curso/") + swapped);
+    const QString link = inPlace + QStringLiteral(".enlace");
+    QVERIFY(QFile::link(root.filePath(outside), link));
+
+    std::atomic<bool> stop = false;
+    std::thread swapper([&] {
+        const QByteArray a = QFile::encodeName(inPlace);
+        const QByteArray b = QFile::encodeName(link);
+        while (!stop)
+            ::renameat2(AT_FDCWD, a.constData(), AT_FDCWD, b.constData(), RENAME_EXCHANGE);
+    });
+    int inside = 0;
+    int leaked = 0;
+    for (int i = 0; i < 3000; ++i) {
+        const std::unique_ptr<QIODevice> served = player::openServedFile(
+            player::resolveRequest(QUrl(address), QString(), root.filePath(QStringLiteral("curso"))));
+        const QByteArray content = served ? served->readAll() : QByteArray();
+        inside += content == "dentro";
+        leaked += content.contains("SECRETO");
+    }
+    stop = true;
+    swapper.join();
+    QCOMPARE(leaked, 0);
+    // The swap really raced the requests: the file inside was served between the swaps.
+    QVERIFY(inside > 0);
 }
 
 int main(int argc, char **argv)

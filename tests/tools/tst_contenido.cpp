@@ -6,6 +6,10 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 namespace {
 
 const QString tool = QStringLiteral(ZAFREL_COURSE_DIR "/zafrel-contenido");
@@ -154,6 +158,42 @@ private slots:
         } else {
             QVERIFY2(run.err.isEmpty(), qPrintable(run.err));
         }
+    }
+
+    // Run from a folder whose name holds a Latin-1 "ñ", with every course file beside it: the tool
+    // refuses, naming the problem, and lists no other folder.
+    void folderNameThatIsNotTextIsRefused()
+    {
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        QVERIFY(makeCourseFolder(dir.path(), {}));
+        // Qt cannot name such a folder, so it is made and cleared by its bytes; the tool is started
+        // through a link of a plain name, and the system still reports its real path.
+        const QByteArray latin1 = QFile::encodeName(dir.path()) + "/curso-espa\xf1ol";
+        const QByteArray copy = latin1 + "/zafrel-contenido";
+        const QString link = dir.filePath(QStringLiteral("lanzador"));
+        const auto clear = qScopeGuard([&] {
+            ::unlink(copy.constData());
+            ::rmdir(latin1.constData());
+        });
+        QCOMPARE(::mkdir(latin1.constData(), 0755), 0);
+        QFile original(tool);
+        QVERIFY(original.open(QIODevice::ReadOnly));
+        const QByteArray program = original.readAll();
+        const int out = ::open(copy.constData(), O_WRONLY | O_CREAT | O_TRUNC, 0755);
+        QVERIFY(out >= 0);
+        const bool written = ::write(out, program.constData(), program.size()) == ssize_t(program.size());
+        ::close(out);
+        QVERIFY(written);
+        QCOMPARE(::symlink(copy.constData(), QFile::encodeName(link).constData()), 0);
+
+        const Run run = runTool(link, {});
+        QCOMPARE(run.exitCode, 2);
+        QVERIFY2(run.out.isEmpty(), qPrintable(run.out.left(200)));
+        QVERIFY2(run.err.contains(QStringLiteral("no son texto válido (UTF-8)")), qPrintable(run.err));
+        QVERIFY2(run.err.contains(QStringLiteral("curso-espa\uFFFDol")), qPrintable(run.err));
+        // A folder named on the command line still works.
+        QCOMPARE(runTool(link, {dir.path()}).exitCode, 0);
     }
 
     void tsvHasOneLineOfSevenColumnsPerLinkInScreenOrder()

@@ -235,6 +235,12 @@ int run(const QStringList &arguments, const QString &defaultFolder, QTextStream 
         return NothingMissing;
     }
 
+    if (!parsed.options.folder && defaultFolder.isEmpty()) {
+        err << usageError(QStringLiteral("el nombre de la carpeta de este programa, %1, tiene caracteres que no "
+                                         "son texto válido (UTF-8); cambie su nombre o indique la CARPETA")
+                              .arg(quoted(coursefolder::programFolderForDisplay())));
+        return BadUsage;
+    }
     const QString folder = parsed.options.folder.value_or(defaultFolder);
     const QFileInfo info(folder);
     if (!info.exists()) {

@@ -47,7 +47,8 @@ QList<Entry> survey(const QString &folder);
 void writeTsv(QTextStream &out, const QList<Entry> &entries);
 void writeSummary(QTextStream &out, const QString &folder, const QList<Entry> &entries);
 
-// The whole command: parses, checks the folder, writes the listing or the help to out and any
+// The whole command: parses, checks the folder (an empty default folder is one whose name is not
+// text, refused unless the command line names a folder), writes the listing or the help to out and any
 // error to err, and returns the exit code.
 int run(const QStringList &arguments, const QString &defaultFolder, QTextStream &out, QTextStream &err);
 

@@ -1,0 +1,45 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+
+namespace player {
+
+// What a movie file's header says, and whether its body can bear it out. Read before the movie is
+// handed to an engine, so that a file that cannot be a playable movie is refused at once rather
+// than left to an engine that would wait or run out of memory on it.
+struct MovieHeader
+{
+    char compression = 0;            // 'F' none, 'C' zlib, 'Z' LZMA
+    int version = 0;                 // the format version byte
+    std::uint32_t claimedLength = 0; // the header's length of the whole uncompressed movie
+    std::uint64_t bodyLength = 0;    // bytes the file really yields, header included, at most the claim
+    std::uint64_t firstTagEnd = 0;   // where the first tag after the frame header ends
+};
+
+enum class MovieFault {
+    None,
+    NotAMovie,           // no FWS, CWS or ZWS signature
+    ShorterThanFirstTag, // the body ends before its frame header and first tag are complete
+    LengthBeyondBody,    // the claimed length is far more than the body holds or could hold
+};
+
+struct MovieCheck
+{
+    MovieFault fault = MovieFault::NotAMovie;
+    MovieHeader header;
+};
+
+// Fills the buffer with up to the given number of the file's next bytes; 0 at its end.
+using ReadBytes = std::function<std::size_t(std::uint8_t *buffer, std::size_t size)>;
+
+// Reads the movie from its start. A compressed body is inflated as a stream, never further than
+// the claimed length and never at all when the claim is beyond any real movie's compression of
+// the file's size; nothing but the first few bytes is kept.
+MovieCheck checkMovieHeader(const ReadBytes &read, std::uint64_t fileSize);
+
+// The same for a movie held in memory.
+MovieCheck checkMovieHeader(const std::uint8_t *data, std::size_t size);
+
+} // namespace player
