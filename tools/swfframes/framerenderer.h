@@ -1,0 +1,53 @@
+#pragma once
+
+#include "playback/stagepainter.h"
+
+#include <QByteArray>
+#include <QSize>
+#include <QString>
+#include <QStringList>
+
+#include <optional>
+#include <vector>
+
+class QTextStream;
+
+namespace swfframes {
+
+// What to render: the frames as the player shows them after playing from the start with no input.
+struct FrameJob
+{
+    QString moviePath; // files the movie loads are looked for beside it
+    QByteArray movie;  // the file's bytes, already read
+    std::optional<QSize> size; // none: the stage size in pixels; else the stage fitted as the player window fits it
+    playback::Quality quality = playback::Quality::High;
+    std::vector<int> frames; // ascending, distinct, 1 = the first frame shown
+    QString outDir;          // receives FRAME.png for each frame
+};
+
+enum class RenderOutcome {
+    Written,     // every frame's picture is in outDir
+    Refused,     // the engine does not play this movie
+    WriteFailed, // a picture could not be saved
+};
+
+// One engine that renders frames of a movie into picture files.
+class FrameRenderer
+{
+public:
+    virtual ~FrameRenderer() = default;
+    // `trace` receives the movie's trace() output up to the last frame, one line per call;
+    // `problems` why the engine refused the movie or what could not be written, one line each.
+    virtual RenderOutcome render(const FrameJob &job, QTextStream &trace, QStringList &problems) = 0;
+};
+
+class NativeFrameRenderer final : public FrameRenderer
+{
+public:
+    NativeFrameRenderer() = default;
+    Q_DISABLE_COPY_MOVE(NativeFrameRenderer)
+
+    RenderOutcome render(const FrameJob &job, QTextStream &trace, QStringList &problems) override;
+};
+
+} // namespace swfframes

@@ -1,0 +1,37 @@
+#include "tools/swfframes/framerenderer.h"
+
+#include "playback/movie.h"
+#include "playback/player.h"
+
+#include <QDir>
+#include <QImage>
+
+namespace swfframes {
+
+RenderOutcome NativeFrameRenderer::render(const FrameJob &job, QTextStream &, QStringList &problems)
+{
+    const playback::LoadResult loaded = playback::Movie::load(job.movie);
+    if (!loaded.movie) {
+        problems << loaded.error;
+        return RenderOutcome::Refused;
+    }
+    playback::Player player(loaded.movie);
+    QImage image(job.size.value_or(loaded.movie->stageSize()), QImage::Format_ARGB32_Premultiplied);
+    const QDir outDir(job.outDir);
+    for (int frame : job.frames) {
+        player.gotoFrame(frame);
+        player.render(image, job.quality);
+        if (player.hasFailed()) {
+            problems << player.failure();
+            return RenderOutcome::Refused;
+        }
+        const QString file = outDir.filePath(QStringLiteral("%1.png").arg(frame));
+        if (!image.save(file, "PNG")) {
+            problems << QStringLiteral("cannot write %1").arg(file);
+            return RenderOutcome::WriteFailed;
+        }
+    }
+    return RenderOutcome::Written;
+}
+
+} // namespace swfframes

@@ -1,0 +1,89 @@
+#include "tools/swfframes/swfframes.h"
+
+#include "playback/supporttable.h"
+#include "tools/swfframes/framerenderer.h"
+#include "tools/swfframes/options.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTextStream>
+
+#include <algorithm>
+#include <memory>
+
+namespace swfframes {
+
+namespace {
+
+// The engine the player would choose: ours when it plays all of the movie.
+Engine chosenEngine(Engine requested, const QByteArray &movie)
+{
+    if (requested != Engine::Auto)
+        return requested;
+    const auto file = swf::parseMovie(movie);
+    return file && playback::classify(*file).playsNatively() ? Engine::Native : Engine::Ruffle;
+}
+
+std::unique_ptr<FrameRenderer> rendererFor(Engine engine)
+{
+    if (engine == Engine::Native)
+        return std::make_unique<NativeFrameRenderer>();
+    return nullptr;
+}
+
+} // namespace
+
+int run(const QStringList &arguments, QTextStream &out, QTextStream &err)
+{
+    const ParsedOptions parsed = parseOptions(arguments);
+    if (!parsed.error.isEmpty()) {
+        err << "swfframes: " << parsed.error << Qt::endl;
+        return BadUsage;
+    }
+    const Options &options = parsed.options;
+    QFile file(options.moviePath);
+    if (!file.open(QIODevice::ReadOnly)) {
+        err << "swfframes: cannot read " << options.moviePath << ": " << file.errorString() << Qt::endl;
+        return BadUsage;
+    }
+    if (!QDir().mkpath(options.outDir)) {
+        err << "swfframes: cannot create " << options.outDir << Qt::endl;
+        return BadUsage;
+    }
+
+    FrameJob job;
+    job.moviePath = QFileInfo(options.moviePath).absoluteFilePath();
+    job.movie = file.readAll();
+    job.size = options.size;
+    job.quality = options.quality;
+    job.frames = options.frames;
+    std::sort(job.frames.begin(), job.frames.end());
+    job.frames.erase(std::unique(job.frames.begin(), job.frames.end()), job.frames.end());
+    job.outDir = options.outDir;
+
+    const std::unique_ptr<FrameRenderer> renderer = rendererFor(chosenEngine(options.engine, job.movie));
+    if (!renderer) {
+        err << "swfframes: ruffle engine not available" << Qt::endl;
+        return EngineRefused;
+    }
+    QString traceText;
+    QTextStream trace(&traceText);
+    QStringList problems;
+    const RenderOutcome outcome = renderer->render(job, trace, problems);
+    for (const QString &problem : problems)
+        err << "swfframes: " << problem << Qt::endl;
+    if (options.trace)
+        out << traceText << Qt::flush;
+    switch (outcome) {
+    case RenderOutcome::Written:
+        return Rendered;
+    case RenderOutcome::Refused:
+        return EngineRefused;
+    case RenderOutcome::WriteFailed:
+        break;
+    }
+    return BadUsage;
+}
+
+} // namespace swfframes
