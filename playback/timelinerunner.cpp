@@ -281,7 +281,6 @@ void TimelineRunner::runAction(TimelineState &timeline, const FrameAction &actio
     case Kind::PrevFrame:
         break;
     }
-    timeline.playing = false;
     int target = timeline.currentFrame;
     if (action.kind == Kind::GotoFrame) {
         target = action.frame;
@@ -295,6 +294,8 @@ void TimelineRunner::runAction(TimelineState &timeline, const FrameAction &actio
     } else {
         target = std::max(timeline.currentFrame - 1, 1);
     }
+    // Flash's frame actions all stop the timeline where they land.
+    timeline.playing = false;
     if (target != timeline.currentFrame)
         gotoFrame(timeline, target);
 }

@@ -1,0 +1,130 @@
+#include "tests/playback/moviefixtures.h"
+
+#include <QtTest>
+
+namespace fixtures {
+
+swftest::SwfWriter newMovie()
+{
+    swftest::SwfWriter movie(10, swf::Rect{0, stage.width() * 20, 0, stage.height() * 20});
+    movie.setBackgroundColor(rgba(Qt::white));
+    return movie;
+}
+
+swf::Rgba rgba(const QColor &color)
+{
+    return swf::Rgba{quint8(color.red()), quint8(color.green()), quint8(color.blue()), quint8(color.alpha())};
+}
+
+namespace {
+
+swf::DefineShape rectangleWithFill(quint16 id, const swf::FillStyle &fill, QSize size)
+{
+    const qint32 w = size.width() * 20;
+    const qint32 h = size.height() * 20;
+    swf::DefineShape shape;
+    shape.id = id;
+    shape.version = 3;
+    shape.bounds = swf::Rect{0, w, 0, h};
+    shape.edgeBounds = shape.bounds;
+    shape.shape.styles.fills.push_back(fill);
+    swf::StyleChange start;
+    start.moveTo = swf::Point{0, 0};
+    start.fill1 = 1;
+    shape.shape.records = {start, swf::StraightEdge{w, 0}, swf::StraightEdge{0, h}, swf::StraightEdge{-w, 0},
+                           swf::StraightEdge{0, -h}};
+    return shape;
+}
+
+} // namespace
+
+swf::DefineShape rectangle(quint16 id, const QColor &color, QSize size)
+{
+    swf::FillStyle fill;
+    fill.type = swf::FillType::Solid;
+    fill.color = rgba(color);
+    return rectangleWithFill(id, fill, size);
+}
+
+swf::DefineShape bitmapTile(quint16 id, quint16 bitmapId, QSize size)
+{
+    swf::FillStyle fill;
+    fill.type = swf::FillType::NonSmoothedClippedBitmap;
+    fill.bitmapId = bitmapId;
+    fill.matrix.scaleX = 20;
+    fill.matrix.scaleY = 20;
+    return rectangleWithFill(id, fill, size);
+}
+
+void defineSolidBitmap(swftest::SwfWriter &movie, quint16 id, QSize size, const QColor &color)
+{
+    swf::DefineBitsLossless bitmap;
+    bitmap.id = id;
+    bitmap.version = 1;
+    bitmap.format = swf::LosslessFormat::Rgb32;
+    bitmap.width = quint16(size.width());
+    bitmap.height = quint16(size.height());
+    QByteArray pixels;
+    for (int i = 0; i < size.width() * size.height(); ++i) {
+        pixels.append(char(0xFF));
+        pixels.append(char(color.red()));
+        pixels.append(char(color.green()));
+        pixels.append(char(color.blue()));
+    }
+    movie.defineBitsLossless(bitmap, pixels);
+}
+
+swf::Matrix at(QPoint pixels)
+{
+    swf::Matrix matrix;
+    matrix.translateX = pixels.x() * 20;
+    matrix.translateY = pixels.y() * 20;
+    return matrix;
+}
+
+swf::PlaceObject place(quint16 depth, quint16 characterId, QPoint pixels)
+{
+    swf::PlaceObject place;
+    place.version = 2;
+    place.depth = depth;
+    place.characterId = characterId;
+    place.matrix = at(pixels);
+    return place;
+}
+
+swf::PlaceObject move(quint16 depth, QPoint pixels)
+{
+    swf::PlaceObject place;
+    place.version = 2;
+    place.depth = depth;
+    place.move = true;
+    place.matrix = at(pixels);
+    return place;
+}
+
+swf::PlaceObject replace(quint16 depth, quint16 characterId)
+{
+    swf::PlaceObject place;
+    place.version = 2;
+    place.depth = depth;
+    place.move = true;
+    place.characterId = characterId;
+    return place;
+}
+
+std::shared_ptr<const playback::Movie> load(const QByteArray &bytes)
+{
+    const playback::LoadResult loaded = playback::Movie::load(bytes);
+    if (!loaded.movie)
+        qWarning() << "fixture not loaded:" << loaded.error;
+    return loaded.movie;
+}
+
+QImage picture(playback::Player &player, QSize size)
+{
+    QImage image(size, QImage::Format_ARGB32_Premultiplied);
+    player.render(image);
+    return image;
+}
+
+} // namespace fixtures

@@ -1,0 +1,162 @@
+#include "playback/supporttable.h"
+#include "tests/playback/moviefixtures.h"
+
+#include <QtTest>
+
+using namespace fixtures;
+
+namespace {
+
+playback::Classification classified(const QByteArray &bytes)
+{
+    const auto file = swf::parseMovie(bytes);
+    if (!file) {
+        qWarning() << "fixture not readable";
+        return {};
+    }
+    return playback::classify(*file);
+}
+
+QByteArray movieWithTag(quint16 code, const QByteArray &body = {})
+{
+    return newMovie().tag(code, body).showFrame().movie();
+}
+
+QStringList tagNames(const std::vector<quint16> &codes)
+{
+    QStringList names;
+    for (quint16 code : codes)
+        names << swf::tagName(code);
+    return names;
+}
+
+} // namespace
+
+class tst_SupportTable : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void theClassifierAcceptsExactlyTheTagsTheEngineHandles();
+    void recorderMarkersAreSkipped();
+    void reasons_data();
+    void reasons();
+    void aMovieThatIsNotPlayedNativelyIsNotLoaded();
+    void everyActionTheEngineRunsIsAccepted();
+};
+
+void tst_SupportTable::theClassifierAcceptsExactlyTheTagsTheEngineHandles()
+{
+    for (const swf::TagCodeEntry &entry : swf::tagCodes()) {
+        const quint16 code = quint16(entry.code);
+        const playback::Classification result = classified(movieWithTag(code));
+        const bool refused = std::count(result.unsupportedTags.begin(), result.unsupportedTags.end(), code) > 0;
+        const bool handled = playback::findTagSupport(code) != nullptr;
+        if (refused == handled)
+            QFAIL(qPrintable(QStringLiteral("%1: handled %2, refused %3")
+                                 .arg(QString::fromLatin1(entry.name.data(), qsizetype(entry.name.size())))
+                                 .arg(handled)
+                                 .arg(refused)));
+    }
+    for (const playback::TagSupport &row : playback::tagSupport())
+        QVERIFY2(swf::isKnownTag(quint16(row.code)), "the table holds a code the format does not define");
+}
+
+void tst_SupportTable::recorderMarkersAreSkipped()
+{
+    swftest::SwfWriter movie = newMovie();
+    movie.defineShape(rectangle(1, Qt::red));
+    for (quint16 marker : {700, 706, 750, 751, 996, 999})
+        movie.tag(marker, QByteArray("\x01\x02\x03", 3));
+    movie.placeObject(place(1, 1, {10, 10})).showFrame();
+
+    QVERIFY(classified(movie.movie()).playsNatively());
+    const auto loaded = load(movie.movie());
+    QVERIFY(loaded);
+    QCOMPARE(loaded->frameCount(), 1);
+}
+
+void tst_SupportTable::reasons_data()
+{
+    QTest::addColumn<QByteArray>("movie");
+    QTest::addColumn<QStringList>("tags");
+    QTest::addColumn<QStringList>("actions");
+    QTest::addColumn<QString>("problem");
+
+    const auto withTag = [](swf::TagCode code) { return movieWithTag(quint16(code), QByteArray(8, '\0')); };
+    QTest::newRow("stream sound") << withTag(swf::TagCode::SoundStreamHead2) << QStringList{"SoundStreamHead2"}
+                                  << QStringList{} << QString();
+    QTest::newRow("event sound") << withTag(swf::TagCode::DefineSound) << QStringList{"DefineSound"}
+                                 << QStringList{} << QString();
+    QTest::newRow("video") << withTag(swf::TagCode::DefineVideoStream) << QStringList{"DefineVideoStream"}
+                           << QStringList{} << QString();
+    QTest::newRow("button") << withTag(swf::TagCode::DefineButton2) << QStringList{"DefineButton2"}
+                            << QStringList{} << QString();
+    QTest::newRow("edit text") << withTag(swf::TagCode::DefineEditText) << QStringList{"DefineEditText"}
+                               << QStringList{} << QString();
+
+    swftest::SwfWriter script = newMovie();
+    script.doAction(swftest::ActionWriter().pushString(QStringLiteral("hola")).simple(0x26).stop().end().data());
+    script.showFrame();
+    QTest::newRow("a script beyond the frame actions")
+        << script.movie() << QStringList{} << QStringList{"Push", "Trace"} << QString();
+
+    swftest::SwfWriter inSprite = newMovie();
+    swftest::SwfWriter spriteTimeline;
+    spriteTimeline.tag(swf::TagCode::SoundStreamBlock, QByteArray(4, '\0')).showFrame();
+    inSprite.defineSprite(5, 1, spriteTimeline).showFrame();
+    QTest::newRow("a sprite's own tags count too")
+        << inSprite.movie() << QStringList{"SoundStreamBlock"} << QStringList{} << QString();
+
+    swftest::SwfWriter blended = newMovie();
+    blended.defineShape(rectangle(1, Qt::red));
+    swf::PlaceObject multiply = place(1, 1);
+    multiply.version = 3;
+    multiply.blendMode = swf::BlendMode::Multiply;
+    blended.placeObject(multiply).showFrame();
+    QTest::newRow("blend modes") << blended.movie() << QStringList{} << QStringList{}
+                                 << QStringLiteral("filters or blend modes");
+
+    QTest::newRow("a damaged record") << movieWithTag(quint16(swf::TagCode::PlaceObject2), QByteArray(1, '\x02'))
+                                      << QStringList{} << QStringList{} << QStringLiteral("damaged PlaceObject2");
+}
+
+void tst_SupportTable::reasons()
+{
+    QFETCH(QByteArray, movie);
+    QFETCH(QStringList, tags);
+    QFETCH(QStringList, actions);
+    QFETCH(QString, problem);
+
+    const playback::Classification result = classified(movie);
+    QVERIFY(!result.playsNatively());
+    QCOMPARE(tagNames(result.unsupportedTags), tags);
+    QCOMPARE(result.unsupportedActions, actions);
+    if (problem.isEmpty())
+        QVERIFY(result.problems.isEmpty());
+    else
+        QVERIFY2(result.problems.join(u'\n').contains(problem), qPrintable(result.problems.join(u'\n')));
+}
+
+void tst_SupportTable::aMovieThatIsNotPlayedNativelyIsNotLoaded()
+{
+    const playback::LoadResult loaded =
+        playback::Movie::load(movieWithTag(quint16(swf::TagCode::DefineSound), QByteArray(8, '\0')));
+    QVERIFY(!loaded.movie);
+    QVERIFY(loaded.error.contains(u"DefineSound"));
+    QCOMPARE(tagNames(loaded.classification.unsupportedTags), QStringList{"DefineSound"});
+}
+
+void tst_SupportTable::everyActionTheEngineRunsIsAccepted()
+{
+    swftest::ActionWriter script;
+    script.stop().play().nextFrame().prevFrame().gotoFrame(0).gotoLabel(QStringLiteral("x")).end();
+    swftest::SwfWriter movie = newMovie();
+    movie.doAction(script.data()).showFrame();
+    QVERIFY(classified(movie.movie()).playsNatively());
+    for (const playback::ActionSupport &row : playback::actionSupport())
+        QVERIFY(!swf::actionName(quint8(row.code)).empty());
+}
+
+QTEST_MAIN(tst_SupportTable)
+#include "tst_supporttable.moc"

@@ -1,0 +1,171 @@
+#include "tests/playback/moviefixtures.h"
+
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QtTest>
+
+using namespace fixtures;
+
+namespace {
+
+const QString tool = QStringLiteral(ZAFREL_COURSE_DIR "/swfframes");
+
+struct Run
+{
+    int exitCode = -1;
+    QString out;
+    QString err;
+};
+
+Run runTool(const QStringList &arguments)
+{
+    QProcess process;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    // The tool must work without a display whatever the caller's environment says.
+    environment.remove(QStringLiteral("QT_QPA_PLATFORM"));
+    environment.remove(QStringLiteral("DISPLAY"));
+    process.setProcessEnvironment(environment);
+    process.start(tool, arguments);
+    if (!process.waitForFinished(60000) || process.exitStatus() != QProcess::NormalExit)
+        return {};
+    return {process.exitCode(), QString::fromUtf8(process.readAllStandardOutput()),
+            QString::fromUtf8(process.readAllStandardError())};
+}
+
+// Three frames: a red square moving right.
+QByteArray movingSquare()
+{
+    swftest::SwfWriter movie = newMovie();
+    movie.defineShape(rectangle(1, Qt::red));
+    movie.placeObject(place(1, 1, {0, 20})).showFrame();
+    movie.placeObject(move(1, {30, 20})).showFrame();
+    movie.placeObject(move(1, {60, 20})).showFrame();
+    return movie.movie();
+}
+
+QByteArray withSound()
+{
+    swftest::SwfWriter movie = newMovie();
+    movie.tag(swf::TagCode::SoundStreamHead2, QByteArray(4, '\0')).showFrame();
+    return movie.movie();
+}
+
+bool write(const QString &path, const QByteArray &bytes)
+{
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
+}
+
+} // namespace
+
+class tst_SwfFrames : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void exitCodes_data();
+    void exitCodes();
+    void writesEachFrameAsThePlayerShowsIt_data();
+    void writesEachFrameAsThePlayerShowsIt();
+
+private:
+    QTemporaryDir m_dir;
+};
+
+void tst_SwfFrames::initTestCase()
+{
+    QVERIFY(m_dir.isValid());
+    QVERIFY(write(m_dir.filePath(QStringLiteral("square.swf")), movingSquare()));
+    QVERIFY(write(m_dir.filePath(QStringLiteral("sound.swf")), withSound()));
+    QVERIFY(write(m_dir.filePath(QStringLiteral("not-a-folder")), "x"));
+}
+
+void tst_SwfFrames::exitCodes_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<int>("exitCode");
+    QTest::addColumn<QString>("message");
+
+    const QString square = QStringLiteral("{dir}/square.swf");
+    const QString out = QStringLiteral("{dir}/out");
+    QTest::newRow("no arguments") << QStringList{} << 2 << "usage";
+    QTest::newRow("no frame") << QStringList{square, out} << 2 << "usage";
+    QTest::newRow("unknown option") << QStringList{"--fast", square, out, "1"} << 2 << "--fast";
+    QTest::newRow("unknown engine") << QStringList{"--engine", "flash", square, out, "1"} << 2 << "flash";
+    QTest::newRow("unknown quality") << QStringList{"--quality", "best", square, out, "1"} << 2 << "best";
+    QTest::newRow("option without its value") << QStringList{square, out, "1", "--size"} << 2 << "--size";
+    QTest::newRow("size without a side") << QStringList{"--size", "0x10", square, out, "1"} << 2 << "0x10";
+    QTest::newRow("frame zero") << QStringList{square, out, "0"} << 2 << "\"0\"";
+    QTest::newRow("frame not a number") << QStringList{square, out, "2x"} << 2 << "\"2x\"";
+    QTest::newRow("missing movie") << QStringList{"{dir}/none.swf", out, "1"} << 2 << "none.swf";
+    QTest::newRow("output folder is a file") << QStringList{square, "{dir}/not-a-folder", "1"} << 2
+                                             << "not-a-folder";
+    QTest::newRow("native refuses sound") << QStringList{"--engine", "native", "{dir}/sound.swf", out, "1"} << 1
+                                          << "SoundStreamHead2";
+    QTest::newRow("ruffle") << QStringList{"--engine", "ruffle", square, out, "1"} << 1
+                            << "ruffle engine not available";
+    QTest::newRow("auto picks ruffle for sound") << QStringList{"{dir}/sound.swf", out, "1"} << 1
+                                                 << "ruffle engine not available";
+    QTest::newRow("auto picks native") << QStringList{square, out, "1"} << 0 << "";
+    QTest::newRow("trace prints nothing without a script engine")
+        << QStringList{"--trace", "--engine", "native", square, out, "2"} << 0 << "";
+}
+
+void tst_SwfFrames::exitCodes()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(int, exitCode);
+    QFETCH(QString, message);
+    for (QString &argument : arguments)
+        argument.replace(QLatin1String("{dir}"), m_dir.path());
+
+    const Run run = runTool(arguments);
+    QCOMPARE(run.exitCode, exitCode);
+    QVERIFY(run.out.isEmpty());
+    if (message.isEmpty()) {
+        QVERIFY2(run.err.isEmpty(), qPrintable(run.err));
+    } else {
+        QVERIFY2(run.err.contains(message), qPrintable(run.err));
+        QCOMPARE(run.err.trimmed().count(u'\n'), 0);
+    }
+}
+
+void tst_SwfFrames::writesEachFrameAsThePlayerShowsIt_data()
+{
+    QTest::addColumn<QStringList>("options");
+    QTest::addColumn<QSize>("size");
+    QTest::addColumn<playback::Quality>("quality");
+    QTest::newRow("stage size, high") << QStringList{} << stage << playback::Quality::High;
+    QTest::newRow("fitted, low") << QStringList{"--size", "200x90", "--quality", "low"} << QSize(200, 90)
+                                 << playback::Quality::Low;
+}
+
+void tst_SwfFrames::writesEachFrameAsThePlayerShowsIt()
+{
+    QFETCH(QStringList, options);
+    QFETCH(QSize, size);
+    QFETCH(playback::Quality, quality);
+    const QString outDir = m_dir.filePath(QStringLiteral("frames-%1").arg(QTest::currentDataTag()));
+
+    const Run run = runTool(options + QStringList{m_dir.filePath(QStringLiteral("square.swf")), outDir, "5", "2",
+                                                  "5", "1"});
+    QCOMPARE(run.exitCode, 0);
+    QCOMPARE(QDir(outDir).entryList(QDir::Files, QDir::Name), (QStringList{"1.png", "2.png", "5.png"}));
+
+    const auto movie = load(movingSquare());
+    QVERIFY(movie);
+    for (int frame : {1, 2, 5}) {
+        playback::Player player(movie);
+        player.gotoFrame(frame);
+        QImage expected(size, QImage::Format_ARGB32_Premultiplied);
+        player.render(expected, quality);
+        const QImage written(QDir(outDir).filePath(QStringLiteral("%1.png").arg(frame)));
+        QCOMPARE(written.size(), size);
+        QCOMPARE(written.convertToFormat(QImage::Format_ARGB32_Premultiplied), expected);
+    }
+}
+
+QTEST_MAIN(tst_SwfFrames)
+#include "tst_swfframes.moc"
