@@ -1,8 +1,8 @@
 #include "player/nativeengine.h"
 
-#include "player/playertexts.h"
 #include "playback/movie.h"
 #include "playback/player.h"
+#include "player/playertexts.h"
 
 #include <QActionGroup>
 #include <QContextMenuEvent>
@@ -78,7 +78,10 @@ NativeEngine::NativeEngine(QWidget *parent, std::shared_ptr<const playback::Movi
 
 NativeEngine::~NativeEngine() { delete m_view; }
 
-void NativeEngine::takeSettings(const PlayerSettings &settings) { m_view->setQuality(qualityFromSetting(settings.quality)); }
+void NativeEngine::takeSettings(const PlayerSettings &settings)
+{
+    m_view->setQuality(qualityFromSetting(settings.quality));
+}
 
 // The movie was read when the engine was opened for it.
 void NativeEngine::setMovie(const QString &) {}

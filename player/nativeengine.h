@@ -1,7 +1,7 @@
 #pragma once
 
-#include "player/playerengine.h"
 #include "playback/stagepainter.h"
+#include "player/playerengine.h"
 
 #include <QElapsedTimer>
 #include <QImage>

@@ -1,6 +1,7 @@
-#include "tests/player/playerharness.h"
 #include "tests/playback/moviefixtures.h"
+#include "tests/player/playerharness.h"
 
+#include "player/enginefiles.h"
 #include "player/nativeengine.h"
 #include "player/tfrmvideo.h"
 
@@ -39,7 +40,7 @@ QByteArray movieDamagedOnItsSecondFrame()
     movie.showFrame();
     QByteArray bitmap;
     bitmap.append("\x02\x00\x05\x10\x00\x10\x00", 7); // id 2, 32-bit ARGB, 16 x 16
-    bitmap.append(QByteArray(64, 'x'));                // not a zlib stream
+    bitmap.append(QByteArray(64, 'x'));               // not a zlib stream
     movie.tag(swf::TagCode::DefineBitsLossless2, bitmap, true);
     movie.defineShape(fixtures::bitmapTile(3, 2, {16, 16}));
     movie.placeObject(fixtures::place(2, 3));
@@ -72,7 +73,7 @@ player::NativeView *nativeView(const QWidget &window) { return window.findChild<
 
 QWebEngineView *webView(const QWidget &window) { return window.findChild<QWebEngineView *>(); }
 
-QColor centreColour(const QWidget &window)
+QColor centreColour(QWidget &window)
 {
     const QImage picture = window.grab().toImage();
     return picture.pixelColor(picture.width() / 2, picture.height() / 2);
@@ -127,6 +128,7 @@ class tst_NativePlayer final : public QObject
 private slots:
     void initTestCase();
     void nativeMovieFillsTheSameWindow();
+    void nativeMovieNeedsNoWebEngineFiles();
     void escapeAndEnterLeaveTheWindowOpen_data();
     void escapeAndEnterLeaveTheWindowOpen();
     void rightClickGivesFlashsMenuInSpanish();
@@ -168,6 +170,20 @@ void tst_NativePlayer::nativeMovieFillsTheSameWindow()
     QCOMPARE(shown, QColor(Qt::blue));
     QCOMPARE(outer, QSize(774, 608));
     QCOMPARE(title, QStringLiteral("Zafrel - Reproduciendo video \"Lección de prueba\""));
+}
+
+void tst_NativePlayer::nativeMovieNeedsNoWebEngineFiles()
+{
+    QTemporaryDir emptyFolder;
+    player::setEngineFolder(emptyFolder.path());
+    TfrmVideo window(nullptr);
+    QColor shown;
+    harness::playWhileShown(window, m_colours, QSize(774, 608), [&] {
+        QTRY_COMPARE_WITH_TIMEOUT(centreColour(window), QColor(Qt::blue), 5000);
+        shown = centreColour(window);
+    });
+    player::setEngineFolder(QStringLiteral(ZAFREL_COURSE_DIR "/ruffle"));
+    QCOMPARE(shown, QColor(Qt::blue));
 }
 
 void tst_NativePlayer::escapeAndEnterLeaveTheWindowOpen_data()

@@ -52,7 +52,7 @@ private slots:
     void unplayableFileShowsTheEnginePanel_data();
     void unplayableFileShowsTheEnginePanel();
     void movieThatNeverArrivesIsReportedInThePlayer();
-    void missingEngineFailsTheWindowsCreation();
+    void missingEngineFailsTheMovieBeforeItsWindowShows();
     void realMoviesLoadWithoutTheErrorPanel_data();
     void realMoviesLoadWithoutTheErrorPanel();
     void nothingPassesFromOnePlayToTheNext();
@@ -291,13 +291,16 @@ void tst_VideoPlayer::movieThatNeverArrivesIsReportedInThePlayer()
     QCOMPARE(shown, QStringLiteral("El video no responde."));
 }
 
-void tst_VideoPlayer::missingEngineFailsTheWindowsCreation()
+// Ruffle starts only for a movie it must play, so its missing files fail that movie, before its
+// window shows.
+void tst_VideoPlayer::missingEngineFailsTheMovieBeforeItsWindowShows()
 {
     QTemporaryDir emptyFolder;
     player::setEngineFolder(emptyFolder.path());
     QString message;
     try {
         TfrmVideo window(nullptr);
+        window.Reproducir(QStringLiteral("Lección de prueba"), m_movie, 774, 608);
     } catch (const Error &error) {
         message = error.message();
     }
