@@ -1,13 +1,11 @@
 #include "player/nativeengine.h"
 
-#include "playback/movie.h"
+#include "playback/moviefile.h"
 #include "playback/player.h"
 #include "player/playertexts.h"
 
 #include <QActionGroup>
 #include <QContextMenuEvent>
-#include <QFile>
-#include <QFileInfo>
 #include <QMenu>
 #include <QPainter>
 
@@ -18,9 +16,6 @@ namespace player {
 
 namespace {
 
-// Movies bigger than this are not read into memory by the native engine; Ruffle gets them.
-constexpr qint64 largestMovieBytes = qint64(512) << 20;
-
 // A frame rate outside this range is a damaged header; Flash played such movies at a usable pace.
 constexpr double slowestFrameRate = 1;
 constexpr double fastestFrameRate = 120;
@@ -28,24 +23,6 @@ constexpr double fastestFrameRate = 120;
 // When the clock falls further behind than this (a stalled desktop, a debugger), it starts counting
 // afresh instead of racing through the frames it missed.
 constexpr qint64 mostFramesToCatchUp = 8;
-
-std::shared_ptr<const playback::Movie> loadMovie(const QString &moviePath, QString &reasons)
-{
-    const QFileInfo info(moviePath);
-    if (!info.isFile() || info.size() > largestMovieBytes) {
-        reasons = QStringLiteral("not a regular file of at most %1 bytes").arg(largestMovieBytes);
-        return {};
-    }
-    QFile file(moviePath);
-    if (!file.open(QIODevice::ReadOnly)) {
-        reasons = file.errorString();
-        return {};
-    }
-    playback::LoadResult loaded = playback::Movie::load(file.read(largestMovieBytes));
-    if (!loaded.movie)
-        reasons = loaded.error.isEmpty() ? loaded.classification.reasons().join(QLatin1Char('\n')) : loaded.error;
-    return loaded.movie;
-}
 
 } // namespace
 
@@ -61,14 +38,13 @@ playback::Quality qualityFromSetting(const QString &setting)
 
 std::unique_ptr<NativeEngine> NativeEngine::open(QWidget *parent, const QString &moviePath, QString *reasons)
 {
-    QString why;
-    std::shared_ptr<const playback::Movie> movie = loadMovie(moviePath, why);
-    if (!movie) {
+    playback::LoadResult loaded = playback::loadMovieFile(moviePath);
+    if (!loaded.movie) {
         if (reasons)
-            *reasons = why;
+            *reasons = loaded.error.isEmpty() ? loaded.classification.reasons().join(QLatin1Char('\n')) : loaded.error;
         return {};
     }
-    return std::unique_ptr<NativeEngine>(new NativeEngine(parent, std::move(movie)));
+    return std::unique_ptr<NativeEngine>(new NativeEngine(parent, std::move(loaded.movie)));
 }
 
 NativeEngine::NativeEngine(QWidget *parent, std::shared_ptr<const playback::Movie> movie)
