@@ -50,6 +50,12 @@ void Player::gotoFrame(int frame)
         advance();
 }
 
+void Player::gotoRootFrame(int frame)
+{
+    m_runner.gotoRootFrame(m_stage, frame);
+    m_pristine = false;
+}
+
 void Player::play()
 {
     m_stage.root.playing = true;

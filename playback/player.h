@@ -37,6 +37,8 @@ public:
     // played before (1 is the first frame shown). Rebuilt from the nearest earlier snapshot.
     void gotoFrame(int frame);
     void rewind() { gotoFrame(1); }
+    // Moves the root timeline to its frame `frame` (1-based) from where it is, as the viewer's menu does.
+    void gotoRootFrame(int frame);
 
     // The root timeline's play state, as the movie's own play() and stop() set it.
     void play();

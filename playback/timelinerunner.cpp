@@ -178,6 +178,12 @@ void TimelineRunner::queueActions(TimelineState &timeline, int frame)
 // A goto rebuilds the timeline's display list as it stands at `frame`. Objects that are on the stage
 // at both ends keep their identity (a sprite keeps playing where it was); the frames in between run
 // no actions and place nothing that they remove again.
+void TimelineRunner::gotoRootFrame(StageState &stage, int frame)
+{
+    gotoFrame(stage.root, frame);
+    runActions();
+}
+
 void TimelineRunner::gotoFrame(TimelineState &timeline, int frame)
 {
     frame = std::clamp(frame, 1, timeline.data->frameCount());

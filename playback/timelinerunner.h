@@ -17,6 +17,9 @@ public:
     explicit TimelineRunner(const std::map<quint16, TimelineData> &sprites) : m_sprites(sprites) {}
 
     void advance(StageState &stage);
+    // Moves the root timeline to `frame` between two frames, as a viewer's command does, and runs the
+    // actions of the frames it enters.
+    void gotoRootFrame(StageState &stage, int frame);
 
 private:
     struct QueuedActions

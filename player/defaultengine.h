@@ -8,7 +8,8 @@ class QWidget;
 
 namespace player {
 
-// The engine player controls use unless a factory has been chosen; defined beside that engine.
+// The engine player controls use unless a factory has been chosen: our own engine for the movies it
+// plays completely, Ruffle for the others.
 std::unique_ptr<PlayerEngine> createDefaultEngine(QWidget *parent);
 
 } // namespace player

@@ -25,6 +25,11 @@ public:
     virtual void halt() = 0;
     // The widget that shows the movie; it lives as long as the engine.
     virtual QWidget *widget() = 0;
+
+    // Called when the engine cannot go on with the movie it plays; an engine that never gives up on
+    // a movie ignores it.
+    using FailureHandler = std::function<void(const QString &reason)>;
+    virtual void setFailureHandler(FailureHandler) {}
 };
 
 using EngineFactory = std::function<std::unique_ptr<PlayerEngine>(QWidget *parent)>;

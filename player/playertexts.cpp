@@ -95,4 +95,52 @@ QString settingsTrailingBytes()
     return qtTrId("player.settings-trailing");
 }
 
+QString menuPlay()
+{
+    //% "Reproducir"
+    return qtTrId("player.menu-play");
+}
+
+QString menuRewind()
+{
+    //% "Rebobinar"
+    return qtTrId("player.menu-rewind");
+}
+
+QString menuForward()
+{
+    //% "Avanzar"
+    return qtTrId("player.menu-forward");
+}
+
+QString menuBack()
+{
+    //% "Retroceder"
+    return qtTrId("player.menu-back");
+}
+
+QString menuQuality()
+{
+    //% "Calidad"
+    return qtTrId("player.menu-quality");
+}
+
+QString menuQualityHigh()
+{
+    //% "Alta"
+    return qtTrId("player.menu-quality-high");
+}
+
+QString menuQualityMedium()
+{
+    //% "Media"
+    return qtTrId("player.menu-quality-medium");
+}
+
+QString menuQualityLow()
+{
+    //% "Baja"
+    return qtTrId("player.menu-quality-low");
+}
+
 } // namespace player::strings

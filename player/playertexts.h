@@ -21,4 +21,14 @@ QString settingsUnterminated();  // the value's number
 QString settingsUnknownType();   // the value's number, the type found
 QString settingsTrailingBytes(); // how many bytes are left over
 
+// The native player's menu, as Flash's gave it to a viewer.
+QString menuPlay();
+QString menuRewind();
+QString menuForward();
+QString menuBack();
+QString menuQuality();
+QString menuQualityHigh();
+QString menuQualityMedium();
+QString menuQualityLow();
+
 } // namespace player::strings

@@ -1,7 +1,6 @@
 #include "player/ruffleengine.h"
 
 #include "base/zafreldemopublic.h"
-#include "player/defaultengine.h"
 #include "player/enginefiles.h"
 #include "player/engineprocesses.h"
 #include "player/moviefile.h"
@@ -181,7 +180,5 @@ void RuffleEngine::play()
 void RuffleEngine::halt() { run(QStringLiteral("zafrelHost.setPlaying(false)")); }
 
 QWidget *RuffleEngine::widget() { return m_frame.get(); }
-
-std::unique_ptr<PlayerEngine> createDefaultEngine(QWidget *parent) { return std::make_unique<RuffleEngine>(parent); }
 
 } // namespace player

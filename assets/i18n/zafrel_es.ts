@@ -83,5 +83,37 @@
         <source>sobran %s bytes tras el último valor</source>
         <translation>sobran %s bytes tras el último valor</translation>
     </message>
+    <message id="player.menu-play">
+        <source>Reproducir</source>
+        <translation>Reproducir</translation>
+    </message>
+    <message id="player.menu-rewind">
+        <source>Rebobinar</source>
+        <translation>Rebobinar</translation>
+    </message>
+    <message id="player.menu-forward">
+        <source>Avanzar</source>
+        <translation>Avanzar</translation>
+    </message>
+    <message id="player.menu-back">
+        <source>Retroceder</source>
+        <translation>Retroceder</translation>
+    </message>
+    <message id="player.menu-quality">
+        <source>Calidad</source>
+        <translation>Calidad</translation>
+    </message>
+    <message id="player.menu-quality-high">
+        <source>Alta</source>
+        <translation>Alta</translation>
+    </message>
+    <message id="player.menu-quality-medium">
+        <source>Media</source>
+        <translation>Media</translation>
+    </message>
+    <message id="player.menu-quality-low">
+        <source>Baja</source>
+        <translation>Baja</translation>
+    </message>
 </context>
 </TS>

@@ -2,11 +2,14 @@
 
 #include "base/errors.h"
 #include "player/controldata.h"
+#include "player/enginechoice.h"
 #include "player/playerengine.h"
 #include "player/tfrmvideo.h"
 #include "player/tshockwaveflash.h"
 
 #include <QApplication>
+#include <QFileInfo>
+#include <QPointer>
 #include <QTest>
 
 #include <memory>
@@ -17,23 +20,57 @@ namespace {
 class RecordingEngine final : public player::PlayerEngine
 {
 public:
-    RecordingEngine(QWidget *parent, QStringList &log) : m_widget(new QWidget(parent)), m_log(log) {}
-    ~RecordingEngine() override { m_log.append(QStringLiteral("released")); }
+    RecordingEngine(QWidget *parent, QStringList &log, const QString &name = {})
+        : m_widget(new QWidget(parent)), m_log(log), m_prefix(name.isEmpty() ? name : name + QLatin1Char(' '))
+    {
+    }
+    ~RecordingEngine() override
+    {
+        m_log.append(m_prefix + QStringLiteral("released"));
+        delete m_widget;
+    }
 
     void takeSettings(const player::PlayerSettings &s) override
     {
-        m_log.append(QStringLiteral("settings %1 %2 %3 %4 %5")
+        m_log.append(m_prefix +
+                     QStringLiteral("settings %1 %2 %3 %4 %5")
                          .arg(s.windowMode, s.quality, s.scale, s.allowNetworking,
                               s.allowFullScreen ? QStringLiteral("fullscreen") : QStringLiteral("no-fullscreen")));
     }
-    void setMovie(const QString &moviePath) override { m_log.append(QStringLiteral("movie ") + moviePath); }
-    void play() override { m_log.append(QStringLiteral("play")); }
-    void halt() override { m_log.append(QStringLiteral("halt")); }
+    void setMovie(const QString &moviePath) override { m_log.append(m_prefix + QStringLiteral("movie ") + moviePath); }
+    void play() override { m_log.append(m_prefix + QStringLiteral("play")); }
+    void halt() override { m_log.append(m_prefix + QStringLiteral("halt")); }
     QWidget *widget() override { return m_widget; }
+    void setFailureHandler(FailureHandler handler) override { m_fail = std::move(handler); }
+    void fail() { m_fail(QStringLiteral("damaged")); }
 
 private:
-    QWidget *m_widget;
+    QPointer<QWidget> m_widget;
     QStringList &m_log;
+    QString m_prefix;
+    FailureHandler m_fail;
+};
+
+// A choosing engine whose native side takes only the movies named "nativo…", both sides recorded.
+struct Choice
+{
+    explicit Choice(QStringList &log)
+        : engine(
+              nullptr,
+              [this, &log](QWidget *parent, const QString &path) -> std::unique_ptr<player::PlayerEngine> {
+                  if (!QFileInfo(path).fileName().startsWith(QLatin1String("nativo")))
+                      return nullptr;
+                  auto made = std::make_unique<RecordingEngine>(parent, log, QStringLiteral("native"));
+                  native = made.get();
+                  return made;
+              },
+              [&log](QWidget *parent) {
+                  return std::make_unique<RecordingEngine>(parent, log, QStringLiteral("ruffle"));
+              })
+    {
+    }
+    RecordingEngine *native = nullptr;
+    player::ChoosingEngine engine;
 };
 
 } // namespace
@@ -50,6 +87,10 @@ private slots:
     void eachPlayGetsAFreshEngine();
     void malformedSettingsFailTheFirstCommand();
     void engineThatCannotStartFailsTheWindow();
+    void choiceHandsTheCommandsToTheChosenEngine_data();
+    void choiceHandsTheCommandsToTheChosenEngine();
+    void nativeFailureHandsTheMovieToRuffleInTheSameState_data();
+    void nativeFailureHandsTheMovieToRuffleInTheSameState();
 
 private:
     QStringList m_log;
@@ -123,6 +164,68 @@ void tst_PlayerControl::engineThatCannotStartFailsTheWindow()
     QVERIFY_THROWS_EXCEPTION(Error, TfrmVideo window(nullptr));
     for (const QWidget *widget : QApplication::topLevelWidgets())
         QVERIFY(!widget->isVisible());
+}
+
+void tst_PlayerControl::choiceHandsTheCommandsToTheChosenEngine_data()
+{
+    QTest::addColumn<QString>("movie");
+    QTest::addColumn<QString>("engine");
+    // clang-format off
+    QTest::newRow("a movie the native engine plays") << "/curso/nativo.swf" << "native";
+    QTest::newRow("a movie it refuses") << "/curso/Demo 1.swf" << "ruffle";
+    // clang-format on
+}
+
+void tst_PlayerControl::choiceHandsTheCommandsToTheChosenEngine()
+{
+    QFETCH(QString, movie);
+    QFETCH(QString, engine);
+    {
+        Choice choice(m_log);
+        choice.engine.takeSettings(player::settingsFrom(player::parseControlData(player::storedControlData())));
+        choice.engine.halt();
+        QVERIFY2(m_log.isEmpty(), "an engine was made before the movie was known");
+        choice.engine.setMovie(movie);
+        choice.engine.play();
+    }
+    const QStringList expected = {
+        engine + QStringLiteral(" settings Window High ShowAll all no-fullscreen"),
+        engine + QStringLiteral(" halt"),
+        engine + QStringLiteral(" movie ") + movie,
+        engine + QStringLiteral(" play"),
+        engine + QStringLiteral(" released"),
+    };
+    QCOMPARE(m_log, expected);
+}
+
+void tst_PlayerControl::nativeFailureHandsTheMovieToRuffleInTheSameState_data()
+{
+    QTest::addColumn<bool>("playing");
+    QTest::addColumn<QStringList>("ruffleCommands");
+    // clang-format off
+    QTest::newRow("while playing") << true << QStringList{"ruffle settings Window High ShowAll all no-fullscreen", "ruffle movie /curso/nativo.swf", "ruffle play"};
+    QTest::newRow("while halted") << false << QStringList{"ruffle settings Window High ShowAll all no-fullscreen", "ruffle halt", "ruffle movie /curso/nativo.swf"};
+    // clang-format on
+}
+
+void tst_PlayerControl::nativeFailureHandsTheMovieToRuffleInTheSameState()
+{
+    QFETCH(bool, playing);
+    QFETCH(QStringList, ruffleCommands);
+    Choice choice(m_log);
+    choice.engine.takeSettings(player::settingsFrom(player::parseControlData(player::storedControlData())));
+    choice.engine.setMovie(QStringLiteral("/curso/nativo.swf"));
+    if (playing)
+        choice.engine.play();
+    else
+        choice.engine.halt();
+    QVERIFY(choice.native);
+    m_log.clear();
+    // Still inside the failing engine's own call: nothing may change under it yet.
+    choice.native->fail();
+    QCOMPARE(m_log, QStringList());
+    QTRY_VERIFY(m_log.contains(QStringLiteral("native released")));
+    QCOMPARE(m_log, QStringList{QStringLiteral("native released")} + ruffleCommands);
 }
 
 int main(int argc, char **argv)

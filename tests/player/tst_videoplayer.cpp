@@ -70,7 +70,7 @@ private slots:
     void deadEngineIsReportedAndTheNextMovieStarts_data();
     void deadEngineIsReportedAndTheNextMovieStarts();
     void movieThatNeverArrivesIsReportedInThePlayer();
-    void missingEngineFailsTheWindowsCreation();
+    void missingEngineFailsTheMovieBeforeItsWindowShows();
     void realMoviesLoadWithoutTheErrorPanel_data();
     void realMoviesLoadWithoutTheErrorPanel();
     void nothingPassesFromOnePlayToTheNext();
@@ -562,13 +562,16 @@ void tst_VideoPlayer::movieThatNeverArrivesIsReportedInThePlayer()
     QCOMPARE(shown, QStringLiteral("El video no responde."));
 }
 
-void tst_VideoPlayer::missingEngineFailsTheWindowsCreation()
+// Ruffle starts only for a movie it must play, so its missing files fail that movie, before its
+// window shows.
+void tst_VideoPlayer::missingEngineFailsTheMovieBeforeItsWindowShows()
 {
     QTemporaryDir emptyFolder;
     player::setEngineFolder(emptyFolder.path());
     QString message;
     try {
         TfrmVideo window(nullptr);
+        window.Reproducir(QStringLiteral("Lección de prueba"), m_movie, 774, 608);
     } catch (const Error &error) {
         message = error.message();
     }

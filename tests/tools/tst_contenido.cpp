@@ -1,4 +1,5 @@
 #include "menu/catalogue.h"
+#include "tests/playback/moviefixtures.h"
 
 #include <QDir>
 #include <QFile>
@@ -68,6 +69,7 @@ class tst_Contenido : public QObject
 private slots:
     void reportsTheFolderAndExitsWithItsCode_data()
     {
+        // clang-format off
         QTest::addColumn<QStringList>("missing");
         QTest::addColumn<QStringList>("folders");
         QTest::addColumn<QStringList>("arguments");
@@ -77,7 +79,6 @@ private slots:
 
         const QStringList none;
         const QString demo1 = QStringLiteral("Demo Zafrel_Breve explicacion.swf");
-        // clang-format off
         QTest::newRow("every file present") << none << none << QStringList{"{dir}"} << 0 << "No falta ningún archivo."
                                             << "";
         QTest::newRow("one file missing: exit 1, the file named")
@@ -86,29 +87,23 @@ private slots:
         QTest::newRow("one file missing, listed")
             << QStringList{demo1} << none << QStringList{"--tsv", "{dir}"} << 1
             << "lb_Demo1\tvideo\tDemo Zafrel_Breve explicacion.swf\t773\t588\tDemo 1: Breve explicación del "
-               // clang-format on
-               "Zafrel\tfalta\n"
+               "Zafrel\tfalta\t-\n"
             << "";
-        // clang-format off
         QTest::newRow("the blank before the extension is part of the name")
             << QStringList{"Actividades que implican toma de medicion .swf"} << none << QStringList{"--tsv", "{dir}"}
             << 1
             << "lb_Completo_Med_Activ\tvideo\tActividades que implican toma de medicion .swf\t773\t588\t"
-               // clang-format on
-               "Actividades que implican toma de medición\tfalta\n"
+               "Actividades que implican toma de medición\tfalta\t-\n"
             << "";
-        // clang-format off
         QTest::newRow("a document missing")
             << QStringList{"ManualInst v9.pdf"} << none << QStringList{"--tsv", "{dir}"} << 1
-            << "lb_Manual\tdocumento\tManualInst v9.pdf\t0\t0\tManual de instalación del Zafrel\tfalta\n"
+            << "lb_Manual\tdocumento\tManualInst v9.pdf\t0\t0\tManual de instalación del Zafrel\tfalta\t-\n"
             << "";
         QTest::newRow("a folder named like a file counts as missing")
             << none << QStringList{"Calendarios.swf"} << QStringList{"--tsv", "{dir}"} << 1
             << "lb_Completo_Cal_Genera\tvideo\tCalendarios.swf\t774\t608\t"
-               // clang-format on
-               "Generación de calendarios de mantenimiento\tfalta\n"
+               "Generación de calendarios de mantenimiento\tfalta\t-\n"
             << "";
-        // clang-format off
         QTest::newRow("the summary says a folder is in the way")
             << none << QStringList{"Calendarios.swf"} << QStringList{"{dir}"} << 1
             << "«Calendarios.swf» (hay una carpeta con ese nombre)"
@@ -196,7 +191,7 @@ private slots:
         QCOMPARE(runTool(link, {dir.path()}).exitCode, 0);
     }
 
-    void tsvHasOneLineOfSevenColumnsPerLinkInScreenOrder()
+    void tsvHasOneLineOfEightColumnsPerLinkInScreenOrder()
     {
         QTemporaryDir dir;
         QVERIFY(dir.isValid());
@@ -210,41 +205,71 @@ private slots:
         const auto links = catalogue::links();
         for (qsizetype i = 0; i < lines.size(); ++i) {
             const QStringList fields = lines[i].split(QLatin1Char('\t'));
-            QCOMPARE(fields.size(), 7);
+            QCOMPARE(fields.size(), 8);
             QCOMPARE(fields[0], QLatin1String(links[i].name));
             QCOMPARE(fields[6], links[i].kind == catalogue::Kind::HomePage ? "-" : "presente");
+            // The course folder's files are empty: no movie the native engine plays.
+            QCOMPARE(fields[7], links[i].kind == catalogue::Kind::Video ? "ruffle" : "-");
         }
     }
 
     void tsvLine_data()
     {
+        // clang-format off
         QTest::addColumn<QString>("name");
         QTest::addColumn<QString>("line");
         const QString home = catalogue::homePageAddress();
-        // clang-format off
         QTest::newRow("header link") << "lb_Intro_Basico7"
                                      << "lb_Intro_Basico7\tvideo\tmenu videos curso basico.swf\t774\t608\t"
-                                        // clang-format on
-                                        "Introducción al curso Zafrel básico en 7 lecciones\tpresente";
-        // clang-format off
+                                        "Introducción al curso Zafrel básico en 7 lecciones\tpresente\truffle";
         QTest::newRow("774 x 588 video") << "lb_Sol_Reportar"
                                          << "lb_Sol_Reportar\tvideo\tREPORTE DE FALLAS INTERNET.swf\t774\t588\t"
-                                            // clang-format on
-                                            "Reportar solicitudes de trabajo vía Internet\tpresente";
-        // clang-format off
+                                            "Reportar solicitudes de trabajo vía Internet\tpresente\truffle";
         QTest::newRow("second link of a shared file")
             << "lb_Completo_Cat_Equipos1"
             << "lb_Completo_Cat_Equipos1\tvideo\tCatalogo de equipos (Primera parte).swf\t773\t588\t"
-               // clang-format on
-               "Catálogo de equipos (primera parte) [Lección 1]\tpresente";
-        // clang-format off
+               "Catálogo de equipos (primera parte) [Lección 1]\tpresente\truffle";
         QTest::newRow("home page") << "lb_HomePage"
-                                   << "lb_HomePage\tpagina\t" + home + "\t0\t0\t" + home + "\t-";
+                                   << "lb_HomePage\tpagina\t" + home + "\t0\t0\t" + home + "\t-\t-";
         QTest::newRow("document") << "lb_AcercaCS"
                                   << "lb_AcercaCS\tdocumento\tAcerca del Centro de Soporte.pdf\t0\t0\t"
-                                     // clang-format on
-                                     "Acerca del Centro de Soporte\tpresente";
+                                     "Acerca del Centro de Soporte\tpresente\t-";
+        // clang-format on
     }
+    // The launcher's own choice of engine, for a movie our engine plays and for one with a sound it
+    // leaves to Ruffle.
+    void presentMoviesSayWhichEnginePlaysThem()
+    {
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        QVERIFY(makeCourseFolder(dir.path(), {}));
+        swftest::SwfWriter picture = fixtures::newMovie();
+        picture.defineShape(fixtures::rectangle(1, Qt::red));
+        picture.placeObject(fixtures::place(1, 1));
+        picture.showFrame();
+        swftest::SwfWriter sound = fixtures::newMovie();
+        sound.tag(swf::TagCode::SoundStreamHead, QByteArray("\x0a\x0a\xbe\x05", 4));
+        sound.showFrame();
+        for (const auto &[name, movie] : {std::pair{"Demo inventario.swf", &picture}, {"Calendarios.swf", &sound}}) {
+            QFile file(QDir(dir.path()).filePath(QString::fromUtf8(name)));
+            QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            QVERIFY(file.write(movie->movie()) > 0);
+        }
+
+        const QString tsv = runTool(tool, {QStringLiteral("--tsv"), dir.path()}).out;
+        QVERIFY2(tsv.contains(QStringLiteral("\tDemo inventario.swf\t774\t608\tDemo 7: Programa Inventario de "
+                                             "Repuestos\tpresente\tnativo\n")),
+                 qPrintable(tsv));
+        QVERIFY2(tsv.contains(QStringLiteral("\tCalendarios.swf\t774\t608\tGeneración de calendarios de "
+                                             "mantenimiento\tpresente\truffle\n")),
+                 qPrintable(tsv));
+        const QString summary = runTool(tool, {dir.path()}).out;
+        QVERIFY2(summary.contains(QStringLiteral("  presente motor propio Demo 7: Programa Inventario de Repuestos  ")),
+                 qPrintable(summary));
+        QVERIFY2(summary.contains(QStringLiteral("presente motor web    Generación de calendarios")),
+                 qPrintable(summary));
+    }
+
     void tsvLine()
     {
         QFETCH(QString, name);
@@ -272,7 +297,7 @@ private slots:
         const Run run = runTool(copy, {});
         QCOMPARE(run.exitCode, 1);
         QVERIFY2(run.out.startsWith("Contenido del curso en la carpeta: " + dir.path() + "/\n"), qPrintable(run.out));
-        QVERIFY(run.out.contains(QStringLiteral("  falta    Librerías  («LIBRERIAS.swf»)\n")));
+        QVERIFY(run.out.contains(QStringLiteral("  falta                 Librerías  («LIBRERIAS.swf»)\n")));
     }
 };
 

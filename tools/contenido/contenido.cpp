@@ -1,6 +1,7 @@
 #include "tools/contenido/contenido.h"
 
 #include "menu/coursefolder.h"
+#include "playback/moviefile.h"
 
 #include <QFileInfo>
 #include <QSet>
@@ -25,8 +26,9 @@ constexpr char helpText[] =
     "Opciones:\n"
     "  --tsv       una línea por vínculo con los campos separados por tabuladores: nombre del\n"
     "              control, tipo (video, documento, pagina), archivo o dirección, ancho, alto\n"
-    "              (0 si no es un video), título y estado (presente, falta, o - para la página\n"
-    "              de inicio)\n"
+    "              (0 si no es un video), título, estado (presente, falta, o - para la página\n"
+    "              de inicio) y motor que reproduce el video (nativo: el del programa; ruffle:\n"
+    "              el motor web; - si no es un video presente)\n"
     "  -h, --help  muestra esta ayuda\n"
     "\n"
     "Código de salida: 0 si no falta nada, 1 si falta algún archivo, 2 si la orden no es válida.\n";
@@ -52,6 +54,26 @@ constexpr StateWords stateWords[] = {
     {State::Missing, "falta"},
     {State::NoFile, "-"},
 };
+
+struct EngineWords
+{
+    Engine engine;
+    const char *tsv;
+    const char *summary;
+};
+constexpr EngineWords engineWords[] = {
+    {Engine::Native, "nativo", "motor propio"},
+    {Engine::Ruffle, "ruffle", "motor web"},
+    {Engine::None, "-", ""},
+};
+
+const EngineWords &engineRow(Engine engine)
+{
+    for (const auto &row : engineWords)
+        if (row.engine == engine)
+            return row;
+    Q_UNREACHABLE();
+}
 
 QString kindWord(Kind kind)
 {
@@ -97,10 +119,13 @@ void writeSummaryLine(QTextStream &out, const Entry &entry, const QString &inden
 {
     const Link &link = *entry.link;
     const QString state = stateWord(entry.state).leftJustified(9);
+    const QString engine = QString::fromUtf8(engineRow(entry.engine).summary).leftJustified(13);
     if (link.kind == Kind::HomePage)
-        out << indent << state << catalogue::homePageAddress() << "  (página de inicio, se abre en el navegador)\n";
+        out << indent << state << engine << catalogue::homePageAddress()
+            << "  (página de inicio, se abre en el navegador)\n";
     else
-        out << indent << state << catalogue::caption(link) << "  (" << quoted(catalogue::fileName(link)) << ")\n";
+        out << indent << state << engine << catalogue::caption(link) << "  (" << quoted(catalogue::fileName(link))
+            << ")\n";
 }
 
 // The distinct files that are missing, in screen order, each with whether a folder stands in its place.
@@ -156,12 +181,15 @@ QList<Entry> survey(const QString &folder)
     QList<Entry> entries;
     for (const Link &link : catalogue::links()) {
         if (link.kind == Kind::HomePage) {
-            entries.append({&link, State::NoFile, false});
+            entries.append({&link, State::NoFile, false, Engine::None});
             continue;
         }
         const QString path = coursefolder::joinPath(folder, catalogue::fileName(link));
         const bool present = coursefolder::fileExists(path);
-        entries.append({&link, present ? State::Present : State::Missing, !present && QFileInfo(path).isDir()});
+        Engine engine = Engine::None;
+        if (present && link.kind == Kind::Video)
+            engine = playback::loadMovieFile(path).movie ? Engine::Native : Engine::Ruffle;
+        entries.append({&link, present ? State::Present : State::Missing, !present && QFileInfo(path).isDir(), engine});
     }
     return entries;
 }
@@ -171,7 +199,8 @@ void writeTsv(QTextStream &out, const QList<Entry> &entries)
     for (const auto &entry : entries) {
         const Link &link = *entry.link;
         out << link.name << '\t' << kindWord(link.kind) << '\t' << target(link) << '\t' << link.width << '\t'
-            << link.height << '\t' << catalogue::caption(link) << '\t' << stateWord(entry.state) << '\n';
+            << link.height << '\t' << catalogue::caption(link) << '\t' << stateWord(entry.state) << '\t'
+            << engineRow(entry.engine).tsv << '\n';
     }
 }
 

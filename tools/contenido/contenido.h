@@ -34,11 +34,15 @@ ParsedArguments parseArguments(const QStringList &arguments);
 
 enum class State { Present, Missing, NoFile };
 
+// Who plays a present movie: our own engine when it plays all of it, Ruffle otherwise.
+enum class Engine { Native, Ruffle, None };
+
 struct Entry
 {
     const catalogue::Link *link;
     State state;        // NoFile for the home page
     bool folderInstead; // a folder carries the file's name: missing for the launcher too
+    Engine engine;      // None unless a present video
 };
 
 // Every link of the catalogue in screen order with its state in the folder.

@@ -1,0 +1,226 @@
+#include "player/nativeengine.h"
+
+#include "playback/moviefile.h"
+#include "playback/player.h"
+#include "player/playertexts.h"
+
+#include <QActionGroup>
+#include <QContextMenuEvent>
+#include <QMenu>
+#include <QPainter>
+
+#include <algorithm>
+#include <cmath>
+
+namespace player {
+
+namespace {
+
+// A frame rate outside this range is a damaged header; Flash played such movies at a usable pace.
+constexpr double slowestFrameRate = 1;
+constexpr double fastestFrameRate = 120;
+
+// When the clock falls further behind than this (a stalled desktop, a debugger), it starts counting
+// afresh instead of racing through the frames it missed.
+constexpr qint64 mostFramesToCatchUp = 8;
+
+} // namespace
+
+playback::Quality qualityFromSetting(const QString &setting)
+{
+    const QString name = setting.toLower();
+    if (name == QLatin1String("low") || name == QLatin1String("autolow"))
+        return playback::Quality::Low;
+    if (name == QLatin1String("medium"))
+        return playback::Quality::Medium;
+    return playback::Quality::High;
+}
+
+std::unique_ptr<NativeEngine> NativeEngine::open(QWidget *parent, const QString &moviePath, QString *reasons)
+{
+    playback::LoadResult loaded = playback::loadMovieFile(moviePath);
+    if (!loaded.movie) {
+        if (reasons)
+            *reasons = loaded.error.isEmpty() ? loaded.classification.reasons().join(QLatin1Char('\n')) : loaded.error;
+        return {};
+    }
+    return std::unique_ptr<NativeEngine>(new NativeEngine(parent, std::move(loaded.movie)));
+}
+
+NativeEngine::NativeEngine(QWidget *parent, std::shared_ptr<const playback::Movie> movie)
+    : m_movie(std::move(movie)), m_view(new NativeView(parent, m_movie))
+{
+}
+
+NativeEngine::~NativeEngine() { delete m_view; }
+
+void NativeEngine::takeSettings(const PlayerSettings &settings)
+{
+    m_view->setQuality(qualityFromSetting(settings.quality));
+}
+
+// The movie was read when the engine was opened for it.
+void NativeEngine::setMovie(const QString &) {}
+
+void NativeEngine::play() { m_view->setRunning(true); }
+
+void NativeEngine::halt() { m_view->setRunning(false); }
+
+QWidget *NativeEngine::widget() { return m_view; }
+
+void NativeEngine::setFailureHandler(FailureHandler handler) { m_view->setFailureHandler(std::move(handler)); }
+
+NativeView::NativeView(QWidget *parent, std::shared_ptr<const playback::Movie> movie)
+    : QWidget(parent), m_player(std::make_unique<playback::Player>(std::move(movie)))
+{
+    setObjectName(QStringLiteral("nativePlayer"));
+    setAttribute(Qt::WA_OpaquePaintEvent);
+    setFocusPolicy(Qt::StrongFocus);
+    const double rate = m_player->movie().frameRate();
+    m_frameRate = std::clamp(std::isfinite(rate) ? rate : slowestFrameRate, slowestFrameRate, fastestFrameRate);
+    m_clock.setTimerType(Qt::PreciseTimer);
+    m_clock.setInterval(std::max(1, int(std::floor(1000 / m_frameRate / 2))));
+    connect(&m_clock, &QTimer::timeout, this, &NativeView::tick);
+}
+
+NativeView::~NativeView() = default;
+
+void NativeView::setRunning(bool running)
+{
+    if (running == isRunning())
+        return;
+    if (running)
+        restartClock();
+    else
+        m_clock.stop();
+}
+
+void NativeView::restartClock()
+{
+    m_sinceStart.start();
+    m_framesDue = 0;
+    m_clock.start();
+}
+
+void NativeView::setQuality(playback::Quality quality)
+{
+    if (quality == m_quality)
+        return;
+    m_quality = quality;
+    redraw();
+}
+
+bool NativeView::moviePlays() const { return m_player->isPlaying(); }
+
+void NativeView::setMoviePlays(bool plays)
+{
+    if (plays)
+        m_player->play();
+    else
+        m_player->stop();
+}
+
+void NativeView::rewind()
+{
+    m_player->gotoRootFrame(1);
+    m_player->stop();
+    redraw();
+}
+
+void NativeView::stepForward()
+{
+    m_player->gotoRootFrame(std::min(m_player->currentFrame() + 1, m_player->movie().frameCount()));
+    m_player->stop();
+    redraw();
+}
+
+void NativeView::stepBack()
+{
+    m_player->gotoRootFrame(std::max(m_player->currentFrame() - 1, 1));
+    m_player->stop();
+    redraw();
+}
+
+void NativeView::tick()
+{
+    // The frames are counted from the clock, not from the timer's ticks, so a late tick runs the
+    // frames it missed and draws only the last of them.
+    const qint64 due = qint64(std::floor(m_sinceStart.nsecsElapsed() * 1e-9 * m_frameRate));
+    qint64 frames = due - m_framesDue;
+    if (frames <= 0)
+        return;
+    if (frames > mostFramesToCatchUp) {
+        restartClock();
+        frames = 1;
+    } else {
+        m_framesDue = due;
+    }
+    for (qint64 i = 0; i < frames && !m_failed; ++i)
+        m_player->advance();
+    redraw();
+}
+
+void NativeView::redraw()
+{
+    if (m_failed || m_frame.isNull())
+        return;
+    const QRegion changed = m_player->render(m_frame, m_quality);
+    if (m_player->hasFailed()) {
+        reportFailure(m_player->failure());
+        return;
+    }
+    update(changed);
+}
+
+void NativeView::reportFailure(const QString &reason)
+{
+    m_failed = true;
+    m_clock.stop();
+    if (m_onFailure)
+        m_onFailure(reason);
+}
+
+void NativeView::paintEvent(QPaintEvent *event)
+{
+    QPainter painter(this);
+    for (const QRect &rect : event->region())
+        painter.drawImage(rect.topLeft(), m_frame, rect);
+}
+
+void NativeView::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    if (size().isEmpty())
+        return;
+    m_frame = QImage(size(), QImage::Format_ARGB32_Premultiplied);
+    redraw();
+}
+
+void NativeView::contextMenuEvent(QContextMenuEvent *event)
+{
+    QMenu menu(this);
+    QAction *playing = menu.addAction(strings::menuPlay(), this, [this](bool checked) { setMoviePlays(checked); });
+    playing->setCheckable(true);
+    playing->setChecked(moviePlays());
+    menu.addSeparator();
+    menu.addAction(strings::menuRewind(), this, &NativeView::rewind);
+    menu.addAction(strings::menuForward(), this, &NativeView::stepForward);
+    menu.addAction(strings::menuBack(), this, &NativeView::stepBack);
+    menu.addSeparator();
+    QMenu *qualities = menu.addMenu(strings::menuQuality());
+    auto *group = new QActionGroup(qualities);
+    const std::pair<QString, playback::Quality> choices[] = {
+        {strings::menuQualityHigh(), playback::Quality::High},
+        {strings::menuQualityMedium(), playback::Quality::Medium},
+        {strings::menuQualityLow(), playback::Quality::Low},
+    };
+    for (const auto &[label, quality] : choices) {
+        QAction *choice = qualities->addAction(label, this, [this, q = quality] { setQuality(q); });
+        choice->setCheckable(true);
+        choice->setChecked(quality == m_quality);
+        group->addAction(choice);
+    }
+    menu.exec(event->globalPos());
+}
+
+} // namespace player

@@ -1,0 +1,102 @@
+#pragma once
+
+#include "playback/stagepainter.h"
+#include "player/playerengine.h"
+
+#include <QElapsedTimer>
+#include <QImage>
+#include <QTimer>
+#include <QWidget>
+
+#include <memory>
+
+namespace playback {
+class Movie;
+class Player;
+} // namespace playback
+
+namespace player {
+
+class NativeView;
+
+// Our own engine for the movies it plays completely: the movie's frames advanced by a steady clock
+// at its frame rate and drawn into the control's client area, with Flash's viewer menu on the right
+// button. A movie that fails halfway is reported through the failure handler, so that another
+// engine can take over.
+class NativeEngine final : public PlayerEngine
+{
+    Q_DISABLE_COPY_MOVE(NativeEngine)
+
+public:
+    // The engine for the movie at moviePath, or null when the native engine does not play all of it;
+    // then `reasons` (when given) says why, one reason per line.
+    static std::unique_ptr<NativeEngine> open(QWidget *parent, const QString &moviePath, QString *reasons = nullptr);
+    ~NativeEngine() override;
+
+    void takeSettings(const PlayerSettings &settings) override;
+    void setMovie(const QString &moviePath) override;
+    void play() override;
+    void halt() override;
+    QWidget *widget() override;
+    void setFailureHandler(FailureHandler handler) override;
+
+private:
+    NativeEngine(QWidget *parent, std::shared_ptr<const playback::Movie> movie);
+
+    std::shared_ptr<const playback::Movie> m_movie;
+    NativeView *m_view = nullptr;
+};
+
+// The control's client area as the native engine draws it. Holds the player and its clock.
+class NativeView final : public QWidget
+{
+    Q_OBJECT
+    Q_DISABLE_COPY_MOVE(NativeView)
+
+public:
+    NativeView(QWidget *parent, std::shared_ptr<const playback::Movie> movie);
+    ~NativeView() override;
+
+    // The clock: running while the control plays, stopped while it is halted.
+    void setRunning(bool running);
+    bool isRunning() const { return m_clock.isActive(); }
+    void setQuality(playback::Quality quality);
+    playback::Quality quality() const { return m_quality; }
+    void setFailureHandler(PlayerEngine::FailureHandler handler) { m_onFailure = std::move(handler); }
+
+    // The viewer's commands, as the menu gives them.
+    bool moviePlays() const;
+    void setMoviePlays(bool plays);
+    void rewind();
+    void stepForward();
+    void stepBack();
+
+    const playback::Player &moviePlayer() const { return *m_player; }
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+    void contextMenuEvent(QContextMenuEvent *event) override;
+
+private:
+    void tick();
+    void redraw();
+    void reportFailure(const QString &reason);
+    void restartClock();
+
+    std::unique_ptr<playback::Player> m_player;
+    QImage m_frame;
+    QTimer m_clock;
+    QElapsedTimer m_sinceStart;
+    qint64 m_framesDue = 0;
+    double m_frameRate = 12;
+    playback::Quality m_quality = playback::Quality::High;
+    PlayerEngine::FailureHandler m_onFailure;
+    bool m_failed = false;
+};
+
+// Flash's quality names as the stored settings spell them ("High", "Medium", "Low", any letter
+// case; "AutoHigh" and "AutoLow" as High and Low); anything else is High.
+playback::Quality qualityFromSetting(const QString &setting);
+
+} // namespace player

@@ -1,0 +1,317 @@
+#include "tests/playback/moviefixtures.h"
+#include "tests/player/playerharness.h"
+
+#include "player/enginefiles.h"
+#include "player/nativeengine.h"
+#include "player/tfrmvideo.h"
+
+#include <QApplication>
+#include <QMenu>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+#include <QWebEngineView>
+
+namespace {
+
+// Three frames of one colour each, filling the stage; the last one stops the movie.
+const QColor frameColours[] = {Qt::red, Qt::green, Qt::blue};
+
+QByteArray threeColourMovie()
+{
+    swftest::SwfWriter movie = fixtures::newMovie();
+    for (quint16 i = 0; i < 3; ++i) {
+        const quint16 id = quint16(i + 1);
+        movie.defineShape(fixtures::rectangle(id, frameColours[i], fixtures::stage));
+        movie.placeObject(i == 0 ? fixtures::place(1, id) : fixtures::replace(1, id));
+        if (i == 2)
+            movie.doAction(swftest::ActionWriter().stop().end().data());
+        movie.showFrame();
+    }
+    return movie.movie();
+}
+
+// Plays natively at first: its second frame places a bitmap whose pixels cannot be inflated.
+QByteArray movieDamagedOnItsSecondFrame()
+{
+    swftest::SwfWriter movie = fixtures::newMovie();
+    movie.defineShape(fixtures::rectangle(1, Qt::red, fixtures::stage));
+    movie.placeObject(fixtures::place(1, 1));
+    movie.showFrame();
+    QByteArray bitmap;
+    bitmap.append("\x02\x00\x05\x10\x00\x10\x00", 7); // id 2, 32-bit ARGB, 16 x 16
+    bitmap.append(QByteArray(64, 'x'));               // not a zlib stream
+    movie.tag(swf::TagCode::DefineBitsLossless2, bitmap, true);
+    movie.defineShape(fixtures::bitmapTile(3, 2, {16, 16}));
+    movie.placeObject(fixtures::place(2, 3));
+    movie.showFrame();
+    return movie.movie();
+}
+
+// A movie with a sound, which the native engine leaves to Ruffle.
+QByteArray movieWithSound()
+{
+    swftest::SwfWriter movie = fixtures::newMovie();
+    // SoundStreamHead: 22 kHz 16-bit mono uncompressed, 1470 samples a frame.
+    movie.tag(swf::TagCode::SoundStreamHead, QByteArray("\x0a\x0a\xbe\x05", 4));
+    movie.defineShape(fixtures::rectangle(1, Qt::red, fixtures::stage));
+    movie.placeObject(fixtures::place(1, 1));
+    movie.showFrame();
+    return movie.movie();
+}
+
+QString writeMovie(const QTemporaryDir &folder, const QString &name, const QByteArray &bytes)
+{
+    const QString path = folder.filePath(name);
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size())
+        return {};
+    return path;
+}
+
+player::NativeView *nativeView(const QWidget &window) { return window.findChild<player::NativeView *>(); }
+
+QWebEngineView *webView(const QWidget &window) { return window.findChild<QWebEngineView *>(); }
+
+QColor centreColour(QWidget &window)
+{
+    const QImage picture = window.grab().toImage();
+    return picture.pixelColor(picture.width() / 2, picture.height() / 2);
+}
+
+// Opens the player's menu the way a right click does and hands it to `use` while it is open.
+void withMenu(player::NativeView &view, const std::function<void(QMenu &)> &use)
+{
+    bool used = false;
+    QTimer::singleShot(0, &view, [&] {
+        auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
+        if (menu) {
+            use(*menu);
+            used = true;
+        }
+        if (QApplication::activePopupWidget())
+            QApplication::activePopupWidget()->close();
+    });
+    QContextMenuEvent event(QContextMenuEvent::Mouse, view.rect().center(), view.mapToGlobal(view.rect().center()));
+    QApplication::sendEvent(&view, &event);
+    QVERIFY2(used, "the menu did not open");
+}
+
+QAction *actionNamed(QMenu &menu, const QString &text)
+{
+    for (QAction *action : menu.actions()) {
+        if (action->text() == text)
+            return action;
+    }
+    return nullptr;
+}
+
+QStringList texts(const QMenu &menu)
+{
+    QStringList names;
+    for (const QAction *action : menu.actions()) {
+        if (!action->isSeparator())
+            names << action->text() + (action->isChecked() ? QStringLiteral(" ✓") : QString());
+    }
+    return names;
+}
+
+} // namespace
+
+// The player window with a movie our own engine plays: the same window as with Ruffle, the movie
+// drawn without a browser, Flash's viewer menu in Spanish, and Ruffle taking over what the native
+// engine cannot play.
+class tst_NativePlayer final : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void nativeMovieFillsTheSameWindow();
+    void nativeMovieNeedsNoWebEngineFiles();
+    void escapeAndEnterLeaveTheWindowOpen_data();
+    void escapeAndEnterLeaveTheWindowOpen();
+    void rightClickGivesFlashsMenuInSpanish();
+    void menuCommandsMoveThroughTheFrames();
+    void qualityIsChosenFromTheMenu();
+    void movieWithSoundGoesToRuffle();
+    void movieFailingHalfwayGoesOnInRuffle();
+
+private:
+    QTemporaryDir m_folder;
+    QString m_colours;
+};
+
+void tst_NativePlayer::initTestCase()
+{
+    QVERIFY(m_folder.isValid());
+    m_colours = writeMovie(m_folder, QStringLiteral("colores.swf"), threeColourMovie());
+    QVERIFY(!m_colours.isEmpty());
+}
+
+void tst_NativePlayer::nativeMovieFillsTheSameWindow()
+{
+    TfrmVideo window(nullptr);
+    QSize outer;
+    QString title;
+    QColor shown;
+    bool native = false;
+    bool noBrowser = false;
+    harness::playWhileShown(window, m_colours, QSize(774, 608), [&] {
+        native = nativeView(window) && nativeView(window)->isVisible();
+        noBrowser = !webView(window);
+        QTRY_COMPARE_WITH_TIMEOUT(centreColour(window), QColor(Qt::blue), 5000);
+        shown = centreColour(window);
+        outer = window.frameGeometry().size();
+        title = window.windowTitle();
+    });
+    QVERIFY(native);
+    QVERIFY(noBrowser);
+    QCOMPARE(shown, QColor(Qt::blue));
+    QCOMPARE(outer, QSize(774, 608));
+    QCOMPARE(title, QStringLiteral("Zafrel - Reproduciendo video \"Lección de prueba\""));
+}
+
+void tst_NativePlayer::nativeMovieNeedsNoWebEngineFiles()
+{
+    QTemporaryDir emptyFolder;
+    player::setEngineFolder(emptyFolder.path());
+    TfrmVideo window(nullptr);
+    QColor shown;
+    harness::playWhileShown(window, m_colours, QSize(774, 608), [&] {
+        QTRY_COMPARE_WITH_TIMEOUT(centreColour(window), QColor(Qt::blue), 5000);
+        shown = centreColour(window);
+    });
+    player::setEngineFolder(QStringLiteral(ZAFREL_COURSE_DIR "/ruffle"));
+    QCOMPARE(shown, QColor(Qt::blue));
+}
+
+void tst_NativePlayer::escapeAndEnterLeaveTheWindowOpen_data()
+{
+    QTest::addColumn<Qt::Key>("key");
+    // clang-format off
+    QTest::newRow("Escape") << Qt::Key_Escape;
+    QTest::newRow("Enter") << Qt::Key_Enter;
+    QTest::newRow("Return") << Qt::Key_Return;
+    // clang-format on
+}
+
+void tst_NativePlayer::escapeAndEnterLeaveTheWindowOpen()
+{
+    QFETCH(Qt::Key, key);
+    TfrmVideo window(nullptr);
+    bool stillOpen = false;
+    harness::playWhileShown(window, m_colours, QSize(774, 608), [&] {
+        QTRY_VERIFY(nativeView(window) && nativeView(window)->hasFocus());
+        QTest::keyClick(nativeView(window), key);
+        QTest::qWait(100);
+        stillOpen = window.isVisible();
+    });
+    QVERIFY(stillOpen);
+}
+
+void tst_NativePlayer::rightClickGivesFlashsMenuInSpanish()
+{
+    TfrmVideo window(nullptr);
+    QStringList whilePlaying;
+    QStringList qualities;
+    harness::playWhileShown(window, m_colours, QSize(774, 608), [&] {
+        player::NativeView *view = nativeView(window);
+        QVERIFY(view);
+        view->rewind();
+        view->setMoviePlays(true);
+        withMenu(*view, [&](QMenu &menu) {
+            whilePlaying = texts(menu);
+            if (QAction *quality = actionNamed(menu, QStringLiteral("Calidad")); quality && quality->menu())
+                qualities = texts(*quality->menu());
+        });
+    });
+    const QStringList expected = {QStringLiteral("Reproducir ✓"), QStringLiteral("Rebobinar"),
+                                  QStringLiteral("Avanzar"), QStringLiteral("Retroceder"), QStringLiteral("Calidad")};
+    QCOMPARE(whilePlaying, expected);
+    QCOMPARE(qualities, QStringList({QStringLiteral("Alta ✓"), QStringLiteral("Media"), QStringLiteral("Baja")}));
+}
+
+void tst_NativePlayer::menuCommandsMoveThroughTheFrames()
+{
+    TfrmVideo window(nullptr);
+    QList<QColor> seen;
+    bool stoppedAfterRewind = false;
+    harness::playWhileShown(window, m_colours, QSize(774, 608), [&] {
+        player::NativeView *view = nativeView(window);
+        QVERIFY(view);
+        QTRY_COMPARE_WITH_TIMEOUT(centreColour(window), QColor(Qt::blue), 5000);
+        for (const char *command : {"Rebobinar", "Avanzar", "Avanzar", "Avanzar", "Retroceder"}) {
+            withMenu(*view, [&](QMenu &menu) {
+                if (QAction *action = actionNamed(menu, QString::fromUtf8(command)))
+                    action->trigger();
+            });
+            seen << centreColour(window);
+        }
+        QTest::qWait(300);
+        stoppedAfterRewind = !view->moviePlays() && centreColour(window) == QColor(Qt::green);
+    });
+    // Forward stops at the last frame; every command leaves the movie stopped where it went.
+    const QList<QColor> expected = {Qt::red, Qt::green, Qt::blue, Qt::blue, Qt::green};
+    QCOMPARE(seen, expected);
+    QVERIFY(stoppedAfterRewind);
+}
+
+void tst_NativePlayer::qualityIsChosenFromTheMenu()
+{
+    TfrmVideo window(nullptr);
+    playback::Quality chosen = playback::Quality::High;
+    QStringList qualities;
+    harness::playWhileShown(window, m_colours, QSize(774, 608), [&] {
+        player::NativeView *view = nativeView(window);
+        QVERIFY(view);
+        withMenu(*view, [&](QMenu &menu) {
+            if (QAction *quality = actionNamed(menu, QStringLiteral("Calidad")); quality && quality->menu())
+                actionNamed(*quality->menu(), QStringLiteral("Baja"))->trigger();
+        });
+        chosen = view->quality();
+        withMenu(*view, [&](QMenu &menu) {
+            if (QAction *quality = actionNamed(menu, QStringLiteral("Calidad")); quality && quality->menu())
+                qualities = texts(*quality->menu());
+        });
+    });
+    QCOMPARE(chosen, playback::Quality::Low);
+    QCOMPARE(qualities, QStringList({QStringLiteral("Alta"), QStringLiteral("Media"), QStringLiteral("Baja ✓")}));
+}
+
+void tst_NativePlayer::movieWithSoundGoesToRuffle()
+{
+    const QString path = writeMovie(m_folder, QStringLiteral("sonido.swf"), movieWithSound());
+    QString reasons;
+    QVERIFY(!player::NativeEngine::open(nullptr, path, &reasons));
+    QVERIFY2(!reasons.isEmpty(), "the refusal names no reason");
+    TfrmVideo window(nullptr);
+    bool ruffle = false;
+    harness::playWhileShown(window, path, QSize(774, 608), [&] { ruffle = webView(window) && !nativeView(window); });
+    QVERIFY(ruffle);
+}
+
+void tst_NativePlayer::movieFailingHalfwayGoesOnInRuffle()
+{
+    const QString path = writeMovie(m_folder, QStringLiteral("danado.swf"), movieDamagedOnItsSecondFrame());
+    TfrmVideo window(nullptr);
+    bool startedNative = false;
+    bool tookOver = false;
+    harness::playWhileShown(window, path, QSize(774, 608), [&] {
+        startedNative = nativeView(window) != nullptr;
+        QTRY_VERIFY_WITH_TIMEOUT(webView(window) && !nativeView(window), 5000);
+        tookOver = webView(window)->isVisible();
+    });
+    QVERIFY(startedNative);
+    QVERIFY(tookOver);
+}
+
+int main(int argc, char **argv)
+{
+    return harness::runSuite(argc, argv, [](int count, char **arguments) {
+        tst_NativePlayer suite;
+        return QTest::qExec(&suite, count, arguments);
+    });
+}
+
+#include "tst_nativeplayer.moc"
