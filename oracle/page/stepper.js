@@ -1,0 +1,299 @@
+"use strict";
+
+// Runs before the host page's own scripts. The engine's clock, its frame loop and its sound output
+// are replaced by ones that move only when the stepper below says so, so that a movie plays the
+// same frames with the same timers on every run, however slow the machine.
+(() => {
+    const realNow = performance.now.bind(performance);
+    // The clock the engine sees: frozen between steps, so preloading and timers depend on the frame
+    // count alone. A script stuck in a loop sees time move after a while, or it would never reach
+    // the engine's own time limit.
+    const clock = { now: 0, stepStartedAt: null };
+    const runawayAfterMs = 2000;
+    performance.now = () => {
+        const late = clock.stepStartedAt === null ? 0 : realNow() - clock.stepStartedAt - runawayAfterMs;
+        return clock.now + Math.max(0, late);
+    };
+
+    let nextFrameRequest = 1;
+    const frameRequests = new Map();
+    window.requestAnimationFrame = callback => {
+        frameRequests.set(nextFrameRequest, callback);
+        return nextFrameRequest++;
+    };
+    window.cancelAnimationFrame = id => frameRequests.delete(id);
+
+    // Sound goes nowhere; the engine's mixer is still asked for each block when the block would
+    // have finished playing, half a block late, so a timeline synchronised to its stream sound
+    // stays within the engine's tolerance and plays one frame per step.
+    class SilentBuffer {
+        constructor(channels, length, sampleRate) {
+            this.numberOfChannels = channels;
+            this.length = length;
+            this.sampleRate = sampleRate;
+            this.duration = length / sampleRate;
+            this.channels = Array.from({ length: channels }, () => new Float32Array(length));
+        }
+        getChannelData(channel) { return this.channels[channel]; }
+        copyToChannel(source, channel, offset = 0) { this.channels[channel].set(source, offset); }
+        copyFromChannel(target, channel, offset = 0) { target.set(this.channels[channel].subarray(offset)); }
+    }
+
+    class SilentSource extends EventTarget {
+        constructor(context) {
+            super();
+            this.context = context;
+            this.buffer = null;
+            this.onended = null;
+        }
+        connect(target) { return target; }
+        disconnect() {}
+        start(when = 0) {
+            const duration = this.buffer ? this.buffer.duration : 0;
+            const begin = Math.max(when, this.context.currentTime);
+            this.context.scheduled.push({ source: this, due: begin + duration });
+        }
+        stop() { this.context.scheduled = this.context.scheduled.filter(entry => entry.source !== this); }
+    }
+
+    const contexts = [];
+    class SteppedAudioContext extends EventTarget {
+        constructor() {
+            super();
+            this.sampleRate = 4096;
+            this.state = "running";
+            this.onstatechange = null;
+            this.destination = { channelCount: 2, maxChannelCount: 2 };
+            this.baseLatency = 0;
+            this.outputLatency = 0;
+            this.createdAt = clock.now;
+            this.scheduled = [];
+            contexts.push(this);
+        }
+        get currentTime() { return (clock.now - this.createdAt) / 1000; }
+        createBuffer(channels, length, sampleRate) { return new SilentBuffer(channels, length, sampleRate); }
+        createBufferSource() { return new SilentSource(this); }
+        setState(state) {
+            if (this.state === state || this.state === "closed")
+                return Promise.resolve();
+            this.state = state;
+            if (this.onstatechange)
+                this.onstatechange(new Event("statechange"));
+            this.dispatchEvent(new Event("statechange"));
+            return Promise.resolve();
+        }
+        resume() { return this.setState("running"); }
+        suspend() { return this.setState("suspended"); }
+        close() { return this.setState("closed"); }
+        deliver() {
+            if (this.state !== "running")
+                return;
+            for (;;) {
+                const now = this.currentTime;
+                this.scheduled.sort((a, b) => a.due - b.due);
+                if (!this.scheduled.length || this.scheduled[0].due > now)
+                    return;
+                const { source } = this.scheduled.shift();
+                if (source.onended)
+                    source.onended(new Event("ended"));
+                source.dispatchEvent(new Event("ended"));
+            }
+        }
+    }
+    window.AudioContext = SteppedAudioContext;
+    window.webkitAudioContext = SteppedAudioContext;
+
+    // Requests the engine makes for the movie's files; a step waits until they have arrived.
+    let pendingRequests = 0;
+    document.addEventListener("DOMContentLoaded", () => {
+        const pageFetch = window.fetch;
+        window.fetch = (...args) => {
+            ++pendingRequests;
+            const reply = pageFetch(...args);
+            reply.then(() => --pendingRequests, () => --pendingRequests);
+            return reply;
+        };
+    });
+
+    const yieldToPage = () => new Promise(resolve => {
+        const channel = new MessageChannel();
+        channel.port1.onmessage = () => resolve();
+        channel.port2.postMessage(null);
+    });
+
+    async function settle() {
+        for (let quiet = 0; quiet < 3;) {
+            await yieldToPage();
+            quiet = pendingRequests ? 0 : quiet + 1;
+        }
+    }
+
+    // How many steps the movie may take to appear once its file has arrived.
+    const startSteps = 100;
+
+    const session = {
+        player: null,
+        phase: "idle",
+        error: "",
+        metadata: null,
+        marker: "",
+        markersThisStep: [],
+        shown: 0,
+        steps: 0,
+        frameMs: 0,
+        traces: [],
+        captures: [],
+        stepMs: 0,
+    };
+
+    function shadow(selector) {
+        return session.player && session.player.shadowRoot ? session.player.shadowRoot.querySelector(selector) : null;
+    }
+
+    function fail(message) {
+        if (session.phase !== "failed") {
+            session.phase = "failed";
+            session.error = message;
+        }
+    }
+
+    function panicText() {
+        const details = shadow("#panic-details-content textarea");
+        const title = shadow("#panic-title");
+        const body = shadow("#panic-body");
+        const text = (details && details.value) || [title && title.textContent, body && body.textContent].join(" ");
+        const message = /Error message: *(.*)/.exec(text);
+        return (message ? message[1] : text).trim().split("\n")[0];
+    }
+
+    function newPlayer() {
+        if (session.player)
+            session.player.remove();
+        const player = session.player = window.RufflePlayer.newest().createPlayer();
+        document.body.appendChild(player);
+        new MutationObserver(() => {
+            const button = shadow("#play-button");
+            if (button)
+                button.style.display = "none";
+            if (shadow("#panic"))
+                fail(panicText() || "the engine gave up on the movie");
+        }).observe(player.shadowRoot, { childList: true, subtree: true });
+        return player;
+    }
+
+    async function probe(options) {
+        session.phase = "probing";
+        const player = newPlayer();
+        const metadata = new Promise(resolve => player.addEventListener("loadedmetadata", resolve, { once: true }));
+        try {
+            await player.ruffle().load({ ...options, autoplay: "off" });
+        } catch (error) {
+            fail(String(error && error.message || error).split("\n")[0]);
+            return;
+        }
+        while (session.phase === "probing" && !player.ruffle().metadata) {
+            await Promise.race([metadata, new Promise(resolve => setTimeout(resolve, 20))]);
+        }
+        if (session.phase !== "probing")
+            return;
+        session.metadata = player.ruffle().metadata;
+        player.remove();
+        session.player = null;
+        session.phase = "probed";
+    }
+
+    function onTrace(message) {
+        const text = String(message);
+        if (text.startsWith(session.marker))
+            session.markersThisStep.push(text.slice(session.marker.length));
+        else
+            session.traces.push(text);
+    }
+
+    function step() {
+        const callbacks = [...frameRequests.values()];
+        frameRequests.clear();
+        if (!callbacks.length) {
+            fail("the engine stopped playing the movie");
+            return;
+        }
+        ++session.steps;
+        // A hair past the frame's time, so that rounding never leaves a step just short of a frame.
+        clock.now = session.steps * session.frameMs + 0.001;
+        for (const context of contexts)
+            context.deliver();
+        session.markersThisStep = [];
+        const startedAt = realNow();
+        clock.stepStartedAt = startedAt;
+        try {
+            for (const callback of callbacks)
+                callback(clock.now);
+        } finally {
+            clock.stepStartedAt = null;
+        }
+        session.stepMs += realNow() - startedAt;
+    }
+
+    function framesShownThisStep() {
+        return session.markersThisStep.filter(value => /^[0-9]+$/.test(value) && Number(value) > 0).length;
+    }
+
+    async function play(options, wrapperBase64, marker, frames) {
+        session.phase = "playing";
+        session.marker = marker;
+        session.frameMs = 1000 / session.metadata.frameRate;
+        const player = newPlayer();
+        const bytes = Uint8Array.from(atob(wrapperBase64), c => c.charCodeAt(0));
+        try {
+            await player.ruffle().load({ ...options, data: bytes, swfFileName: "frames.swf", autoplay: "on" });
+        } catch (error) {
+            fail(String(error && error.message || error).split("\n")[0]);
+            return;
+        }
+        player.ruffle().traceObserver = onTrace;
+        const canvas = () => shadow("canvas");
+        let waited = 0;
+        for (const frame of frames) {
+            while (session.phase === "playing" && session.shown < frame) {
+                await settle();
+                step();
+                const shownNow = framesShownThisStep();
+                if (shownNow > 1)
+                    fail("the engine ran two frames in one step");
+                session.shown += shownNow;
+                if (!session.shown && ++waited > startSteps && !pendingRequests)
+                    fail("the movie did not start");
+            }
+            if (session.phase !== "playing")
+                return;
+            const target = canvas();
+            if (!target) {
+                fail("the engine shows no picture");
+                return;
+            }
+            session.captures.push({ frame, width: target.width, height: target.height, png: target.toDataURL("image/png") });
+        }
+        session.phase = "done";
+    }
+
+    window.zafrelFrames = {
+        probe(options) { probe(options); },
+        play(options, wrapperBase64, marker, frames) { play(options, wrapperBase64, marker, frames); },
+        // What happened since the last call: the state, and the traces and pictures it produced.
+        take() {
+            const report = {
+                phase: session.phase,
+                error: session.error,
+                metadata: session.metadata,
+                shown: session.shown,
+                steps: session.steps,
+                stepMs: session.stepMs,
+                traces: session.traces,
+                captures: session.captures,
+            };
+            session.traces = [];
+            session.captures = [];
+            return report;
+        },
+    };
+})();

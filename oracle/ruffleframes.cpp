@@ -1,0 +1,282 @@
+#include "oracle/ruffleframes.h"
+
+#include "oracle/framestepper.h"
+#include "oracle/wrappermovie.h"
+#include "player/schemerequest.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QImage>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QRandomGenerator>
+#include <QTextStream>
+
+#include <algorithm>
+#include <array>
+#include <optional>
+
+namespace oracle {
+
+namespace {
+
+using Result = RuffleFrames::Result;
+using Status = Result::Status;
+
+// How long the page may show no progress before the movie counts as stalled.
+constexpr int stallTimeoutMs = 60000;
+
+struct QualityName
+{
+    RuffleFrames::Quality quality;
+    const char *name;
+};
+
+constexpr std::array qualityNames = {
+    QualityName{RuffleFrames::Quality::Low, "low"},
+    QualityName{RuffleFrames::Quality::Medium, "medium"},
+    QualityName{RuffleFrames::Quality::High, "high"},
+};
+
+QString jsonText(const QJsonValue &value)
+{
+    return QString::fromUtf8(QJsonDocument(QJsonArray{value}).toJson(QJsonDocument::Compact)).mid(1).chopped(1);
+}
+
+Result refused(const QString &reason) { return {Status::Refused, reason}; }
+
+// The options the player gives the engine, plus those that keep a stepped run steady: the canvas
+// renderer on every machine, no ticking of its own while the page is hidden.
+QJsonObject engineOptions(RuffleFrames::Quality quality)
+{
+    return {
+        {QStringLiteral("scale"), QStringLiteral("showAll")},
+        {QStringLiteral("letterbox"), QStringLiteral("on")},
+        {QStringLiteral("wmode"), QStringLiteral("window")},
+        {QStringLiteral("quality"), RuffleFrames::qualityName(quality)},
+        {QStringLiteral("allowNetworking"), QStringLiteral("all")},
+        {QStringLiteral("allowFullscreen"), false},
+        {QStringLiteral("splashScreen"), false},
+        {QStringLiteral("unmuteOverlay"), QStringLiteral("hidden")},
+        {QStringLiteral("contextMenu"), QStringLiteral("off")},
+        {QStringLiteral("preferredRenderer"), QStringLiteral("canvas")},
+        {QStringLiteral("backgroundExecutionMode"), QStringLiteral("none")},
+        {QStringLiteral("base"), player::movieFolderUrl().toString(QUrl::FullyEncoded)},
+    };
+}
+
+QString engineSaid(const QVariantMap &report)
+{
+    const QString error = report.value(QStringLiteral("error")).toString().simplified();
+    return error.isEmpty() ? QStringLiteral("no responde") : error;
+}
+
+std::optional<StageInfo> stageOf(const QVariantMap &metadata)
+{
+    StageInfo stage;
+    stage.size =
+        QSizeF(metadata.value(QStringLiteral("width")).toDouble(), metadata.value(QStringLiteral("height")).toDouble());
+    stage.frameRate = metadata.value(QStringLiteral("frameRate")).toDouble();
+    stage.swfVersion = metadata.value(QStringLiteral("swfVersion")).toInt();
+    const QString background = metadata.value(QStringLiteral("backgroundColor")).toString();
+    if (!background.isEmpty())
+        stage.background = QColor(background);
+    if (stage.size.isEmpty() || stage.frameRate <= 0)
+        return std::nullopt;
+    return stage;
+}
+
+QString markerText()
+{
+    return QStringLiteral("zafrel-frame-%1:").arg(QRandomGenerator::global()->generate64(), 16, 16, QLatin1Char('0'));
+}
+
+QString oneLine(QString text)
+{
+    text.replace(QLatin1String("\r\n"), QLatin1String("\\n"));
+    text.replace(QLatin1Char('\n'), QLatin1String("\\n"));
+    text.replace(QLatin1Char('\r'), QLatin1String("\\n"));
+    return text;
+}
+
+QImage decodeCapture(const QVariantMap &capture)
+{
+    static const QLatin1String prefix("data:image/png;base64,");
+    const QString png = capture.value(QStringLiteral("png")).toString();
+    if (!png.startsWith(prefix))
+        return {};
+    return QImage::fromData(QByteArray::fromBase64(png.mid(prefix.size()).toLatin1()), "PNG")
+        .convertToFormat(QImage::Format_RGB32);
+}
+
+// One run: the movie's stage from a first load, then the stepped run inside the stepping movie.
+class Run final
+{
+public:
+    Run(const QString &moviePath, QSize outputSize, RuffleFrames::Quality quality, const QList<int> &frames,
+        const QString &outDir, QTextStream *trace)
+        : m_moviePath(moviePath), m_outputSize(outputSize), m_options(engineOptions(quality)), m_frames(frames),
+          m_outDir(outDir), m_trace(trace)
+    {
+    }
+
+    Result go()
+    {
+        if (!m_stepper.open())
+            return refused(QStringLiteral("el motor web no arranca"));
+        m_stepper.serveMovieFolder(QFileInfo(m_moviePath).absolutePath());
+        const std::optional<StageInfo> stage = probe();
+        if (!stage)
+            return m_failure;
+        const QSize viewSize = m_outputSize.isEmpty() ? stage->size.toSize() : m_outputSize;
+        if (viewSize.isEmpty() || !m_stepper.resize(viewSize))
+            return refused(
+                QStringLiteral("la vista no toma el tamaño %1×%2").arg(viewSize.width()).arg(viewSize.height()));
+        m_viewSize = viewSize;
+        return play(*stage);
+    }
+
+private:
+    std::optional<StageInfo> probe()
+    {
+        QJsonObject options = m_options;
+        options.insert(QStringLiteral("url"), player::movieUrl(m_moviePath).toString(QUrl::FullyEncoded));
+        m_stepper.evaluate(QStringLiteral("zafrelFrames.probe(%1)").arg(jsonText(options)));
+        QVariantMap metadata;
+        const bool answered = m_stepper.follow(
+            [&](const QVariantMap &report) {
+                const QString phase = report.value(QStringLiteral("phase")).toString();
+                if (phase == QLatin1String("failed")) {
+                    m_failure = refused(QStringLiteral("el motor rechaza la película: %1").arg(engineSaid(report)));
+                    return true;
+                }
+                metadata = report.value(QStringLiteral("metadata")).toMap();
+                return phase == QLatin1String("probed");
+            },
+            stallTimeoutMs);
+        if (!answered) {
+            m_failure = refused(QStringLiteral("el motor no termina de cargar la película"));
+            return std::nullopt;
+        }
+        if (!metadata.isEmpty() && metadata.value(QStringLiteral("isActionScript3")).toBool()) {
+            m_failure =
+                refused(QStringLiteral("película de ActionScript 3: el paso a paso solo aloja ActionScript 1 y 2"));
+            return std::nullopt;
+        }
+        if (metadata.isEmpty())
+            return std::nullopt;
+        const std::optional<StageInfo> stage = stageOf(metadata);
+        if (!stage)
+            m_failure = refused(QStringLiteral("la película no tiene escenario ni velocidad válidos"));
+        return stage;
+    }
+
+    Result play(const StageInfo &stage)
+    {
+        QList<int> wanted = m_frames;
+        std::sort(wanted.begin(), wanted.end());
+        wanted.erase(std::unique(wanted.begin(), wanted.end()), wanted.end());
+        QJsonArray frameList;
+        for (const int frame : wanted)
+            frameList.append(frame);
+
+        const QString marker = markerText();
+        const QByteArray wrapper =
+            wrapperMovie(stage, player::movieUrl(m_moviePath).toString(QUrl::FullyEncoded), marker);
+        m_stepper.evaluate(QStringLiteral("zafrelFrames.play(%1, %2, %3, %4)")
+                               .arg(jsonText(m_options), jsonText(QString::fromLatin1(wrapper.toBase64())),
+                                    jsonText(marker), jsonText(frameList)));
+        Result result;
+        const bool answered = m_stepper.follow(
+            [&](const QVariantMap &report) {
+                writeTraces(report);
+                if (const QString problem = writeCaptures(report); !problem.isEmpty()) {
+                    result = {Status::Unreadable, problem};
+                    return true;
+                }
+                const QString phase = report.value(QStringLiteral("phase")).toString();
+                if (phase == QLatin1String("failed")) {
+                    result = refused(QStringLiteral("el motor se detuvo en el fotograma %1: %2")
+                                         .arg(report.value(QStringLiteral("shown")).toInt() + 1)
+                                         .arg(engineSaid(report)));
+                    return true;
+                }
+                return phase == QLatin1String("done");
+            },
+            stallTimeoutMs);
+        if (!answered)
+            return refused(QStringLiteral("el motor no avanza la película"));
+        return result;
+    }
+
+    void writeTraces(const QVariantMap &report)
+    {
+        if (!m_trace)
+            return;
+        for (const QVariant &line : report.value(QStringLiteral("traces")).toList())
+            *m_trace << oneLine(line.toString()) << '\n';
+        m_trace->flush();
+    }
+
+    // The problem in Spanish, or empty when every picture was written.
+    QString writeCaptures(const QVariantMap &report)
+    {
+        for (const QVariant &entry : report.value(QStringLiteral("captures")).toList()) {
+            const QVariantMap capture = entry.toMap();
+            const QImage image = decodeCapture(capture);
+            if (image.isNull())
+                return QStringLiteral("el motor no entrega la imagen");
+            if (image.size() != m_viewSize)
+                return QStringLiteral("el motor entrega %1×%2 en lugar de %3×%4")
+                    .arg(image.width())
+                    .arg(image.height())
+                    .arg(m_viewSize.width())
+                    .arg(m_viewSize.height());
+            const QString path =
+                QDir(m_outDir).filePath(QStringLiteral("%1.png").arg(capture.value(QStringLiteral("frame")).toInt()));
+            if (!image.save(path, "PNG"))
+                return QStringLiteral("no se puede escribir %1").arg(QDir::toNativeSeparators(path));
+        }
+        return {};
+    }
+
+    const QString m_moviePath;
+    const QSize m_outputSize;
+    const QJsonObject m_options;
+    const QList<int> m_frames;
+    const QString m_outDir;
+    QTextStream *const m_trace = nullptr;
+    QSize m_viewSize;
+    FrameStepper m_stepper;
+    Result m_failure = refused(QStringLiteral("el motor no da el escenario de la película"));
+};
+
+} // namespace
+
+QString RuffleFrames::qualityName(Quality quality)
+{
+    for (const QualityName &entry : qualityNames)
+        if (entry.quality == quality)
+            return QString::fromLatin1(entry.name);
+    Q_UNREACHABLE();
+}
+
+RuffleFrames::Result RuffleFrames::render(const QString &moviePath, QSize outputSize, Quality quality,
+                                          const QList<int> &frames, const QString &outDir, QTextStream *trace)
+{
+    const QString shownPath = QDir::toNativeSeparators(moviePath);
+    if (!QFileInfo(moviePath).isFile())
+        return {Status::Unreadable, QStringLiteral("no existe el archivo %1").arg(shownPath)};
+    if (QFile file(moviePath); !file.open(QIODevice::ReadOnly))
+        return {Status::Unreadable, QStringLiteral("no se puede leer %1").arg(shownPath)};
+    if (frames.isEmpty() || std::any_of(frames.cbegin(), frames.cend(), [](int frame) { return frame < 1; }))
+        return refused(QStringLiteral("los fotogramas se cuentan desde 1"));
+    if (!QDir().mkpath(outDir))
+        return {Status::Unreadable,
+                QStringLiteral("no se puede crear la carpeta %1").arg(QDir::toNativeSeparators(outDir))};
+    return Run(QFileInfo(moviePath).absoluteFilePath(), outputSize, quality, frames, outDir, trace).go();
+}
+
+} // namespace oracle
