@@ -23,9 +23,11 @@
     };
     window.cancelAnimationFrame = id => frameRequests.delete(id);
 
-    // Sound goes nowhere; the engine's mixer is still asked for each block when the block would
-    // have finished playing, half a block late, so a timeline synchronised to its stream sound
-    // stays within the engine's tolerance and plays one frame per step.
+    // Sound goes nowhere. The engine's mixer is still asked for each block as the block would have
+    // finished playing. The engine nudges its frame clock towards a stream sound's position once they
+    // differ by more than one block; at this rate a block lasts a second, and at a second's
+    // difference the engine restarts the sound instead, so the sound never moves the frames.
+    const blockFrames = 4096;
     class SilentBuffer {
         constructor(channels, length, sampleRate) {
             this.numberOfChannels = channels;
@@ -60,7 +62,7 @@
     class SteppedAudioContext extends EventTarget {
         constructor() {
             super();
-            this.sampleRate = 4096;
+            this.sampleRate = blockFrames;
             this.state = "running";
             this.onstatechange = null;
             this.destination = { channelCount: 2, maxChannelCount: 2 };

@@ -1,0 +1,22 @@
+#pragma once
+
+#include <QByteArray>
+#include <QColor>
+#include <QList>
+#include <QSize>
+#include <QStringList>
+
+// Small movies written byte by byte, so that what each frame shows and traces is known exactly.
+namespace fixtures {
+
+struct Frame
+{
+    QColor fill;            // the whole stage in this colour
+    QStringList traces;     // trace() calls of the frame's script, in order
+    QString loadIntoLevel2; // a movie the frame's script loads into level 2, relative to this one
+};
+
+// A looping movie of the given frames at 12 frames a second on a dark blue stage.
+QByteArray movie(QSize stage, const QList<Frame> &frames);
+
+} // namespace fixtures
