@@ -16,6 +16,8 @@ constexpr quint16 depth = 1;
 constexpr quint8 placeHasCharacter = 0x02;
 constexpr quint8 placeMove = 0x01;
 constexpr quint8 solidFill = 0x00;
+constexpr quint16 fileAttributesTag = 69;
+constexpr quint32 usesActionScript3 = 0x08;
 
 QByteArray rgb(const QColor &colour)
 {
@@ -106,6 +108,14 @@ QByteArray movie(QSize stage, const QList<Frame> &frames)
     }
     tags += tag(EndTag);
     return oracle::swf::movie(version, stage, frameRate, quint16(frames.size()), tags);
+}
+
+QByteArray actionScript3Movie(QSize stage)
+{
+    QByteArray attributes;
+    appendU32(attributes, usesActionScript3);
+    const QByteArray tags = tag(TagCode(fileAttributesTag), attributes) + tag(ShowFrameTag) + tag(EndTag);
+    return oracle::swf::movie(9, stage, frameRate, 1, tags);
 }
 
 } // namespace fixtures

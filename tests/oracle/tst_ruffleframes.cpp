@@ -193,10 +193,11 @@ void tst_RuffleFrames::filesBesideTheMovieAreServed()
     QVERIFY(!child.isEmpty() && !parent.isEmpty());
     const QString outDir = m_folder.filePath(QStringLiteral("parent"));
     const RuffleFrames::Result result =
-        RuffleFrames::render(parent, {}, RuffleFrames::Quality::High, {1, 3}, outDir, nullptr);
+        RuffleFrames::render(parent, {}, RuffleFrames::Quality::High, {1, 2}, outDir, nullptr);
     QCOMPARE(result.message, QString());
     QVERIFY(near(frameImage(outDir, 1).pixel(32, 24), Qt::red));
-    QVERIFY2(near(frameImage(outDir, 3).pixel(32, 24), Qt::green), "the child loaded into level 2 covers the stage");
+    // Loaded in frame 1, it has arrived by the next step: on every run, frame 2 shows it.
+    QVERIFY2(near(frameImage(outDir, 2).pixel(32, 24), Qt::green), "the child loaded into level 2 covers the stage");
 }
 
 void tst_RuffleFrames::moviesTheEngineCannotPlayAreReported_data()
@@ -210,6 +211,7 @@ void tst_RuffleFrames::moviesTheEngineCannotPlayAreReported_data()
     QTest::newRow("a text file") << "notes.swf" << QByteArray("<html>no es una película</html>\n") << Status::Refused;
     QTest::newRow("a header promising more than there is")
         << "header.swf" << QByteArray::fromHex("4657530810000000") << Status::Refused;
+    QTest::newRow("an ActionScript 3 movie") << "modern.swf" << fixtures::actionScript3Movie(stage) << Status::Refused;
     QTest::newRow("no file there") << "missing.swf" << QByteArray() << Status::Unreadable;
 }
 
