@@ -160,13 +160,9 @@ private:
             m_failure = refused(QStringLiteral("el motor no termina de cargar la película"));
             return std::nullopt;
         }
-        if (!metadata.isEmpty() && metadata.value(QStringLiteral("isActionScript3")).toBool()) {
-            m_failure =
-                refused(QStringLiteral("película de ActionScript 3: el paso a paso solo aloja ActionScript 1 y 2"));
-            return std::nullopt;
-        }
         if (metadata.isEmpty())
             return std::nullopt;
+        m_actionScript3 = metadata.value(QStringLiteral("isActionScript3")).toBool();
         const std::optional<StageInfo> stage = stageOf(metadata);
         if (!stage)
             m_failure = refused(QStringLiteral("la película no tiene escenario ni velocidad válidos"));
@@ -182,11 +178,18 @@ private:
         for (const int frame : wanted)
             frameList.append(frame);
 
+        // The stepping movie counts the frames as they run. It is written in ActionScript 1 and
+        // cannot host ActionScript 3, so such a movie plays as it is, on the step count alone.
+        const QString movieUrl = player::movieUrl(m_moviePath).toString(QUrl::FullyEncoded);
         const QString marker = markerText();
-        const QByteArray wrapper =
-            wrapperMovie(stage, player::movieUrl(m_moviePath).toString(QUrl::FullyEncoded), marker);
+        QJsonObject options = m_options;
+        QByteArray wrapper;
+        if (m_actionScript3)
+            options.insert(QStringLiteral("url"), movieUrl);
+        else
+            wrapper = wrapperMovie(stage, movieUrl, marker);
         m_stepper.evaluate(QStringLiteral("zafrelFrames.play(%1, %2, %3, %4)")
-                               .arg(jsonText(m_options), jsonText(QString::fromLatin1(wrapper.toBase64())),
+                               .arg(jsonText(options), jsonText(QString::fromLatin1(wrapper.toBase64())),
                                     jsonText(marker), jsonText(frameList)));
         Result result;
         const bool answered = m_stepper.follow(
@@ -249,6 +252,7 @@ private:
     const QString m_outDir;
     QTextStream *const m_trace = nullptr;
     QSize m_viewSize;
+    bool m_actionScript3 = false;
     FrameStepper m_stepper;
     Result m_failure = refused(QStringLiteral("el motor no da el escenario de la película"));
 };

@@ -19,7 +19,7 @@ public:
     {
         enum class Status {
             Ok,
-            Refused,    // the engine cannot play the movie: not a movie, damaged, ActionScript 3, stalled
+            Refused,    // the engine cannot play the movie: not a movie, damaged, stalled
             Unreadable, // no file there, or it cannot be read
         };
         Status status = Status::Ok;

@@ -230,6 +230,8 @@
         try {
             for (const callback of callbacks)
                 callback(clock.now);
+        } catch (error) {
+            fail(String(error && error.message || error).split("\n")[0]);
         } finally {
             clock.stepStartedAt = null;
         }
@@ -240,26 +242,29 @@
         return session.markersThisStep.filter(value => /^[0-9]+$/.test(value) && Number(value) > 0).length;
     }
 
+    // With a stepping movie, the frames shown are counted from its markers; a movie played as
+    // it is (ActionScript 3, which the stepping movie cannot host) shows one frame a step.
     async function play(options, wrapperBase64, marker, frames) {
         session.phase = "playing";
         session.marker = marker;
         session.frameMs = 1000 / session.metadata.frameRate;
         const player = newPlayer();
-        const bytes = Uint8Array.from(atob(wrapperBase64), c => c.charCodeAt(0));
+        const load = wrapperBase64
+            ? { data: Uint8Array.from(atob(wrapperBase64), c => c.charCodeAt(0)), swfFileName: "frames.swf" }
+            : {};
         try {
-            await player.ruffle().load({ ...options, data: bytes, swfFileName: "frames.swf", autoplay: "on" });
+            await player.ruffle().load({ ...options, ...load, autoplay: "on" });
         } catch (error) {
             fail(String(error && error.message || error).split("\n")[0]);
             return;
         }
         player.ruffle().traceObserver = onTrace;
-        const canvas = () => shadow("canvas");
         let waited = 0;
         for (const frame of frames) {
             while (session.phase === "playing" && session.shown < frame) {
                 await settle();
                 step();
-                const shownNow = framesShownThisStep();
+                const shownNow = wrapperBase64 ? framesShownThisStep() : 1;
                 if (shownNow > 1)
                     fail("the engine ran two frames in one step");
                 session.shown += shownNow;
@@ -268,12 +273,12 @@
             }
             if (session.phase !== "playing")
                 return;
-            const target = canvas();
-            if (!target) {
+            const canvas = shadow("canvas");
+            if (!canvas) {
                 fail("the engine shows no picture");
                 return;
             }
-            session.captures.push({ frame, width: target.width, height: target.height, png: target.toDataURL("image/png") });
+            session.captures.push({ frame, png: canvas.toDataURL("image/png") });
         }
         session.phase = "done";
     }

@@ -110,11 +110,12 @@ QByteArray movie(QSize stage, const QList<Frame> &frames)
     return oracle::swf::movie(version, stage, frameRate, quint16(frames.size()), tags);
 }
 
-QByteArray actionScript3Movie(QSize stage)
+QByteArray actionScript3Movie(QSize stage, const QColor &background)
 {
     QByteArray attributes;
     appendU32(attributes, usesActionScript3);
-    const QByteArray tags = tag(TagCode(fileAttributesTag), attributes) + tag(ShowFrameTag) + tag(EndTag);
+    const QByteArray tags = tag(TagCode(fileAttributesTag), attributes) + tag(SetBackgroundColorTag, rgb(background)) +
+                            tag(ShowFrameTag) + tag(EndTag);
     return oracle::swf::movie(9, stage, frameRate, 1, tags);
 }
 

@@ -19,7 +19,7 @@ struct Frame
 // A looping movie of the given frames at 12 frames a second on a dark blue stage.
 QByteArray movie(QSize stage, const QList<Frame> &frames);
 
-// An empty one-frame movie that declares ActionScript 3.
-QByteArray actionScript3Movie(QSize stage);
+// An empty one-frame movie that declares ActionScript 3, on a stage of the colour.
+QByteArray actionScript3Movie(QSize stage, const QColor &background);
 
 } // namespace fixtures

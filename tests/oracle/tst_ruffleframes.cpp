@@ -73,11 +73,12 @@ private slots:
     void theSameFrameComesOutTheSameOnEveryRun();
     void tracesAreWrittenOnePerCallUpToTheLastFrame();
     void filesBesideTheMovieAreServed();
+    void anActionScript3MovieIsPlayedAsItIs();
     void moviesTheEngineCannotPlayAreReported_data();
     void moviesTheEngineCannotPlayAreReported();
     void theCommandExitsWithOneLineForAMovieItCannotPlay();
-    void corpusVideoFramesRender_data();
-    void corpusVideoFramesRender();
+    void corpusMoviesRender_data();
+    void corpusMoviesRender();
 
 private:
     QTemporaryDir m_folder;
@@ -200,6 +201,19 @@ void tst_RuffleFrames::filesBesideTheMovieAreServed()
     QVERIFY2(near(frameImage(outDir, 2).pixel(32, 24), Qt::green), "the child loaded into level 2 covers the stage");
 }
 
+void tst_RuffleFrames::anActionScript3MovieIsPlayedAsItIs()
+{
+    const QString movie =
+        writeFile(m_folder.path(), QStringLiteral("modern.swf"), fixtures::actionScript3Movie(stage, stageColour));
+    const QString outDir = m_folder.filePath(QStringLiteral("modern"));
+    const RuffleFrames::Result result =
+        RuffleFrames::render(movie, {}, RuffleFrames::Quality::High, {3}, outDir, nullptr);
+    QCOMPARE(result.message, QString());
+    const QImage image = frameImage(outDir, 3);
+    QCOMPARE(image.size(), stage);
+    QVERIFY2(near(image.pixel(32, 24), stageColour), qPrintable(describe(image.pixel(32, 24))));
+}
+
 void tst_RuffleFrames::moviesTheEngineCannotPlayAreReported_data()
 {
     QTest::addColumn<QString>("name");
@@ -211,7 +225,6 @@ void tst_RuffleFrames::moviesTheEngineCannotPlayAreReported_data()
     QTest::newRow("a text file") << "notes.swf" << QByteArray("<html>no es una película</html>\n") << Status::Refused;
     QTest::newRow("a header promising more than there is")
         << "header.swf" << QByteArray::fromHex("4657530810000000") << Status::Refused;
-    QTest::newRow("an ActionScript 3 movie") << "modern.swf" << fixtures::actionScript3Movie(stage) << Status::Refused;
     QTest::newRow("no file there") << "missing.swf" << QByteArray() << Status::Unreadable;
 }
 
@@ -245,29 +258,40 @@ void tst_RuffleFrames::theCommandExitsWithOneLineForAMovieItCannotPlay()
     QCOMPARE(out, QString());
 }
 
-void tst_RuffleFrames::corpusVideoFramesRender_data()
+void tst_RuffleFrames::corpusMoviesRender_data()
 {
     QTest::addColumn<QString>("name");
     QTest::addColumn<QList<int>>("frames");
-    QTest::newRow("deblocked video") << "ruffle__video_deblocking.swf" << QList<int>{1, 2, 10};
+    QTest::addColumn<bool>("showsPicture");
+    QTest::addColumn<QString>("firstTrace");
+    QTest::newRow("deblocked video") << "ruffle__video_deblocking.swf" << QList<int>{1, 2, 10} << true << QString();
+    QTest::newRow("ActionScript 3, LZMA-compressed")
+        << "ruffle__avm2_bitmap_data_ZWS.swf" << QList<int>{1, 3} << false << "// bitmap";
 }
 
-void tst_RuffleFrames::corpusVideoFramesRender()
+void tst_RuffleFrames::corpusMoviesRender()
 {
     QFETCH(QString, name);
     QFETCH(QList<int>, frames);
+    QFETCH(bool, showsPicture);
+    QFETCH(QString, firstTrace);
     const QString movie = QDir(QStringLiteral(ZAFREL_CORPUS_DIR)).filePath(name);
     if (!QFile::exists(movie))
         QSKIP("the corpus is not on this machine");
     const QString outDir = m_folder.filePath(name);
+    QString written;
+    QTextStream trace(&written);
     const RuffleFrames::Result result =
-        RuffleFrames::render(movie, {}, RuffleFrames::Quality::High, frames, outDir, nullptr);
+        RuffleFrames::render(movie, {}, RuffleFrames::Quality::High, frames, outDir, &trace);
     QCOMPARE(result.message, QString());
+    QCOMPARE(written.section(QLatin1Char('\n'), 0, 0), firstTrace);
     for (const int frame : frames) {
         const QImage image = frameImage(outDir, frame);
         QVERIFY(!image.isNull());
-        QVERIFY2(image.pixel(0, 0) != image.pixel(image.width() / 2, image.height() / 2) ||
-                     image.pixel(image.width() - 1, 0) != image.pixel(image.width() / 2, image.height() / 2),
+        if (!showsPicture)
+            continue;
+        const QRgb centre = image.pixel(image.width() / 2, image.height() / 2);
+        QVERIFY2(image.pixel(0, 0) != centre || image.pixel(image.width() - 1, 0) != centre,
                  "the frame shows a picture, not a plain stage");
     }
 }
