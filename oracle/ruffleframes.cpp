@@ -240,7 +240,7 @@ private:
             const QString path =
                 QDir(m_outDir).filePath(QStringLiteral("%1.png").arg(capture.value(QStringLiteral("frame")).toInt()));
             if (!image.save(path, "PNG"))
-                return QStringLiteral("no se puede escribir %1").arg(QDir::toNativeSeparators(path));
+                return QStringLiteral("no se puede escribir %1").arg(oneLine(QDir::toNativeSeparators(path)));
         }
         return {};
     }
@@ -270,7 +270,7 @@ QString RuffleFrames::qualityName(Quality quality)
 RuffleFrames::Result RuffleFrames::render(const QString &moviePath, QSize outputSize, Quality quality,
                                           const QList<int> &frames, const QString &outDir, QTextStream *trace)
 {
-    const QString shownPath = QDir::toNativeSeparators(moviePath);
+    const QString shownPath = oneLine(QDir::toNativeSeparators(moviePath));
     if (!QFileInfo(moviePath).isFile())
         return {Status::Unreadable, QStringLiteral("no existe el archivo %1").arg(shownPath)};
     if (QFile file(moviePath); !file.open(QIODevice::ReadOnly))
@@ -279,7 +279,7 @@ RuffleFrames::Result RuffleFrames::render(const QString &moviePath, QSize output
         return refused(QStringLiteral("los fotogramas se cuentan desde 1"));
     if (!QDir().mkpath(outDir))
         return {Status::Unreadable,
-                QStringLiteral("no se puede crear la carpeta %1").arg(QDir::toNativeSeparators(outDir))};
+                QStringLiteral("no se puede crear la carpeta %1").arg(oneLine(QDir::toNativeSeparators(outDir)))};
     return Run(QFileInfo(moviePath).absoluteFilePath(), outputSize, quality, frames, outDir, trace).go();
 }
 

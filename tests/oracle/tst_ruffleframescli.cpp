@@ -1,4 +1,4 @@
-#include "tools/ruffleframes/ruffleframescli.h"
+#include "tools/ruffleframes/options.h"
 
 #include <QTest>
 
@@ -71,6 +71,8 @@ void tst_RuffleFramesCli::invalidCommandLinesAreRefusedWithAReason_data()
     QTest::newRow("size of zero") << QStringList{"--size", "0x10", "a.swf", "out", "1"} << "«0x10»";
     QTest::newRow("size past the canvas") << QStringList{"--size", "8193x10", "a.swf", "out", "1"} << "«8193x10»";
     QTest::newRow("unknown option") << QStringList{"--fast", "a.swf", "out", "1"} << "«--fast»";
+    QTest::newRow("unknown option with a line break, shown on one line")
+        << QStringList{"-\n\t", "a.swf", "out", "1"} << "«-\\n\\x09»";
 }
 
 void tst_RuffleFramesCli::invalidCommandLinesAreRefusedWithAReason()
@@ -79,6 +81,7 @@ void tst_RuffleFramesCli::invalidCommandLinesAreRefusedWithAReason()
     QFETCH(QString, reasonContains);
     const QString error = parseArguments(arguments).error;
     QVERIFY2(error.contains(reasonContains), qPrintable(error));
+    QVERIFY2(!error.contains(QLatin1Char('\n')), qPrintable(error));
 }
 
 QTEST_GUILESS_MAIN(tst_RuffleFramesCli)

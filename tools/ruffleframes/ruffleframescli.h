@@ -1,10 +1,7 @@
 #pragma once
 
-#include "oracle/ruffleframes.h"
+#include "tools/ruffleframes/options.h"
 
-#include <QList>
-#include <QSize>
-#include <QString>
 #include <QStringList>
 
 class QTextStream;
@@ -13,26 +10,6 @@ class QTextStream;
 namespace ruffleframescli {
 
 enum ExitCode { Done = 0, EngineRefused = 1, BadUsage = 2 };
-
-struct Options
-{
-    bool help = false;
-    bool trace = false;
-    oracle::RuffleFrames::Quality quality = oracle::RuffleFrames::Quality::High;
-    QSize size; // empty: the stage's size
-    QString movie;
-    QString outDir;
-    QList<int> frames;
-};
-
-struct ParsedArguments
-{
-    Options options;
-    QString error; // the reason in Spanish when the command line is not valid
-};
-
-// The arguments after the program name.
-ParsedArguments parseArguments(const QStringList &arguments);
 
 // The whole command: parses, renders, writes traces to out and any error to err, returns the exit code.
 int run(const QStringList &arguments, QTextStream &out, QTextStream &err);
