@@ -169,7 +169,23 @@ private:
         return stage;
     }
 
+    // The stepping movie counts the frames as they run. It is written in ActionScript 1 and cannot
+    // host ActionScript 3, nor follow a movie that replaces it in level 0: such movies play as
+    // they are, on the step count alone.
     Result play(const StageInfo &stage)
+    {
+        if (!m_actionScript3) {
+            const std::optional<Result> counted = playOnce(stage, Counting::Markers);
+            if (counted)
+                return *counted;
+        }
+        return playOnce(stage, Counting::Steps).value_or(refused(QStringLiteral("el motor pierde la película")));
+    }
+
+    enum class Counting { Markers, Steps };
+
+    // The result, or none when the stepping movie lost the movie and the run should play it as it is.
+    std::optional<Result> playOnce(const StageInfo &stage, Counting counting)
     {
         QList<int> wanted = m_frames;
         std::sort(wanted.begin(), wanted.end());
@@ -178,49 +194,50 @@ private:
         for (const int frame : wanted)
             frameList.append(frame);
 
-        // The stepping movie counts the frames as they run. It is written in ActionScript 1 and
-        // cannot host ActionScript 3, so such a movie plays as it is, on the step count alone.
         const QString movieUrl = player::movieUrl(m_moviePath).toString(QUrl::FullyEncoded);
         const QString marker = markerText();
         QJsonObject options = m_options;
         QByteArray wrapper;
-        if (m_actionScript3)
+        if (counting == Counting::Steps)
             options.insert(QStringLiteral("url"), movieUrl);
         else
             wrapper = wrapperMovie(stage, movieUrl, marker);
         m_stepper.evaluate(QStringLiteral("zafrelFrames.play(%1, %2, %3, %4)")
                                .arg(jsonText(options), jsonText(QString::fromLatin1(wrapper.toBase64())),
                                     jsonText(marker), jsonText(frameList)));
-        Result result;
+        std::optional<Result> result;
+        QStringList traces;
         const bool answered = m_stepper.follow(
             [&](const QVariantMap &report) {
-                writeTraces(report);
+                for (const QVariant &line : report.value(QStringLiteral("traces")).toList())
+                    traces.append(line.toString());
                 if (const QString problem = writeCaptures(report); !problem.isEmpty()) {
-                    result = {Status::Unreadable, problem};
+                    result = Result{Status::Unreadable, problem};
                     return true;
                 }
                 const QString phase = report.value(QStringLiteral("phase")).toString();
+                if (phase == QLatin1String("lost")) {
+                    result.reset();
+                    return true;
+                }
                 if (phase == QLatin1String("failed")) {
                     result = refused(QStringLiteral("el motor se detuvo en el fotograma %1: %2")
                                          .arg(report.value(QStringLiteral("shown")).toInt() + 1)
                                          .arg(engineSaid(report)));
                     return true;
                 }
+                result = Result{};
                 return phase == QLatin1String("done");
             },
             stallTimeoutMs);
         if (!answered)
             return refused(QStringLiteral("el motor no avanza la película"));
+        if (result && m_trace) {
+            for (const QString &line : traces)
+                *m_trace << oneLine(line) << '\n';
+            m_trace->flush();
+        }
         return result;
-    }
-
-    void writeTraces(const QVariantMap &report)
-    {
-        if (!m_trace)
-            return;
-        for (const QVariant &line : report.value(QStringLiteral("traces")).toList())
-            *m_trace << oneLine(line.toString()) << '\n';
-        m_trace->flush();
     }
 
     // The problem in Spanish, or empty when every picture was written.

@@ -9,7 +9,8 @@ class QTextStream;
 namespace oracle {
 
 // Ruffle's picture of chosen frames of a movie, played from the start with no input and stepped
-// one frame at a time on a clock of its own, so that every run gives the same pictures.
+// one frame at a time on a clock of its own (getTimer, timers, loads and sound all follow the frame
+// count, never the machine's clock), so that every run gives the same pictures and traces.
 class RuffleFrames final
 {
 public:

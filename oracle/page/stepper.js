@@ -130,8 +130,11 @@
         }
     }
 
-    // How many steps the movie may take to appear once its file has arrived.
+    // How many steps the movie may take to appear once its file has arrived, and how many steps
+    // may pass without a frame once it has: only a movie that replaced the stepping movie (a load
+    // into level 0) or emptied level 1 gets there.
     const startSteps = 100;
+    const lostSteps = 50;
 
     const session = {
         player: null,
@@ -145,7 +148,6 @@
         frameMs: 0,
         traces: [],
         captures: [],
-        stepMs: 0,
     };
 
     function shadow(selector) {
@@ -171,6 +173,9 @@
     function newPlayer() {
         if (session.player)
             session.player.remove();
+        // Nothing of the previous player may run in the next one's steps.
+        frameRequests.clear();
+        contexts.length = 0;
         const player = session.player = window.RufflePlayer.newest().createPlayer();
         document.body.appendChild(player);
         new MutationObserver(() => {
@@ -225,8 +230,7 @@
         for (const context of contexts)
             context.deliver();
         session.markersThisStep = [];
-        const startedAt = realNow();
-        clock.stepStartedAt = startedAt;
+        clock.stepStartedAt = realNow();
         try {
             for (const callback of callbacks)
                 callback(clock.now);
@@ -235,7 +239,6 @@
         } finally {
             clock.stepStartedAt = null;
         }
-        session.stepMs += realNow() - startedAt;
     }
 
     function framesShownThisStep() {
@@ -245,7 +248,8 @@
     // With a stepping movie, the frames shown are counted from its markers; a movie played as
     // it is (ActionScript 3, which the stepping movie cannot host) shows one frame a step.
     async function play(options, wrapperBase64, marker, frames) {
-        session.phase = "playing";
+        Object.assign(session, { phase: "playing", shown: 0, steps: 0, traces: [], captures: [] });
+        clock.now = 0;
         session.marker = marker;
         session.frameMs = 1000 / session.metadata.frameRate;
         const player = newPlayer();
@@ -260,6 +264,7 @@
         }
         player.ruffle().traceObserver = onTrace;
         let waited = 0;
+        let sinceFrame = 0;
         for (const frame of frames) {
             while (session.phase === "playing" && session.shown < frame) {
                 await settle();
@@ -268,8 +273,11 @@
                 if (shownNow > 1)
                     fail("the engine ran two frames in one step");
                 session.shown += shownNow;
+                sinceFrame = shownNow ? 0 : sinceFrame + 1;
                 if (!session.shown && ++waited > startSteps && !pendingRequests)
                     fail("the movie did not start");
+                else if (session.shown && sinceFrame > lostSteps)
+                    session.phase = "lost";
             }
             if (session.phase !== "playing")
                 return;
@@ -294,7 +302,6 @@
                 metadata: session.metadata,
                 shown: session.shown,
                 steps: session.steps,
-                stepMs: session.stepMs,
                 traces: session.traces,
                 captures: session.captures,
             };

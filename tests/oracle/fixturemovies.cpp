@@ -74,10 +74,10 @@ QByteArray frameScript(const Frame &frame)
     QByteArray script;
     for (const QString &line : frame.traces)
         script += pushStrings({line}) + action(TraceAction);
-    if (!frame.loadIntoLevel2.isEmpty()) {
+    if (!frame.load.isEmpty()) {
         QByteArray load;
-        appendString(load, frame.loadIntoLevel2);
-        appendString(load, QStringLiteral("_level2"));
+        appendString(load, frame.load);
+        appendString(load, QStringLiteral("_level%1").arg(frame.loadLevel));
         script += action(GetUrlAction, load);
     }
     return script.isEmpty() ? script : tag(DoActionTag, script + action(EndAction));

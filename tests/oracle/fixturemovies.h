@@ -11,9 +11,10 @@ namespace fixtures {
 
 struct Frame
 {
-    QColor fill;            // the whole stage in this colour
-    QStringList traces;     // trace() calls of the frame's script, in order
-    QString loadIntoLevel2; // a movie the frame's script loads into level 2, relative to this one
+    QColor fill;        // the whole stage in this colour
+    QStringList traces; // trace() calls of the frame's script, in order
+    QString load;       // a movie the frame's script loads, relative to this one
+    int loadLevel = 2;  // the level it loads into
 };
 
 // A looping movie of the given frames at 12 frames a second on a dark blue stage.

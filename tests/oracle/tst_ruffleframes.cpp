@@ -73,6 +73,7 @@ private slots:
     void theSameFrameComesOutTheSameOnEveryRun();
     void tracesAreWrittenOnePerCallUpToTheLastFrame();
     void filesBesideTheMovieAreServed();
+    void aMovieThatLoadsIntoLevel0IsFollowed();
     void anActionScript3MovieIsPlayedAsItIs();
     void moviesTheEngineCannotPlayAreReported_data();
     void moviesTheEngineCannotPlayAreReported();
@@ -199,6 +200,25 @@ void tst_RuffleFrames::filesBesideTheMovieAreServed()
     QVERIFY(near(frameImage(outDir, 1).pixel(32, 24), Qt::red));
     // Loaded in frame 1, it has arrived by the next step: on every run, frame 2 shows it.
     QVERIFY2(near(frameImage(outDir, 2).pixel(32, 24), Qt::green), "the child loaded into level 2 covers the stage");
+}
+
+void tst_RuffleFrames::aMovieThatLoadsIntoLevel0IsFollowed()
+{
+    writeFile(m_folder.path(), QStringLiteral("next.swf"),
+              fixtures::movie(stage, {{Qt::green, {QStringLiteral("siguiente")}, {}}}));
+    const QString movie =
+        writeFile(m_folder.path(), QStringLiteral("replacing.swf"),
+                  fixtures::movie(stage, {{Qt::red, {QStringLiteral("primera")}, QStringLiteral("next.swf"), 0}}));
+    QString written;
+    QTextStream trace(&written);
+    const QString outDir = m_folder.filePath(QStringLiteral("replacing"));
+    const RuffleFrames::Result result =
+        RuffleFrames::render(movie, {}, RuffleFrames::Quality::High, {1, 100}, outDir, &trace);
+    QCOMPARE(result.message, QString());
+    QVERIFY(near(frameImage(outDir, 1).pixel(32, 24), Qt::red));
+    QVERIFY(near(frameImage(outDir, 100).pixel(32, 24), Qt::green));
+    // Traces of the run that lost the movie are not repeated.
+    QCOMPARE(written, QStringLiteral("primera\nsiguiente\n"));
 }
 
 void tst_RuffleFrames::anActionScript3MovieIsPlayedAsItIs()
