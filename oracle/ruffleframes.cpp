@@ -40,6 +40,15 @@ constexpr std::array qualityNames = {
     QualityName{RuffleFrames::Quality::High, "high"},
 };
 
+// The engine's option value for a quality.
+QString qualityName(RuffleFrames::Quality quality)
+{
+    for (const QualityName &entry : qualityNames)
+        if (entry.quality == quality)
+            return QString::fromLatin1(entry.name);
+    Q_UNREACHABLE();
+}
+
 QString jsonText(const QJsonValue &value)
 {
     return QString::fromUtf8(QJsonDocument(QJsonArray{value}).toJson(QJsonDocument::Compact)).mid(1).chopped(1);
@@ -55,7 +64,7 @@ QJsonObject engineOptions(RuffleFrames::Quality quality)
         {QStringLiteral("scale"), QStringLiteral("showAll")},
         {QStringLiteral("letterbox"), QStringLiteral("on")},
         {QStringLiteral("wmode"), QStringLiteral("window")},
-        {QStringLiteral("quality"), RuffleFrames::qualityName(quality)},
+        {QStringLiteral("quality"), qualityName(quality)},
         {QStringLiteral("allowNetworking"), QStringLiteral("all")},
         {QStringLiteral("allowFullscreen"), false},
         {QStringLiteral("splashScreen"), false},
@@ -275,14 +284,6 @@ private:
 };
 
 } // namespace
-
-QString RuffleFrames::qualityName(Quality quality)
-{
-    for (const QualityName &entry : qualityNames)
-        if (entry.quality == quality)
-            return QString::fromLatin1(entry.name);
-    Q_UNREACHABLE();
-}
 
 RuffleFrames::Result RuffleFrames::render(const QString &moviePath, QSize outputSize, Quality quality,
                                           const QList<int> &frames, const QString &outDir, QTextStream *trace)

@@ -9,8 +9,8 @@ class QTextStream;
 namespace oracle {
 
 // Ruffle's picture of chosen frames of a movie, played from the start with no input and stepped
-// one frame at a time on a clock of its own (getTimer, timers, loads and sound all follow the frame
-// count, never the machine's clock), so that every run gives the same pictures and traces.
+// one frame at a time on a clock of its own (getTimer, intervals, loads and sound follow the frame
+// count; only Date reads the machine's clock), so that every run gives the same pictures and traces.
 class RuffleFrames final
 {
 public:
@@ -21,7 +21,7 @@ public:
         enum class Status {
             Ok,
             Refused,    // the engine cannot play the movie: not a movie, damaged, stalled
-            Unreadable, // no file there, or it cannot be read
+            Unreadable, // no file there, it cannot be read, or a picture cannot be written
         };
         Status status = Status::Ok;
         QString message; // one line in Spanish, empty when Ok
@@ -29,15 +29,13 @@ public:
 
     // Writes outDir/N.png for each N of frames (1 is the first frame shown; any order, repeats
     // allowed) as the player shows frame N: at the stage's size in pixels when outputSize is
-    // empty, otherwise at outputSize with the whole stage fitted and centred between bars. When
+    // empty, otherwise at outputSize with the whole stage fitted and centred between the player's black
+    // bars. When
     // trace is given it receives every trace() of the movie up to the last of the frames, one line
     // per call (line breaks inside a message written as \n). Creates outDir if needed. Needs a
     // QApplication made after player::prepareProcess(); it runs the event loop while it works.
     static Result render(const QString &moviePath, QSize outputSize, Quality quality, const QList<int> &frames,
                          const QString &outDir, QTextStream *trace);
-
-    // The engine's option value for a quality: "low", "medium" or "high".
-    static QString qualityName(Quality quality);
 };
 
 } // namespace oracle
