@@ -4,14 +4,16 @@
 #include "oracle/wrappermovie.h"
 #include "player/schemerequest.h"
 
+#include <QBuffer>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QImage>
+#include <QImageReader>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QRandomGenerator>
+#include <QSaveFile>
 #include <QTextStream>
 
 #include <algorithm>
@@ -110,14 +112,23 @@ QString oneLine(QString text)
     return text;
 }
 
-QImage decodeCapture(const QVariantMap &capture)
+// The engine's own PNG file of the picture, written as it is: decoding and encoding it again would
+// cost more than the frame.
+QByteArray pngOf(const QVariantMap &capture)
 {
     static const QLatin1String prefix("data:image/png;base64,");
     const QString png = capture.value(QStringLiteral("png")).toString();
     if (!png.startsWith(prefix))
         return {};
-    return QImage::fromData(QByteArray::fromBase64(png.mid(prefix.size()).toLatin1()), "PNG")
-        .convertToFormat(QImage::Format_RGB32);
+    return QByteArray::fromBase64(png.mid(prefix.size()).toLatin1());
+}
+
+QSize pngSize(const QByteArray &png)
+{
+    QBuffer buffer;
+    buffer.setData(png);
+    QImageReader reader(&buffer, "PNG");
+    return reader.canRead() ? reader.size() : QSize();
 }
 
 // One run: the movie's stage from a first load, then the stepped run inside the stepping movie.
@@ -254,18 +265,20 @@ private:
     {
         for (const QVariant &entry : report.value(QStringLiteral("captures")).toList()) {
             const QVariantMap capture = entry.toMap();
-            const QImage image = decodeCapture(capture);
-            if (image.isNull())
+            const QByteArray png = pngOf(capture);
+            const QSize size = pngSize(png);
+            if (!size.isValid())
                 return QStringLiteral("el motor no entrega la imagen");
-            if (image.size() != m_viewSize)
+            if (size != m_viewSize)
                 return QStringLiteral("el motor entrega %1×%2 en lugar de %3×%4")
-                    .arg(image.width())
-                    .arg(image.height())
+                    .arg(size.width())
+                    .arg(size.height())
                     .arg(m_viewSize.width())
                     .arg(m_viewSize.height());
             const QString path =
                 QDir(m_outDir).filePath(QStringLiteral("%1.png").arg(capture.value(QStringLiteral("frame")).toInt()));
-            if (!image.save(path, "PNG"))
+            QSaveFile file(path);
+            if (!file.open(QIODevice::WriteOnly) || file.write(png) != png.size() || !file.commit())
                 return QStringLiteral("no se puede escribir %1").arg(oneLine(QDir::toNativeSeparators(path)));
         }
         return {};
