@@ -2,6 +2,7 @@
 
 #include "oracle/framestepper.h"
 #include "oracle/wrappermovie.h"
+#include "player/playerprocess.h"
 #include "player/schemerequest.h"
 
 #include <QBuffer>
@@ -297,6 +298,14 @@ private:
 };
 
 } // namespace
+
+void RuffleFrames::prepareCommandLineProcess()
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    qInstallMessageHandler([](QtMsgType, const QMessageLogContext &, const QString &) {});
+    player::prepareProcess();
+}
 
 RuffleFrames::Result RuffleFrames::render(const QString &moviePath, QSize outputSize, Quality quality,
                                           const QList<int> &frames, const QString &outDir, QTextStream *trace)

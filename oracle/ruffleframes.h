@@ -36,6 +36,11 @@ public:
     // QApplication made after player::prepareProcess(); it runs the event loop while it works.
     static Result render(const QString &moviePath, QSize outputSize, Quality quality, const QList<int> &frames,
                          const QString &outDir, QTextStream *trace);
+
+    // For a command-line tool, before its QApplication: the offscreen platform unless
+    // QT_QPA_PLATFORM says otherwise (no window ever shows), player::prepareProcess(), and Qt's and
+    // the web engine's own warnings dropped, so that standard error holds only the tool's lines.
+    static void prepareCommandLineProcess();
 };
 
 } // namespace oracle
