@@ -15,6 +15,7 @@ packages=(
   zlib1g-dev liblzma-dev
   clang libclang-rt-14-dev
   ffmpeg espeak-ng
+  clang libclang-rt-14-dev
   fonts-wine fonts-liberation fonts-dejavu-core
 )
 # Node.js and npm: the machine's own when it has them (a packaged npm may conflict with it).

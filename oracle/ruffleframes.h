@@ -1,0 +1,46 @@
+#pragma once
+
+#include <QList>
+#include <QSize>
+#include <QString>
+
+class QTextStream;
+
+namespace oracle {
+
+// Ruffle's picture of chosen frames of a movie, played from the start with no input and stepped
+// one frame at a time on a clock of its own (getTimer, intervals, loads and sound follow the frame
+// count; only Date reads the machine's clock), so that every run gives the same pictures and traces.
+class RuffleFrames final
+{
+public:
+    enum class Quality { Low, Medium, High };
+
+    struct Result
+    {
+        enum class Status {
+            Ok,
+            Refused,    // the engine cannot play the movie: not a movie, damaged, stalled
+            Unreadable, // no file there, it cannot be read, or a picture cannot be written
+        };
+        Status status = Status::Ok;
+        QString message; // one line in Spanish, empty when Ok
+    };
+
+    // Writes outDir/N.png for each N of frames (1 is the first frame shown; any order, repeats
+    // allowed) as the player shows frame N: at the stage's size in pixels when outputSize is
+    // empty, otherwise at outputSize with the whole stage fitted and centred between the player's black
+    // bars. When
+    // trace is given it receives every trace() of the movie up to the last of the frames, one line
+    // per call (line breaks inside a message written as \n). Creates outDir if needed. Needs a
+    // QApplication made after player::prepareProcess(); it runs the event loop while it works.
+    static Result render(const QString &moviePath, QSize outputSize, Quality quality, const QList<int> &frames,
+                         const QString &outDir, QTextStream *trace);
+
+    // For a command-line tool, before its QApplication: the offscreen platform unless
+    // QT_QPA_PLATFORM says otherwise (no window ever shows), player::prepareProcess(), and Qt's and
+    // the web engine's own warnings dropped, so that standard error holds only the tool's lines.
+    static void prepareCommandLineProcess();
+};
+
+} // namespace oracle
