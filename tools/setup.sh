@@ -12,6 +12,8 @@ packages=(
   libgl-dev libxkbcommon-dev
   xvfb xauth openbox xdotool x11-utils imagemagick
   ffmpeg espeak-ng
+  libavcodec-dev libavutil-dev libswresample-dev libswscale-dev zlib1g-dev
+  clang libclang-rt-14-dev
   fonts-wine fonts-liberation fonts-dejavu-core
 )
 # Node.js and npm: the machine's own when it has them (a packaged npm may conflict with it).
