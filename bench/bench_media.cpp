@@ -31,15 +31,42 @@ constexpr int soundStreamBlock = 19;
 
 // A still card with a strip sliding along its bottom, and a tone that swells and fades like speech.
 const QStringList movieArguments = {
-    "-f", "lavfi", "-i", "testsrc=s=768x576:r=15:d=1",
-    "-f", "lavfi", "-i", "color=c=0x3366CC:s=768x12:r=15",
-    "-f", "lavfi", "-i", "sine=frequency=220:sample_rate=22050",
+    "-f",
+    "lavfi",
+    "-i",
+    "testsrc=s=768x576:r=15:d=1",
+    "-f",
+    "lavfi",
+    "-i",
+    "color=c=0x3366CC:s=768x12:r=15",
+    "-f",
+    "lavfi",
+    "-i",
+    "sine=frequency=220:sample_rate=22050",
     "-filter_complex",
     "[0:v]trim=end_frame=1,loop=loop=-1:size=1,fps=15[card];"
     "[card][1:v]overlay=x='768*t/20-768':y=540,format=yuv420p[v];"
     "[2:a]volume='0.5+0.5*sin(2*PI*t)':eval=frame[a]",
-    "-map", "[v]", "-map", "[a]", "-t", QString::number(movieSeconds),
-    "-c:v", "flv", "-q:v", "4", "-c:a", "libmp3lame", "-ar", "22050", "-ac", "1", "-b:a", "48k", "-f", "swf",
+    "-map",
+    "[v]",
+    "-map",
+    "[a]",
+    "-t",
+    QString::number(movieSeconds),
+    "-c:v",
+    "flv",
+    "-q:v",
+    "4",
+    "-c:a",
+    "libmp3lame",
+    "-ar",
+    "22050",
+    "-ac",
+    "1",
+    "-b:a",
+    "48k",
+    "-f",
+    "swf",
 };
 
 double processCpuSeconds()
@@ -82,8 +109,8 @@ std::optional<Movie> readMovie(const QByteArray &file)
     for (const auto &tag : tags->tags) {
         if (tag.code == defineVideoStream && tag.body.size() >= 10) {
             const auto field = [&](int at) { return int(qFromLittleEndian<quint16>(tag.body.constData() + at)); };
-            movie.video = media::VideoFormat::fromSwf(quint8(tag.body[9]), field(4), field(6),
-                                                      (quint8(tag.body[8]) >> 1) & 7);
+            movie.video =
+                media::VideoFormat::fromSwf(quint8(tag.body[9]), field(4), field(6), (quint8(tag.body[8]) >> 1) & 7);
             haveVideo = true;
         } else if (tag.code == videoFrame && tag.body.size() > 4) {
             movie.frames.append(tag.body.sliced(4));
@@ -131,8 +158,8 @@ double ffmpegDecode(const QString &program, const QString &moviePath)
 {
     const double start = childrenCpuSeconds();
     QProcess ffmpeg;
-    ffmpeg.start(program, {"-nostdin", "-hide_banner", "-loglevel", "error", "-threads", "1", "-i", moviePath,
-                           "-f", "null", "-"});
+    ffmpeg.start(program, {"-nostdin", "-hide_banner", "-loglevel", "error", "-threads", "1", "-i", moviePath, "-f",
+                           "null", "-"});
     if (!ffmpeg.waitForFinished(120000) || ffmpeg.exitCode() != 0)
         std::fprintf(stderr, "ffmpeg failed: %s\n", ffmpeg.readAllStandardError().constData());
     return childrenCpuSeconds() - start;
@@ -163,10 +190,14 @@ int main(int argc, char **argv)
         std::vector<double> costs;
     };
     std::vector<Row> rows = {
-        {"zafrel_media video: decode, deblock, to ARGB32", [&] { return decodeVideo(*movie, media::VideoDeblocking::PerPicture); }, {}},
+        {"zafrel_media video: decode, deblock, to ARGB32",
+         [&] { return decodeVideo(*movie, media::VideoDeblocking::PerPicture); },
+         {}},
         {"zafrel_media video without deblocking", [&] { return decodeVideo(*movie, media::VideoDeblocking::Off); }, {}},
         {"zafrel_media audio: MP3 to 44.1 kHz stereo", [&] { return decodeAudio(*movie); }, {}},
-        {"ffmpeg -threads 1 -i MOVIE -f null -", [&] { return ffmpegDecode(fixture.program(), fixture.path("movie.swf")); }, {}},
+        {"ffmpeg -threads 1 -i MOVIE -f null -",
+         [&] { return ffmpegDecode(fixture.program(), fixture.path("movie.swf")); },
+         {}},
     };
     for (int run = 0; run < runs; ++run) {
         for (Row &row : rows)

@@ -90,8 +90,7 @@ private:
         const int inRate = rate == 5512 ? 11025 : rate;
         const int outRate = rate == 5512 ? 2 * AudioDecoder::outputRate : AudioDecoder::outputRate;
         SwrContext *context = nullptr;
-        if (swr_alloc_set_opts2(&context, &layout, AV_SAMPLE_FMT_S16, outRate, &layout, format, inRate, 0, nullptr) <
-            0)
+        if (swr_alloc_set_opts2(&context, &layout, AV_SAMPLE_FMT_S16, outRate, &layout, format, inRate, 0, nullptr) < 0)
             return false;
         m_context.reset(context);
         if (swr_init(context) < 0) {

@@ -18,59 +18,90 @@ constexpr std::array<int, 32> strengthByQuantizer{
 
 enum class Rounding { Down, TowardZero };
 
-int divide(int value, int shift, Rounding rounding)
+template <Rounding rounding> int divide(int value, int shift)
 {
-    return rounding == Rounding::Down ? value >> shift : value / (1 << shift);
+    if constexpr (rounding == Rounding::Down)
+        return value >> shift;
+    else
+        return value / (1 << shift);
 }
-
-int sign(int value) { return (value > 0) - (value < 0); }
 
 // Figure J.2: passes small differences, fades out larger ones, leaves real edges alone.
 int upDownRamp(int value, int strength)
 {
     const int magnitude = std::abs(value);
-    return sign(value) * std::max(0, magnitude - std::max(0, 2 * (magnitude - strength)));
+    const int ramped = std::max(0, magnitude - std::max(0, 2 * (magnitude - strength)));
+    return value < 0 ? -ramped : ramped;
 }
 
-// A and B lie on one side of the block edge, C and D on the other.
-void filterLine(uint8_t &a, uint8_t &b, uint8_t &c, uint8_t &d, int strength, Rounding rounding)
+struct Line
 {
-    const int delta = divide(a - 4 * b + 4 * c - d, 3, rounding);
+    int a, b, c, d;
+};
+
+// A and B lie on one side of the block edge, C and D on the other.
+template <Rounding rounding> inline Line filtered(Line in, int strength)
+{
+    const int delta = divide<rounding>(in.a - 4 * in.b + 4 * in.c - in.d, 3);
     const int d1 = upDownRamp(delta, strength);
-    const int limit = std::abs(divide(d1, 1, rounding));
-    const int d2 = std::clamp(divide(a - d, 2, rounding), -limit, limit);
-    a = uint8_t(std::clamp(a - d2, 0, 255));
-    b = uint8_t(std::clamp(b + d1, 0, 255));
-    c = uint8_t(std::clamp(c - d1, 0, 255));
-    d = uint8_t(std::clamp(d + d2, 0, 255));
+    const int limit = std::abs(divide<rounding>(d1, 1));
+    const int d2 = std::clamp(divide<rounding>(in.a - in.d, 2), -limit, limit);
+    return {std::clamp(in.a - d2, 0, 255), std::clamp(in.b + d1, 0, 255), std::clamp(in.c - d1, 0, 255),
+            std::clamp(in.d + d2, 0, 255)};
+}
+
+// One horizontal edge: rows A to D, filtered column by column.
+template <Rounding rounding>
+void filterRows(uint8_t *__restrict a, uint8_t *__restrict b, uint8_t *__restrict c, uint8_t *__restrict d, int from,
+                int to, int strength)
+{
+    for (int x = from; x < to; ++x) {
+        const Line out = filtered<rounding>({a[x], b[x], c[x], d[x]}, strength);
+        a[x] = uint8_t(out.a);
+        b[x] = uint8_t(out.b);
+        c[x] = uint8_t(out.c);
+        d[x] = uint8_t(out.d);
+    }
+}
+
+// The vertical edges of one row.
+template <Rounding rounding> void filterRow(uint8_t *row, int width, int strength)
+{
+    for (int edge = 8; edge + 1 < width; edge += 8) {
+        const Line out = filtered<rounding>({row[edge - 2], row[edge - 1], row[edge], row[edge + 1]}, strength);
+        row[edge - 2] = uint8_t(out.a);
+        row[edge - 1] = uint8_t(out.b);
+        row[edge] = uint8_t(out.c);
+        row[edge + 1] = uint8_t(out.d);
+    }
 }
 
 } // namespace
 
 int DeblockFilter::strengthForQuantizer(int quantizer)
 {
-    return quantizer >= 0 && quantizer < int(strengthByQuantizer.size()) ? strengthByQuantizer[size_t(quantizer)]
-                                                                           : 0;
+    return quantizer >= 0 && quantizer < int(strengthByQuantizer.size()) ? strengthByQuantizer[size_t(quantizer)] : 0;
 }
 
 void DeblockFilter::apply(uint8_t *plane, int stride, int width, int height, int strength)
 {
     if (strength <= 0)
         return;
-    const auto at = [&](int x, int y) -> uint8_t & { return plane[std::ptrdiff_t(y) * stride + x]; };
+    const auto row = [&](int y) { return plane + std::ptrdiff_t(y) * stride; };
     const int wholeColumns = width / 8 * 8;
     for (int edge = 8; edge + 1 < height; edge += 8) {
-        for (int x = 0; x < width; ++x) {
-            const Rounding rounding = x < wholeColumns ? Rounding::Down : Rounding::TowardZero;
-            filterLine(at(x, edge - 2), at(x, edge - 1), at(x, edge), at(x, edge + 1), strength, rounding);
-        }
+        uint8_t *a = row(edge - 2);
+        uint8_t *b = row(edge - 1);
+        uint8_t *c = row(edge);
+        uint8_t *d = row(edge + 1);
+        filterRows<Rounding::Down>(a, b, c, d, 0, wholeColumns, strength);
+        filterRows<Rounding::TowardZero>(a, b, c, d, wholeColumns, width, strength);
     }
     const int wholeRows = height / 8 * 8;
-    for (int y = 0; y < height; ++y) {
-        const Rounding rounding = y < wholeRows ? Rounding::Down : Rounding::TowardZero;
-        for (int edge = 8; edge + 1 < width; edge += 8)
-            filterLine(at(edge - 2, y), at(edge - 1, y), at(edge, y), at(edge + 1, y), strength, rounding);
-    }
+    for (int y = 0; y < wholeRows; ++y)
+        filterRow<Rounding::Down>(row(y), width, strength);
+    for (int y = wholeRows; y < height; ++y)
+        filterRow<Rounding::TowardZero>(row(y), width, strength);
 }
 
 } // namespace media

@@ -45,6 +45,23 @@ AVCodecID codecId(VideoCodec codec)
     return AV_CODEC_ID_NONE;
 }
 
+// A plane of our own that libswscale may read or write: its vector code runs past the end of rows
+// and of the last row.
+struct PaddedPlane
+{
+    static constexpr int alignment = 64;
+
+    std::vector<uint8_t> bytes;
+    int stride = 0;
+
+    void resize(int rowBytes, int rows)
+    {
+        stride = (rowBytes + alignment - 1) / alignment * alignment;
+        bytes.resize(size_t(stride) * size_t(rows) + alignment);
+    }
+    uint8_t *row(int y) { return bytes.data() + std::ptrdiff_t(y) * stride; }
+};
+
 // The planes a picture is converted from: the decoder's own, or deblocked copies of them.
 struct SourcePlanes
 {
@@ -121,24 +138,39 @@ private:
         const bool vp6 = m_format.codec == VideoCodec::Vp6 || m_format.codec == VideoCodec::Vp6Alpha;
         const int width = vp6 ? std::min(frame->width, m_format.width) : frame->width;
         const int height = vp6 ? std::min(frame->height, m_format.height) : frame->height;
-        // The colour planes of VP6A hold premultiplied colour; the alpha plane is added below.
+        // The alpha plane of VP6A is scaled on its own and joined below.
         const AVPixelFormat sourceFormat = withAlpha ? AV_PIX_FMT_YUV420P : AVPixelFormat(frame->format);
         m_scaler.reset(sws_getCachedContext(m_scaler.release(), width, height, sourceFormat, m_format.width,
-                                            m_format.height, imagePixelFormat,
-                                            SWS_BILINEAR | SWS_ACCURATE_RND | SWS_FULL_CHR_H_INT, nullptr, nullptr,
-                                            nullptr));
+                                            m_format.height, imagePixelFormat, SWS_BILINEAR | SWS_FULL_CHR_H_INT,
+                                            nullptr, nullptr, nullptr));
         if (!m_scaler)
+            return false;
+        m_converted.resize(m_format.width * 4, m_format.height);
+        uint8_t *target[4] = {m_converted.bytes.data(), nullptr, nullptr, nullptr};
+        const int targetStride[4] = {m_converted.stride, 0, 0, 0};
+        if (sws_scale(m_scaler.get(), source.data.data(), source.strides.data(), 0, height, target, targetStride) <= 0)
+            return false;
+        if (withAlpha && !scaleAlpha(frame, width, height))
             return false;
         if (m_picture.isNull())
             m_picture = QImage(m_format.width, m_format.height, QImage::Format_ARGB32_Premultiplied);
         if (m_picture.isNull())
             return false;
-        uint8_t *target[4] = {m_picture.bits(), nullptr, nullptr, nullptr};
-        const int targetStride[4] = {int(m_picture.bytesPerLine()), 0, 0, 0};
-        if (sws_scale(m_scaler.get(), source.data.data(), source.strides.data(), 0, height, target, targetStride) <= 0)
-            return false;
-        if (withAlpha)
-            addAlpha(frame, width, height);
+        for (int y = 0; y < m_format.height; ++y) {
+            auto *line = reinterpret_cast<QRgb *>(m_picture.scanLine(y));
+            const auto *converted = reinterpret_cast<const QRgb *>(m_converted.row(y));
+            if (!withAlpha) {
+                std::copy(converted, converted + m_format.width, line);
+                continue;
+            }
+            // The colour of VP6A is premultiplied already: it is only kept within its alpha.
+            const uint8_t *alpha = m_alpha.row(y);
+            for (int x = 0; x < m_format.width; ++x) {
+                const int a = alpha[x];
+                line[x] = qRgba(std::min(qRed(converted[x]), a), std::min(qGreen(converted[x]), a),
+                                std::min(qBlue(converted[x]), a), a);
+            }
+        }
         return true;
     }
 
@@ -164,41 +196,31 @@ private:
         for (size_t plane = 0; plane < m_deblocked.size(); ++plane) {
             const int width = plane == 0 ? frame->width : (frame->width + 1) / 2;
             const int height = plane == 0 ? frame->height : (frame->height + 1) / 2;
-            std::vector<uint8_t> &copy = m_deblocked[plane];
-            copy.resize(size_t(width) * size_t(height));
+            PaddedPlane &copy = m_deblocked[plane];
+            copy.resize(width, height);
             for (int y = 0; y < height; ++y) {
                 const uint8_t *row = frame->data[plane] + std::ptrdiff_t(y) * frame->linesize[plane];
-                std::copy(row, row + width, copy.begin() + std::ptrdiff_t(y) * width);
+                std::copy(row, row + width, copy.row(y));
             }
-            DeblockFilter::apply(copy.data(), width, width, height, strength);
-            source.data[plane] = copy.data();
-            source.strides[plane] = width;
+            DeblockFilter::apply(copy.bytes.data(), copy.stride, width, height, strength);
+            source.data[plane] = copy.bytes.data();
+            source.strides[plane] = copy.stride;
         }
     }
 
-    // Scales the alpha plane to the picture and keeps colour within it, as premultiplied pixels must be.
-    void addAlpha(const AVFrame *frame, int width, int height)
+    bool scaleAlpha(const AVFrame *frame, int width, int height)
     {
         m_alphaScaler.reset(sws_getCachedContext(m_alphaScaler.release(), width, height, AV_PIX_FMT_GRAY8,
                                                  m_format.width, m_format.height, AV_PIX_FMT_GRAY8, SWS_BILINEAR,
                                                  nullptr, nullptr, nullptr));
         if (!m_alphaScaler)
-            return;
-        m_alpha.resize(size_t(m_format.width) * size_t(m_format.height));
+            return false;
+        m_alpha.resize(m_format.width, m_format.height);
         const uint8_t *source[4] = {frame->data[3], nullptr, nullptr, nullptr};
         const int sourceStride[4] = {frame->linesize[3], 0, 0, 0};
-        uint8_t *target[4] = {m_alpha.data(), nullptr, nullptr, nullptr};
-        const int targetStride[4] = {m_format.width, 0, 0, 0};
-        sws_scale(m_alphaScaler.get(), source, sourceStride, 0, height, target, targetStride);
-        for (int y = 0; y < m_format.height; ++y) {
-            auto *pixel = reinterpret_cast<QRgb *>(m_picture.scanLine(y));
-            const uint8_t *alpha = m_alpha.data() + std::ptrdiff_t(y) * m_format.width;
-            for (int x = 0; x < m_format.width; ++x) {
-                const int a = alpha[x];
-                pixel[x] = qRgba(std::min(qRed(pixel[x]), a), std::min(qGreen(pixel[x]), a),
-                                 std::min(qBlue(pixel[x]), a), a);
-            }
-        }
+        uint8_t *target[4] = {m_alpha.bytes.data(), nullptr, nullptr, nullptr};
+        const int targetStride[4] = {m_alpha.stride, 0, 0, 0};
+        return sws_scale(m_alphaScaler.get(), source, sourceStride, 0, height, target, targetStride) > 0;
     }
 
     VideoFormat m_format;
@@ -206,8 +228,9 @@ private:
     ffmpeg::PacketFeeder m_feeder;
     ffmpeg::Scaler m_scaler;
     ffmpeg::Scaler m_alphaScaler;
-    std::array<std::vector<uint8_t>, 3> m_deblocked;
-    std::vector<uint8_t> m_alpha;
+    std::array<PaddedPlane, 3> m_deblocked;
+    PaddedPlane m_converted;
+    PaddedPlane m_alpha;
     QImage m_picture;
 };
 
@@ -215,8 +238,8 @@ private:
 
 std::unique_ptr<VideoDecoder> VideoDecoder::create(const VideoFormat &format)
 {
-    if (format.codec == VideoCodec::None || format.width <= 0 || format.height <= 0 ||
-        format.width > largestSide || format.height > largestSide)
+    if (format.codec == VideoCodec::None || format.width <= 0 || format.height <= 0 || format.width > largestSide ||
+        format.height > largestSide)
         return {};
     auto context = ffmpeg::openDecoder(codecId(format.codec), [](AVCodecContext *) {});
     if (!context)

@@ -56,10 +56,14 @@ void verifyTone(const std::vector<qint16> &samples, double expectedAmplitude, do
     QVERIFY(frames > AudioDecoder::outputRate / 4);
     for (int channel = 0; channel < 2; ++channel) {
         const double tone = toneAmplitude(samples, channel, toneHz, AudioDecoder::outputRate, frames / 4, frames / 2);
-        const double other = toneAmplitude(samples, channel, 3 * toneHz, AudioDecoder::outputRate, frames / 4, frames / 2);
-        QVERIFY2(std::abs(tone - expectedAmplitude) < expectedAmplitude * tolerance,
-                 qPrintable(QStringLiteral("channel %1: %2 at 440 Hz, expected %3").arg(channel).arg(tone).arg(expectedAmplitude)));
-        QVERIFY2(other < expectedAmplitude * 0.05, qPrintable(QStringLiteral("channel %1: %2 at 1320 Hz").arg(channel).arg(other)));
+        const double other =
+            toneAmplitude(samples, channel, 3 * toneHz, AudioDecoder::outputRate, frames / 4, frames / 2);
+        QVERIFY2(
+            std::abs(tone - expectedAmplitude) < expectedAmplitude * tolerance,
+            qPrintable(
+                QStringLiteral("channel %1: %2 at 440 Hz, expected %3").arg(channel).arg(tone).arg(expectedAmplitude)));
+        QVERIFY2(other < expectedAmplitude * 0.05,
+                 qPrintable(QStringLiteral("channel %1: %2 at 1320 Hz").arg(channel).arg(other)));
     }
 }
 
@@ -67,7 +71,8 @@ QByteArray pcmBody(const AudioFormat &format, int samples, double amplitude)
 {
     QByteArray body;
     for (int i = 0; i < samples; ++i) {
-        const double value = amplitude * std::sin(2 * std::numbers::pi * toneHz * i / (format.sampleRate == 5512 ? 5512.5 : format.sampleRate));
+        const double value = amplitude * std::sin(2 * std::numbers::pi * toneHz * i /
+                                                  (format.sampleRate == 5512 ? 5512.5 : format.sampleRate));
         for (int channel = 0; channel < format.channels; ++channel) {
             if (format.bitsPerSample == 8) {
                 body.append(char(quint8(std::lround(128 + value * 127))));
@@ -268,7 +273,8 @@ void TestAudioDecoder::pcmDecodesToExactCountsAndLevel()
         const QByteArray block = all.sliced(i * blockBytes, blockBytes);
         const DecodedAudio audio = decoder->decode(block, SoundSource::StreamBlock);
         QVERIFY(!audio.damaged);
-        const qint64 expected = sampleRate == 5512 ? perBlock * 8 : qint64(perBlock) * AudioDecoder::outputRate / sampleRate;
+        const qint64 expected =
+            sampleRate == 5512 ? perBlock * 8 : qint64(perBlock) * AudioDecoder::outputRate / sampleRate;
         QCOMPARE(audio.frameCount(), expected);
         samples.insert(samples.end(), audio.samples.begin(), audio.samples.end());
     }
@@ -279,8 +285,9 @@ void TestAudioDecoder::eventSoundMp3SkipsItsSeekSamples()
 {
     if (!m_ffmpeg.available())
         QSKIP("ffmpeg is not installed");
-    const QByteArray mp3 = m_ffmpeg.make("tone.mp3", {"-f", "lavfi", "-i", "sine=frequency=440:sample_rate=22050:duration=1",
-                                                      "-c:a", "libmp3lame", "-write_xing", "0", "-id3v2_version", "0", "-f", "mp3"});
+    const QByteArray mp3 =
+        m_ffmpeg.make("tone.mp3", {"-f", "lavfi", "-i", "sine=frequency=440:sample_rate=22050:duration=1", "-c:a",
+                                   "libmp3lame", "-write_xing", "0", "-id3v2_version", "0", "-f", "mp3"});
     QVERIFY2(!mp3.isEmpty(), qPrintable(m_ffmpeg.lastError()));
     const QByteArray body = QByteArray(2, '\0') + mp3;
     const AudioFormat format = AudioFormat::fromSwf(2, 2, true, false).value();
@@ -301,8 +308,10 @@ void TestAudioDecoder::damagedBlocksGiveSilenceOfTheirLength_data()
     QTest::addColumn<qsizetype>("expectedFrames");
     QTest::addColumn<bool>("damaged");
     const QByteArray count576("\x40\x02\x00\x00", 4);
-    QTest::newRow("MP3 block without a frame header: its SampleCount") << 2 << (count576 + QByteArray(300, '\x11')) << qsizetype(1152) << true;
-    QTest::newRow("MP3 frame cut short: the frame's length") << 2 << (count576 + QByteArray("\xff\xf3\x40\xc4", 4) + QByteArray(40, '\x55')) << qsizetype(1152) << true;
+    QTest::newRow("MP3 block without a frame header: its SampleCount")
+        << 2 << (count576 + QByteArray(300, '\x11')) << qsizetype(1152) << true;
+    QTest::newRow("MP3 frame cut short: the frame's length")
+        << 2 << (count576 + QByteArray("\xff\xf3\x40\xc4", 4) + QByteArray(40, '\x55')) << qsizetype(1152) << true;
     QTest::newRow("MP3 block of its header alone: nothing") << 2 << count576 << qsizetype(0) << false;
     QTest::newRow("ADPCM block of one byte: nothing") << 1 << QByteArray("\x80", 1) << qsizetype(0) << true;
     QTest::newRow("empty block") << 1 << QByteArray() << qsizetype(0) << false;
@@ -332,9 +341,9 @@ void TestAudioDecoder::decodingAfterResetMatchesOnceTheReservoirRefills()
 {
     if (!m_ffmpeg.available())
         QSKIP("ffmpeg is not installed");
-    const QByteArray movie = m_ffmpeg.make(
-        "tone.swf", {"-f", "lavfi", "-i", "sine=frequency=440:sample_rate=44100:duration=2", "-c:a", "libmp3lame",
-                     "-b:a", "64k", "-f", "swf"});
+    const QByteArray movie =
+        m_ffmpeg.make("tone.swf", {"-f", "lavfi", "-i", "sine=frequency=440:sample_rate=44100:duration=2", "-c:a",
+                                   "libmp3lame", "-b:a", "64k", "-f", "swf"});
     QVERIFY2(!movie.isEmpty(), qPrintable(m_ffmpeg.lastError()));
     const auto tags = testsupport::SwfTags::read(movie);
     const AudioFormat format = formatFromSoundByte(quint8(tags->withCode(soundStreamHead2)[0].body[1]));

@@ -132,7 +132,8 @@ void TestDeblockFilter::onlyTheSamplesNextToBlockEdgesChange()
             if (samples[i] == before[i])
                 continue;
             ++changed;
-            QVERIFY2(x < width && (nearEdge(x, width) || nearEdge(y, height)), qPrintable(QStringLiteral("%1,%2").arg(x).arg(y)));
+            QVERIFY2(x < width && (nearEdge(x, width) || nearEdge(y, height)),
+                     qPrintable(QStringLiteral("%1,%2").arg(x).arg(y)));
         }
     }
     QCOMPARE(changed > 0, width > 9 || height > 9);

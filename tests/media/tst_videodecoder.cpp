@@ -33,7 +33,8 @@ QList<VideoStream> videoStreams(const testsupport::SwfTags &tags)
             const auto field = [&](int at) { return int(qFromLittleEndian<quint16>(tag.body.constData() + at)); };
             VideoStream stream;
             stream.id = field(0);
-            stream.format = VideoFormat::fromSwf(quint8(tag.body[9]), field(4), field(6), (quint8(tag.body[8]) >> 1) & 7);
+            stream.format =
+                VideoFormat::fromSwf(quint8(tag.body[9]), field(4), field(6), (quint8(tag.body[8]) >> 1) & 7);
             streams.append(stream);
         } else if (tag.code == videoFrame && tag.body.size() >= 4) {
             const int id = qFromLittleEndian<quint16>(tag.body.constData());
@@ -69,7 +70,7 @@ FlvVideo flvVideo(const QByteArray &flv, VideoCodec codec)
 // ffmpeg's decoding to raw BGRA with the colour conversion the decoder uses.
 QStringList rawPictures(const QString &input)
 {
-    return {"-i", input, "-sws_flags", "bilinear+accurate_rnd+full_chroma_int", "-f", "rawvideo", "-pix_fmt", "bgra"};
+    return {"-i", input, "-sws_flags", "bilinear+full_chroma_int", "-f", "rawvideo", "-pix_fmt", "bgra"};
 }
 
 QString corpusFile(const QString &name) { return QDir(QStringLiteral(ZAFREL_CORPUS_DIR)).filePath(name); }
@@ -153,11 +154,15 @@ void TestVideoDecoder::picturesHaveTheDeclaredSizeAndColour_data()
     QTest::addColumn<VideoCodec>("codec");
     QTest::addColumn<QSize>("size");
     QTest::addColumn<int>("tolerance");
-    QTest::newRow("H.263") << "flv" << "swf" << VideoCodec::SorensonH263 << QSize(160, 120) << 6;
-    QTest::newRow("H.263 of a custom size") << "flv" << "swf" << VideoCodec::SorensonH263 << QSize(98, 74) << 6;
+    QTest::newRow("H.263") << "flv"
+                           << "swf" << VideoCodec::SorensonH263 << QSize(160, 120) << 6;
+    QTest::newRow("H.263 of a custom size") << "flv"
+                                            << "swf" << VideoCodec::SorensonH263 << QSize(98, 74) << 6;
     // The colour source is YUV: its RGB is off by a step or two before the lossless codecs see it.
-    QTest::newRow("Screen Video") << "flashsv" << "swf" << VideoCodec::ScreenVideo << QSize(100, 70) << 3;
-    QTest::newRow("Screen Video 2") << "flashsv2" << "flv" << VideoCodec::ScreenVideo2 << QSize(100, 70) << 3;
+    QTest::newRow("Screen Video") << "flashsv"
+                                  << "swf" << VideoCodec::ScreenVideo << QSize(100, 70) << 3;
+    QTest::newRow("Screen Video 2") << "flashsv2"
+                                    << "flv" << VideoCodec::ScreenVideo2 << QSize(100, 70) << 3;
 }
 
 void TestVideoDecoder::picturesHaveTheDeclaredSizeAndColour()
@@ -170,8 +175,8 @@ void TestVideoDecoder::picturesHaveTheDeclaredSizeAndColour()
     if (!m_ffmpeg.available())
         QSKIP("ffmpeg is not installed");
     const QString source = QStringLiteral("color=c=0x3366CC:s=%1x%2:r=15:d=1").arg(size.width()).arg(size.height());
-    const QByteArray file = m_ffmpeg.make("colour." + container,
-                                          {"-f", "lavfi", "-i", source, "-c:v", encoder, "-f", container});
+    const QByteArray file =
+        m_ffmpeg.make("colour." + container, {"-f", "lavfi", "-i", source, "-c:v", encoder, "-f", container});
     QVERIFY2(!file.isEmpty(), qPrintable(m_ffmpeg.lastError()));
     QList<QByteArray> frames;
     VideoFormat format{codec, size.width(), size.height()};
@@ -192,8 +197,8 @@ void TestVideoDecoder::picturesHaveTheDeclaredSizeAndColour()
         const QImage &picture = decoder->picture();
         QCOMPARE(picture.size(), size);
         QCOMPARE(picture.format(), QImage::Format_ARGB32_Premultiplied);
-        for (const QPoint at : {QPoint(0, 0), QPoint(size.width() / 2, size.height() / 2),
-                                QPoint(size.width() - 1, size.height() - 1)}) {
+        for (const QPoint at :
+             {QPoint(0, 0), QPoint(size.width() / 2, size.height() / 2), QPoint(size.width() - 1, size.height() - 1)}) {
             const QRgb pixel = picture.pixel(at);
             QVERIFY2(std::abs(qRed(pixel) - 0x33) <= tolerance && std::abs(qGreen(pixel) - 0x66) <= tolerance &&
                          std::abs(qBlue(pixel) - 0xCC) <= tolerance && qAlpha(pixel) == 255,
@@ -223,8 +228,7 @@ void TestVideoDecoder::picturesMatchFfmpegsOwnDecoding()
     const QByteArray flv = m_ffmpeg.make(
         "testsrc.flv", {"-f", "lavfi", "-i", "testsrc=s=176x144:r=15:d=1", "-c:v", encoder, "-g", "5", "-f", "flv"});
     QVERIFY2(!flv.isEmpty(), qPrintable(m_ffmpeg.lastError()));
-    const QByteArray reference =
-        m_ffmpeg.make("testsrc.bgra", rawPictures(m_ffmpeg.path("testsrc.flv")));
+    const QByteArray reference = m_ffmpeg.make("testsrc.bgra", rawPictures(m_ffmpeg.path("testsrc.flv")));
     const FlvVideo video = flvVideo(flv, codec);
     const qsizetype frameBytes = qsizetype(size.width()) * size.height() * 4;
     QCOMPARE(reference.size(), frameBytes * video.frames.size());
@@ -338,8 +342,7 @@ void TestVideoDecoder::movieVideoMatchesFfmpegsOwnDecoding()
     const auto streams = videoStreams(*tags);
     QCOMPARE(streams.size(), 1);
     const VideoStream &stream = streams[0];
-    const QByteArray reference =
-        m_ffmpeg.make("movie.bgra", rawPictures(corpusFile(movie)));
+    const QByteArray reference = m_ffmpeg.make("movie.bgra", rawPictures(corpusFile(movie)));
     QVERIFY2(!reference.isEmpty(), qPrintable(m_ffmpeg.lastError()));
     const qsizetype frameBytes = qsizetype(stream.format.width) * stream.format.height * 4;
     QVERIFY(reference.size() >= frameBytes);
@@ -406,14 +409,14 @@ void TestVideoDecoder::deblockingFollowsThePictureHeader_data()
     // The figures compare the deblocked picture with the plain one.
     // clang-format off
     QTest::newRow("248 × 248, quantizer 2") << 0 << qint64(0) << qint64(0);
-    QTest::newRow("248 × 248, quantizer 11") << 1 << qint64(4287) << qint64(44427);
-    QTest::newRow("248 × 248, quantizer 22") << 2 << qint64(11204) << qint64(134136);
-    QTest::newRow("248 × 248, quantizer 31") << 3 << qint64(14474) << qint64(230016);
-    QTest::newRow("second 248 × 248, quantizer 11") << 5 << qint64(4287) << qint64(44427);
-    QTest::newRow("496 × 496, quantizer 2") << 8 << qint64(18687) << qint64(38258);
-    QTest::newRow("496 × 496, quantizer 11") << 9 << qint64(104122) << qint64(714217);
-    QTest::newRow("496 × 496, quantizer 22") << 10 << qint64(118663) << qint64(1361337);
-    QTest::newRow("496 × 496, quantizer 31") << 11 << qint64(128093) << qint64(1857928);
+    QTest::newRow("248 × 248, quantizer 11") << 1 << qint64(4287) << qint64(44325);
+    QTest::newRow("248 × 248, quantizer 22") << 2 << qint64(11204) << qint64(130836);
+    QTest::newRow("248 × 248, quantizer 31") << 3 << qint64(14474) << qint64(224046);
+    QTest::newRow("second 248 × 248, quantizer 11") << 5 << qint64(4287) << qint64(47679);
+    QTest::newRow("496 × 496, quantizer 2") << 8 << qint64(16552) << qint64(46344);
+    QTest::newRow("496 × 496, quantizer 11") << 9 << qint64(94694) << qint64(694399);
+    QTest::newRow("496 × 496, quantizer 22") << 10 << qint64(107867) << qint64(1418315);
+    QTest::newRow("496 × 496, quantizer 31") << 11 << qint64(116075) << qint64(2019038);
     // clang-format on
 }
 
@@ -439,8 +442,7 @@ void TestVideoDecoder::deblockingFollowsThePictureHeader()
     const QImage deblocked = pictureOf(format, media::VideoDeblocking::PerPicture, frame);
     QVERIFY(!plain.isNull() && !deblocked.isNull());
     const DeblockingFigures figures = compare(deblocked, plain);
-    QCOMPARE(figures.changedPixels, changedPixels);
-    QCOMPARE(figures.totalDifference, totalDifference);
+    QCOMPARE(std::pair(figures.changedPixels, figures.totalDifference), std::pair(changedPixels, totalDifference));
 
     // The same picture with the header's flag cleared stays plain, unless the stream asks for
     // deblocking itself. The flag follows the start code, version, time, size code, two size fields

@@ -16,8 +16,7 @@ QByteArray FfmpegFixture::make(const QString &fileName, const QStringList &argum
                         QStringList{path(fileName)});
     ffmpeg.start();
     constexpr int generousMs = 120000;
-    if (!ffmpeg.waitForFinished(generousMs) || ffmpeg.exitStatus() != QProcess::NormalExit ||
-        ffmpeg.exitCode() != 0) {
+    if (!ffmpeg.waitForFinished(generousMs) || ffmpeg.exitStatus() != QProcess::NormalExit || ffmpeg.exitCode() != 0) {
         m_lastError = QString::fromLocal8Bit(ffmpeg.readAllStandardError());
         return {};
     }
