@@ -24,7 +24,7 @@ constexpr std::array<media::AudioFormat, 10> audioFormats{{
     {media::AudioCodec::Nellymoser, 22050, 16, 1},
     {media::AudioCodec::PcmNativeEndian, 22050, 16, 1},
 }};
-constexpr std::array<media::VideoFormat, 7> videoFormats{{
+constexpr std::array<media::VideoFormat, 9> videoFormats{{
     {media::VideoCodec::SorensonH263, 96, 64, media::VideoDeblocking::PerPicture},
     {media::VideoCodec::SorensonH263, 160, 120, media::VideoDeblocking::Level1},
     {media::VideoCodec::ScreenVideo, 96, 64, media::VideoDeblocking::PerPicture},
@@ -32,6 +32,8 @@ constexpr std::array<media::VideoFormat, 7> videoFormats{{
     {media::VideoCodec::Vp6Alpha, 96, 64, media::VideoDeblocking::PerPicture},
     {media::VideoCodec::ScreenVideo2, 96, 64, media::VideoDeblocking::PerPicture},
     {media::VideoCodec::Vp6, 50, 30, media::VideoDeblocking::PerPicture},
+    {media::VideoCodec::SorensonH263, 98, 74, media::VideoDeblocking::PerPicture},
+    {media::VideoCodec::ScreenVideo, 100, 70, media::VideoDeblocking::PerPicture},
 }};
 constexpr std::array<media::SoundSource, 3> sources{
     media::SoundSource::StreamBlock, media::SoundSource::EventSound, media::SoundSource::CodecData,

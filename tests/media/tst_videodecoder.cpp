@@ -137,6 +137,7 @@ private slots:
     void aDamagedFrameKeepsTheLastGoodPicture();
     void movieVideoMatchesFfmpegsOwnDecoding_data();
     void movieVideoMatchesFfmpegsOwnDecoding();
+    void vp6IsCutToTheDeclaredSize();
     void vp6AlphaPicturesArePremultiplied();
     void aConvertedMovieDecodesEveryFrame();
     void deblockingFollowsThePictureHeader_data();
@@ -153,16 +154,16 @@ void TestVideoDecoder::picturesHaveTheDeclaredSizeAndColour_data()
     QTest::addColumn<QString>("container");
     QTest::addColumn<VideoCodec>("codec");
     QTest::addColumn<QSize>("size");
+    QTest::addColumn<QSize>("declared");
     QTest::addColumn<int>("tolerance");
-    QTest::newRow("H.263") << "flv"
-                           << "swf" << VideoCodec::SorensonH263 << QSize(160, 120) << 6;
-    QTest::newRow("H.263 of a custom size") << "flv"
-                                            << "swf" << VideoCodec::SorensonH263 << QSize(98, 74) << 6;
     // The colour source is YUV: its RGB is off by a step or two before the lossless codecs see it.
-    QTest::newRow("Screen Video") << "flashsv"
-                                  << "swf" << VideoCodec::ScreenVideo << QSize(100, 70) << 3;
-    QTest::newRow("Screen Video 2") << "flashsv2"
-                                    << "flv" << VideoCodec::ScreenVideo2 << QSize(100, 70) << 3;
+    // clang-format off
+    QTest::newRow("H.263") << "flv" << "swf" << VideoCodec::SorensonH263 << QSize(160, 120) << QSize(160, 120) << 6;
+    QTest::newRow("H.263 of a custom size") << "flv" << "swf" << VideoCodec::SorensonH263 << QSize(98, 74) << QSize(98, 74) << 6;
+    QTest::newRow("H.263 in a larger stream") << "flv" << "flv" << VideoCodec::SorensonH263 << QSize(96, 64) << QSize(200, 150) << 6;
+    QTest::newRow("Screen Video") << "flashsv" << "swf" << VideoCodec::ScreenVideo << QSize(100, 70) << QSize(100, 70) << 3;
+    QTest::newRow("Screen Video 2") << "flashsv2" << "flv" << VideoCodec::ScreenVideo2 << QSize(100, 70) << QSize(100, 70) << 3;
+    // clang-format on
 }
 
 void TestVideoDecoder::picturesHaveTheDeclaredSizeAndColour()
@@ -171,6 +172,7 @@ void TestVideoDecoder::picturesHaveTheDeclaredSizeAndColour()
     QFETCH(QString, container);
     QFETCH(VideoCodec, codec);
     QFETCH(QSize, size);
+    QFETCH(QSize, declared);
     QFETCH(int, tolerance);
     if (!m_ffmpeg.available())
         QSKIP("ffmpeg is not installed");
@@ -179,7 +181,7 @@ void TestVideoDecoder::picturesHaveTheDeclaredSizeAndColour()
         m_ffmpeg.make("colour." + container, {"-f", "lavfi", "-i", source, "-c:v", encoder, "-f", container});
     QVERIFY2(!file.isEmpty(), qPrintable(m_ffmpeg.lastError()));
     QList<QByteArray> frames;
-    VideoFormat format{codec, size.width(), size.height()};
+    VideoFormat format{codec, declared.width(), declared.height()};
     if (container == "swf") {
         const auto streams = videoStreams(testsupport::SwfTags::read(file).value());
         QCOMPARE(streams.size(), 1);
@@ -195,10 +197,10 @@ void TestVideoDecoder::picturesHaveTheDeclaredSizeAndColour()
     for (const QByteArray &frame : frames) {
         QCOMPARE(decoder->decode(frame), VideoDecoder::Result::NewPicture);
         const QImage &picture = decoder->picture();
-        QCOMPARE(picture.size(), size);
+        QCOMPARE(picture.size(), declared);
         QCOMPARE(picture.format(), QImage::Format_ARGB32_Premultiplied);
-        for (const QPoint at :
-             {QPoint(0, 0), QPoint(size.width() / 2, size.height() / 2), QPoint(size.width() - 1, size.height() - 1)}) {
+        for (const QPoint at : {QPoint(0, 0), QPoint(declared.width() / 2, declared.height() / 2),
+                                QPoint(declared.width() - 1, declared.height() - 1)}) {
             const QRgb pixel = picture.pixel(at);
             QVERIFY2(std::abs(qRed(pixel) - 0x33) <= tolerance && std::abs(qGreen(pixel) - 0x66) <= tolerance &&
                          std::abs(qBlue(pixel) - 0xCC) <= tolerance && qAlpha(pixel) == 255,
@@ -353,6 +355,27 @@ void TestVideoDecoder::movieVideoMatchesFfmpegsOwnDecoding()
     QCOMPARE(decoder->picture().size(), QSize(stream.format.width, stream.format.height));
     const double difference = meanDifference(decoder->picture(), reference.first(frameBytes));
     QVERIFY2(difference <= tolerance, qPrintable(QString::number(difference)));
+}
+
+// VP6 codes whole macroblocks, and a movie has no adjustment byte for the rest: the stream's
+// declared size cuts the picture at the right and bottom.
+void TestVideoDecoder::vp6IsCutToTheDeclaredSize()
+{
+    const auto tags = testsupport::SwfTags::readFile(corpusFile("ruffle__video_colorconversion_vp6.swf"));
+    if (!tags)
+        QSKIP("the corpus is not here");
+    const VideoStream stream = videoStreams(*tags).value(0);
+    QCOMPARE(stream.format.codec, VideoCodec::Vp6);
+    const auto whole = VideoDecoder::create(stream.format);
+    QCOMPARE(whole->decode(stream.frames[0]), VideoDecoder::Result::NewPicture);
+    const QSize cut(stream.format.width - 16, stream.format.height - 32);
+    const auto decoder = VideoDecoder::create({VideoCodec::Vp6, cut.width(), cut.height()});
+    QCOMPARE(decoder->decode(stream.frames[0]), VideoDecoder::Result::NewPicture);
+    QCOMPARE(decoder->picture().size(), cut);
+    const QImage expected = whole->picture().copy(QRect(QPoint(0, 0), cut));
+    const QByteArray expectedBytes(reinterpret_cast<const char *>(expected.constBits()), expected.sizeInBytes());
+    const double difference = meanDifference(decoder->picture(), expectedBytes);
+    QVERIFY2(difference < 0.1, qPrintable(QString::number(difference)));
 }
 
 void TestVideoDecoder::vp6AlphaPicturesArePremultiplied()
