@@ -23,6 +23,7 @@ struct DecodedAudio
 // Decodes the successive blocks of one sound (the SoundStreamBlock bodies of a stream, or one
 // DefineSound body) to one fixed output format. Blocks of SWF rates give exactly
 // sampleCount × 44100 / rate frames each; Nellymoser 8 and 16 kHz the same rounded, ±1 per block.
+// MP3 frames are decoded at the rate and channels their own headers give, whatever the tag said.
 class AudioDecoder
 {
 public:
@@ -30,6 +31,7 @@ public:
     static constexpr int outputChannels = 2;
 
     virtual ~AudioDecoder() = default;
+    Q_DISABLE_COPY_MOVE(AudioDecoder)
 
     // Empty when FFmpeg has no decoder for the format.
     static std::unique_ptr<AudioDecoder> create(const AudioFormat &format);
@@ -37,8 +39,10 @@ public:
     virtual DecodedAudio decode(QByteArrayView body, SoundSource source) = 0;
 
     // Forgets all history (MP3 bit reservoir, resampler state) before decoding from elsewhere. To seek
-    // into MP3 stream sound, reset, decode from a few blocks before the target and drop their output:
-    // the first frames after a reset lack their reservoir and may come out as silence.
+    // into MP3 stream sound, reset, decode from some blocks before the target and drop their output
+    // (frameCount() says how much each gave): a frame's bit reservoir reaches back up to 511 bytes
+    // and its sound overlaps the frame before, so four frames before the target are enough at
+    // 64 kbit/s. The first frames after a reset may come out as silence marked damaged.
     virtual void reset() = 0;
 
     // The number of output frames decode() gives for this block, read without decoding it.

@@ -20,6 +20,7 @@ public:
     };
 
     virtual ~VideoDecoder() = default;
+    Q_DISABLE_COPY_MOVE(VideoDecoder)
 
     // Empty for VideoCodec::None, a size of 0 or above 4096, or a codec this FFmpeg lacks.
     static std::unique_ptr<VideoDecoder> create(const VideoFormat &format);
@@ -27,7 +28,8 @@ public:
     // `frameData` is a VideoFrame body after StreamID and FrameNum.
     virtual Result decode(QByteArrayView frameData) = 0;
 
-    // Format_ARGB32_Premultiplied at the declared size; a null image until a frame decodes.
+    // Format_ARGB32_Premultiplied at the declared size; a null image until a frame decodes. A copy
+    // the caller keeps stays as it was when the next frame is decoded.
     virtual const QImage &picture() const = 0;
 
     // Forgets the reference pictures before decoding from a key frame elsewhere in the stream.

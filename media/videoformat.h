@@ -15,7 +15,9 @@ enum class VideoCodec : quint8 {
     ScreenVideo2 = 6,
 };
 
-// DefineVideoStream's VideoFlagsDeblocking.
+// DefineVideoStream's VideoFlagsDeblocking. It matters for H.263 only: any level turns the one
+// post-filter on for every picture (its strength comes from each picture's quantizer). VP6 applies
+// its own loop filter as its bitstream says.
 enum class VideoDeblocking : quint8 {
     PerPicture = 0, // each H.263 picture header says whether to deblock
     Off = 1,

@@ -317,10 +317,14 @@ void TestVideoDecoder::aDamagedFrameKeepsTheLastGoodPicture()
     const auto result = decoder->decode(frame);
     QVERIFY(result != VideoDecoder::Result::NewPicture);
     QCOMPARE(decoder->picture(), good);
-    // A key frame after a reset brings the stream back.
+    // A key frame after a reset brings the stream back; a picture kept meanwhile stays as it was.
     decoder->reset();
     QCOMPARE(decoder->decode(video.frames[0]), VideoDecoder::Result::NewPicture);
     QCOMPARE(decoder->picture(), good);
+    const QImage kept = decoder->picture();
+    QCOMPARE(decoder->decode(video.frames[1]), VideoDecoder::Result::NewPicture);
+    QVERIFY(decoder->picture() != good);
+    QCOMPARE(kept, good);
 }
 
 void TestVideoDecoder::movieVideoMatchesFfmpegsOwnDecoding_data()
