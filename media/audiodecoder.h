@@ -20,8 +20,8 @@ struct DecodedAudio
     qsizetype frameCount() const { return qsizetype(samples.size()) / 2; }
 };
 
-// Decodes the successive blocks of one sound (the SoundStreamBlock bodies of a stream, or one
-// DefineSound body) to one fixed output format. Blocks of SWF rates give exactly
+// Decodes the successive blocks of one sound (the SoundStreamBlock bodies of a stream, or the
+// SoundData of one DefineSound) to one fixed output format. Blocks of SWF rates give exactly
 // sampleCount × 44100 / rate frames each; Nellymoser 8 and 16 kHz the same rounded, ±1 per block.
 // MP3 frames are decoded at the rate and channels their own headers give, whatever the tag said.
 class AudioDecoder
