@@ -15,6 +15,7 @@ packages=(
   zlib1g-dev liblzma-dev
   clang libclang-rt-14-dev
   ffmpeg espeak-ng
+  libavcodec-dev libavutil-dev libswresample-dev libswscale-dev zlib1g-dev
   clang libclang-rt-14-dev
   fonts-wine fonts-liberation fonts-dejavu-core
 )

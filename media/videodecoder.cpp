@@ -1,0 +1,250 @@
+#include "media/videodecoder.h"
+
+#include "media/deblockfilter.h"
+#include "media/ffmpeg.h"
+#include "media/h263header.h"
+#include "media/screenvideopacket.h"
+
+extern "C" {
+#include <libavutil/pixdesc.h>
+}
+
+#include <algorithm>
+#include <array>
+#include <optional>
+
+namespace media {
+
+namespace {
+
+constexpr int largestSide = 4096;
+
+// QImage's 32-bit pixels are native-endian 0xAARRGGBB words.
+#if Q_BYTE_ORDER == Q_LITTLE_ENDIAN
+constexpr AVPixelFormat imagePixelFormat = AV_PIX_FMT_BGRA;
+#else
+constexpr AVPixelFormat imagePixelFormat = AV_PIX_FMT_ARGB;
+#endif
+
+AVCodecID codecId(VideoCodec codec)
+{
+    switch (codec) {
+    case VideoCodec::SorensonH263:
+        return AV_CODEC_ID_FLV1;
+    case VideoCodec::ScreenVideo:
+        return AV_CODEC_ID_FLASHSV;
+    case VideoCodec::Vp6:
+        return AV_CODEC_ID_VP6F;
+    case VideoCodec::Vp6Alpha:
+        return AV_CODEC_ID_VP6A;
+    case VideoCodec::ScreenVideo2:
+        return AV_CODEC_ID_FLASHSV2;
+    case VideoCodec::None:
+        break;
+    }
+    return AV_CODEC_ID_NONE;
+}
+
+// A plane of our own that libswscale may read or write: its vector code runs past the end of rows
+// and of the last row.
+struct PaddedPlane
+{
+    static constexpr int alignment = 64;
+
+    std::vector<uint8_t> bytes;
+    int stride = 0;
+
+    void resize(int rowBytes, int rows)
+    {
+        stride = (rowBytes + alignment - 1) / alignment * alignment;
+        bytes.resize(size_t(stride) * size_t(rows) + alignment);
+    }
+    uint8_t *row(int y) { return bytes.data() + std::ptrdiff_t(y) * stride; }
+};
+
+// The planes a picture is converted from: the decoder's own, or deblocked copies of them.
+struct SourcePlanes
+{
+    std::array<const uint8_t *, 4> data{};
+    std::array<int, 4> strides{};
+};
+
+class FfmpegVideoDecoder final : public VideoDecoder
+{
+public:
+    FfmpegVideoDecoder(const VideoFormat &format, ffmpeg::CodecContext context)
+        : m_format(format), m_context(std::move(context))
+    {
+    }
+    Q_DISABLE_COPY_MOVE(FfmpegVideoDecoder)
+
+    Result decode(QByteArrayView frameData) override
+    {
+        QByteArrayView packet = frameData;
+        std::optional<H263PictureHeader> header;
+        switch (m_format.codec) {
+        case VideoCodec::SorensonH263:
+            header = H263PictureHeader::read(frameData);
+            if (!header || header->width > largestSide || header->height > largestSide)
+                return Result::Damaged;
+            break;
+        case VideoCodec::ScreenVideo:
+        case VideoCodec::ScreenVideo2:
+            packet = ScreenVideoPacket::packet(m_format.codec, frameData, m_format.width, m_format.height);
+            break;
+        case VideoCodec::Vp6Alpha:
+            // An empty frame (its alpha offset alone, or nothing) repeats the last picture.
+            if (frameData.size() <= 3)
+                return Result::Unchanged;
+            break;
+        case VideoCodec::Vp6:
+        case VideoCodec::None:
+            break;
+        }
+        if (packet.isEmpty())
+            return Result::Unchanged;
+
+        bool shown = false;
+        const bool keyFrame = VideoFormat::isKeyFrame(m_format.codec, frameData);
+        const bool accepted = m_feeder.feed(m_context.get(), packet, keyFrame, [&](const AVFrame *frame) {
+            if (frame->decode_error_flags != 0 || (frame->flags & AV_FRAME_FLAG_CORRUPT) != 0)
+                return false;
+            shown = show(frame, header);
+            return shown;
+        });
+        return accepted && shown ? Result::NewPicture : Result::Damaged;
+    }
+
+    const QImage &picture() const override { return m_picture; }
+
+    void reset() override { avcodec_flush_buffers(m_context.get()); }
+
+private:
+    bool show(const AVFrame *frame, const std::optional<H263PictureHeader> &header)
+    {
+        const auto *descriptor = av_pix_fmt_desc_get(AVPixelFormat(frame->format));
+        if (!descriptor || frame->width <= 0 || frame->height <= 0)
+            return false;
+        const bool withAlpha = frame->format == AV_PIX_FMT_YUVA420P;
+        SourcePlanes source;
+        for (size_t plane = 0; plane < source.data.size(); ++plane) {
+            source.data[plane] = frame->data[plane];
+            source.strides[plane] = frame->linesize[plane];
+        }
+        if (header && wantsDeblocking(*header) && frame->format == AV_PIX_FMT_YUV420P)
+            deblock(frame, DeblockFilter::strengthForQuantizer(header->quantizer), source);
+
+        // VP6 codes whole macroblocks; the declared size cuts off the padding at the right and bottom.
+        const bool vp6 = m_format.codec == VideoCodec::Vp6 || m_format.codec == VideoCodec::Vp6Alpha;
+        const int width = vp6 ? std::min(frame->width, m_format.width) : frame->width;
+        const int height = vp6 ? std::min(frame->height, m_format.height) : frame->height;
+        // The alpha plane of VP6A is scaled on its own and joined below.
+        const AVPixelFormat sourceFormat = withAlpha ? AV_PIX_FMT_YUV420P : AVPixelFormat(frame->format);
+        m_scaler.reset(sws_getCachedContext(m_scaler.release(), width, height, sourceFormat, m_format.width,
+                                            m_format.height, imagePixelFormat, SWS_BILINEAR | SWS_FULL_CHR_H_INT,
+                                            nullptr, nullptr, nullptr));
+        if (!m_scaler)
+            return false;
+        m_converted.resize(m_format.width * 4, m_format.height);
+        uint8_t *target[4] = {m_converted.bytes.data(), nullptr, nullptr, nullptr};
+        const int targetStride[4] = {m_converted.stride, 0, 0, 0};
+        if (sws_scale(m_scaler.get(), source.data.data(), source.strides.data(), 0, height, target, targetStride) <= 0)
+            return false;
+        if (withAlpha && !scaleAlpha(frame, width, height))
+            return false;
+        if (m_picture.isNull())
+            m_picture = QImage(m_format.width, m_format.height, QImage::Format_ARGB32_Premultiplied);
+        if (m_picture.isNull())
+            return false;
+        for (int y = 0; y < m_format.height; ++y) {
+            auto *line = reinterpret_cast<QRgb *>(m_picture.scanLine(y));
+            const auto *converted = reinterpret_cast<const QRgb *>(m_converted.row(y));
+            if (!withAlpha) {
+                std::copy(converted, converted + m_format.width, line);
+                continue;
+            }
+            // The colour of VP6A is premultiplied already: it is only kept within its alpha.
+            const uint8_t *alpha = m_alpha.row(y);
+            for (int x = 0; x < m_format.width; ++x) {
+                const int a = alpha[x];
+                line[x] = qRgba(std::min(qRed(converted[x]), a), std::min(qGreen(converted[x]), a),
+                                std::min(qBlue(converted[x]), a), a);
+            }
+        }
+        return true;
+    }
+
+    bool wantsDeblocking(const H263PictureHeader &header) const
+    {
+        switch (m_format.deblocking) {
+        case VideoDeblocking::PerPicture:
+            return header.deblocking;
+        case VideoDeblocking::Off:
+            return false;
+        case VideoDeblocking::Level1:
+        case VideoDeblocking::Level2:
+        case VideoDeblocking::Level3:
+        case VideoDeblocking::Level4:
+            break;
+        }
+        return true;
+    }
+
+    // Filters copies: the decoder predicts the next picture from the unfiltered one.
+    void deblock(const AVFrame *frame, int strength, SourcePlanes &source)
+    {
+        for (size_t plane = 0; plane < m_deblocked.size(); ++plane) {
+            const int width = plane == 0 ? frame->width : (frame->width + 1) / 2;
+            const int height = plane == 0 ? frame->height : (frame->height + 1) / 2;
+            PaddedPlane &copy = m_deblocked[plane];
+            copy.resize(width, height);
+            for (int y = 0; y < height; ++y) {
+                const uint8_t *row = frame->data[plane] + std::ptrdiff_t(y) * frame->linesize[plane];
+                std::copy(row, row + width, copy.row(y));
+            }
+            DeblockFilter::apply(copy.bytes.data(), copy.stride, width, height, strength);
+            source.data[plane] = copy.bytes.data();
+            source.strides[plane] = copy.stride;
+        }
+    }
+
+    bool scaleAlpha(const AVFrame *frame, int width, int height)
+    {
+        m_alphaScaler.reset(sws_getCachedContext(m_alphaScaler.release(), width, height, AV_PIX_FMT_GRAY8,
+                                                 m_format.width, m_format.height, AV_PIX_FMT_GRAY8, SWS_BILINEAR,
+                                                 nullptr, nullptr, nullptr));
+        if (!m_alphaScaler)
+            return false;
+        m_alpha.resize(m_format.width, m_format.height);
+        const uint8_t *source[4] = {frame->data[3], nullptr, nullptr, nullptr};
+        const int sourceStride[4] = {frame->linesize[3], 0, 0, 0};
+        uint8_t *target[4] = {m_alpha.bytes.data(), nullptr, nullptr, nullptr};
+        const int targetStride[4] = {m_alpha.stride, 0, 0, 0};
+        return sws_scale(m_alphaScaler.get(), source, sourceStride, 0, height, target, targetStride) > 0;
+    }
+
+    VideoFormat m_format;
+    ffmpeg::CodecContext m_context;
+    ffmpeg::PacketFeeder m_feeder;
+    ffmpeg::Scaler m_scaler;
+    ffmpeg::Scaler m_alphaScaler;
+    std::array<PaddedPlane, 3> m_deblocked;
+    PaddedPlane m_converted;
+    PaddedPlane m_alpha;
+    QImage m_picture;
+};
+
+} // namespace
+
+std::unique_ptr<VideoDecoder> VideoDecoder::create(const VideoFormat &format)
+{
+    if (format.codec == VideoCodec::None || format.width <= 0 || format.height <= 0 || format.width > largestSide ||
+        format.height > largestSide)
+        return {};
+    auto context = ffmpeg::openDecoder(codecId(format.codec), [](AVCodecContext *) {});
+    if (!context)
+        return {};
+    return std::make_unique<FfmpegVideoDecoder>(format, std::move(context));
+}
+
+} // namespace media

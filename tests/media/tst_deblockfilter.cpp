@@ -1,0 +1,161 @@
+#include "media/deblockfilter.h"
+
+#include <QRandomGenerator>
+#include <QTest>
+
+#include <array>
+#include <vector>
+
+using media::DeblockFilter;
+
+namespace {
+
+using Line = std::array<int, 4>;
+
+struct Plane
+{
+    int width;
+    int height;
+    std::vector<uint8_t> samples;
+
+    uint8_t &at(int x, int y) { return samples[size_t(y * width + x)]; }
+};
+
+// A plane whose only edge is the vertical one at x = 8, the same line of four on every row.
+Plane verticalEdge(const Line &line, int rows)
+{
+    Plane plane{10, rows, std::vector<uint8_t>(size_t(10 * rows))};
+    for (int y = 0; y < rows; ++y) {
+        for (int x = 0; x < 10; ++x)
+            plane.at(x, y) = uint8_t(x < 7 ? line[0] : line[size_t(x - 6)]);
+    }
+    return plane;
+}
+
+Line lineAt(Plane &plane, int y) { return {plane.at(6, y), plane.at(7, y), plane.at(8, y), plane.at(9, y)}; }
+
+} // namespace
+
+class TestDeblockFilter final : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void edgesAreSmoothedByStrength_data();
+    void edgesAreSmoothedByStrength();
+    void negativeStepsRoundAsTheReferenceDoes();
+    void onlyTheSamplesNextToBlockEdgesChange_data();
+    void onlyTheSamplesNextToBlockEdgesChange();
+    void strengthFollowsTheQuantizer_data();
+    void strengthFollowsTheQuantizer();
+};
+
+void TestDeblockFilter::edgesAreSmoothedByStrength_data()
+{
+    QTest::addColumn<Line>("line");
+    QTest::addColumn<int>("strength");
+    QTest::addColumn<Line>("expected");
+    QTest::newRow("a small step is smoothed") << Line{0, 0, 4, 4} << 1 << Line{0, 1, 3, 4};
+    QTest::newRow("a step too large for the strength stays") << Line{0, 0, 8, 8} << 1 << Line{0, 0, 8, 8};
+    QTest::newRow("the same step at a higher strength") << Line{0, 0, 8, 8} << 3 << Line{1, 3, 5, 7};
+    QTest::newRow("a real edge stays at any strength") << Line{0, 0, 100, 100} << 12 << Line{0, 0, 100, 100};
+    QTest::newRow("flat stays flat") << Line{50, 50, 50, 50} << 12 << Line{50, 50, 50, 50};
+    QTest::newRow("strength 0 changes nothing") << Line{0, 0, 4, 4} << 0 << Line{0, 0, 4, 4};
+    QTest::newRow("results stay within a byte") << Line{255, 255, 251, 251} << 4 << Line{255, 254, 252, 251};
+}
+
+void TestDeblockFilter::edgesAreSmoothedByStrength()
+{
+    QFETCH(Line, line);
+    QFETCH(int, strength);
+    QFETCH(Line, expected);
+    Plane plane = verticalEdge(line, 1);
+    DeblockFilter::apply(plane.samples.data(), plane.width, plane.width, plane.height, strength);
+    QCOMPARE(lineAt(plane, 0), expected);
+}
+
+// (8, 8, 4, 4) at strength 2: (8 - 32 + 16 - 4) / 8 is -1.5, which the vector code of the reference
+// takes as -2 and its scalar code as -1. The vector code covers whole groups of eight rows (for
+// vertical edges) or columns (for horizontal ones).
+void TestDeblockFilter::negativeStepsRoundAsTheReferenceDoes()
+{
+    Plane vertical = verticalEdge({8, 8, 4, 4}, 9);
+    DeblockFilter::apply(vertical.samples.data(), vertical.width, vertical.width, vertical.height, 2);
+    for (int y = 0; y < 8; ++y)
+        QCOMPARE(lineAt(vertical, y), (Line{7, 6, 6, 5}));
+    QCOMPARE(lineAt(vertical, 8), (Line{8, 7, 5, 4}));
+
+    // Nine columns: one horizontal edge at y = 8, no vertical one.
+    Plane horizontal{9, 10, std::vector<uint8_t>(90, 8)};
+    for (int x = 0; x < 9; ++x)
+        horizontal.at(x, 8) = horizontal.at(x, 9) = 4;
+    DeblockFilter::apply(horizontal.samples.data(), horizontal.width, horizontal.width, horizontal.height, 2);
+    const auto column = [&](int x) {
+        return Line{horizontal.at(x, 6), horizontal.at(x, 7), horizontal.at(x, 8), horizontal.at(x, 9)};
+    };
+    for (int x = 0; x < 8; ++x)
+        QCOMPARE(column(x), (Line{7, 6, 6, 5}));
+    QCOMPARE(column(8), (Line{8, 7, 5, 4}));
+}
+
+void TestDeblockFilter::onlyTheSamplesNextToBlockEdgesChange_data()
+{
+    QTest::addColumn<int>("width");
+    QTest::addColumn<int>("height");
+    QTest::addColumn<int>("stride");
+    QTest::newRow("two by two blocks") << 16 << 16 << 16;
+    QTest::newRow("partial blocks, padded rows") << 27 << 19 << 32;
+    QTest::newRow("one block: no edge") << 8 << 8 << 8;
+    QTest::newRow("an edge without its fourth sample") << 9 << 9 << 9;
+}
+
+void TestDeblockFilter::onlyTheSamplesNextToBlockEdgesChange()
+{
+    QFETCH(int, width);
+    QFETCH(int, height);
+    QFETCH(int, stride);
+    std::vector<uint8_t> samples(size_t(stride * height));
+    QRandomGenerator random(7);
+    for (auto &sample : samples)
+        sample = uint8_t(random.bounded(256));
+    const std::vector<uint8_t> before = samples;
+    DeblockFilter::apply(samples.data(), stride, width, height, 12);
+    const auto nearEdge = [](int position, int extent) {
+        const int offset = position % 8;
+        const int edge = position - offset + (offset >= 6 ? 8 : 0);
+        return edge >= 8 && edge + 1 < extent && (offset >= 6 || offset <= 1);
+    };
+    int changed = 0;
+    for (int y = 0; y < height; ++y) {
+        for (int x = 0; x < stride; ++x) {
+            const size_t i = size_t(y * stride + x);
+            if (samples[i] == before[i])
+                continue;
+            ++changed;
+            QVERIFY2(x < width && (nearEdge(x, width) || nearEdge(y, height)),
+                     qPrintable(QStringLiteral("%1,%2").arg(x).arg(y)));
+        }
+    }
+    QCOMPARE(changed > 0, width > 9 || height > 9);
+}
+
+void TestDeblockFilter::strengthFollowsTheQuantizer_data()
+{
+    QTest::addColumn<int>("quantizer");
+    QTest::addColumn<int>("strength");
+    QTest::newRow("0 is not a quantizer") << 0 << 0;
+    QTest::newRow("finest") << 1 << 1;
+    QTest::newRow("middle") << 11 << 5;
+    QTest::newRow("coarsest") << 31 << 12;
+    QTest::newRow("out of range") << 32 << 0;
+}
+
+void TestDeblockFilter::strengthFollowsTheQuantizer()
+{
+    QFETCH(int, quantizer);
+    QFETCH(int, strength);
+    QCOMPARE(DeblockFilter::strengthForQuantizer(quantizer), strength);
+}
+
+QTEST_GUILESS_MAIN(TestDeblockFilter)
+#include "tst_deblockfilter.moc"
