@@ -22,7 +22,7 @@ double daysFromCivil(double year, double month)
     const double y = month < 2 ? year - 1 : year;
     const double era = std::floor(y / 400);
     const double yoe = y - era * 400;
-    const double mp = std::fmod(month + 9, 12);
+    const double mp = std::fmod(month + 10, 12);
     const double doy = std::floor((153 * mp + 2) / 5);
     const double doe = yoe * 365 + std::floor(yoe / 4) - std::floor(yoe / 100) + doy;
     return era * 146097 + doe - 719468;

@@ -125,7 +125,9 @@ void installGlobals(Machine &machine)
     };
     function("trace", [](Machine &m, Object *, Arguments args) -> Value {
         const Value value = argument(args, 0);
-        m.host().trace(value.isUndefined() ? QStringLiteral("undefined") : m.toString(value));
+        const QString text = value.isUndefined() ? QStringLiteral("undefined") : m.toString(value);
+        if (!m.unwinding())
+            m.host().trace(text);
         return {};
     });
     function("getTimer", [](Machine &m, Object *, Arguments) -> Value { return std::floor(m.host().timer()); });

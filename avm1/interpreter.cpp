@@ -389,7 +389,9 @@ bool Interpreter::step(const Action &action, qsizetype &next, Outcome &outcome, 
         break;
     case ActionCode::Trace: {
         const Value value = pop();
-        m.host().trace(value.isUndefined() ? QStringLiteral("undefined") : m.toString(value));
+        const QString text = value.isUndefined() ? QStringLiteral("undefined") : m.toString(value);
+        if (!m.unwinding())
+            m.host().trace(text);
         break;
     }
     case ActionCode::StartDrag: {

@@ -51,6 +51,7 @@ public:
     void setRecursionLimit(int depth) { m_recursionLimit = depth; }
     void setStackLimit(qsizetype values) { m_stackLimit = values; }
     void setObjectLimit(qsizetype objects) { m_objectLimit = objects; }
+    void setStringLimit(qsizetype characters) { m_stringLimit = characters; }
     // The value of the last uncaught throw.
     const Value &exception() const { return m_exception; }
     // The version of the code running now (the last one run when idle).
