@@ -87,9 +87,10 @@ void installMath(Machine &machine)
     for (const auto &[name, value] : constants)
         math->define(QLatin1String(name), value, DontEnum | DontDelete | ReadOnly);
     for (const auto &[name, function] : unary)
-        machine.defineMethod(math, QLatin1String(name), [function](Machine &m, Object *, Arguments args) -> Value {
-            return args.empty() ? std::nan("") : function(m.toNumber(args[0]));
-        });
+        machine.defineMethod(math, QLatin1String(name),
+                             [function = function](Machine &m, Object *, Arguments args) -> Value {
+                                 return args.empty() ? std::nan("") : function(m.toNumber(args[0]));
+                             });
     machine.defineMethod(math, QStringLiteral("atan2"), [](Machine &m, Object *, Arguments args) -> Value {
         return std::atan2(m.toNumber(argument(args, 0)), m.toNumber(argument(args, 1)));
     });

@@ -122,6 +122,16 @@ public:
         return m_swfVersion >= 6 ? QString::fromUtf8(text, size) : QString::fromLatin1(text, size);
     }
 
+    void skipString()
+    {
+        while (m_position < m_end && m_data[m_position] != 0)
+            ++m_position;
+        if (m_position >= m_end)
+            m_failed = true;
+        else
+            ++m_position;
+    }
+
 private:
     bool require(qsizetype bytes)
     {

@@ -161,6 +161,21 @@ void Interpreter::popArguments(std::vector<Value> &arguments)
         arguments[i] = pop();
 }
 
+QString Interpreter::cachedString(PayloadReader &reader)
+{
+    // Loops push the same literals again and again; decoding them once saves an allocation per push.
+    const qsizetype offset = reader.position();
+    const auto found = m_literals.find(offset);
+    if (found != m_literals.end()) {
+        reader.skipString();
+        return found->second;
+    }
+    QString text = reader.string();
+    if (m_literals.size() < 4096)
+        m_literals.emplace(offset, text);
+    return text;
+}
+
 void Interpreter::push(const Action &action)
 {
     PayloadReader reader(m_code, action.payload, action.next, m_version);
@@ -168,7 +183,7 @@ void Interpreter::push(const Action &action)
         const auto type = PushType(reader.u8());
         switch (type) {
         case PushType::String:
-            pushValue(reader.string());
+            pushValue(cachedString(reader));
             break;
         case PushType::Float:
             pushValue(double(reader.f32()));
@@ -976,14 +991,19 @@ Value Interpreter::lookupInScopes(const QString &name, bool *found, Object **hol
 Value Interpreter::getVariable(const QString &name)
 {
     Machine &m = m_machine;
-    const qsizetype colon = name.lastIndexOf(QLatin1Char(':'));
-    if (colon >= 0)
-        return m.getMember(resolvePath(name.left(colon)), name.mid(colon + 1));
-    if (name.contains(QLatin1Char('/')))
-        return resolvePath(name);
-    if (const qsizetype dot = name.lastIndexOf(QLatin1Char('.'));
-        dot > 0 && m_version >= 5 && name != QLatin1String(".."))
-        return m.getMember(resolvePath(name.left(dot)), name.mid(dot + 1));
+    // Most names are plain identifiers: one scan decides whether path syntax needs looking at.
+    const bool hasPathCharacter = std::any_of(name.begin(), name.end(), [](QChar c) {
+        return c == QLatin1Char(':') || c == QLatin1Char('/') || c == QLatin1Char('.');
+    });
+    if (hasPathCharacter) {
+        if (const qsizetype colon = name.lastIndexOf(QLatin1Char(':')); colon >= 0)
+            return m.getMember(resolvePath(name.left(colon)), name.mid(colon + 1));
+        if (name.contains(QLatin1Char('/')))
+            return resolvePath(name);
+        if (const qsizetype dot = name.lastIndexOf(QLatin1Char('.'));
+            dot > 0 && m_version >= 5 && name != QLatin1String(".."))
+            return m.getMember(resolvePath(name.left(dot)), name.mid(dot + 1));
+    }
     if (name == QLatin1String("this"))
         return m_this;
     if (m_version >= 6 && name.compare(QLatin1String("_global"), Qt::CaseInsensitive) == 0)

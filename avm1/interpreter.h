@@ -3,6 +3,8 @@
 #include "avm1/decoder.h"
 #include "avm1/machine.h"
 
+#include <unordered_map>
+
 namespace avm1 {
 
 // Runs action bytes for the machine: one Interpreter per frame of execution (a script or a call).
@@ -32,6 +34,7 @@ private:
     Outcome runWith(const Action &action, qsizetype &next, qsizetype blockEnd);
     void defineFunction(const Action &action, qsizetype &next, qsizetype blockEnd, bool version2);
     void push(const Action &action);
+    QString cachedString(PayloadReader &reader);
 
     Value pop()
     {
@@ -79,6 +82,7 @@ private:
     Object *m_target = nullptr;
     Object *m_baseTarget = nullptr;
     size_t m_stackBase = 0;
+    std::unordered_map<qsizetype, QString> m_literals;
 };
 
 } // namespace avm1

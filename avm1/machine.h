@@ -48,6 +48,8 @@ public:
 
     void setStepLimit(quint64 steps) { m_stepLimit = steps; }
     quint64 stepLimit() const { return m_stepLimit; }
+    // Actions run by the last outermost call.
+    quint64 stepsTaken() const { return m_steps; }
     void setRecursionLimit(int depth) { m_recursionLimit = depth; }
     void setStackLimit(qsizetype values) { m_stackLimit = values; }
     void setObjectLimit(qsizetype objects) { m_objectLimit = objects; }

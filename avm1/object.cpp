@@ -5,8 +5,12 @@ namespace avm1 {
 size_t PropertyMap::FoldHash::operator()(const QString &key) const
 {
     size_t hash = 1469598103934665603ull;
-    for (QChar c : key)
-        hash = (hash ^ c.toLower().unicode()) * 1099511628211ull;
+    for (QChar c : key) {
+        // Names are nearly always ASCII: fold those inline, the rest through Unicode's tables.
+        char16_t u = c.unicode();
+        u = u < 128 ? (u >= 'A' && u <= 'Z' ? char16_t(u + 32) : u) : c.toLower().unicode();
+        hash = (hash ^ u) * 1099511628211ull;
+    }
     return hash;
 }
 
