@@ -87,28 +87,21 @@ int compareDefault(Machine &m, const Value &a, const Value &b, int flags)
     return x.compare(y, (flags & CaseInsensitive) ? Qt::CaseInsensitive : Qt::CaseSensitive);
 }
 
-// sort and sortOn share this: keys are the values compared, flags as in Array.sort.
-Value sortElements(Machine &m, ArrayObject *array, const std::vector<Value> &keys, const Value &compare, int flags)
+// sort and sortOn share this: compare(a, b) orders two element indices; flags carry the options.
+Value sortElements(Machine &m, ArrayObject *array, const std::function<int(size_t, size_t)> &compare, int flags)
 {
     std::vector<Value> elements = elementsOf(m, array);
     std::vector<size_t> order(elements.size());
     for (size_t i = 0; i < order.size(); ++i)
         order[i] = i;
     bool duplicate = false;
-    const auto comparison = [&](size_t a, size_t b) {
+    mergeSort(order, [&](size_t a, size_t b) {
         if (m.unwinding() || !m.chargeSteps(1))
-            return 0;
-        int result = 0;
-        if (compare.object()) {
-            const Value pair[] = {keys[a], keys[b]};
-            result = int(std::clamp(m.toNumber(m.callValue(compare, Value::null(), pair)), -1.0, 1.0));
-        } else
-            result = compareDefault(m, keys[a], keys[b], flags);
-        if (result == 0)
-            duplicate = true;
-        return (flags & Descending) ? -result : result;
-    };
-    mergeSort(order, [&](size_t a, size_t b) { return comparison(a, b) < 0; });
+            return false;
+        const int result = compare(a, b);
+        duplicate = duplicate || result == 0;
+        return result < 0;
+    });
     if (m.unwinding())
         return {};
     if ((flags & UniqueSort) && duplicate)
@@ -125,6 +118,73 @@ Value sortElements(Machine &m, ArrayObject *array, const std::vector<Value> &key
         sorted.push_back(elements[index]);
     array->assign(std::move(sorted));
     return array;
+}
+
+int sign(double number) { return number < 0 ? -1 : (number > 0 ? 1 : 0); }
+
+// sort(), sort(flags), sort(compare[, flags]); a first argument of any other kind sorts nothing.
+Value sort(Machine &m, ArrayObject *array, Arguments args)
+{
+    const Value first = argument(args, 0);
+    Value compare;
+    int flags = 0;
+    if (first.object()) {
+        compare = first;
+        flags = m.toInt32(argument(args, 1));
+    } else if (first.isNumber()) {
+        flags = m.toInt32(args.size() > 1 ? args[1] : first);
+    } else if (!args.empty())
+        return {};
+    const std::vector<Value> elements = elementsOf(m, array);
+    const int direction = (flags & Descending) ? -1 : 1;
+    return sortElements(
+        m, array,
+        [&](size_t a, size_t b) {
+            if (!compare.isObject())
+                return direction * compareDefault(m, elements[a], elements[b], flags);
+            const Value pair[] = {elements[a], elements[b]};
+            return direction * sign(m.toNumber(m.callValue(compare, Value::null(), pair)));
+        },
+        flags);
+}
+
+// sortOn(field or [fields], flags or [flags per field]); the first field's flags choose the options.
+Value sortOn(Machine &m, ArrayObject *array, Arguments args)
+{
+    if (args.empty())
+        return {};
+    std::vector<QString> fields;
+    if (ArrayObject *list = asArray(args[0].object()))
+        for (const Value &field : elementsOf(m, list))
+            fields.push_back(m.toString(field));
+    else
+        fields.push_back(m.toString(args[0]));
+    if (fields.empty())
+        return array;
+    std::vector<int> flags(fields.size(), 0);
+    if (ArrayObject *list = asArray(argument(args, 1).object())) {
+        if (list->length() == fields.size())
+            for (size_t i = 0; i < fields.size(); ++i)
+                flags[i] = m.toInt32(list->element(quint32(i)));
+    } else
+        std::fill(flags.begin(), flags.end(), m.toInt32(argument(args, 1)));
+
+    const std::vector<Value> elements = elementsOf(m, array);
+    std::vector<std::vector<Value>> keys(fields.size());
+    for (size_t f = 0; f < fields.size() && m.chargeSteps(elements.size()); ++f)
+        for (const Value &element : elements)
+            keys[f].push_back(m.getMember(element, fields[f]));
+    return sortElements(
+        m, array,
+        [&](size_t a, size_t b) {
+            for (size_t f = 0; f < fields.size(); ++f) {
+                const int result = compareDefault(m, keys[f][a], keys[f][b], flags[f]);
+                if (result != 0)
+                    return (flags[f] & Descending) ? -result : result;
+            }
+            return 0;
+        },
+        flags[0]);
 }
 
 void spliceInto(ArrayObject *array, quint32 start, quint32 removeCount, Arguments inserted, std::vector<Value> &all)
@@ -239,24 +299,8 @@ void installArray(Machine &machine, Object *prototype)
         a->assign(std::move(all));
         return a;
     });
-    method("sort", [](Machine &m, ArrayObject *a, Arguments args) -> Value {
-        Value compare = argument(args, 0);
-        int flags = 0;
-        if (compare.object() && compare.object()->kind() == Object::Kind::Function)
-            flags = m.toInt32(argument(args, 1));
-        else {
-            flags = compare.isUndefined() ? 0 : m.toInt32(compare);
-            compare = Value();
-        }
-        return sortElements(m, a, elementsOf(m, a), compare, flags);
-    });
-    method("sortOn", [](Machine &m, ArrayObject *a, Arguments args) -> Value {
-        const QString field = m.toString(argument(args, 0));
-        std::vector<Value> keys;
-        for (const Value &element : elementsOf(m, a))
-            keys.push_back(m.getMember(element, field));
-        return sortElements(m, a, keys, Value(), m.toInt32(argument(args, 1)));
-    });
+    method("sort", sort);
+    method("sortOn", sortOn);
 }
 
 } // namespace avm1::builtins

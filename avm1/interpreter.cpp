@@ -572,8 +572,9 @@ bool Interpreter::step(const Action &action, qsizetype &next, Outcome &outcome, 
             pushValue(a.number() + b.number());
             break;
         }
-        const Value pa = m.toPrimitive(a);
+        // Flash converts the right operand first.
         const Value pb = m.toPrimitive(b);
+        const Value pa = m.toPrimitive(a);
         if (pa.isString() || pb.isString())
             pushString(m.toString(pa) + m.toString(pb));
         else

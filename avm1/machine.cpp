@@ -299,11 +299,17 @@ QString Machine::toString(const Value &value)
     case Type::Object:
         break;
     }
-    const Value primitive = toPrimitive(value, true);
-    if (primitive.isObject())
-        return value.object()->kind() == Object::Kind::Function ? QStringLiteral("[type Function]")
-                                                                : QStringLiteral("[type Object]");
-    return toString(primitive);
+    Object *object = value.object();
+    if (object->kind() == Object::Kind::Clip) {
+        if (DisplayObject *clip = static_cast<ClipObject *>(object)->clip())
+            return targetPath(clip);
+    }
+    // A toString that gives no text prints as the object's type.
+    const Value text = toPrimitive(value, true);
+    if (text.isString())
+        return text.string();
+    return object->kind() == Object::Kind::Function ? QStringLiteral("[type Function]")
+                                                    : QStringLiteral("[type Object]");
 }
 
 double Machine::toNumber(const Value &value)
@@ -376,26 +382,16 @@ Object *Machine::toObject(const Value &value)
 
 Value Machine::toPrimitive(const Value &value, bool preferString)
 {
+    // Flash asks one method only: valueOf for numbers and sums (toString for dates), toString for text.
+    // Whatever it returns, even an object, is the answer.
     Object *object = value.object();
     if (!object)
         return value;
-    if (object->kind() == Object::Kind::Clip) {
-        const auto *clip = static_cast<ClipObject *>(object);
-        if (clip->clip())
-            return targetPath(clip->clip());
-    }
-    const bool stringFirst = preferString || object->kind() == Object::Kind::Date;
-    for (const char *method : stringFirst ? std::array{"toString", "valueOf"} : std::array{"valueOf", "toString"}) {
-        const Value function = getMember(object, QLatin1String(method));
-        if (unwinding())
-            return {};
-        if (function.object() && function.object()->kind() == Object::Kind::Function) {
-            const Value result = callValue(function, object, {});
-            if (!result.isObject() || unwinding())
-                return result;
-        }
-    }
-    return value;
+    const bool useString = preferString || object->kind() == Object::Kind::Date;
+    const Value function = getMember(object, useString ? QStringLiteral("toString") : QStringLiteral("valueOf"));
+    if (unwinding() || !function.object() || function.object()->kind() != Object::Kind::Function)
+        return value;
+    return callValue(function, object, {});
 }
 
 QString Machine::typeOf(const Value &value) const

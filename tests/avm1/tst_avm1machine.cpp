@@ -91,6 +91,22 @@ void tst_Avm1Machine::programPrintsWhatFlashPrints_data()
     addRow("loose and strict equality", 8,
            "push \"5\", 5; equals2; trace; push \"5\", 5; strictequals; trace; push null, undefined; equals2; trace",
            "true\nfalse\ntrue");
+    addRow("sums ask valueOf, right operand first", 8, R"(function () { push "v1"; trace; push 1; return }; store 1; pop
+        function () { push "v2"; trace; push "xyz"; return }; store 2; pop
+        push "valueOf"; push r:1; push 1; initobject; push "valueOf"; push r:2; push 1; initobject; add2; trace)",
+           "v2\nv1\n1xyz");
+    addRow("plain objects add as NaN and join as text", 8, R"(push 0; initobject; store 1; push 1; add2; trace
+        push r:1; push "abc"; add2; trace)",
+           "NaN\n[object Object]abc");
+    addRow("a clip adds as NaN and joins as its path", 8, R"(push "_root"; getvariable; push 1; add2; trace
+        push "_root"; getvariable; push "abc"; add2; trace)",
+           "NaN\n_level0abc");
+    addRow("a toString without a result prints the type", 8, R"(push "toString"; function () { }; push 1; initobject
+        push "xyz"; stackswap; add2; trace)",
+           "xyz[type Object]");
+    addRow("SWF 4 add reads text as numbers", 7, R"(push "300", "0x96"; add; push "010"; add; trace
+        push "ab", "cd"; add; trace; push "300", null; add; trace)",
+           "458\nNaN\nNaN");
     addRow("string comparison", 8, "push \"a\", \"b\"; less2; trace; push \"b\", \"a\"; greater; trace", "true\ntrue");
     addRow("NaN compares as undefined", 8, "push \"x\", 1; less2; trace", "undefined");
     addRow("modulo keeps the sign", 8, "push 7, 3; modulo; trace; push -7, 3; modulo; trace", "1\n-1");
@@ -271,6 +287,17 @@ void tst_Avm1Machine::programPrintsWhatFlashPrints_data()
         push "b", 1, 1, 2; initarray; setvariable
         push 4, 1; push "b"; getvariable; push "sort"; callmethod; trace)",
            "1,10,9\n1,9,10\n10,9,1\n2,0,1\n1,9,10\n0");
+    addRow("array sort options", 8, R"(push 3, 2, 22, 3, 1, 4, 6; initarray; store 1; pop
+        push 4, 1; push r:1; push "sort"; callmethod; trace; push r:1; trace
+        push undefined, 1; push r:1; push "sort"; callmethod; trace
+        push 16, 2, 2; push r:1; push "sort"; callmethod; trace
+        push 8, 1; push "b", "a", "c", "d", 4; initarray; push "sort"; callmethod; trace)",
+           "0\n4,1,3,22,2,3\nundefined\n1,2,3,3,4,22\n2,3,1,0");
+    addRow("sortOn with several fields", 8, R"(push "n", 3, "b", 1, 2; initobject; push "n", 2, "b", 2, 2; initobject
+        push "n", 1, "b", 2, 2; initobject; push "n", 2, "b", 3, 2; initobject; push 4; initarray; store 1; pop
+        push 0, 8, 2; initarray; push "b", "n", 2; initarray; push 2; push r:1; push "sortOn"; callmethod; trace
+        push 16; push "n", 1; initarray; push 2; push r:1; push "sortOn"; callmethod; push 0; getmember; push "b"; getmember; trace)",
+           "1,2,0,3\n2");
     addRow("new Array with a length", 8, R"(push 3, 1, "Array"; newobject; push "length"; getmember; trace)", "3");
     addRow("Math", 8, R"(push 3, 5, 1, 3; push "Math"; getvariable; push "max"; callmethod; trace
         push -2.5, 1; push "Math"; getvariable; push "round"; callmethod; trace
