@@ -8,15 +8,14 @@ namespace avm1::builtins {
 
 namespace {
 
-// escape() keeps letters, digits and these; everything else becomes %XX of its UTF-8 (Latin-1 before SWF 6).
-bool keptByEscape(char16_t c)
-{
-    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '.' || c == '-' ||
-           c == '_' || c == '@' || c == '*' || c == '+' || c == '/';
-}
+// AVM1's escape() keeps ASCII letters and digits only; every other byte of the UTF-8 (Latin-1 before SWF 6)
+// becomes %XX, unlike ECMAScript's, which keeps @*_+-./ too.
+bool keptByEscape(char16_t c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9'); }
 
 Value escape(Machine &m, Object *, Arguments args)
 {
+    if (args.empty())
+        return {};
     const QString text = m.toString(argument(args, 0));
     const QByteArray bytes = m.swfVersion() >= 6 ? text.toUtf8() : text.toLatin1();
     QString result;

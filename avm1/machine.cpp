@@ -83,7 +83,7 @@ void Machine::installBuiltins()
 }
 
 // Entry and exit of every outside call: the budget is per outermost call.
-Status Machine::begin(int swfVersion)
+void Machine::begin(int swfVersion)
 {
     if (m_entries == 0) {
         m_steps = 0;
@@ -92,10 +92,9 @@ Status Machine::begin(int swfVersion)
     }
     ++m_entries;
     m_swfVersion = swfVersion;
-    return Status::Completed;
 }
 
-Status Machine::finish()
+Status Machine::finish(const Value &result)
 {
     --m_entries;
     Status status = Status::Completed;
@@ -109,6 +108,9 @@ Status Machine::finish()
         m_unwind = Unwind::None;
         m_stack.clear();
         m_depth = 0;
+        constexpr qsizetype smallHeap = 20000;
+        if (m_heap.size() > std::max(smallHeap, 2 * m_liveAfterCollection))
+            collect(result);
     }
     return status;
 }
@@ -138,7 +140,7 @@ Status Machine::call(const Value &function, const Value &thisValue, Arguments ar
     const Value value = callValue(function, thisValue, arguments);
     if (result)
         *result = value;
-    return finish();
+    return finish(value);
 }
 
 Status Machine::callMethod(Object *object, const QString &name, Arguments arguments, Value *result)
@@ -152,7 +154,7 @@ Status Machine::callMethod(Object *object, const QString &name, Arguments argume
         value = callValue(function, object, arguments);
     if (result)
         *result = value;
-    return finish();
+    return finish(value);
 }
 
 Status Machine::tick(double elapsedMilliseconds)
@@ -214,11 +216,24 @@ void Machine::clipRemoved(DisplayObject *clip)
         object->detach();
 }
 
+void Machine::release(Object *object)
+{
+    const auto found = std::find(m_extraRoots.begin(), m_extraRoots.end(), object);
+    if (found != m_extraRoots.end())
+        m_extraRoots.erase(found);
+}
+
 void Machine::collectGarbage()
 {
-    if (m_entries > 0)
-        return;
-    m_heap.collect([this](const std::function<void(Object *)> &visit) {
+    if (m_entries == 0)
+        collect({});
+}
+
+void Machine::collect(const Value &alsoKeep)
+{
+    m_heap.collect([&](const std::function<void(Object *)> &visit) {
+        if (Object *object = alsoKeep.object())
+            visit(object);
         for (Object *root : {m_global, m_objectPrototype, m_functionPrototype, m_arrayPrototype, m_stringPrototype,
                              m_numberPrototype, m_booleanPrototype, m_datePrototype})
             visit(root);
@@ -242,6 +257,7 @@ void Machine::collectGarbage()
                     visit(object);
         }
     });
+    m_liveAfterCollection = m_heap.size();
 }
 
 Object *Machine::newObject(Object *prototype, Object::Kind kind)

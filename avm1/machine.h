@@ -66,10 +66,14 @@ public:
     Object *clipObject(DisplayObject *clip);
     // The host removed the clip: its script object stays, addressing nothing.
     void clipRemoved(DisplayObject *clip);
-    // Frees unreachable objects; only between calls.
+    // Frees unreachable objects; only between calls. The machine also collects by itself at the end of an
+    // outside call once its heap has doubled, so a Value the host keeps across calls must point at an object
+    // the machine can reach (a global, a clip's variable) or one passed to keepAlive.
     void collectGarbage();
-    // Objects only C++ holds (a host's native prototypes kept outside _global).
+    // Objects only C++ holds (a host's native prototypes kept outside _global, a registered class).
     void keepAlive(Object *object) { m_extraRoots.push_back(object); }
+    void release(Object *object);
+    qsizetype objectCount() const { return m_heap.size(); }
 
     // Building blocks for native functions and host objects.
     Object *global() const { return m_global; }
@@ -138,8 +142,10 @@ private:
         bool repeat = false;
     };
 
-    Status begin(int swfVersion);
-    Status finish();
+    void begin(int swfVersion);
+    // The result of the call stays alive through the collection that may follow it.
+    Status finish(const Value &result = {});
+    void collect(const Value &alsoKeep);
     void abort(Status status);
     void installBuiltins();
     Value getClipMember(ClipObject *clip, const QString &name, bool *found);
@@ -181,6 +187,7 @@ private:
     qsizetype m_stackLimit = 1 << 20;
     qsizetype m_objectLimit = 4'000'000;
     qsizetype m_stringLimit = 1 << 26;
+    qsizetype m_liveAfterCollection = 0;
 };
 
 } // namespace avm1

@@ -50,6 +50,7 @@ private slots:
     void hostInstalledFunctionsAreCallable();
     void functionsSurviveGarbageCollection();
     void removedClipAddressesNothing();
+    void garbageIsCollectedWithoutTheHostAsking();
 };
 
 void tst_Avm1Machine::programPrintsWhatFlashPrints_data()
@@ -318,7 +319,7 @@ void tst_Avm1Machine::programPrintsWhatFlashPrints_data()
         push 1, 0; divide; push 1, "isFinite"; callfunction; trace
         push "a b&c/é", 1, "escape"; callfunction; trace
         push "%41%20b", 1, "unescape"; callfunction; trace)",
-           "31\n12\n3\n350\ntrue\nfalse\na%20b%26c/%C3%A9\nA b");
+           "31\n12\n3\n350\ntrue\nfalse\na%20b%26c%2F%C3%A9\nA b");
     addRow("Date in UTC", 8, R"(push 1, 0, 2000, 3; push "Date"; getvariable; push "UTC"; callmethod; trace
         push 0; push 0, 1, "Date"; newobject; push "getUTCFullYear"; callmethod; trace
         push 0; push 951782400000, 1, "Date"; newobject; push "getUTCDate"; callmethod; trace
@@ -479,6 +480,21 @@ void tst_Avm1Machine::removedClipAddressesNothing()
     movie.machine.clipRemoved(movie.child);
     QCOMPARE(movie.run(R"(push "saved"; getvariable; push "_x"; getmember; trace)"), Status::Completed);
     QCOMPARE(movie.host.output(), QStringList{QStringLiteral("undefined")});
+}
+
+void tst_Avm1Machine::garbageIsCollectedWithoutTheHostAsking()
+{
+    Movie movie;
+    const QByteArray makesGarbage = assembleActions(R"(push "kept", 0; initobject; setvariable; push 0; store 1; pop
+        loop: push 0; initobject; pop; push r:1; increment; store 1; push 30000; less2; if loop)");
+    qsizetype most = 0;
+    for (int frame = 0; frame < 20; ++frame) {
+        QCOMPARE(movie.machine.run(makesGarbage, 8, movie.host.root()), Status::Completed);
+        most = std::max(most, movie.machine.objectCount());
+    }
+    QVERIFY2(most < 200'000, qPrintable(QString::number(most)));
+    QCOMPARE(movie.run(R"(push "kept"; getvariable; typeof; trace)"), Status::Completed);
+    QCOMPARE(movie.host.output(), QStringList{QStringLiteral("object")});
 }
 
 QTEST_GUILESS_MAIN(tst_Avm1Machine)
