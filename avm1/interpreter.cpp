@@ -843,7 +843,7 @@ bool Interpreter::step(const Action &action, qsizetype &next, Outcome &outcome, 
     case ActionCode::GotoFrame2: {
         const quint8 flags = payload.u8();
         const int bias = (flags & 2) ? payload.u16() : 0;
-        gotoFrameValue(targetClip(), pop(), flags & 1, bias);
+        m.gotoFrame(targetClip(), pop(), flags & 1, bias);
         break;
     }
     default:
@@ -1153,29 +1153,6 @@ void Interpreter::setTarget(DisplayObject *clip, bool reset)
     m_target = m_machine.clipObject(clip);
     m_scope = m_target ? std::make_shared<Scope>(Scope{Scope::Kind::Target, m_target, m_scopeBeforeTarget})
                        : m_scopeBeforeTarget;
-}
-
-void Interpreter::gotoFrameValue(DisplayObject *clip, const Value &frame, bool play, int bias)
-{
-    if (frame.isString()) {
-        QString text = frame.string();
-        if (const qsizetype colon = text.lastIndexOf(QLatin1Char(':')); colon >= 0) {
-            clip = resolveClip(text.left(colon));
-            text = text.mid(colon + 1);
-        }
-        if (!clip)
-            return;
-        bool numeric = false;
-        const int number = text.toInt(&numeric);
-        if (numeric)
-            clip->gotoFrame(std::max(number - 1 + bias, 0), play);
-        else
-            clip->gotoLabel(text, play);
-        return;
-    }
-    const double number = m_machine.toNumber(frame);
-    if (clip && std::isfinite(number) && number >= 1)
-        clip->gotoFrame(int(std::min(number, 1e9)) - 1 + bias, play);
 }
 
 } // namespace avm1

@@ -67,7 +67,6 @@ private:
     DisplayObject *targetClip() const;
     DisplayObject *resolveClip(const Value &value);
     void setTarget(DisplayObject *clip, bool reset);
-    void gotoFrameValue(DisplayObject *clip, const Value &frame, bool play, int bias);
     Value rootObject();
 
     Machine &m_machine;

@@ -949,4 +949,27 @@ QString Machine::targetPath(DisplayObject *clip) const
     return names.join(QLatin1Char('.'));
 }
 
+void Machine::gotoFrame(DisplayObject *clip, const Value &frame, bool play, int bias)
+{
+    if (frame.isString()) {
+        QString text = frame.string();
+        if (const qsizetype colon = text.lastIndexOf(QLatin1Char(':')); colon >= 0) {
+            clip = resolveTarget(clip, text.left(colon));
+            text = text.mid(colon + 1);
+        }
+        if (!clip)
+            return;
+        bool numeric = false;
+        const int number = text.toInt(&numeric);
+        if (numeric)
+            clip->gotoFrame(std::max(number - 1 + bias, 0), play);
+        else
+            clip->gotoLabel(text, play);
+        return;
+    }
+    const double number = toNumber(frame);
+    if (clip && std::isfinite(number) && number >= 1)
+        clip->gotoFrame(int(std::min(number, 1e9)) - 1 + bias, play);
+}
+
 } // namespace avm1

@@ -122,6 +122,8 @@ public:
     // The display object a target path names from `base` ("/a/b", "_root.a", "../b", "_level1").
     DisplayObject *resolveTarget(DisplayObject *base, const QString &path);
     QString targetPath(DisplayObject *clip) const;
+    // gotoAndPlay / gotoAndStop as ActionScript reads the frame: a 1-based number, a label, or "path:frame".
+    void gotoFrame(DisplayObject *clip, const Value &frame, bool play, int sceneBias = 0);
 
     // Timers (setInterval, setTimeout).
     int addTimer(const Value &function, const Value &thisValue, const QString &method, double interval,

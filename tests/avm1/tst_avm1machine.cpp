@@ -357,6 +357,17 @@ void tst_Avm1Machine::programPrintsWhatFlashPrints_data()
         "getURL and loadMovie", 8,
         R"(geturl "http://a.example/", "_blank"; push "page.html", "_self"; geturl2 1; push "m.swf", "child"; geturl2 0x40)",
         "getURL http://a.example/ _blank 0\ngetURL page.html _self 1\ngetURL m.swf child 0 target");
+    addRow("waitForFrame skips while the frame is not loaded", 8, R"(waitforframe 20, 2; push "skipped"; trace
+        waitforframe 5, 2; push "loaded"; trace
+        push 30; waitforframe2 2; push "skipped too"; trace)",
+           "loaded");
+    addRow("sprite, drag and call actions reach the host", 8, R"(push "child", "copy", 16385; clonesprite
+        push "child"; removesprite
+        push 0, 1, "child"; startdrag
+        push 1, 2, 3, 4, 1, 0, "child"; startdrag; enddrag
+        push "child:intro"; call)",
+           "clone child copy 16385\nremove child\ndrag child locked\ndrag child 1,2,3,4\nstopDrag\n"
+           "callFrame child intro");
     addRow("stop and play", 8, R"(stop; push "child"; getvariable; pop)", "");
 }
 

@@ -98,7 +98,11 @@ private:
     void statement(const QString &word, QByteArray &out, QList<std::pair<qsizetype, QString>> &fixups)
     {
         if (simpleActions().contains(word)) {
-            out += char(simpleActions()[word]);
+            const auto code = quint8(simpleActions()[word]);
+            out += char(code);
+            // Call (0x9e) has no payload but, like every code from 0x80, a length field.
+            if (code >= 0x80)
+                appendU16(out, 0);
             return;
         }
         QByteArray payload;

@@ -63,3 +63,22 @@ bool FakeAvm1Host::registerClass(const QString &symbol, avm1::Object *constructo
     m_output << QStringLiteral("registerClass %1 %2").arg(symbol).arg(constructor ? "function" : "null");
     return symbol == QLatin1String("known");
 }
+
+void FakeAvm1Host::cloneSprite(avm1::DisplayObject *source, const QString &name, int depth)
+{
+    m_output << QStringLiteral("clone %1 %2 %3").arg(source->name(), name).arg(depth);
+}
+
+void FakeAvm1Host::startDrag(avm1::DisplayObject *clip, bool lockCenter, const double *constraint)
+{
+    QString line = QStringLiteral("drag ") + clip->name() + (lockCenter ? QStringLiteral(" locked") : QString());
+    if (constraint)
+        line +=
+            QStringLiteral(" %1,%2,%3,%4").arg(constraint[0]).arg(constraint[1]).arg(constraint[2]).arg(constraint[3]);
+    m_output << line;
+}
+
+void FakeAvm1Host::callFrame(avm1::DisplayObject *clip, const QString &frame)
+{
+    m_output << QStringLiteral("callFrame %1 %2").arg(clip->name(), frame);
+}

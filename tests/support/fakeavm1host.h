@@ -65,6 +65,11 @@ public:
     void getUrl(const QString &url, const QString &target, avm1::UrlMethod method, bool loadTarget,
                 bool loadVariables) override;
     bool registerClass(const QString &symbol, avm1::Object *constructor) override;
+    void cloneSprite(avm1::DisplayObject *source, const QString &name, int depth) override;
+    void removeSprite(avm1::DisplayObject *clip) override { m_output << QStringLiteral("remove ") + clip->name(); }
+    void startDrag(avm1::DisplayObject *clip, bool lockCenter, const double *constraint) override;
+    void stopDrag() override { m_output << QStringLiteral("stopDrag"); }
+    void callFrame(avm1::DisplayObject *clip, const QString &frame) override;
 
     // Trace lines and host requests ("getURL ..."), in order.
     QStringList &output() { return m_output; }
