@@ -55,6 +55,7 @@ Value Interpreter::callFunction(Machine &machine, FunctionObject *function, Obje
 {
     const ScriptFunction &script = *function->script;
     Interpreter interpreter(machine, script.code, script.swfVersion);
+    const int callerVersion = machine.m_swfVersion;
     machine.m_swfVersion = script.swfVersion;
     interpreter.m_pool = script.constantPool;
     interpreter.m_this = thisObject;
@@ -103,7 +104,6 @@ Value Interpreter::callFunction(Machine &machine, FunctionObject *function, Obje
             activation->define(script.parameters[i].name, parameter(i));
     }
 
-    const int callerVersion = machine.m_swfVersion;
     const Outcome outcome = interpreter.execute(script.begin, script.end);
     machine.m_stack.resize(interpreter.m_stackBase);
     machine.m_swfVersion = callerVersion;
@@ -490,18 +490,15 @@ bool Interpreter::step(const Action &action, qsizetype &next, Outcome &outcome, 
         break;
     }
     case ActionCode::DefineLocal2: {
+        // var x; declares x without touching a value it already has.
         const QString name = m.toString(pop());
-        bool found = false;
-        Object *holder = nullptr;
-        for (Scope *scope = m_scope.get(); scope; scope = scope->parent.get())
+        for (Scope *scope = m_scope.get(); scope; scope = scope->parent.get()) {
             if (scope->kind == Scope::Kind::Local || scope->kind == Scope::Kind::Target) {
-                holder = scope->object;
+                if (scope->object && !scope->object->properties().find(name, m.caseSensitive()))
+                    defineLocal(name, Value());
                 break;
             }
-        if (holder && holder->properties().find(name, m.caseSensitive()))
-            found = true;
-        if (!found)
-            defineLocal(name, Value());
+        }
         break;
     }
     case ActionCode::CallFunction: {

@@ -50,6 +50,8 @@ private slots:
     void hostInstalledFunctionsAreCallable();
     void functionsSurviveGarbageCollection();
     void removedClipAddressesNothing();
+    void hostCallsScriptHandlers();
+    void functionsRunAtTheVersionTheyWereDefinedIn();
     void garbageIsCollectedWithoutTheHostAsking();
 };
 
@@ -185,6 +187,16 @@ void tst_Avm1Machine::programPrintsWhatFlashPrints_data()
         push "p"; getvariable; push "P"; getvariable; instanceof; trace
         push "p"; getvariable; push "Array"; getvariable; instanceof; trace)",
            "4\ntrue\nfalse");
+    addRow("instances own their constructor before SWF 7", 6, R"(function S() { }
+        push "p", 0, "S"; newobject; setvariable
+        push "constructor", 1; push "p"; getvariable; push "hasOwnProperty"; callmethod; trace
+        push "p"; getvariable; push "constructor"; getmember; push "S"; getvariable; strictequals; trace)",
+           "true\ntrue");
+    addRow("instances inherit their constructor from SWF 7", 7, R"(function S() { }
+        push "p", 0, "S"; newobject; setvariable
+        push "constructor", 1; push "p"; getvariable; push "hasOwnProperty"; callmethod; trace
+        push "p"; getvariable; push "constructor"; getmember; push "S"; getvariable; strictequals; trace)",
+           "false\ntrue");
     addRow("extends and super", 8, R"(function A() { push "this"; getvariable; push "a", 1; setmember }
         push "A"; getvariable; push "prototype"; getmember; push "who"; function () { push "A.who"; return }; setmember
         function B() { push 0, "super"; getvariable; push undefined; callmethod; pop }
@@ -491,6 +503,32 @@ void tst_Avm1Machine::removedClipAddressesNothing()
     movie.machine.clipRemoved(movie.child);
     QCOMPARE(movie.run(R"(push "saved"; getvariable; push "_x"; getmember; trace)"), Status::Completed);
     QCOMPARE(movie.host.output(), QStringList{QStringLiteral("undefined")});
+}
+
+void tst_Avm1Machine::hostCallsScriptHandlers()
+{
+    Movie movie;
+    movie.run(
+        R"(push "onEnterFrame"; function (n) { push "this"; getvariable; targetpath; push " "; add2; push "n"; getvariable; add2; trace; push "done"; return }; setvariable)",
+        8, movie.child);
+    avm1::Value result;
+    const avm1::Value frame[] = {3};
+    QCOMPARE(
+        movie.machine.callMethod(movie.machine.clipObject(movie.child), QStringLiteral("onEnterFrame"), frame, &result),
+        Status::Completed);
+    QCOMPARE(movie.host.output(), QStringList{QStringLiteral("_level0.child 3")});
+    QCOMPARE(result.string(), QStringLiteral("done"));
+    QCOMPARE(movie.machine.callMethod(movie.machine.clipObject(movie.child), QStringLiteral("onUnload"), {}),
+             Status::Completed);
+}
+
+void tst_Avm1Machine::functionsRunAtTheVersionTheyWereDefinedIn()
+{
+    // A loaded SWF 8 movie's function called from SWF 6 code: each side keeps its own rules.
+    Movie movie;
+    movie.run(R"(function f() { push "in f: ", undefined; add2; trace })", 8);
+    movie.run(R"(push 0, "f"; callfunction; pop; push "after: ", undefined; add2; trace)", 6);
+    QCOMPARE(movie.host.output(), (QStringList{QStringLiteral("in f: undefined"), QStringLiteral("after: ")}));
 }
 
 void tst_Avm1Machine::garbageIsCollectedWithoutTheHostAsking()
