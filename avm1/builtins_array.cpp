@@ -17,7 +17,7 @@ ArrayObject *asArray(Object *object)
 std::vector<Value> elementsOf(Machine &m, ArrayObject *array)
 {
     std::vector<Value> elements;
-    if (!array || !m.chargeSteps(array->length()))
+    if (!array || !m.chargeSteps(array->length()) || !m.checkElementCount(array->length()))
         return elements;
     elements.reserve(array->length());
     for (quint32 i = 0; i < array->length(); ++i)
@@ -227,6 +227,8 @@ void installArray(Machine &machine, Object *prototype)
         });
     };
     method("push", [](Machine &m, ArrayObject *a, Arguments args) -> Value {
+        if (!m.checkElementCount(qsizetype(a->dense().size() + args.size())))
+            return {};
         for (const Value &value : args)
             a->push(value);
         m.chargeSteps(args.size());
@@ -250,6 +252,8 @@ void installArray(Machine &machine, Object *prototype)
     });
     method("unshift", [](Machine &m, ArrayObject *a, Arguments args) -> Value {
         std::vector<Value> all = elementsOf(m, a);
+        if (!m.checkElementCount(qsizetype(all.size() + args.size())))
+            return {};
         all.insert(all.begin(), args.begin(), args.end());
         a->assign(std::move(all));
         return double(a->length());

@@ -797,8 +797,15 @@ bool Interpreter::step(const Action &action, qsizetype &next, Outcome &outcome, 
         break;
     case ActionCode::Try:
     case ActionCode::With: {
+        // Nested blocks nest C++ calls too, so they count against the recursion limit like calls do.
+        if (m.m_depth >= m.m_recursionLimit) {
+            m.abort(Status::StackOverflow);
+            break;
+        }
+        ++m.m_depth;
         const Outcome inner =
             action.code == quint8(ActionCode::Try) ? runTry(action, next, blockEnd) : runWith(action, next, blockEnd);
+        --m.m_depth;
         if (inner.kind == Outcome::Kind::JumpOut)
             next = inner.jumpTarget;
         else if (inner.kind != Outcome::Kind::Normal) {

@@ -272,7 +272,8 @@ ArrayObject *Machine::newArray(std::vector<Value> elements)
     if (m_heap.size() >= m_objectLimit)
         abort(Status::OutOfMemory);
     ArrayObject *array = m_heap.make<ArrayObject>(m_arrayPrototype);
-    array->assign(std::move(elements));
+    if (checkElementCount(qsizetype(elements.size())))
+        array->assign(std::move(elements));
     return array;
 }
 
@@ -633,7 +634,8 @@ void Machine::setMember(Object *object, const QString &name, const Value &value)
         auto *array = static_cast<ArrayObject *>(object);
         quint32 index = 0;
         if (parseArrayIndex(name, &index)) {
-            array->setElement(index, stored);
+            if (index < array->dense().size() || checkElementCount(qsizetype(array->dense().size()) + 1))
+                array->setElement(index, stored);
             return;
         }
         if (name.compare(QLatin1String("length"), sensitive ? Qt::CaseSensitive : Qt::CaseInsensitive) == 0) {
@@ -671,7 +673,8 @@ void Machine::setMember(Object *object, const QString &name, const Value &value)
             break;
         }
     }
-    object->properties().insert(name).value = stored;
+    if (checkElementCount(object->properties().size() + 1))
+        object->properties().insert(name).value = stored;
 }
 
 bool Machine::deleteMember(Object *object, const QString &name)
@@ -890,6 +893,13 @@ bool Machine::chargeSteps(quint64 steps)
     m_steps += steps;
     if (m_steps > m_stepLimit)
         abort(Status::TooSlow);
+    return !unwinding();
+}
+
+bool Machine::checkElementCount(qsizetype count)
+{
+    if (count > m_elementLimit)
+        abort(Status::OutOfMemory);
     return !unwinding();
 }
 

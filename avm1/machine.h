@@ -54,6 +54,8 @@ public:
     void setStackLimit(qsizetype values) { m_stackLimit = values; }
     void setObjectLimit(qsizetype objects) { m_objectLimit = objects; }
     void setStringLimit(qsizetype characters) { m_stringLimit = characters; }
+    // The most elements one array and the most properties one object may hold.
+    void setElementLimit(qsizetype elements) { m_elementLimit = elements; }
     // The value of the last uncaught throw.
     const Value &exception() const { return m_exception; }
     // The version of the code running now (the last one run when idle).
@@ -117,6 +119,8 @@ public:
     bool chargeSteps(quint64 steps);
     // A string longer than the limit ends the call with OutOfMemory.
     bool checkStringSize(qsizetype size);
+    // An array or object growing past the element limit ends the call with OutOfMemory.
+    bool checkElementCount(qsizetype count);
     double random() { return m_random.generateDouble(); }
 
     // The display object a target path names from `base` ("/a/b", "_root.a", "../b", "_level1").
@@ -189,6 +193,7 @@ private:
     qsizetype m_stackLimit = 1 << 20;
     qsizetype m_objectLimit = 4'000'000;
     qsizetype m_stringLimit = 1 << 26;
+    qsizetype m_elementLimit = 1 << 22;
     qsizetype m_liveAfterCollection = 0;
 };
 

@@ -22,6 +22,7 @@ struct Movie
         machine.setStepLimit(1'000'000);
         machine.setStackLimit(100'000);
         machine.setStringLimit(1'000'000);
+        machine.setElementLimit(10'000);
         host.root()->labels()[QStringLiteral("intro")] = 6;
     }
     Status run(const QString &program, int version = 8, avm1::DisplayObject *target = nullptr)
@@ -46,6 +47,7 @@ private slots:
     void programPrintsWhatFlashPrints();
     void badCodeStopsCleanly_data();
     void badCodeStopsCleanly();
+    void deeplyNestedBlocksOverflow();
     void intervalsFollowTheHostClock();
     void hostInstalledFunctionsAreCallable();
     void functionsSurviveGarbageCollection();
@@ -427,6 +429,15 @@ void tst_Avm1Machine::badCodeStopsCleanly_data()
     addRow("a string that doubles forever runs out of memory", 8, R"(push "x"; store 1
         loop: push r:1, r:1; add2; store 1; pop; jump loop)",
            "", Status::OutOfMemory);
+    addRow("an array that grows forever runs out of memory", 8, R"(push 0; initarray; store 1; push 0; store 2
+        loop: push r:1, r:2, 1; setmember; push r:2; increment; store 2; pop; jump loop)",
+           "", Status::OutOfMemory);
+    addRow("an object that grows forever runs out of memory", 8, R"(push 0; initobject; store 1; push 0; store 2
+        loop: push r:1, r:2, 1; setmember; push r:2; increment; store 2; pop; jump loop)",
+           "", Status::OutOfMemory);
+    addRow("pushing forever runs out of memory", 8, R"(push 0; initarray; store 1
+        loop: push 1, 1; push r:1; push "push"; callmethod; pop; jump loop)",
+           "", Status::OutOfMemory);
     addRow("a huge array length costs nothing until used", 8,
            R"(push 0; initarray; store 1; push "length", 4000000000; setmember
         push r:1; push "length"; getmember; trace)",
@@ -443,6 +454,16 @@ void tst_Avm1Machine::badCodeStopsCleanly_data()
 }
 
 void tst_Avm1Machine::badCodeStopsCleanly() { programPrintsWhatFlashPrints(); }
+
+void tst_Avm1Machine::deeplyNestedBlocksOverflow()
+{
+    Movie movie;
+    const int depth = 2000;
+    const QString program = QStringLiteral("push 1; with { ").repeated(depth) + QStringLiteral("push \"in\"; trace ") +
+                            QStringLiteral("} ").repeated(depth);
+    QCOMPARE(movie.run(program), Status::StackOverflow);
+    QCOMPARE(movie.host.output(), QStringList());
+}
 
 void tst_Avm1Machine::intervalsFollowTheHostClock()
 {
