@@ -17,13 +17,13 @@ namespace avm1 {
 // How a call into the machine ended. The caller words these for the user; the machine has no texts.
 enum class Status : quint8 {
     Completed,
-    // Truncated or out-of-range code: the script stopped where it went wrong.
+    // Truncated code, a block longer than the code, a jump outside the code: the script stopped there.
     MalformedCode,
     // The step budget of one call ran out: an endless or far too long loop.
     TooSlow,
     // Calls nested deeper than the recursion limit, or the operand stack grew past its limit.
     StackOverflow,
-    // Too many live objects or a string too long for one call.
+    // Too many live objects, a string past the string limit, or an array or object past the element limit.
     OutOfMemory,
     // A throw nobody caught; exception() holds the value.
     UncaughtException,
@@ -103,7 +103,7 @@ public:
     void setMember(Object *object, const QString &name, const Value &value);
     bool deleteMember(Object *object, const QString &name);
     bool hasProperty(Object *object, const QString &name);
-    // Own enumerable names in for..in order.
+    // The enumerable names for..in visits: own ones newest first, then inherited ones not shadowed.
     std::vector<QString> enumerableNames(Object *object);
     Value callValue(const Value &function, const Value &thisValue, Arguments arguments);
     Value construct(const Value &constructor, Arguments arguments);
