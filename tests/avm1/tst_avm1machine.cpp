@@ -133,6 +133,24 @@ void tst_Avm1Machine::programPrintsWhatFlashPrints_data()
            "number\nstring\nnull\nmovieclip\nfunction");
     addRow("stack swap and duplicate", 8, "push 1, 2; stackswap; trace; pushduplicate; trace; trace", "1\n2\n2");
 
+    addRow("less common actions", 8, R"(push "child"; settarget2; push "", 13; getproperty; trace; push ""; settarget2
+        push "o", "k", 1, 1; initobject; setvariable; push "o"; enumerate
+        next: store 0; push null; equals2; if done; push r:0; trace; jump next
+        done: push 5, 1; push "_global"; getvariable; push "Array"; newmethod; push "length"; getmember; trace
+        push 1; randomnumber; trace
+        push "héllo", 2, 3; mbstringextract; trace
+        push "b", "a"; stringgreater; trace)",
+           "child\nk\n5\n0\néll\ntrue");
+    addRow("function2 suppresses arguments", 8,
+           R"(function2 f() regs=1 flags=0x8 { push "arguments"; getvariable; typeof; trace }
+        function2 g() regs=1 { push "arguments"; getvariable; typeof; trace }
+        push 0, "f"; callfunction; pop; push 0, "g"; callfunction; pop)",
+           "undefined\nobject");
+    addRow("function2 preloads arguments, _parent and _global", 8, R"(settarget "child"
+        function2 f() regs=4 flags=0x184 { push r:1; push "length"; getmember; trace
+            push r:2; targetpath; trace; push r:3; push "Math"; getmember; typeof; trace }
+        settarget ""; push "a", "b", 2; push "child"; getvariable; push "f"; callmethod; pop)",
+           "2\n_level0\nobject");
     // Control flow, registers and the constant pool.
     addRow("a loop sums 1 to 10", 8, R"(push "i", 0; setvariable; push "s", 0; setvariable
         loop: push "i"; getvariable; push 10; less2; not; if done
