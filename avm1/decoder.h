@@ -4,6 +4,7 @@
 #include <QString>
 
 #include <cstring>
+#include <vector>
 
 namespace avm1 {
 
@@ -149,5 +150,20 @@ private:
     int m_swfVersion = 0;
     bool m_failed = false;
 };
+
+} // namespace avm1
+
+namespace avm1 {
+
+// What a walk over action bytes found, function, with and try bodies included, each block up to its End.
+struct ActionScan
+{
+    // False when a record runs past the end of the code.
+    bool complete = true;
+    // Codes the machine does not know, each once.
+    std::vector<quint8> unknownCodes;
+    qsizetype actionCount = 0;
+};
+ActionScan scanActions(const QByteArray &code);
 
 } // namespace avm1

@@ -852,6 +852,7 @@ bool Interpreter::step(const Action &action, qsizetype &next, Outcome &outcome, 
     }
     default:
         // Unknown actions are skipped, as Flash does.
+        ++m.m_skippedActions;
         break;
     }
     if (payload.failed())

@@ -50,6 +50,8 @@ public:
     quint64 stepLimit() const { return m_stepLimit; }
     // Actions run by the last outermost call.
     quint64 stepsTaken() const { return m_steps; }
+    // Actions of codes the machine does not know, skipped since it was made.
+    quint64 skippedActions() const { return m_skippedActions; }
     void setRecursionLimit(int depth) { m_recursionLimit = depth; }
     void setStackLimit(qsizetype values) { m_stackLimit = values; }
     void setObjectLimit(qsizetype objects) { m_objectLimit = objects; }
@@ -188,6 +190,7 @@ private:
     int m_depth = 0;
     int m_entries = 0;
     quint64 m_steps = 0;
+    quint64 m_skippedActions = 0;
     quint64 m_stepLimit = 100'000'000;
     int m_recursionLimit = 256;
     qsizetype m_stackLimit = 1 << 20;

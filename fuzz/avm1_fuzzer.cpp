@@ -1,6 +1,7 @@
 // Runs arbitrary action bytes: the first byte picks the SWF version, the rest is the code. Whatever
 // the bytes, the machine must end with a status, within its limits, without touching bad memory.
 
+#include "avm1/decoder.h"
 #include "avm1/machine.h"
 #include "tests/support/fakeavm1host.h"
 
@@ -12,6 +13,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         return 0;
     const int version = 4 + data[0] % 7;
     const QByteArray code(reinterpret_cast<const char *>(data + 1), qsizetype(size - 1));
+
+    avm1::scanActions(code);
 
     FakeAvm1Host host;
     FakeClip *child = host.root()->addChild(QStringLiteral("child"));

@@ -1,3 +1,5 @@
+#include "avm1/actions.h"
+#include "avm1/decoder.h"
 #include "avm1/machine.h"
 #include "tests/support/actionassembler.h"
 #include "tests/support/fakeavm1host.h"
@@ -48,6 +50,8 @@ private slots:
     void badCodeStopsCleanly_data();
     void badCodeStopsCleanly();
     void deeplyNestedBlocksOverflow();
+    void theKnownActionsAreExactlyThoseTheMachineRuns();
+    void scanFindsUnknownActionsInsideFunctions();
     void intervalsFollowTheHostClock();
     void hostInstalledFunctionsAreCallable();
     void functionsSurviveGarbageCollection();
@@ -481,6 +485,40 @@ void tst_Avm1Machine::deeplyNestedBlocksOverflow()
                             QStringLiteral("} ").repeated(depth);
     QCOMPARE(movie.run(program), Status::StackOverflow);
     QCOMPARE(movie.host.output(), QStringList());
+}
+
+void tst_Avm1Machine::theKnownActionsAreExactlyThoseTheMachineRuns()
+{
+    for (int code = 1; code < 256; ++code) {
+        Movie movie;
+        QByteArray bytes(1, char(code));
+        if (code >= 0x80)
+            bytes += QByteArray(2, '\0');
+        bytes += '\0';
+        movie.machine.run(bytes, 8, movie.host.root());
+        QVERIFY2((movie.machine.skippedActions() == 0) == avm1::isKnownAction(quint8(code)),
+                 qPrintable(QString::number(code, 16)));
+    }
+}
+
+void tst_Avm1Machine::scanFindsUnknownActionsInsideFunctions()
+{
+    const avm1::ActionScan known = avm1::scanActions(assembleActions(R"(function f() { push 1; trace }; stop)"));
+    QVERIFY(known.complete);
+    QVERIFY(known.unknownCodes.empty());
+    QCOMPARE(known.actionCount, 4);
+
+    const avm1::ActionScan unknown =
+        avm1::scanActions(assembleActions(R"(function f() { bytes 01; bytes b0 00 00; bytes 01 }; stop)"));
+    QVERIFY(unknown.complete);
+    QCOMPARE(unknown.unknownCodes, (std::vector<quint8>{0x01, 0xb0}));
+
+    QVERIFY(!avm1::scanActions(assembleActions(R"(bytes 96 09 00 00)")).complete);
+    QVERIFY(!avm1::scanActions(assembleActions(R"(bytes 94 02 00 ff 00)")).complete);
+
+    // An End inside a function body ends the body only.
+    const avm1::ActionScan afterEnd = avm1::scanActions(assembleActions(R"(function f() { end }; bytes 02)"));
+    QCOMPARE(afterEnd.unknownCodes, std::vector<quint8>{0x02});
 }
 
 void tst_Avm1Machine::intervalsFollowTheHostClock()
