@@ -237,8 +237,9 @@ bool Interpreter::step(const Action &action, qsizetype &next, Outcome &outcome, 
         const qint32 a = m.toInt32(pop());
         pushValue(double(operation(a, b)));
     };
+    // Joining copies both strings: long ones cost steps, so a loop of big joins cannot run for minutes.
     const auto pushString = [&](QString text) {
-        if (m.checkStringSize(text.size()))
+        if (m.chargeSteps(quint64(text.size()) / 16) && m.checkStringSize(text.size()))
             pushValue(std::move(text));
     };
 

@@ -755,6 +755,9 @@ Value Machine::callValue(const Value &function, const Value &thisValue, Argument
     ++m_depth;
     const Value result = functionObject->native(*this, thisObject, arguments);
     --m_depth;
+    // Natives that build strings (join, substr, toUpperCase...) pay for the characters they copy.
+    if (result.isString())
+        chargeSteps(quint64(result.string().size()) / 16);
     return result;
 }
 

@@ -460,6 +460,10 @@ void tst_Avm1Machine::badCodeStopsCleanly_data()
     addRow("pushing forever runs out of memory", 8, R"(push 0; initarray; store 1
         loop: push 1, 1; push r:1; push "push"; callmethod; pop; jump loop)",
            "", Status::OutOfMemory);
+    addRow("joining long strings in a loop is too slow", 8, R"(push "x"; store 1; pop; push 0; store 2; pop
+        grow: push r:1, r:1; add2; store 1; pop; push r:2; increment; store 2; push 17; less2; if grow
+        loop: push r:1, "y"; add2; pop; jump loop)",
+           "", Status::TooSlow);
     addRow("a huge array length costs nothing until used", 8,
            R"(push 0; initarray; store 1; push "length", 4000000000; setmember
         push r:1; push "length"; getmember; trace)",
