@@ -1,8 +1,10 @@
 #include "avm1/value.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <limits>
+#include <string>
 
 namespace avm1 {
 
@@ -73,6 +75,18 @@ double parseWrappedInteger(QStringView text, int radix)
 
 } // namespace
 
+// Flash scales by powers of ten built from binary powers, multiplying or dividing; the rounding errors of
+// that are part of what it prints (Number.MAX_VALUE ends in ...231, not ...232).
+double scaleByPowerOfTen(double value, int exponent)
+{
+    double power = 10;
+    for (unsigned remaining = exponent < 0 ? 0u - unsigned(exponent) : unsigned(exponent); remaining;
+         remaining >>= 1, power *= power)
+        if (remaining & 1)
+            value = exponent > 0 ? value * power : value / power;
+    return value;
+}
+
 QString numberToString(double number)
 {
     if (std::isnan(number))
@@ -84,31 +98,96 @@ QString numberToString(double number)
     if (number >= -2147483648.0 && number <= 2147483647.0 && number == std::trunc(number))
         return QString::number(qint32(number));
 
-    char buffer[40];
-    std::snprintf(buffer, sizeof buffer, "%.*e", significantDigits - 1, std::fabs(number));
-    // buffer is d.dddddddddddddde±xx
-    QString digits;
-    for (const char *p = buffer; *p && *p != 'e'; ++p)
-        if (*p != '.')
-            digits += QLatin1Char(*p);
-    const int exponent = std::atoi(std::strchr(buffer, 'e') + 1);
-    while (digits.size() > 1 && digits.endsWith(QLatin1Char('0')))
-        digits.chop(1);
+    // The player's own digit loop: scale into [1, 10), peel off digits by multiplying by ten, round on the
+    // digit after the last one shown. Its quirks (a lost carry in exponent form) are what movies print.
+    const bool negative = number < 0;
+    const double magnitude = std::fabs(number);
+    int binaryExponent = 0;
+    std::frexp(magnitude, &binaryExponent);
+    int exponent = int(std::round((binaryExponent - 1) * 0.301029995663981));
+    double mantissa = scaleByPowerOfTen(magnitude, -exponent);
+    if (mantissa < 1)
+        mantissa = scaleByPowerOfTen(magnitude, -(--exponent));
+    if (mantissa >= 10)
+        mantissa = scaleByPowerOfTen(magnitude, -(++exponent));
+    const auto nextDigit = [&mantissa] {
+        const int digit = std::clamp(int(mantissa), 0, 9);
+        mantissa = (mantissa - digit) * 10;
+        return char('0' + digit);
+    };
 
-    QString text = number < 0 ? QStringLiteral("-") : QString();
-    if (exponent >= significantDigits || exponent < -5) {
-        text += digits.left(1);
-        if (digits.size() > 1)
-            text += QLatin1Char('.') + digits.mid(1);
-        text += QLatin1Char('e') + QString(exponent >= 0 ? QStringLiteral("+") : QString()) + QString::number(exponent);
-    } else if (exponent < 0) {
-        text += QStringLiteral("0.") + QString(-exponent - 1, QLatin1Char('0')) + digits;
-    } else if (digits.size() <= exponent + 1) {
-        text += digits + QString(exponent + 1 - digits.size(), QLatin1Char('0'));
+    std::string text;
+    text.reserve(32);
+    if (negative)
+        text.push_back('-');
+    // Fixed forms start with a spare 0 that a carry (9.99... to 10) can turn into a 1.
+    if (exponent >= significantDigits) {
+        text += nextDigit();
+        text += '.';
+        for (int i = 1; i < significantDigits; ++i)
+            text += nextDigit();
+    } else if (exponent >= 0) {
+        text += '0';
+        for (int i = 0; i <= exponent; ++i)
+            text += nextDigit();
+        text += '.';
+        for (int i = exponent + 1; i < significantDigits; ++i)
+            text += nextDigit();
+        exponent = 0;
+    } else if (exponent >= -5) {
+        text.append(2, '0');
+        text.push_back('.');
+        text.append(size_t(-exponent - 1), '0');
+        for (int i = 0; i < significantDigits; ++i)
+            text += nextDigit();
+        exponent = 0;
     } else {
-        text += digits.left(exponent + 1) + QLatin1Char('.') + digits.mid(exponent + 1);
+        text += '0';
+        text += nextDigit();
+        text += '.';
+        for (int i = 1; i < significantDigits; ++i)
+            text += nextDigit();
     }
-    return text;
+
+    if (nextDigit() >= '5') {
+        for (auto it = text.rbegin(); it != text.rend(); ++it) {
+            if (*it == '9')
+                *it = '0';
+            else if (*it >= '0') {
+                ++*it;
+                break;
+            }
+        }
+    }
+    while (!text.empty() && text.back() == '0')
+        text.pop_back();
+    if (!text.empty() && text.back() == '.')
+        text.pop_back();
+
+    if (exponent != 0) {
+        text.erase(0, text.find_first_not_of('0') == std::string::npos ? text.size() : text.find_first_not_of('0'));
+        if (text.empty()) {
+            text.push_back('1');
+            ++exponent;
+        } else if (text.find_last_not_of('0') == 0) {
+            exponent += int(text.size()) - 1;
+            text.resize(1);
+        }
+        text.push_back('e');
+        if (exponent >= 0)
+            text.push_back('+');
+        text.append(std::to_string(exponent));
+    }
+
+    // Drop the spare leading 0 when no carry used it.
+    const size_t first = negative ? 1 : 0;
+    size_t start = 0;
+    if (text.size() > first + 1 && text[first] == '0' && text[first + 1] != '.') {
+        if (negative)
+            text[first] = '-';
+        start = 1;
+    }
+    return QString::fromLatin1(text.data() + start, qsizetype(text.size() - start));
 }
 
 double stringToNumber(QStringView text, int swfVersion)

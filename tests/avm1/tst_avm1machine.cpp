@@ -346,7 +346,7 @@ void tst_Avm1Machine::programPrintsWhatFlashPrints_data()
         push 2, 1, -5, 1, "Number"; newobject; push "toString"; callmethod; trace
         push 0, 1, "Boolean"; newobject; trace
         push "Number"; getvariable; push "MAX_VALUE"; getmember; trace)",
-           "ff\n-101\nfalse\n1.79769313486232e+308");
+           "ff\n-101\nfalse\n1.79769313486231e+308");
     addRow("global functions", 8, R"(push "0x1F", 1, "parseInt"; callfunction; trace
         push "12abc", 1, "parseInt"; callfunction; trace
         push 2, "11", 2, "parseInt"; callfunction; trace
