@@ -65,14 +65,17 @@ ActionScan scanActions(const QByteArray &code)
                 scan.complete = false;
                 break;
             }
+            qsizetype blocksEnd = action.next;
+            for (qsizetype size : sizes)
+                blocksEnd += size;
+            if (blocksEnd > end) {
+                scan.complete = false;
+                break;
+            }
             at = action.next;
             for (qsizetype size : sizes) {
                 pending.push_back({at, at + size});
                 at += size;
-            }
-            if (at > end) {
-                scan.complete = false;
-                break;
             }
         }
     }

@@ -519,6 +519,7 @@ void tst_Avm1Machine::scanFindsUnknownActionsInsideFunctions()
 
     QVERIFY(!avm1::scanActions(assembleActions(R"(bytes 96 09 00 00)")).complete);
     QVERIFY(!avm1::scanActions(assembleActions(R"(bytes 94 02 00 ff 00)")).complete);
+    QVERIFY(!avm1::scanActions(assembleActions(R"(bytes 8f 07 00 00 ff 00 00 00 00 00)")).complete);
 
     // An End inside a function body ends the body only.
     const avm1::ActionScan afterEnd = avm1::scanActions(assembleActions(R"(function f() { end }; bytes 02)"));
