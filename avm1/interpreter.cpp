@@ -64,32 +64,31 @@ Value Interpreter::callFunction(Machine &machine, FunctionObject *function, Obje
 
     Object *activation = machine.m_heap.make<Object>(nullptr);
     interpreter.m_scope = std::make_shared<Scope>(Scope{Scope::Kind::Local, activation, function->scope});
-
-    ArrayObject *argumentsObject = machine.newArray(std::vector<Value>(arguments.begin(), arguments.end()));
-    argumentsObject->define(QStringLiteral("callee"), function, DontEnum);
-    Object *home = superBase ? superBase : (thisObject ? thisObject->prototype() : nullptr);
-    Object *super = machine.m_heap.make<SuperObject>(thisObject, home);
+    interpreter.m_activation = activation;
+    interpreter.m_callee = function;
+    interpreter.m_argumentValues.assign(arguments.begin(), arguments.end());
+    interpreter.m_superHome = superBase ? superBase : (thisObject ? thisObject->prototype() : nullptr);
 
     const auto parameter = [&](size_t i) { return i < arguments.size() ? arguments[i] : Value(); };
     if (script.isFunction2) {
         interpreter.m_hasLocalRegisters = true;
         interpreter.m_localRegisters.resize(std::max<size_t>(script.registerCount, 1));
         size_t slot = 1;
-        const auto preload = [&](quint16 flag, const Value &value) {
+        const auto preload = [&](quint16 flag, const auto &value) {
             if ((script.flags & flag) && slot < interpreter.m_localRegisters.size())
-                interpreter.m_localRegisters[slot++] = value;
+                interpreter.m_localRegisters[slot++] = value();
         };
-        preload(PreloadThis, thisObject);
-        preload(PreloadArguments, argumentsObject);
-        preload(PreloadSuper, super);
-        preload(PreloadRoot, interpreter.rootObject());
-        DisplayObject *clip = interpreter.targetClip();
-        preload(PreloadParent, clip && clip->parent() ? machine.clipObject(clip->parent()) : nullptr);
-        preload(PreloadGlobal, machine.global());
-        if (!(script.flags & (PreloadArguments | SuppressArguments)))
-            activation->define(QStringLiteral("arguments"), argumentsObject);
-        if (!(script.flags & (PreloadSuper | SuppressSuper)))
-            activation->define(QStringLiteral("super"), super);
+        preload(PreloadThis, [&] { return Value(thisObject); });
+        preload(PreloadArguments, [&] { return Value(interpreter.argumentsObject()); });
+        preload(PreloadSuper, [&] { return Value(interpreter.superObject()); });
+        preload(PreloadRoot, [&] { return interpreter.rootObject(); });
+        preload(PreloadParent, [&] {
+            DisplayObject *clip = interpreter.targetClip();
+            return Value(clip && clip->parent() ? machine.clipObject(clip->parent()) : nullptr);
+        });
+        preload(PreloadGlobal, [&] { return Value(machine.global()); });
+        interpreter.m_lazyArguments = !(script.flags & (PreloadArguments | SuppressArguments));
+        interpreter.m_lazySuper = !(script.flags & (PreloadSuper | SuppressSuper));
         for (size_t i = 0; i < script.parameters.size(); ++i) {
             const Parameter &p = script.parameters[i];
             if (p.reg != 0 && p.reg < interpreter.m_localRegisters.size())
@@ -98,8 +97,8 @@ Value Interpreter::callFunction(Machine &machine, FunctionObject *function, Obje
                 activation->define(p.name, parameter(i));
         }
     } else {
-        activation->define(QStringLiteral("arguments"), argumentsObject);
-        activation->define(QStringLiteral("super"), super);
+        interpreter.m_lazyArguments = true;
+        interpreter.m_lazySuper = true;
         for (size_t i = 0; i < script.parameters.size(); ++i)
             activation->define(script.parameters[i].name, parameter(i));
     }
@@ -1015,6 +1014,7 @@ Value Interpreter::getVariable(const QString &name)
         return m_this;
     if (m_version >= 6 && name.compare(QLatin1String("_global"), Qt::CaseInsensitive) == 0)
         return m.global();
+    materializeLocal(name);
     bool found = false;
     const Value value = lookupInScopes(name, &found, nullptr);
     if (found)
@@ -1040,6 +1040,7 @@ void Interpreter::setVariable(const QString &name, const Value &value)
         return;
     }
     // An undeclared variable lands on the innermost timeline, not in the function's locals.
+    materializeLocal(name);
     for (Scope *scope = m_scope.get(); scope; scope = scope->parent.get()) {
         if (!scope->object)
             continue;
@@ -1070,11 +1071,35 @@ void Interpreter::defineLocal(const QString &name, const Value &value)
 
 bool Interpreter::deleteVariable(const QString &name)
 {
+    materializeLocal(name);
     for (Scope *scope = m_scope.get(); scope; scope = scope->parent.get())
         if (scope->object && scope->object->properties().find(name, m_machine.caseSensitive()))
             return m_machine.deleteMember(scope->object, name);
     return false;
 }
+
+void Interpreter::materializeLocal(const QString &name)
+{
+    const Qt::CaseSensitivity sensitivity = m_machine.caseSensitive() ? Qt::CaseSensitive : Qt::CaseInsensitive;
+    if (m_lazyArguments && name.compare(QLatin1String("arguments"), sensitivity) == 0) {
+        if (!m_activation->properties().find(name, m_machine.caseSensitive()))
+            m_activation->define(QStringLiteral("arguments"), argumentsObject());
+        m_lazyArguments = false;
+    } else if (m_lazySuper && name.compare(QLatin1String("super"), sensitivity) == 0) {
+        if (!m_activation->properties().find(name, m_machine.caseSensitive()))
+            m_activation->define(QStringLiteral("super"), superObject());
+        m_lazySuper = false;
+    }
+}
+
+Object *Interpreter::argumentsObject()
+{
+    ArrayObject *arguments = m_machine.newArray(m_argumentValues);
+    arguments->define(QStringLiteral("callee"), m_callee, DontEnum);
+    return arguments;
+}
+
+Object *Interpreter::superObject() { return m_machine.m_heap.make<SuperObject>(m_this, m_superHome); }
 
 Value Interpreter::rootObject()
 {

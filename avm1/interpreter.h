@@ -82,6 +82,17 @@ private:
     Object *m_baseTarget = nullptr;
     size_t m_stackBase = 0;
     std::unordered_map<qsizetype, QString> m_literals;
+
+    // A call's arguments and super objects are made when the body first names them: most bodies never do.
+    void materializeLocal(const QString &name);
+    Object *argumentsObject();
+    Object *superObject();
+    Object *m_activation = nullptr;
+    FunctionObject *m_callee = nullptr;
+    std::vector<Value> m_argumentValues;
+    Object *m_superHome = nullptr;
+    bool m_lazyArguments = false;
+    bool m_lazySuper = false;
 };
 
 } // namespace avm1

@@ -32,6 +32,12 @@ const Loop loops[] = {
         push "sum", "sum"; getvariable; push "i"; getvariable; add2; setvariable
         jump loop
         done: push "sum"; getvariable; trace)"},
+    {"function2 calls", R"(function2 add(r1:a, r2:b) regs=3 { push r:1, r:2; add2; return }
+        push 0; store 1; store 2; pop
+        loop: push r:1, %1; less2; not; if done
+        push r:1; increment; store 1; push r:2, 2, "add"; callfunction; store 2; pop
+        jump loop
+        done: push r:2; trace)"},
 };
 // clang-format on
 

@@ -192,6 +192,10 @@ void tst_Avm1Machine::programPrintsWhatFlashPrints_data()
     addRow("arguments", 8, R"(function f() { push "arguments"; getvariable; push "length"; getmember; trace }
         push 1, 2, 3, 3, "f"; callfunction; pop)",
            "3");
+    addRow("arguments is a local the body can replace", 8,
+           R"(function f() { push "arguments", 5; setvariable; push "arguments"; getvariable; trace }
+        push 1, 1, "f"; callfunction; pop; push "arguments"; getvariable; trace)",
+           "5\nundefined");
     addRow("undeclared variables land on the timeline", 8,
            R"(function f() { push "g", 5; setvariable; push "l", 1; definelocal }
         push 0, "f"; callfunction; pop; push "g"; getvariable; trace; push "l"; getvariable; trace)",
