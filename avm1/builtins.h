@@ -1,0 +1,26 @@
+#pragma once
+
+#include "avm1/object.h"
+
+namespace avm1 {
+class Machine;
+}
+
+// The ECMAScript-side classes and global functions every movie gets; display classes come from the host.
+namespace avm1::builtins {
+
+void installObject(Machine &machine);
+void installFunction(Machine &machine);
+void installArray(Machine &machine, Object *prototype);
+void installString(Machine &machine, Object *prototype);
+void installNumberAndBoolean(Machine &machine, Object *numberPrototype, Object *booleanPrototype);
+void installMath(Machine &machine);
+void installDate(Machine &machine, Object *prototype);
+void installGlobals(Machine &machine);
+
+inline Value argument(Arguments arguments, size_t index)
+{
+    return index < arguments.size() ? arguments[index] : Value();
+}
+
+} // namespace avm1::builtins

@@ -1,0 +1,988 @@
+#include "avm1/machine.h"
+
+#include "avm1/builtins.h"
+#include "avm1/interpreter.h"
+
+#include <QSet>
+
+#include <cmath>
+
+namespace avm1 {
+
+namespace {
+
+constexpr int prototypeChainLimit = 256;
+
+// clang-format off
+constexpr const char *clipPropertyNames[clipPropertyCount] = {
+    "_x", "_y", "_xscale", "_yscale", "_currentframe", "_totalframes", "_alpha", "_visible", "_width",
+    "_height", "_rotation", "_target", "_framesloaded", "_name", "_droptarget", "_url", "_highquality",
+    "_focusrect", "_soundbuftime", "_quality", "_xmouse", "_ymouse",
+};
+// clang-format on
+
+bool clipPropertyByName(const QString &name, ClipProperty *property)
+{
+    if (!name.startsWith(QLatin1Char('_')))
+        return false;
+    for (int i = 0; i < clipPropertyCount; ++i) {
+        if (name.compare(QLatin1String(clipPropertyNames[i]), Qt::CaseInsensitive) == 0) {
+            *property = ClipProperty(i);
+            return true;
+        }
+    }
+    return false;
+}
+
+DisplayObject *levelOf(DisplayObject *clip)
+{
+    for (int hops = 0; clip && clip->parent() && hops < 10000; ++hops)
+        clip = clip->parent();
+    return clip;
+}
+
+// "_level12" → 12; -1 when the name is not a level.
+int levelNumber(QStringView name)
+{
+    if (!name.startsWith(QLatin1String("_level"), Qt::CaseInsensitive) || name.size() == 6)
+        return -1;
+    bool ok = false;
+    const int number = name.mid(6).toInt(&ok);
+    return ok && number >= 0 ? number : -1;
+}
+
+} // namespace
+
+QString clipPropertyName(ClipProperty property) { return QLatin1String(clipPropertyNames[int(property)]); }
+
+Machine::Machine(Host &host) : m_host(host) { installBuiltins(); }
+
+Machine::~Machine() = default;
+
+void Machine::installBuiltins()
+{
+    m_objectPrototype = m_heap.make<Object>(nullptr);
+    m_functionPrototype = m_heap.make<Object>(m_objectPrototype);
+    m_global = m_heap.make<Object>(m_objectPrototype);
+    m_arrayPrototype = m_heap.make<ArrayObject>(m_objectPrototype);
+    m_stringPrototype = m_heap.make<Object>(m_objectPrototype, Object::Kind::String);
+    m_stringPrototype->setPrimitive(QString());
+    m_numberPrototype = m_heap.make<Object>(m_objectPrototype, Object::Kind::Number);
+    m_numberPrototype->setPrimitive(0);
+    m_booleanPrototype = m_heap.make<Object>(m_objectPrototype, Object::Kind::Boolean);
+    m_booleanPrototype->setPrimitive(false);
+    m_datePrototype = m_heap.make<Object>(m_objectPrototype);
+    builtins::installObject(*this);
+    builtins::installFunction(*this);
+    builtins::installArray(*this, m_arrayPrototype);
+    builtins::installString(*this, m_stringPrototype);
+    builtins::installNumberAndBoolean(*this, m_numberPrototype, m_booleanPrototype);
+    builtins::installMath(*this);
+    builtins::installDate(*this, m_datePrototype);
+    builtins::installGlobals(*this);
+}
+
+// Entry and exit of every outside call: the budget is per outermost call.
+void Machine::begin(int swfVersion)
+{
+    if (m_entries == 0) {
+        m_steps = 0;
+        m_unwind = Unwind::None;
+        m_abortStatus = Status::Completed;
+    }
+    ++m_entries;
+    m_swfVersion = swfVersion;
+}
+
+Status Machine::finish(const Value &result)
+{
+    --m_entries;
+    Status status = Status::Completed;
+    if (m_unwind == Unwind::Abort)
+        status = m_abortStatus;
+    else if (m_unwind == Unwind::Throw) {
+        status = Status::UncaughtException;
+        m_unwind = Unwind::None;
+    }
+    if (m_entries == 0) {
+        m_unwind = Unwind::None;
+        m_stack.clear();
+        m_depth = 0;
+        constexpr qsizetype smallHeap = 20000;
+        if (m_heap.size() > std::max(smallHeap, 2 * m_liveAfterCollection))
+            collect(result);
+    }
+    return status;
+}
+
+void Machine::abort(Status status)
+{
+    if (m_unwind != Unwind::Abort) {
+        m_unwind = Unwind::Abort;
+        m_abortStatus = status;
+    }
+}
+
+Status Machine::run(const QByteArray &actions, int swfVersion, DisplayObject *target)
+{
+    if (m_entries > 0 && m_unwind == Unwind::Abort)
+        return m_abortStatus;
+    begin(swfVersion);
+    Interpreter::runTopLevel(*this, actions, swfVersion, target ? clipObject(target) : nullptr);
+    return finish();
+}
+
+Status Machine::call(const Value &function, const Value &thisValue, Arguments arguments, Value *result)
+{
+    if (m_entries > 0 && m_unwind == Unwind::Abort)
+        return m_abortStatus;
+    begin(m_swfVersion);
+    const Value value = callValue(function, thisValue, arguments);
+    if (result)
+        *result = value;
+    return finish(value);
+}
+
+Status Machine::callMethod(Object *object, const QString &name, Arguments arguments, Value *result)
+{
+    if (!object)
+        return Status::Completed;
+    begin(m_swfVersion);
+    const Value function = getMember(object, name);
+    Value value;
+    if (function.object() && function.object()->kind() == Object::Kind::Function)
+        value = callValue(function, object, arguments);
+    if (result)
+        *result = value;
+    return finish(value);
+}
+
+Status Machine::tick(double elapsedMilliseconds)
+{
+    m_clock += elapsedMilliseconds;
+    Status status = Status::Completed;
+    // Timers added while firing wait for the next tick; a timer cleared while firing is skipped.
+    std::vector<int> due;
+    for (const auto &[id, timer] : m_timers)
+        if (timer.due <= m_clock)
+            due.push_back(id);
+    for (int id : due) {
+        auto found = m_timers.find(id);
+        if (found == m_timers.end())
+            continue;
+        Timer timer = found->second;
+        if (timer.repeat)
+            found->second.due = m_clock + std::max(timer.interval, 1.0);
+        else
+            m_timers.erase(found);
+        begin(m_swfVersion);
+        Value function = timer.function;
+        if (!timer.method.isEmpty())
+            function = getMember(timer.thisValue, timer.method);
+        callValue(function, timer.thisValue, timer.arguments);
+        const Status result = finish();
+        if (result != Status::Completed)
+            status = result;
+    }
+    return status;
+}
+
+int Machine::addTimer(const Value &function, const Value &thisValue, const QString &method, double interval,
+                      std::vector<Value> arguments, bool repeat)
+{
+    const int id = m_nextTimer++;
+    const double period = std::isfinite(interval) ? std::max(interval, 0.0) : 0.0;
+    m_timers[id] = Timer{function, thisValue, method, std::move(arguments), period, m_clock + period, repeat};
+    return id;
+}
+
+bool Machine::removeTimer(int id) { return m_timers.erase(id) > 0; }
+
+Object *Machine::clipObject(DisplayObject *clip)
+{
+    if (!clip)
+        return nullptr;
+    ClipObject *&object = m_clips[clip];
+    if (!object) {
+        Object *prototype = m_host.prototypeFor(*this, clip);
+        object = m_heap.make<ClipObject>(prototype ? prototype : m_objectPrototype, clip);
+    }
+    return object;
+}
+
+void Machine::clipRemoved(DisplayObject *clip)
+{
+    if (ClipObject *object = m_clips.take(clip))
+        object->detach();
+}
+
+void Machine::release(Object *object)
+{
+    const auto found = std::find(m_extraRoots.begin(), m_extraRoots.end(), object);
+    if (found != m_extraRoots.end())
+        m_extraRoots.erase(found);
+}
+
+void Machine::collectGarbage()
+{
+    if (m_entries == 0)
+        collect({});
+}
+
+void Machine::collect(const Value &alsoKeep)
+{
+    m_heap.collect([&](const std::function<void(Object *)> &visit) {
+        if (Object *object = alsoKeep.object())
+            visit(object);
+        for (Object *root : {m_global, m_objectPrototype, m_functionPrototype, m_arrayPrototype, m_stringPrototype,
+                             m_numberPrototype, m_booleanPrototype, m_datePrototype})
+            visit(root);
+        for (ClipObject *clip : std::as_const(m_clips))
+            visit(clip);
+        for (Object *root : m_extraRoots)
+            visit(root);
+        for (const Value &value : m_globalRegisters)
+            if (Object *object = value.object())
+                visit(object);
+        for (const Value &value : {m_exception})
+            if (Object *object = value.object())
+                visit(object);
+        for (const auto &entry : m_timers) {
+            const Timer &timer = entry.second;
+            for (const Value *value : {&timer.function, &timer.thisValue})
+                if (Object *object = value->object())
+                    visit(object);
+            for (const Value &value : timer.arguments)
+                if (Object *object = value.object())
+                    visit(object);
+        }
+    });
+    m_liveAfterCollection = m_heap.size();
+}
+
+Object *Machine::newObject(Object *prototype, Object::Kind kind)
+{
+    if (m_heap.size() >= m_objectLimit)
+        abort(Status::OutOfMemory);
+    return m_heap.make<Object>(prototype ? prototype : m_objectPrototype, kind);
+}
+
+ArrayObject *Machine::newArray(std::vector<Value> elements)
+{
+    if (m_heap.size() >= m_objectLimit)
+        abort(Status::OutOfMemory);
+    ArrayObject *array = m_heap.make<ArrayObject>(m_arrayPrototype);
+    if (checkElementCount(qsizetype(elements.size())))
+        array->assign(std::move(elements));
+    return array;
+}
+
+FunctionObject *Machine::newFunction(NativeFunction function, NativeFunction constructor)
+{
+    if (m_heap.size() >= m_objectLimit)
+        abort(Status::OutOfMemory);
+    FunctionObject *object = m_heap.make<FunctionObject>(m_functionPrototype);
+    object->native = std::move(function);
+    object->nativeConstructor = std::move(constructor);
+    return object;
+}
+
+FunctionObject *Machine::newClass(Object *prototype, NativeFunction function, NativeFunction constructor)
+{
+    FunctionObject *object = newFunction(std::move(function), std::move(constructor));
+    object->define(QStringLiteral("prototype"), prototype, DontEnum | DontDelete);
+    prototype->define(QStringLiteral("constructor"), object, DontEnum | DontDelete);
+    return object;
+}
+
+void Machine::defineMethod(Object *object, const QString &name, NativeFunction function)
+{
+    object->define(name, newFunction(std::move(function)), DontEnum | DontDelete);
+}
+
+QString Machine::toString(const Value &value)
+{
+    switch (value.type()) {
+    case Type::Undefined:
+        return m_swfVersion >= 7 ? QStringLiteral("undefined") : QString();
+    case Type::Null:
+        return QStringLiteral("null");
+    case Type::Boolean:
+        return value.boolean() ? QStringLiteral("true") : QStringLiteral("false");
+    case Type::Number:
+        return numberToString(value.number());
+    case Type::String:
+        return value.string();
+    case Type::Object:
+        break;
+    }
+    Object *object = value.object();
+    if (object->kind() == Object::Kind::Clip) {
+        if (DisplayObject *clip = static_cast<ClipObject *>(object)->clip())
+            return targetPath(clip);
+    }
+    // A toString that gives no text prints as the object's type.
+    const Value text = toPrimitive(value, true);
+    if (text.isString())
+        return text.string();
+    return object->kind() == Object::Kind::Function ? QStringLiteral("[type Function]")
+                                                    : QStringLiteral("[type Object]");
+}
+
+double Machine::toNumber(const Value &value)
+{
+    switch (value.type()) {
+    case Type::Undefined:
+    case Type::Null:
+        return m_swfVersion >= 7 ? std::nan("") : 0.0;
+    case Type::Boolean:
+        return value.boolean() ? 1 : 0;
+    case Type::Number:
+        return value.number();
+    case Type::String:
+        return stringToNumber(value.string(), m_swfVersion);
+    case Type::Object:
+        break;
+    }
+    const Value primitive = toPrimitive(value);
+    return primitive.isObject() ? std::nan("") : toNumber(primitive);
+}
+
+bool Machine::toBoolean(const Value &value) const
+{
+    switch (value.type()) {
+    case Type::Undefined:
+    case Type::Null:
+        return false;
+    case Type::Boolean:
+        return value.boolean();
+    case Type::Number:
+        return !std::isnan(value.number()) && value.number() != 0;
+    case Type::String: {
+        if (m_swfVersion >= 7)
+            return !value.string().isEmpty();
+        const double number = stringToNumber(value.string(), m_swfVersion);
+        return !std::isnan(number) && number != 0;
+    }
+    case Type::Object:
+        return true;
+    }
+    return false;
+}
+
+Object *Machine::toObject(const Value &value)
+{
+    Object *prototype = nullptr;
+    Object::Kind kind = Object::Kind::Plain;
+    switch (value.type()) {
+    case Type::Undefined:
+    case Type::Null:
+        return nullptr;
+    case Type::Object:
+        return value.object();
+    case Type::Boolean:
+        prototype = m_booleanPrototype, kind = Object::Kind::Boolean;
+        break;
+    case Type::Number:
+        prototype = m_numberPrototype, kind = Object::Kind::Number;
+        break;
+    case Type::String:
+        prototype = m_stringPrototype, kind = Object::Kind::String;
+        break;
+    }
+    if (m_heap.size() >= m_objectLimit)
+        abort(Status::OutOfMemory);
+    Object *wrapper = m_heap.make<Object>(prototype, kind);
+    wrapper->setPrimitive(value);
+    return wrapper;
+}
+
+Value Machine::toPrimitive(const Value &value, bool preferString)
+{
+    // Flash asks one method only: valueOf for numbers and sums (toString for dates), toString for text.
+    // Whatever it returns, even an object, is the answer.
+    Object *object = value.object();
+    if (!object)
+        return value;
+    const bool useString = preferString || object->kind() == Object::Kind::Date;
+    const Value function = getMember(object, useString ? QStringLiteral("toString") : QStringLiteral("valueOf"));
+    if (unwinding() || !function.object() || function.object()->kind() != Object::Kind::Function)
+        return value;
+    return callValue(function, object, {});
+}
+
+QString Machine::typeOf(const Value &value) const
+{
+    switch (value.type()) {
+    case Type::Undefined:
+        return QStringLiteral("undefined");
+    case Type::Null:
+        return QStringLiteral("null");
+    case Type::Boolean:
+        return QStringLiteral("boolean");
+    case Type::Number:
+        return QStringLiteral("number");
+    case Type::String:
+        return QStringLiteral("string");
+    case Type::Object:
+        break;
+    }
+    switch (value.object()->kind()) {
+    case Object::Kind::Function:
+        return QStringLiteral("function");
+    case Object::Kind::Clip:
+        return QStringLiteral("movieclip");
+    default:
+        return QStringLiteral("object");
+    }
+}
+
+Value Machine::lookup(Object *object, const QString &name, bool *found)
+{
+    const bool sensitive = caseSensitive();
+    Object *self = object;
+    if (object->kind() == Object::Kind::Super) {
+        self = static_cast<SuperObject *>(object)->self();
+        Object *home = static_cast<SuperObject *>(object)->base();
+        object = home ? home->prototype() : nullptr;
+    }
+    for (int hops = 0; object && hops < prototypeChainLimit; ++hops, object = object->prototype()) {
+        switch (object->kind()) {
+        case Object::Kind::Array:
+            if (hops == 0) {
+                auto *array = static_cast<ArrayObject *>(object);
+                quint32 index = 0;
+                if (parseArrayIndex(name, &index)) {
+                    *found = index < array->length();
+                    return array->element(index);
+                }
+                if (name.compare(QLatin1String("length"), sensitive ? Qt::CaseSensitive : Qt::CaseInsensitive) == 0) {
+                    *found = true;
+                    return double(array->length());
+                }
+            }
+            break;
+        case Object::Kind::String:
+            if (hops == 0 && name == QLatin1String("length")) {
+                *found = true;
+                return double(object->primitive().string().size());
+            }
+            break;
+        case Object::Kind::Clip:
+            if (hops == 0) {
+                const Value value = getClipMember(static_cast<ClipObject *>(object), name, found);
+                if (*found)
+                    return value;
+                continue;
+            }
+            break;
+        default:
+            break;
+        }
+        if (Property *property = object->properties().find(name, sensitive)) {
+            *found = true;
+            if (property->getter) {
+                Object *getter = property->getter;
+                return callValue(getter, self, {});
+            }
+            return property->value;
+        }
+    }
+    *found = false;
+    return {};
+}
+
+Value Machine::getMember(const Value &value, const QString &name)
+{
+    if (value.isString() && name == QLatin1String("length"))
+        return double(value.string().size());
+    Object *object = toObject(value);
+    if (!object)
+        return {};
+    if (name == QLatin1String("__proto__"))
+        return object->prototype();
+    bool found = false;
+    return lookup(object, name, &found);
+}
+
+Value Machine::getClipMember(ClipObject *object, const QString &name, bool *found)
+{
+    if (Property *property = object->properties().find(name, caseSensitive())) {
+        *found = true;
+        if (property->getter)
+            return callValue(property->getter, object, {});
+        return property->value;
+    }
+    *found = false;
+    DisplayObject *clip = object->clip();
+    if (!clip)
+        return {};
+    if (DisplayObject *child = clip->child(name, caseSensitive())) {
+        *found = true;
+        return clipObject(child);
+    }
+    ClipProperty property;
+    if (clipPropertyByName(name, &property)) {
+        *found = true;
+        return clipProperty(clip, property);
+    }
+    if (name.startsWith(QLatin1Char('_'))) {
+        if (DisplayObject *special = childOrSpecial(clip, name); special && special != clip) {
+            *found = true;
+            return clipObject(special);
+        }
+        if (name.compare(QLatin1String("_global"), Qt::CaseInsensitive) == 0 && m_swfVersion >= 6) {
+            *found = true;
+            return m_global;
+        }
+    }
+    return {};
+}
+
+Value Machine::clipProperty(DisplayObject *clip, ClipProperty property)
+{
+    switch (property) {
+    case ClipProperty::Target: {
+        // Slash syntax: "/" is _level0 itself, other levels keep their name.
+        QString path = targetPath(clip);
+        if (path == QLatin1String("_level0"))
+            return QStringLiteral("/");
+        if (path.startsWith(QLatin1String("_level0.")))
+            path = path.mid(7);
+        return path.replace(QLatin1Char('.'), QLatin1Char('/'));
+    }
+    case ClipProperty::Name:
+        return clip->name();
+    case ClipProperty::CurrentFrame:
+        return clip->currentFrame() + 1;
+    case ClipProperty::TotalFrames:
+        return clip->totalFrames();
+    case ClipProperty::FramesLoaded:
+        return clip->framesLoaded();
+    default:
+        return clip->property(property);
+    }
+}
+
+void Machine::setClipProperty(DisplayObject *clip, ClipProperty property, const Value &value)
+{
+    switch (property) {
+    case ClipProperty::Target:
+    case ClipProperty::CurrentFrame:
+    case ClipProperty::TotalFrames:
+    case ClipProperty::FramesLoaded:
+    case ClipProperty::DropTarget:
+    case ClipProperty::Url:
+    case ClipProperty::XMouse:
+    case ClipProperty::YMouse:
+        return;
+    case ClipProperty::Name:
+    case ClipProperty::Quality:
+        clip->setProperty(property, toString(value));
+        return;
+    case ClipProperty::Visible:
+    case ClipProperty::FocusRect:
+        clip->setProperty(property, value.isBoolean() ? value.boolean() : toNumber(value) != 0);
+        return;
+    default: {
+        // Flash ignores assignments that do not make a number: _x = "abc" leaves _x alone.
+        const double number = toNumber(value);
+        if (!std::isnan(number))
+            clip->setProperty(property, number);
+        return;
+    }
+    }
+}
+
+bool Machine::setClipMember(ClipObject *object, const QString &name, const Value &value)
+{
+    ClipProperty property;
+    if (!object->clip() || !clipPropertyByName(name, &property))
+        return false;
+    setClipProperty(object->clip(), property, value);
+    return true;
+}
+
+void Machine::setMember(Object *object, const QString &name, const Value &value)
+{
+    if (!object || unwinding())
+        return;
+    if (object->kind() == Object::Kind::Super)
+        object = static_cast<SuperObject *>(object)->self();
+    if (name == QLatin1String("__proto__")) {
+        if (value.isObject() || value.isNull())
+            object->setPrototype(value.object());
+        return;
+    }
+    if (object->kind() == Object::Kind::Clip && setClipMember(static_cast<ClipObject *>(object), name, value))
+        return;
+
+    Value stored = value;
+    const bool sensitive = caseSensitive();
+    for (const Watcher &watcher : object->watchers()) {
+        if (watcher.name.compare(name, sensitive ? Qt::CaseSensitive : Qt::CaseInsensitive) != 0)
+            continue;
+        const Value old = getMember(object, name);
+        const Value arguments[] = {name, old, value, watcher.userData};
+        stored = callValue(watcher.callback, object, arguments);
+        if (unwinding())
+            return;
+        break;
+    }
+
+    if (object->kind() == Object::Kind::Array) {
+        auto *array = static_cast<ArrayObject *>(object);
+        quint32 index = 0;
+        if (parseArrayIndex(name, &index)) {
+            if (index < array->dense().size() || checkElementCount(qsizetype(array->dense().size()) + 1))
+                array->setElement(index, stored);
+            return;
+        }
+        if (name.compare(QLatin1String("length"), sensitive ? Qt::CaseSensitive : Qt::CaseInsensitive) == 0) {
+            const double length = toNumber(stored);
+            if (length >= 0 && length < 4294967295.0)
+                array->setLength(quint32(length));
+            return;
+        }
+    }
+
+    if (Property *property = object->properties().find(name, sensitive)) {
+        if (property->flags & ReadOnly)
+            return;
+        if (property->getter) {
+            if (Object *setter = property->setter) {
+                const Value arguments[] = {stored};
+                callValue(setter, object, arguments);
+            }
+            return;
+        }
+        property->value = stored;
+        return;
+    }
+    // An inherited addProperty setter takes the assignment instead of a new own property.
+    Object *prototype = object->prototype();
+    for (int hops = 0; prototype && hops < prototypeChainLimit; ++hops, prototype = prototype->prototype()) {
+        if (Property *property = prototype->properties().find(name, sensitive)) {
+            if (property->getter) {
+                if (Object *setter = property->setter) {
+                    const Value arguments[] = {stored};
+                    callValue(setter, object, arguments);
+                }
+                return;
+            }
+            break;
+        }
+    }
+    if (checkElementCount(object->properties().size() + 1))
+        object->properties().insert(name).value = stored;
+}
+
+bool Machine::deleteMember(Object *object, const QString &name)
+{
+    if (!object)
+        return false;
+    if (object->kind() == Object::Kind::Array) {
+        auto *array = static_cast<ArrayObject *>(object);
+        quint32 index = 0;
+        if (parseArrayIndex(name, &index) && index < array->length()) {
+            if (index < array->dense().size()) {
+                array->dense()[index] = Value();
+                return true;
+            }
+        }
+    }
+    Property *property = object->properties().find(name, caseSensitive());
+    if (!property || (property->flags & DontDelete))
+        return false;
+    return object->properties().remove(property->name, true);
+}
+
+bool Machine::hasProperty(Object *object, const QString &name)
+{
+    bool found = false;
+    lookup(object, name, &found);
+    return found;
+}
+
+std::vector<QString> Machine::enumerableNames(Object *object)
+{
+    std::vector<QString> names;
+    if (!object)
+        return names;
+    QSet<QString> seen;
+    // for..in lists the newest properties first, then those inherited.
+    Object *current = object;
+    for (int hops = 0; current && hops < prototypeChainLimit; ++hops, current = current->prototype()) {
+        std::vector<QString> level;
+        if (current->kind() == Object::Kind::Array) {
+            auto *array = static_cast<ArrayObject *>(current);
+            for (quint32 i = 0; i < array->dense().size(); ++i)
+                level.push_back(QString::number(i));
+        }
+        current->properties().forEach([&](const Property &property) {
+            if (!(property.flags & DontEnum))
+                level.push_back(property.name);
+        });
+        for (auto it = level.rbegin(); it != level.rend(); ++it) {
+            const QString key = caseSensitive() ? *it : it->toLower();
+            if (!seen.contains(key)) {
+                seen.insert(key);
+                names.push_back(*it);
+            }
+        }
+        chargeSteps(quint64(level.size()));
+    }
+    return names;
+}
+
+Value Machine::callValue(const Value &function, const Value &thisValue, Arguments arguments)
+{
+    if (unwinding())
+        return {};
+    Object *callee = function.object();
+    if (!callee || callee->kind() != Object::Kind::Function)
+        return {};
+    auto *functionObject = static_cast<FunctionObject *>(callee);
+    Object *thisObject = thisValue.isObject() ? thisValue.object() : toObject(thisValue);
+    if (functionObject->script)
+        return callScript(functionObject, thisObject, arguments, nullptr);
+    if (!functionObject->native)
+        return {};
+    if (m_depth >= m_recursionLimit) {
+        abort(Status::StackOverflow);
+        return {};
+    }
+    ++m_depth;
+    const Value result = functionObject->native(*this, thisObject, arguments);
+    --m_depth;
+    // Natives that build strings (join, substr, toUpperCase...) pay for the characters they copy.
+    if (result.isString())
+        chargeSteps(quint64(result.string().size()) / 16);
+    return result;
+}
+
+Value Machine::callScript(FunctionObject *function, Object *thisObject, Arguments arguments, Object *superBase)
+{
+    if (m_depth >= m_recursionLimit) {
+        abort(Status::StackOverflow);
+        return {};
+    }
+    ++m_depth;
+    const Value result = Interpreter::callFunction(*this, function, thisObject, arguments, superBase);
+    --m_depth;
+    return result;
+}
+
+Value Machine::construct(const Value &constructor, Arguments arguments)
+{
+    auto *function = static_cast<FunctionObject *>(constructor.object());
+    if (!function || function->kind() != Object::Kind::Function || unwinding())
+        return {};
+    Value prototypeValue = getMember(function, QStringLiteral("prototype"));
+    Object *prototype = prototypeValue.object();
+    Object *instance = nullptr;
+    if (function->nativeConstructor) {
+        if (m_depth >= m_recursionLimit) {
+            abort(Status::StackOverflow);
+            return {};
+        }
+        ++m_depth;
+        instance = function->nativeConstructor(*this, nullptr, arguments).object();
+        --m_depth;
+        if (!instance)
+            return {};
+        if (prototype)
+            instance->setPrototype(prototype);
+    } else {
+        instance = newObject(prototype ? prototype : m_objectPrototype);
+        if (!prototype)
+            instance->setPrototype(m_objectPrototype);
+        if (function->script)
+            callScript(function, instance, arguments, prototype);
+        else if (function->native)
+            callValue(function, instance, arguments);
+    }
+    instance->define(QStringLiteral("__constructor__"), function, DontEnum);
+    if (m_swfVersion < 7)
+        instance->define(QStringLiteral("constructor"), function, DontEnum);
+    return instance;
+}
+
+bool Machine::instanceOf(const Value &value, Object *constructor)
+{
+    Object *object = value.object();
+    if (!object || !constructor)
+        return false;
+    const Value prototype = getMember(constructor, QStringLiteral("prototype"));
+    if (!prototype.object())
+        return false;
+    // Interfaces are checked breadth-first along the chain; the hop limit also guards cyclic interface lists.
+    int hops = 0;
+    for (Object *current = object->prototype(); current && hops < prototypeChainLimit;
+         current = current->prototype(), ++hops) {
+        if (current == prototype.object())
+            return true;
+        std::vector<Object *> pending = current->interfaces();
+        while (!pending.empty() && ++hops < prototypeChainLimit) {
+            Object *interface = pending.back();
+            pending.pop_back();
+            if (interface == constructor)
+                return true;
+            if (Object *interfacePrototype = getMember(interface, QStringLiteral("prototype")).object())
+                for (Object *inherited : interfacePrototype->interfaces())
+                    pending.push_back(inherited);
+        }
+    }
+    return false;
+}
+
+bool Machine::strictEquals(const Value &a, const Value &b) const
+{
+    if (a.type() != b.type())
+        return false;
+    switch (a.type()) {
+    case Type::Undefined:
+    case Type::Null:
+        return true;
+    case Type::Boolean:
+        return a.boolean() == b.boolean();
+    case Type::Number:
+        return a.number() == b.number();
+    case Type::String:
+        return a.string() == b.string();
+    case Type::Object:
+        return a.object() == b.object();
+    }
+    return false;
+}
+
+bool Machine::looseEquals(const Value &a, const Value &b)
+{
+    if (a.type() == b.type())
+        return strictEquals(a, b);
+    if (a.isNullish() && b.isNullish())
+        return true;
+    if (a.isNullish() || b.isNullish())
+        return false;
+    if (a.isBoolean())
+        return looseEquals(a.boolean() ? 1 : 0, b);
+    if (b.isBoolean())
+        return looseEquals(a, b.boolean() ? 1 : 0);
+    if (a.isNumber() && b.isString())
+        return a.number() == stringToNumber(b.string(), m_swfVersion);
+    if (a.isString() && b.isNumber())
+        return stringToNumber(a.string(), m_swfVersion) == b.number();
+    if (a.isObject() && !b.isObject()) {
+        const Value primitive = toPrimitive(a);
+        return !primitive.isObject() && looseEquals(primitive, b);
+    }
+    if (b.isObject() && !a.isObject()) {
+        const Value primitive = toPrimitive(b);
+        return !primitive.isObject() && looseEquals(a, primitive);
+    }
+    return false;
+}
+
+void Machine::throwValue(const Value &value)
+{
+    if (m_unwind == Unwind::Abort)
+        return;
+    m_unwind = Unwind::Throw;
+    m_exception = value;
+}
+
+bool Machine::chargeSteps(quint64 steps)
+{
+    m_steps += steps;
+    if (m_steps > m_stepLimit)
+        abort(Status::TooSlow);
+    return !unwinding();
+}
+
+bool Machine::checkElementCount(qsizetype count)
+{
+    if (count > m_elementLimit)
+        abort(Status::OutOfMemory);
+    return !unwinding();
+}
+
+bool Machine::checkStringSize(qsizetype size)
+{
+    if (size > m_stringLimit)
+        abort(Status::OutOfMemory);
+    return !unwinding();
+}
+
+DisplayObject *Machine::childOrSpecial(DisplayObject *base, const QString &segment)
+{
+    if (segment == QLatin1String("..") || segment.compare(QLatin1String("_parent"), Qt::CaseInsensitive) == 0)
+        return base->parent();
+    if (segment.compare(QLatin1String("_root"), Qt::CaseInsensitive) == 0)
+        return levelOf(base);
+    if (const int level = levelNumber(segment); level >= 0)
+        return m_host.level(level);
+    if (segment == QLatin1String("this") || segment == QLatin1String("."))
+        return base;
+    return base->child(segment, caseSensitive());
+}
+
+DisplayObject *Machine::resolveTarget(DisplayObject *base, const QString &path)
+{
+    if (path.isEmpty())
+        return base;
+    DisplayObject *current = base;
+    qsizetype i = 0;
+    if (path.startsWith(QLatin1Char('/'))) {
+        current = levelOf(base ? base : m_host.level(0));
+        i = 1;
+    }
+    while (current && i < path.size()) {
+        qsizetype stop = i;
+        if (path.mid(i, 2) == QLatin1String(".."))
+            stop = i + 2;
+        else
+            while (stop < path.size() && path[stop] != QLatin1Char('/') && path[stop] != QLatin1Char('.'))
+                ++stop;
+        const QString segment = path.mid(i, stop - i);
+        if (!segment.isEmpty())
+            current = childOrSpecial(current, segment);
+        i = stop + 1;
+    }
+    return current;
+}
+
+QString Machine::targetPath(DisplayObject *clip) const
+{
+    QStringList names;
+    DisplayObject *current = clip;
+    for (int hops = 0; current && current->parent() && hops < 10000; ++hops, current = current->parent())
+        names.prepend(current->name());
+    const int level = current ? std::max(current->level(), 0) : 0;
+    names.prepend(QStringLiteral("_level%1").arg(level));
+    return names.join(QLatin1Char('.'));
+}
+
+void Machine::gotoFrame(DisplayObject *clip, const Value &frame, bool play, int bias)
+{
+    if (frame.isString()) {
+        QString text = frame.string();
+        if (const qsizetype colon = text.lastIndexOf(QLatin1Char(':')); colon >= 0) {
+            clip = resolveTarget(clip, text.left(colon));
+            text = text.mid(colon + 1);
+        }
+        if (!clip)
+            return;
+        bool numeric = false;
+        const int number = text.toInt(&numeric);
+        if (numeric)
+            clip->gotoFrame(std::max(number - 1 + bias, 0), play);
+        else
+            clip->gotoLabel(text, play);
+        return;
+    }
+    const double number = toNumber(frame);
+    if (clip && std::isfinite(number) && number >= 1)
+        clip->gotoFrame(int(std::min(number, 1e9)) - 1 + bias, play);
+}
+
+} // namespace avm1

@@ -1,0 +1,258 @@
+#include "avm1/object.h"
+
+namespace avm1 {
+
+size_t PropertyMap::FoldHash::operator()(const QString &key) const
+{
+    size_t hash = 1469598103934665603ull;
+    for (QChar c : key) {
+        // Names are nearly always ASCII: fold those inline, the rest through Unicode's tables.
+        char16_t u = c.unicode();
+        u = u < 128 ? (u >= 'A' && u <= 'Z' ? char16_t(u + 32) : u) : c.toLower().unicode();
+        hash = (hash ^ u) * 1099511628211ull;
+    }
+    return hash;
+}
+
+bool PropertyMap::FoldEqual::operator()(const QString &a, const QString &b) const
+{
+    return a.compare(b, Qt::CaseInsensitive) == 0;
+}
+
+Property *PropertyMap::find(const QString &name, bool caseSensitive)
+{
+    const auto head = m_heads.find(name);
+    if (head == m_heads.end())
+        return nullptr;
+    for (int i = head->second; i >= 0; i = m_entries[size_t(i)].nextSameFold) {
+        Property &property = m_entries[size_t(i)];
+        if (!caseSensitive || property.name == name)
+            return &property;
+    }
+    return nullptr;
+}
+
+Property &PropertyMap::insert(const QString &name)
+{
+    const int index = int(m_entries.size());
+    m_entries.push_back(Property{name, {}, nullptr, nullptr, 0, true, -1});
+    const auto [head, inserted] = m_heads.try_emplace(name, index);
+    if (!inserted) {
+        int last = head->second;
+        while (m_entries[size_t(last)].nextSameFold >= 0)
+            last = m_entries[size_t(last)].nextSameFold;
+        m_entries[size_t(last)].nextSameFold = index;
+    }
+    return m_entries.back();
+}
+
+bool PropertyMap::remove(const QString &name, bool caseSensitive)
+{
+    const auto head = m_heads.find(name);
+    if (head == m_heads.end())
+        return false;
+    int previous = -1;
+    for (int i = head->second; i >= 0; previous = i, i = m_entries[size_t(i)].nextSameFold) {
+        Property &property = m_entries[size_t(i)];
+        if (caseSensitive && property.name != name)
+            continue;
+        if (previous >= 0)
+            m_entries[size_t(previous)].nextSameFold = property.nextSameFold;
+        else if (property.nextSameFold >= 0) {
+            // The head key must stay a name of the chain, so re-key it with the next entry's name.
+            const int next = property.nextSameFold;
+            m_heads.erase(head);
+            m_heads.emplace(m_entries[size_t(next)].name, next);
+        } else
+            m_heads.erase(head);
+        property = Property{};
+        property.live = false;
+        ++m_dead;
+        if (m_dead > 16 && m_dead * 2 > int(m_entries.size()))
+            compact();
+        return true;
+    }
+    return false;
+}
+
+void PropertyMap::compact()
+{
+    std::vector<Property> live;
+    live.reserve(m_entries.size() - size_t(m_dead));
+    for (Property &property : m_entries)
+        if (property.live)
+            live.push_back(std::move(property));
+    m_entries.clear();
+    m_heads.clear();
+    m_dead = 0;
+    for (Property &property : live) {
+        Property &slot = insert(property.name);
+        property.nextSameFold = -1;
+        slot = std::move(property);
+    }
+}
+
+void Object::define(const QString &name, const Value &value, quint8 flags)
+{
+    Property *property = m_properties.find(name, true);
+    if (!property)
+        property = &m_properties.insert(name);
+    property->value = value;
+    property->getter = nullptr;
+    property->setter = nullptr;
+    property->flags = flags;
+}
+
+void Object::visitReferences(const std::function<void(Object *)> &visit) const
+{
+    if (m_prototype)
+        visit(m_prototype);
+    m_properties.forEach([&](const Property &property) {
+        if (Object *object = property.value.object())
+            visit(object);
+        if (property.getter)
+            visit(property.getter);
+        if (property.setter)
+            visit(property.setter);
+    });
+    for (const Watcher &watcher : m_watchers) {
+        visit(watcher.callback);
+        if (Object *object = watcher.userData.object())
+            visit(object);
+    }
+    for (Object *object : m_interfaces)
+        visit(object);
+}
+
+void ArrayObject::setLength(quint32 length)
+{
+    if (length < m_length) {
+        if (m_elements.size() > length)
+            m_elements.resize(length);
+        std::vector<QString> doomed;
+        properties().forEach([&](const Property &property) {
+            quint32 index = 0;
+            if (parseArrayIndex(property.name, &index) && index >= length)
+                doomed.push_back(property.name);
+        });
+        for (const QString &name : doomed)
+            properties().remove(name, true);
+    }
+    m_length = length;
+}
+
+Value ArrayObject::element(quint32 index)
+{
+    if (index < m_elements.size())
+        return m_elements[index];
+    if (index >= m_length)
+        return {};
+    const Property *property = properties().find(QString::number(index), true);
+    return property ? property->value : Value();
+}
+
+void ArrayObject::setElement(quint32 index, const Value &value)
+{
+    // Dense storage grows only by small steps, so a[4000000000] = x costs one property, not gigabytes.
+    constexpr quint32 denseGap = 65536;
+    if (index < m_elements.size())
+        m_elements[index] = value;
+    else if (index - m_elements.size() < denseGap && m_elements.size() == m_length) {
+        m_elements.resize(size_t(index) + 1);
+        m_elements[index] = value;
+    } else
+        define(QString::number(index), value);
+    if (index >= m_length)
+        m_length = index + 1;
+}
+
+void ArrayObject::assign(std::vector<Value> elements)
+{
+    setLength(0);
+    m_elements = std::move(elements);
+    m_length = quint32(m_elements.size());
+}
+
+void ArrayObject::visitReferences(const std::function<void(Object *)> &visit) const
+{
+    Object::visitReferences(visit);
+    for (const Value &value : m_elements)
+        if (Object *object = value.object())
+            visit(object);
+}
+
+void FunctionObject::visitReferences(const std::function<void(Object *)> &visit) const
+{
+    Object::visitReferences(visit);
+    visitScope(scope.get(), visit);
+    if (definingClip)
+        visit(definingClip);
+}
+
+void SuperObject::visitReferences(const std::function<void(Object *)> &visit) const
+{
+    Object::visitReferences(visit);
+    if (m_self)
+        visit(m_self);
+    if (m_base)
+        visit(m_base);
+}
+
+void visitScope(const Scope *scope, const std::function<void(Object *)> &visit)
+{
+    for (; scope; scope = scope->parent.get())
+        if (scope->object)
+            visit(scope->object);
+}
+
+Heap::~Heap()
+{
+    for (Object *object : m_objects)
+        delete object;
+}
+
+void Heap::collect(const std::function<void(const std::function<void(Object *)> &)> &visitRoots)
+{
+    // A work list rather than recursion: a linked list of a million objects must not exhaust the C stack.
+    std::vector<Object *> pending;
+    const std::function<void(Object *)> mark = [&](Object *object) {
+        if (object && !object->m_marked) {
+            object->m_marked = true;
+            pending.push_back(object);
+        }
+    };
+    visitRoots(mark);
+    while (!pending.empty()) {
+        Object *object = pending.back();
+        pending.pop_back();
+        object->visitReferences(mark);
+    }
+    std::vector<Object *> survivors;
+    survivors.reserve(m_objects.size());
+    for (Object *object : m_objects) {
+        if (object->m_marked) {
+            object->m_marked = false;
+            survivors.push_back(object);
+        } else
+            delete object;
+    }
+    m_objects = std::move(survivors);
+}
+
+bool parseArrayIndex(const QString &name, quint32 *index)
+{
+    if (name.isEmpty() || name.size() > 10 || (name.size() > 1 && name[0] == QLatin1Char('0')))
+        return false;
+    quint64 value = 0;
+    for (QChar c : name) {
+        if (c < QLatin1Char('0') || c > QLatin1Char('9'))
+            return false;
+        value = value * 10 + quint64(c.unicode() - '0');
+    }
+    if (value >= 0xffffffffull)
+        return false;
+    *index = quint32(value);
+    return true;
+}
+
+} // namespace avm1
