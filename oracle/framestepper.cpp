@@ -1,5 +1,6 @@
 #include "oracle/framestepper.h"
 
+#include "player/enginefiles.h"
 #include "player/rufflepage.h"
 #include "player/schemehandler.h"
 #include "player/schemerequest.h"
@@ -35,7 +36,7 @@ FrameStepper::FrameStepper()
 {
     m_profile = std::make_unique<QWebEngineProfile>();
     m_profile->setHttpAcceptLanguage(QStringLiteral("es-ES,es"));
-    m_schemeHandler = new player::SchemeHandler(m_profile.get());
+    m_schemeHandler = new player::SchemeHandler(player::engineFolder(), m_profile.get());
     m_profile->installUrlSchemeHandler(player::schemeName, m_schemeHandler);
 
     QWebEngineScript stepper;
