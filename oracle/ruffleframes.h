@@ -9,8 +9,9 @@ class QTextStream;
 namespace oracle {
 
 // Ruffle's picture of chosen frames of a movie, played from the start with no input and stepped
-// one frame at a time on a clock of its own (getTimer, intervals, loads and sound follow the frame
-// count; only Date reads the machine's clock), so that every run gives the same pictures and traces.
+// one frame at a time on a clock of its own (getTimer, intervals, loads, sound and the date follow
+// the frame count, the date from 1 January 2010), so that every run gives the same pictures and
+// traces.
 class RuffleFrames final
 {
 public:

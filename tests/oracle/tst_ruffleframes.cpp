@@ -72,6 +72,7 @@ private slots:
     void aGivenSizeFitsTheWholeStageBetweenBars();
     void theSameFrameComesOutTheSameOnEveryRun();
     void tracesAreWrittenOnePerCallUpToTheLastFrame();
+    void randomNumbersComeOutTheSameOnEveryRun();
     void filesBesideTheMovieAreServed();
     void aMovieThatLoadsIntoLevel0IsFollowed();
     void anActionScript3MovieIsPlayedAsItIs();
@@ -183,6 +184,25 @@ void tst_RuffleFrames::tracesAreWrittenOnePerCallUpToTheLastFrame()
                                                              m_folder.filePath(QStringLiteral("traces")), &trace);
     QCOMPARE(result.message, QString());
     QCOMPARE(written, QStringLiteral("uno\nprimero\ndos\\nen dos líneas\ntres\nuno\nprimero\n"));
+}
+
+void tst_RuffleFrames::randomNumbersComeOutTheSameOnEveryRun()
+{
+    // The engine seeds them from the date.
+    Frame frame{Qt::red, {}, {}};
+    frame.randomTraces = 3;
+    const QString movie = writeFile(m_folder.path(), QStringLiteral("random.swf"), fixtures::movie(stage, {frame}));
+    QStringList runs;
+    for (int run = 0; run < 2; ++run) {
+        QString written;
+        QTextStream trace(&written);
+        const RuffleFrames::Result result = RuffleFrames::render(movie, {}, RuffleFrames::Quality::High, {2},
+                                                                 m_folder.filePath(QStringLiteral("random")), &trace);
+        QCOMPARE(result.message, QString());
+        runs.append(written);
+    }
+    QCOMPARE(runs.at(0).count(QLatin1Char('\n')), 3);
+    QCOMPARE(runs.at(1), runs.at(0));
 }
 
 void tst_RuffleFrames::filesBesideTheMovieAreServed()
