@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QFile>
 #include <QImage>
+#include <QProcess>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
 #include <QTest>
@@ -78,7 +79,8 @@ private slots:
     void anActionScript3MovieIsPlayedAsItIs();
     void moviesTheEngineCannotPlayAreReported_data();
     void moviesTheEngineCannotPlayAreReported();
-    void theCommandExitsWithOneLineForAMovieItCannotPlay();
+    void theCommandExitsWithOneLine_data();
+    void theCommandExitsWithOneLine();
     void corpusMoviesRender_data();
     void corpusMoviesRender();
 
@@ -283,19 +285,36 @@ void tst_RuffleFrames::moviesTheEngineCannotPlayAreReported()
     QVERIFY(!QFile::exists(QDir(outDir).filePath(QStringLiteral("1.png"))));
 }
 
-void tst_RuffleFrames::theCommandExitsWithOneLineForAMovieItCannotPlay()
+void tst_RuffleFrames::theCommandExitsWithOneLine_data()
 {
-    const QString path = writeFile(m_folder.path(), QStringLiteral("command.swf"), QByteArray(300, 'x'));
-    QString out;
-    QString err;
-    QTextStream outStream(&out);
-    QTextStream errStream(&err);
-    const int code = ruffleframescli::run({path, m_folder.filePath(QStringLiteral("command")), QStringLiteral("1")},
-                                          outStream, errStream);
-    errStream.flush();
-    QCOMPARE(code, int(ruffleframescli::EngineRefused));
-    QVERIFY2(err.startsWith(QLatin1String("ruffleframes: ")) && err.count(QLatin1Char('\n')) == 1, qPrintable(err));
-    QCOMPARE(out, QString());
+    QTest::addColumn<QString>("movie");
+    QTest::addColumn<int>("exitCode");
+    QTest::addColumn<QString>("lineStart");
+    QTest::newRow("a damaged movie") << "damaged.swf" << int(ruffleframescli::EngineRefused)
+                                     << "ruffleframes: el motor rechaza la película";
+    QTest::newRow("no file there") << "absent.swf" << int(ruffleframescli::BadUsage)
+                                   << "ruffleframes: no existe el archivo";
+}
+
+void tst_RuffleFrames::theCommandExitsWithOneLine()
+{
+    QFETCH(QString, movie);
+    QFETCH(int, exitCode);
+    QFETCH(QString, lineStart);
+    if (movie == QLatin1String("damaged.swf"))
+        writeFile(m_folder.path(), movie, QByteArray(300, 'x'));
+    QProcess command;
+    // As from a terminal: whatever platform the suite runs on, the command picks its own.
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.remove(QStringLiteral("QT_QPA_PLATFORM"));
+    command.setProcessEnvironment(environment);
+    command.start(QStringLiteral(ZAFREL_COURSE_DIR "/ruffleframes"),
+                  {m_folder.filePath(movie), m_folder.filePath(QStringLiteral("command")), QStringLiteral("1")});
+    QVERIFY(command.waitForFinished(120000));
+    const QString err = QString::fromUtf8(command.readAllStandardError());
+    QCOMPARE(command.exitCode(), exitCode);
+    QVERIFY2(err.startsWith(lineStart) && err.count(QLatin1Char('\n')) == 1, qPrintable(err));
+    QCOMPARE(command.readAllStandardOutput(), QByteArray());
 }
 
 void tst_RuffleFrames::corpusMoviesRender_data()
