@@ -1,6 +1,5 @@
 #include "app/program.h"
 
-#include "app/application.h"
 #include "app/commandline.h"
 #include "base/messageboxes.h"
 #include "base/zafreldemopublic.h"
@@ -48,15 +47,13 @@ QString applicationErrorText(const std::exception &error, const QString &module)
              message.endsWith(QLatin1Char('.')) ? QString() : QStringLiteral("."));
 }
 
-int runProgram(int argc, char **argv, const MainWindowFactory &createMainWindow)
+std::unique_ptr<ZafrelApplication> prepareApplication(int &argc, char **argv)
 {
-    Parametro = commandline::firstArgument(argc, argv);
-
     // Every size of the program is in pixels as designed; the desktop's scale factor must not
     // enlarge the windows.
     qputenv("QT_ENABLE_HIGHDPI_SCALING", "0");
     player::prepareProcess();
-    ZafrelApplication application(argc, argv);
+    auto application = std::make_unique<ZafrelApplication>(argc, argv);
     QGuiApplication::setApplicationName(QStringLiteral("zafrel9demo"));
     QGuiApplication::setDesktopFileName(QStringLiteral("zafrel9demo"));
     QIcon icon;
@@ -67,6 +64,13 @@ int runProgram(int argc, char **argv, const MainWindowFactory &createMainWindow)
     texts::installStringTable();
     shell::setApplicationTitle(texts::applicationTitle());
     fonts::install();
+    return application;
+}
+
+int runProgram(int argc, char **argv, const MainWindowFactory &createMainWindow)
+{
+    Parametro = commandline::firstArgument(argc, argv);
+    const std::unique_ptr<ZafrelApplication> application = prepareApplication(argc, argv);
 
     std::unique_ptr<QWidget> window;
     try {
@@ -76,6 +80,6 @@ int runProgram(int argc, char **argv, const MainWindowFactory &createMainWindow)
         return 1;
     }
     window->show();
-    application.exec();
+    application->exec();
     return 0;
 }

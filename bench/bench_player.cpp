@@ -5,13 +5,12 @@
 //
 //   bench_player [runs]        (default 5; runs on the offscreen platform unless QT_QPA_PLATFORM is set)
 
-#include "base/zafreldemopublic.h"
+#include "app/program.h"
 #include "player/enginefiles.h"
-#include "player/playerprocess.h"
 #include "player/tfrmvideo.h"
 #include "tests/player/playerharness.h"
 
-#include <QApplication>
+#include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -139,9 +138,7 @@ Figures measureOnce(const QString &movie)
 
 int runOnce(int argc, char **argv, const QString &movie)
 {
-    player::prepareProcess();
-    QApplication application(argc, argv);
-    texts::installStringTable();
+    const auto application = prepareApplication(argc, argv);
     player::setEngineFolder(QStringLiteral(ZAFREL_COURSE_DIR "/ruffle"));
     const Figures f = measureOnce(movie);
     std::printf("%.1f %.1f %.3f %.1f\n", f.creationMs, f.firstFrameMs, f.cpuPerSecond, f.peakPssMiB);

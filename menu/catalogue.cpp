@@ -37,11 +37,11 @@ constexpr Section sectionTable[] = {
 };
 // clang-format on
 
-// name, kind, page, section, caption, file, width, height, hint
+// name, kind, page, section, caption, file, width, height, hint, slot
 // clang-format off
 constexpr Link linkTable[] = {
-    {"lb_Intro_Curso", Kind::Video, HeaderPlace, -1, "Introducción al curso en videos", "Introduccion al curso en videos.swf", 774, 608, nullptr},
-    {"lb_Intro_Basico7", Kind::Video, HeaderPlace, -1, "Introducción al curso Zafrel básico en 7 lecciones", "menu videos curso basico.swf", 774, 608, nullptr},
+    {"lb_Intro_Curso", Kind::Video, HeaderPlace, -1, "Introducción al curso en videos", "Introduccion al curso en videos.swf", 774, 608, nullptr, 0},
+    {"lb_Intro_Basico7", Kind::Video, HeaderPlace, -1, "Introducción al curso Zafrel básico en 7 lecciones", "menu videos curso basico.swf", 774, 608, nullptr, 1},
     {"lb_Demo1", Kind::Video, 0, -1, "Demo 1: Breve explicación del Zafrel", "Demo Zafrel_Breve explicacion.swf", 773, 588, "Este video de demostración presenta un resumen acerca de los alcances del Zafrel. \r\nEn un recorrido rápido usted conocerá en forma general los módulos principales del programa, que es el Zafrel y en que forma lo puede implementar en su empresa."},
     {"lb_Demo2", Kind::Video, 0, -1, "Demo 2: Catálogo de equipos y localizaciones", "Demo Zafrel_Catalogo equipos.swf", 774, 608, "El video muestra todo lo referente a la formación del catálogo de equipos.\r\nVerá en este video que el Zafrel permite documentar en su base de datos toda la información referente a cada uno de los equipos, como por ejemplo, planos, diagramas, fichas técnicas, localización, manuales, etc..\r\n¡Observe lo intuitivo y fácil de operar que es el Zafrel!"},
     {"lb_Demo3", Kind::Video, 0, -1, "Demo 3: Programación del mantenimiento", "Demo Zafrel_Programacion del Mantenimiento.swf", 774, 608, "Este video muestra las bases para la programación del mantenimiento rutinario, desde la formación de planes o rutinas de mantenimiento, hasta la generación automática de los calendarios de mantenimiento.\r\nConozca la lógica de funcionamiento tan especial que hay detrás del Zafrel, misma que lo ha convertido en uno de los programas de mayor aceptación para la gestión del mantenimiento en el mundo."},
@@ -143,18 +143,54 @@ constexpr Link linkTable[] = {
     {"lb_Sol_Admin", Kind::Video, 5, -1, "Administrador de las solicitudes de Internet", "administrador solicitudes.swf", 774, 608, nullptr},
     {"lb_Sol_Usuarios", Kind::Video, 5, -1, "Usuarios y administradores de solicitudes", "Usuarios solicitudes.swf", 774, 608, nullptr},
     {"lb_Sol_Aviso", Kind::Video, 5, -1, "Activar aviso de solicitudes de Internet", "Activar servicio de solicitudes.swf", 774, 608, nullptr},
-    {"lb_HomePage", Kind::HomePage, FooterPlace, NoSection, nullptr, nullptr, 0, 0, nullptr},
+    {"lb_HomePage", Kind::HomePage, FooterPlace, NoSection, nullptr, nullptr, 0, 0, nullptr, 0},
     {"lb_AcercaCS", Kind::Document, FooterPlace, NoSection, "Acerca del Centro de Soporte",
-     "Acerca del Centro de Soporte.pdf", 0, 0, nullptr},
+     "Acerca del Centro de Soporte.pdf", 0, 0, nullptr, 1},
     {"lb_Manual", Kind::Document, FooterPlace, NoSection, "Manual de instalación del Zafrel", "ManualInst v9.pdf", 0,
-     0, nullptr},
+     0, nullptr, 2},
 };
 // clang-format on
 
+static_assert(std::size(pageTable) == pageCount);
+static_assert(std::size(sectionTable) == sectionCount);
+
+// A slot of the header or the footer taken by exactly one link of that place.
+constexpr bool slotTakenOnce(int place, int slot)
+{
+    return std::ranges::count_if(linkTable, [=](const Link &l) { return l.page == place && l.slot == slot; }) == 1;
+}
+
+constexpr bool everySlotTakenOnce(int place, std::size_t count)
+{
+    for (std::size_t slot = 0; slot < count; ++slot)
+        if (!slotTakenOnce(place, int(slot)))
+            return false;
+    return true;
+}
+
+// Every row names a page, section and slot the window has: a section only on the page that holds
+// sections, a slot only in the header or the footer, within their counts.
+constexpr bool rowFits(const Link &l)
+{
+    if (l.page == HeaderPlace)
+        return l.section == NoSection && l.slot >= 0 && std::size_t(l.slot) < headerSlotCount;
+    if (l.page == FooterPlace)
+        return l.section == NoSection && l.slot >= 0 && std::size_t(l.slot) < footerSlotCount;
+    if (l.page < 0 || std::size_t(l.page) >= pageCount || l.slot != NoSlot)
+        return false;
+    if (pageTable[l.page].holder != Holder::Sections)
+        return l.section == NoSection;
+    return l.section >= 0 && std::size_t(l.section) < sectionCount;
+}
+
+static_assert(std::ranges::all_of(linkTable, rowFits));
+static_assert(everySlotTakenOnce(HeaderPlace, headerSlotCount));
+static_assert(everySlotTakenOnce(FooterPlace, footerSlotCount));
+
 } // namespace
 
-std::span<const Page> pages() { return pageTable; }
-std::span<const Section> sections() { return sectionTable; }
+std::span<const Page, pageCount> pages() { return pageTable; }
+std::span<const Section, sectionCount> sections() { return sectionTable; }
 std::span<const Link> links() { return linkTable; }
 
 QString homePageAddress() { return QStringLiteral(ZAFREL_HOME_PAGE); }

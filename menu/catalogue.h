@@ -3,6 +3,7 @@
 #include <QString>
 #include <QStringView>
 
+#include <cstddef>
 #include <span>
 
 // The fixed course catalogue: six pages, the eleven sections of the complete course and the
@@ -12,10 +13,18 @@ namespace catalogue {
 
 enum class Kind { Video, Document, HomePage };
 
+// The sizes of the tables, checked against them when they are compiled: the window holds a
+// control for each page, each section and each place of the header and the footer.
+inline constexpr std::size_t pageCount = 6;
+inline constexpr std::size_t sectionCount = 11;
+inline constexpr std::size_t headerSlotCount = 2;
+inline constexpr std::size_t footerSlotCount = 3;
+
 // Where a link stands when it is not on one of the six pages.
 inline constexpr int HeaderPlace = -1;
 inline constexpr int FooterPlace = -2;
 inline constexpr int NoSection = -1;
+inline constexpr int NoSlot = -1;
 
 enum class Holder { Page, ScrollBox, Sections };
 
@@ -48,11 +57,12 @@ struct Link
     const char *fileName; // nullptr for the home page
     int width;            // outer size of the player window; 0 when not a video
     int height;
-    const char *hint; // nullptr except on the eight demonstration links
+    const char *hint;  // nullptr except on the eight demonstration links
+    int slot = NoSlot; // which place of the header or the footer the link takes; NoSlot on a page
 };
 
-std::span<const Page> pages();
-std::span<const Section> sections();
+std::span<const Page, pageCount> pages();
+std::span<const Section, sectionCount> sections();
 std::span<const Link> links();
 
 // The maker's home page, caption and target of lb_HomePage; set at build time.

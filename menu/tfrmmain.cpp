@@ -80,7 +80,9 @@ constexpr struct
     QPoint linkFromIcon{26, 4};
 } places;
 
+// Indexed by the slot of the link's catalogue row.
 constexpr QPoint headerLinks[] = {{18, 86}, {17, 108}};
+static_assert(std::size(headerLinks) == catalogue::headerSlotCount);
 
 struct FooterSlot
 {
@@ -94,6 +96,7 @@ constexpr FooterSlot footerSlots[] = {
     {{230, 6}, {250, 8}, ":/pictures/pdf.svg"},
     {{440, 6}, {460, 8}, ":/pictures/pdf.svg"},
 };
+static_assert(std::size(footerSlots) == catalogue::footerSlotCount);
 
 // Where the icon of the first row stands in each kind of holder.
 constexpr QPoint firstIconOnPage{18, 34};
@@ -222,7 +225,7 @@ void TfrmMain::buildPager()
     m_pager->setGeometry(places.pager);
     m_pager->setFont(makeFont(fontTable.tab));
 
-    int index = 0;
+    std::size_t index = 0;
     for (const catalogue::Page &entry : catalogue::pages()) {
         auto *page = new OfficePage(QString::fromUtf8(entry.tabCaption));
         page->setObjectName(QLatin1String(entry.name));
@@ -280,15 +283,13 @@ void TfrmMain::buildLinks()
 {
     const QPixmap camera = picture(":/pictures/camera.svg", places.camera);
     QHash<const QWidget *, int> rows;
-    int header = 0;
-    int footer = 0;
     for (const catalogue::Link &link : catalogue::links()) {
         if (link.page == catalogue::HeaderPlace) {
-            addLink(link, m_pnlMain, headerLinks[header++], makeFont(fontTable.headerLink));
+            addLink(link, m_pnlMain, headerLinks[link.slot], makeFont(fontTable.headerLink));
             continue;
         }
         if (link.page == catalogue::FooterPlace) {
-            const FooterSlot &slot = footerSlots[footer++];
+            const FooterSlot &slot = footerSlots[link.slot];
             auto *icon = new QLabel(m_pnlFooter);
             icon->setObjectName(catalogue::iconName(link));
             icon->setPixmap(picture(slot.picture, places.footerIcon));

@@ -56,8 +56,8 @@ private:
     GradientPanel *m_pnlFooter = nullptr;
     OfficePager *m_pager = nullptr;
     QWidget *m_inventoryList = nullptr;
-    std::array<TitleBand *, 6> m_bands{};
-    std::array<ExpanderPanel *, 11> m_sections{};
+    std::array<TitleBand *, catalogue::pageCount> m_bands{};
+    std::array<ExpanderPanel *, catalogue::sectionCount> m_sections{};
     bool m_built = false;
     bool m_placed = false;
 };

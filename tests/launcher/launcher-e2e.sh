@@ -21,6 +21,23 @@ cleanup() {
 }
 trap cleanup EXIT
 
+# Runs the command every tenth of a second until it succeeds; fails once $1 seconds have passed.
+poll() {
+  local deadline=$((SECONDS + $1))
+  shift
+  until "$@"; do
+    ((SECONDS < deadline)) || return 1
+    sleep 0.1
+  done
+}
+
+# The number of pixels that differ between two pictures.
+pixels_changed() {
+  local changed
+  changed=$(compare -metric AE "$1" "$2" null: 2>&1 | cut -d' ' -f1)
+  echo "${changed%.*}"
+}
+
 # Waits for a window whose title is exactly $1 and prints its id.
 wait_window() {
   local id
@@ -48,6 +65,20 @@ menu=$(wait_window "Demostración y curso en videos") || fail "the menu window d
 eval "$(xdotool getwindowgeometry --shell "$menu")"
 [ "${WIDTH}x${HEIGHT}" = "622x572" ] || fail "menu client area is ${WIDTH}x${HEIGHT}, not 622x572"
 
+# True once the window's picture differs from $2 in more than $3 pixels; keeps the new picture in $4.
+window_changed() {
+  import -window "$1" "$4" 2>/dev/null && [ "$(pixels_changed "$2" "$4")" -gt "$3" ] 2>/dev/null
+}
+
+# True once the window has the outer size $2.
+has_outer_size() { [ "$(outer_size "$1")" = "$2" ]; }
+
+# The title band of the pager's page, which names the page shown.
+band_changed() {
+  import -window "$menu" -crop 370x26+240+144 +repage "$work/band.png" 2>/dev/null &&
+    [ "$(pixels_changed "$work/band-before.png" "$work/band.png")" -gt 0 ] 2>/dev/null
+}
+
 # tab: the pager tab to press first (empty: stay), x,y: a point on the link's caption in the client
 # area, then the caption and the player's outer size.
 cases=(
@@ -58,20 +89,24 @@ cases=(
 for row in "${cases[@]}"; do
   IFS='|' read -r tab point caption size <<<"$row"
   if [ -n "$tab" ]; then
+    import -window "$menu" -crop 370x26+240+144 +repage "$work/band-before.png"
     xdotool mousemove --window "$menu" "${tab%,*}" "${tab#*,}" click 1
-    sleep 0.3
+    poll 10 band_changed || fail "the pager did not turn to the page of the tab at $tab"
   fi
   xdotool mousemove --window "$menu" "${point%,*}" "${point#*,}" click 1
   title="Zafrel - Reproduciendo video \"$caption\""
   player=$(wait_window "$title") || { import -window root "$work/fail.png"; fail "no player window titled $title"; }
-  sleep 3
-  got=$(outer_size "$player")
-  [ "$got" = "$size" ] || fail "player for \"$caption\" is $got outside, not $size"
+  # The window manager frames the window and the player sizes it to its outer size.
+  poll 10 has_outer_size "$player" "$size" || fail "player for \"$caption\" is $(outer_size "$player") outside, not $size"
+  # A movie that plays changes the picture again and again; the first change alone could be the
+  # movie's first frame replacing the empty player.
   import -window "$player" "$work/a.png"
-  sleep 1
-  import -window "$player" "$work/b.png"
-  changed=$(compare -metric AE "$work/a.png" "$work/b.png" null: 2>&1 | cut -d' ' -f1)
-  [ "${changed%.*}" -gt 100 ] 2>/dev/null || fail "the movie of \"$caption\" does not play ($changed pixels changed)"
+  poll 15 window_changed "$player" "$work/a.png" 100 "$work/b.png" &&
+    poll 15 window_changed "$player" "$work/b.png" 100 "$work/c.png" ||
+    fail "the movie of \"$caption\" does not play"
+  # The size holds once the movie plays: nothing resizes the window afterwards.
+  got=$(outer_size "$player")
+  [ "$got" = "$size" ] || fail "player for \"$caption\" is $got outside once playing, not $size"
   xdotool windowactivate --sync "$player" key --clearmodifiers alt+F4
   for _ in $(seq 100); do xdotool search --name "^Zafrel - Reproduciendo" >/dev/null 2>&1 || break; sleep 0.1; done
   xdotool search --onlyvisible --name "^Zafrel - Reproduciendo" >/dev/null 2>&1 && fail "the player window did not close"

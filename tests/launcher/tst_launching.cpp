@@ -1,14 +1,11 @@
-#include "app/application.h"
-#include "base/messageboxes.h"
+#include "app/program.h"
 #include "base/zafreldemopublic.h"
 #include "menu/catalogue.h"
 #include "menu/coursefolder.h"
 #include "menu/tfrmmain.h"
 #include "player/enginefiles.h"
-#include "player/playerprocess.h"
 #include "player/tfrmvideo.h"
 #include "tests/support/messageboxes.h"
-#include "widgets/fonts.h"
 
 #include <QDesktopServices>
 #include <QDir>
@@ -68,7 +65,9 @@ private:
 QLabel *label(TfrmMain &window, const char *name)
 {
     auto *found = window.findChild<QLabel *>(QLatin1String(name));
-    Q_ASSERT(found);
+    // Every build stops here, not only a debug one: the tests go on to click the label.
+    if (!found)
+        qFatal("the menu has no label %s", name);
     return found;
 }
 
@@ -89,9 +88,6 @@ class tst_Launching : public QObject
 private slots:
     void initTestCase()
     {
-        texts::installStringTable();
-        shell::setApplicationTitle(texts::applicationTitle());
-        fonts::install();
         player::setEngineFolder(QStringLiteral(ZAFREL_COURSE_DIR "/ruffle"));
         // The suite's program folder holds no course files; any there are left over from an
         // interrupted run of this suite, and would turn "missing" cases into plays.
@@ -331,8 +327,7 @@ private:
 
 int main(int argc, char **argv)
 {
-    player::prepareProcess();
-    ZafrelApplication application(argc, argv);
+    const auto application = prepareApplication(argc, argv);
     tst_Launching suite;
     return QTest::qExec(&suite, argc, argv);
 }

@@ -151,7 +151,7 @@ private slots:
         for (const auto &link : catalogue::links())
             if (link.fileName)
                 for (const char c : QByteArray(link.fileName))
-                    QVERIFY2(c > 0, link.fileName);
+                    QVERIFY2(uchar(c) < 0x80, link.fileName);
     }
 
     void sharedCaptionsOpenDifferentFiles()

@@ -1,8 +1,8 @@
+#include "app/program.h"
 #include "base/zafreldemopublic.h"
 #include "menu/tfrmmain.h"
 
 #include "widgets/expanderpanel.h"
-#include "widgets/fonts.h"
 #include "widgets/iconlabel.h"
 #include "widgets/linklabel.h"
 #include "widgets/officepage.h"
@@ -54,7 +54,6 @@ class tst_MenuWindow : public QObject
     Q_OBJECT
 
 private slots:
-    void initTestCase() { fonts::install(); }
     void cleanupTestCase() { m_coursePage.reset(); }
     void cleanup()
     {
@@ -435,5 +434,11 @@ private:
     QImage m_demoShot;
 };
 
-QTEST_MAIN(tst_MenuWindow)
+int main(int argc, char **argv)
+{
+    const auto application = prepareApplication(argc, argv);
+    tst_MenuWindow suite;
+    return QTest::qExec(&suite, argc, argv);
+}
+
 #include "tst_menuwindow.moc"

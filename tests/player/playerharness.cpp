@@ -1,11 +1,9 @@
 #include "tests/player/playerharness.h"
 
-#include "base/zafreldemopublic.h"
+#include "app/program.h"
 #include "player/enginefiles.h"
-#include "player/playerprocess.h"
 #include "player/tfrmvideo.h"
 
-#include <QApplication>
 #include <QDir>
 #include <QProcess>
 #include <QSet>
@@ -18,9 +16,7 @@ namespace harness {
 
 int runSuite(int argc, char **argv, const std::function<int(int, char **)> &suite)
 {
-    player::prepareProcess();
-    QApplication application(argc, argv);
-    texts::installStringTable();
+    const auto application = prepareApplication(argc, argv);
     player::setEngineFolder(QStringLiteral(ZAFREL_COURSE_DIR "/ruffle"));
     return suite(argc, argv);
 }

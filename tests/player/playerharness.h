@@ -13,8 +13,8 @@ class TfrmVideo;
 
 namespace harness {
 
-// Prepares the process and the application the way the program does, then runs the suite with
-// the engine files of the build.
+// Prepares the application the way the program does, then runs the suite with the engine files
+// of the build.
 int runSuite(int argc, char **argv, const std::function<int(int, char **)> &suite);
 
 // Writes a movie of the test pattern with a tone, made by ffmpeg; empty when ffmpeg is missing

@@ -162,8 +162,9 @@ void tst_PlayerWindow::windowManagerCloses()
     QFETCH(bool, byCloseButton);
     TfrmVideo window(nullptr);
     bool sent = false;
-    // The modal loop returns only once the window manager has closed the window; the test's
-    // time limit is the guard against a close that never comes.
+    bool closedByTheManager = false;
+    // The harness closes the window after the check whatever happened in it, so the check itself
+    // waits for the window manager's close and notes whether it came.
     playWhileShown(window, m_movie, QSize(774, 608), [&] {
         QTRY_COMPARE_WITH_TIMEOUT(window.frameGeometry().size(), QSize(774, 608), 5000);
         QTRY_VERIFY_WITH_TIMEOUT(window.isActiveWindow(), 5000);
@@ -176,8 +177,10 @@ void tst_PlayerWindow::windowManagerCloses()
                                         QString::number(closeButton.y()), QStringLiteral("click"), QStringLiteral("1")})
                              : xdotool({QStringLiteral("key"), QStringLiteral("alt+F4")});
         QTRY_VERIFY_WITH_TIMEOUT(!window.isVisible(), 5000);
+        closedByTheManager = true;
     });
     QVERIFY(sent);
+    QVERIFY(closedByTheManager);
     QCOMPARE(window.result(), int(QDialog::Rejected));
 }
 

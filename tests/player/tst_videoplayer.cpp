@@ -9,12 +9,14 @@
 #include <QApplication>
 #include <QDesktopServices>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QRandomGenerator>
 #include <QScreen>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 #include <QWebEnginePage>
 #include <QWebEngineProfile>
 
@@ -220,8 +222,19 @@ void tst_VideoPlayer::escapeAndEnterLeaveTheWindowOpen()
 void tst_VideoPlayer::closingEndsTheModalLoop()
 {
     TfrmVideo window(nullptr);
-    playWhileShown(window, m_movie, QSize(774, 608), [] {});
-    QVERIFY(!window.isVisible());
+    bool closed = false;
+    bool loopWentOn = false;
+    playWhileShown(window, m_movie, QSize(774, 608), [&] {
+        // Closed here, as the user closes it; the harness closes it again after the check. A loop
+        // that goes on after both is ended by the watchdog, which notes it.
+        closed = window.close();
+        QTimer::singleShot(5000, &window, [&] {
+            loopWentOn = true;
+            window.done(QDialog::Accepted);
+        });
+    });
+    QVERIFY(closed);
+    QVERIFY(!loopWentOn);
     QCOMPARE(window.result(), int(QDialog::Rejected));
 }
 
@@ -231,8 +244,15 @@ void tst_VideoPlayer::endOfTheMovieClosesNothing()
     bool openAfterTheEnd = false;
     playWhileShown(window, m_movie, QSize(774, 608), [&] {
         QTRY_VERIFY_WITH_TIMEOUT(showsPattern(grabPlayer(window)), 15000);
-        // The movie lasts three seconds.
-        QTest::qWait(4000);
+        QElapsedTimer played;
+        played.start();
+        const QVariantMap movie = playerState(window).value(QStringLiteral("metadata")).toMap();
+        const double lengthMs = 1000.0 * movie.value(QStringLiteral("numFrames")).toDouble() /
+                                movie.value(QStringLiteral("frameRate")).toDouble();
+        QVERIFY2(lengthMs > 0, "the page knows the movie's length");
+        // The engine reports no end of the movie: the window is watched until the movie's length
+        // and a few frames more have played, and must not close on the way.
+        QTRY_VERIFY_WITH_TIMEOUT(!window.isVisible() || double(played.elapsed()) > lengthMs + 500, 15000);
         openAfterTheEnd = window.isVisible();
     });
     QVERIFY(openAfterTheEnd);
@@ -264,12 +284,15 @@ void tst_VideoPlayer::unplayableFileShowsTheEnginePanel()
 
     TfrmVideo window(nullptr);
     QString panel;
+    bool openWithThePanel = false;
     playWhileShown(window, file.fileName(), QSize(774, 608), [&] {
         QTRY_VERIFY_WITH_TIMEOUT(!playerState(window).value(QStringLiteral("panic")).isNull(), 15000);
         panel = playerState(window).value(QStringLiteral("panic")).toString();
+        // The panel is the report: the window stays open for the user to read it.
+        openWithThePanel = window.isVisible();
     });
     QCOMPARE(panel, QStringLiteral("Algo salió mal :("));
-    QVERIFY(!window.isVisible());
+    QVERIFY(openWithThePanel);
 }
 
 void tst_VideoPlayer::movieThatNeverArrivesIsReportedInThePlayer()

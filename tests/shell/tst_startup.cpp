@@ -183,13 +183,15 @@ private slots:
         const int code = runWithWindow([&] {
             auto *window = new FailingWidget([] { throw SilentAbort(); });
             QTimer::singleShot(50, window, [&, window] {
+                // Armed, so that a box shown for the silent error is seen and closed.
+                answerNextBox(&seen);
                 QTest::mouseClick(window, Qt::LeftButton);
                 window->close();
             });
             return window;
         });
         QCOMPARE(code, 0);
-        QVERIFY(seen.title.isEmpty());
+        QVERIFY2(seen.title.isEmpty(), qPrintable(seen.text));
     }
 };
 
