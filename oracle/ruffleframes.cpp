@@ -132,9 +132,11 @@ QSize pngSize(const QByteArray &png)
     return reader.canRead() ? reader.size() : QSize();
 }
 
-// One run: the movie's stage from a first load, then the stepped run inside the stepping movie.
+// One call: the movie's stage from a first load, then the stepped run.
 class Run final
 {
+    Q_DISABLE_COPY_MOVE(Run)
+
 public:
     Run(const QString &moviePath, QSize outputSize, RuffleFrames::Quality quality, const QList<int> &frames,
         const QString &outDir, QTextStream *trace)

@@ -9,8 +9,9 @@ class QTextStream;
 namespace oracle {
 
 // Ruffle's picture of chosen frames of a movie, played from the start with no input and stepped
-// one frame at a time on a clock of its own (getTimer, intervals, loads and sound follow the frame
-// count; only Date reads the machine's clock), so that every run gives the same pictures and traces.
+// one frame at a time on a clock of its own (getTimer, intervals, loads, sound and the date follow
+// the frame count, the date from 1 January 2010), so that every run gives the same pictures and
+// traces.
 class RuffleFrames final
 {
 public:
@@ -28,12 +29,12 @@ public:
     };
 
     // Writes outDir/N.png for each N of frames (1 is the first frame shown; any order, repeats
-    // allowed) as the player shows frame N: at the stage's size in pixels when outputSize is
-    // empty, otherwise at outputSize with the whole stage fitted and centred between the player's black
-    // bars. When
-    // trace is given it receives every trace() of the movie up to the last of the frames, one line
-    // per call (line breaks inside a message written as \n). Creates outDir if needed. Needs a
-    // QApplication made after player::prepareProcess(); it runs the event loop while it works.
+    // allowed) as the player shows frame N: at the stage's size in pixels when outputSize is empty,
+    // otherwise at outputSize with the whole stage fitted and centred between the player's black
+    // bars. The pictures are the engine's own PNG files (RGBA, opaque). When trace is given it
+    // receives every trace() of the movie up to the last of the frames, one line per call (line
+    // breaks inside a message written as \n). Creates outDir if needed. Needs a QApplication made
+    // after player::prepareProcess() (or prepareCommandLineProcess()); runs the event loop meanwhile.
     static Result render(const QString &moviePath, QSize outputSize, Quality quality, const QList<int> &frames,
                          const QString &outDir, QTextStream *trace);
 

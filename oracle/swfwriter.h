@@ -17,7 +17,7 @@ enum TagCode : quint16 {
     PlaceObject2Tag = 26,
 };
 enum ActionCode : quint8 {
-    EndAction = 0x00, StopAction = 0x07, TraceAction = 0x26, GetVariableAction = 0x1c, Add2Action = 0x47,
+    EndAction = 0x00, StopAction = 0x07, TraceAction = 0x26, RandomNumberAction = 0x30, GetVariableAction = 0x1c, Add2Action = 0x47,
     GetMemberAction = 0x4e, SetMemberAction = 0x4f, GetUrlAction = 0x83, PushAction = 0x96,
     DefineFunctionAction = 0x9b,
 };

@@ -15,6 +15,20 @@
         return clock.now + Math.max(0, late);
     };
 
+    // The date follows the same clock, from a fixed moment: the engine seeds the movie's random
+    // numbers from it, and a movie may show it.
+    const RealDate = Date;
+    const clockStartsAt = RealDate.UTC(2010, 0, 1);
+    window.Date = class extends RealDate {
+        constructor(...args) {
+            if (args.length)
+                super(...args);
+            else
+                super(clockStartsAt + clock.now);
+        }
+        static now() { return clockStartsAt + clock.now; }
+    };
+
     let nextFrameRequest = 1;
     const frameRequests = new Map();
     window.requestAnimationFrame = callback => {

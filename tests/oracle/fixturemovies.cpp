@@ -74,6 +74,8 @@ QByteArray frameScript(const Frame &frame)
     QByteArray script;
     for (const QString &line : frame.traces)
         script += pushStrings({line}) + action(TraceAction);
+    for (int i = 0; i < frame.randomTraces; ++i)
+        script += pushStrings({QStringLiteral("1000000")}) + action(RandomNumberAction) + action(TraceAction);
     if (!frame.load.isEmpty()) {
         QByteArray load;
         appendString(load, frame.load);

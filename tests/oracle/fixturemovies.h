@@ -11,10 +11,11 @@ namespace fixtures {
 
 struct Frame
 {
-    QColor fill;        // the whole stage in this colour
-    QStringList traces; // trace() calls of the frame's script, in order
-    QString load;       // a movie the frame's script loads, relative to this one
-    int loadLevel = 2;  // the level it loads into
+    QColor fill;          // the whole stage in this colour
+    QStringList traces;   // trace() calls of the frame's script, in order
+    QString load;         // a movie the frame's script loads, relative to this one
+    int loadLevel = 2;    // the level it loads into
+    int randomTraces = 0; // trace(random(1000000)) calls after the traces
 };
 
 // A looping movie of the given frames at 12 frames a second on a dark blue stage.

@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QFile>
 #include <QImage>
+#include <QProcess>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
 #include <QTest>
@@ -72,12 +73,14 @@ private slots:
     void aGivenSizeFitsTheWholeStageBetweenBars();
     void theSameFrameComesOutTheSameOnEveryRun();
     void tracesAreWrittenOnePerCallUpToTheLastFrame();
+    void randomNumbersComeOutTheSameOnEveryRun();
     void filesBesideTheMovieAreServed();
     void aMovieThatLoadsIntoLevel0IsFollowed();
     void anActionScript3MovieIsPlayedAsItIs();
     void moviesTheEngineCannotPlayAreReported_data();
     void moviesTheEngineCannotPlayAreReported();
-    void theCommandExitsWithOneLineForAMovieItCannotPlay();
+    void theCommandExitsWithOneLine_data();
+    void theCommandExitsWithOneLine();
     void corpusMoviesRender_data();
     void corpusMoviesRender();
 
@@ -185,6 +188,25 @@ void tst_RuffleFrames::tracesAreWrittenOnePerCallUpToTheLastFrame()
     QCOMPARE(written, QStringLiteral("uno\nprimero\ndos\\nen dos líneas\ntres\nuno\nprimero\n"));
 }
 
+void tst_RuffleFrames::randomNumbersComeOutTheSameOnEveryRun()
+{
+    // The engine seeds them from the date.
+    Frame frame{Qt::red, {}, {}};
+    frame.randomTraces = 3;
+    const QString movie = writeFile(m_folder.path(), QStringLiteral("random.swf"), fixtures::movie(stage, {frame}));
+    QStringList runs;
+    for (int run = 0; run < 2; ++run) {
+        QString written;
+        QTextStream trace(&written);
+        const RuffleFrames::Result result = RuffleFrames::render(movie, {}, RuffleFrames::Quality::High, {2},
+                                                                 m_folder.filePath(QStringLiteral("random")), &trace);
+        QCOMPARE(result.message, QString());
+        runs.append(written);
+    }
+    QCOMPARE(runs.at(0).count(QLatin1Char('\n')), 3);
+    QCOMPARE(runs.at(1), runs.at(0));
+}
+
 void tst_RuffleFrames::filesBesideTheMovieAreServed()
 {
     const QString child =
@@ -263,19 +285,36 @@ void tst_RuffleFrames::moviesTheEngineCannotPlayAreReported()
     QVERIFY(!QFile::exists(QDir(outDir).filePath(QStringLiteral("1.png"))));
 }
 
-void tst_RuffleFrames::theCommandExitsWithOneLineForAMovieItCannotPlay()
+void tst_RuffleFrames::theCommandExitsWithOneLine_data()
 {
-    const QString path = writeFile(m_folder.path(), QStringLiteral("command.swf"), QByteArray(300, 'x'));
-    QString out;
-    QString err;
-    QTextStream outStream(&out);
-    QTextStream errStream(&err);
-    const int code = ruffleframescli::run({path, m_folder.filePath(QStringLiteral("command")), QStringLiteral("1")},
-                                          outStream, errStream);
-    errStream.flush();
-    QCOMPARE(code, int(ruffleframescli::EngineRefused));
-    QVERIFY2(err.startsWith(QLatin1String("ruffleframes: ")) && err.count(QLatin1Char('\n')) == 1, qPrintable(err));
-    QCOMPARE(out, QString());
+    QTest::addColumn<QString>("movie");
+    QTest::addColumn<int>("exitCode");
+    QTest::addColumn<QString>("lineStart");
+    QTest::newRow("a damaged movie") << "damaged.swf" << int(ruffleframescli::EngineRefused)
+                                     << "ruffleframes: el motor rechaza la película";
+    QTest::newRow("no file there") << "absent.swf" << int(ruffleframescli::BadUsage)
+                                   << "ruffleframes: no existe el archivo";
+}
+
+void tst_RuffleFrames::theCommandExitsWithOneLine()
+{
+    QFETCH(QString, movie);
+    QFETCH(int, exitCode);
+    QFETCH(QString, lineStart);
+    if (movie == QLatin1String("damaged.swf"))
+        writeFile(m_folder.path(), movie, QByteArray(300, 'x'));
+    QProcess command;
+    // As from a terminal: whatever platform the suite runs on, the command picks its own.
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.remove(QStringLiteral("QT_QPA_PLATFORM"));
+    command.setProcessEnvironment(environment);
+    command.start(QStringLiteral(ZAFREL_COURSE_DIR "/ruffleframes"),
+                  {m_folder.filePath(movie), m_folder.filePath(QStringLiteral("command")), QStringLiteral("1")});
+    QVERIFY(command.waitForFinished(120000));
+    const QString err = QString::fromUtf8(command.readAllStandardError());
+    QCOMPARE(command.exitCode(), exitCode);
+    QVERIFY2(err.startsWith(lineStart) && err.count(QLatin1Char('\n')) == 1, qPrintable(err));
+    QCOMPARE(command.readAllStandardOutput(), QByteArray());
 }
 
 void tst_RuffleFrames::corpusMoviesRender_data()
