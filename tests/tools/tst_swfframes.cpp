@@ -103,10 +103,10 @@ void tst_SwfFrames::exitCodes_data()
     QTest::newRow("output folder is a file") << QStringList{square, "{dir}/not-a-folder", "1"} << 2 << "not-a-folder";
     QTest::newRow("native refuses sound")
         << QStringList{"--engine", "native", "{dir}/sound.swf", out, "1"} << 1 << "SoundStreamHead2";
-    QTest::newRow("ruffle") << QStringList{"--engine", "ruffle", square, out, "1"} << 1
-                            << "ruffle engine not available";
-    QTest::newRow("auto picks ruffle for sound")
-        << QStringList{"{dir}/sound.swf", out, "1"} << 1 << "ruffle engine not available";
+    QTest::newRow("ruffle") << QStringList{"--engine", "ruffle", square, out, "1"} << 0 << "";
+    QTest::newRow("auto picks ruffle for sound") << QStringList{"{dir}/sound.swf", out, "1"} << 0 << "";
+    QTest::newRow("ruffle refuses what is no movie")
+        << QStringList{"--engine", "ruffle", "{dir}/not-a-folder", out, "1"} << 1 << "swfframes: ";
     QTest::newRow("auto picks native") << QStringList{square, out, "1"} << 0 << "";
     QTest::newRow("trace prints nothing without a script engine")
         << QStringList{"--trace", "--engine", "native", square, out, "2"} << 0 << "";

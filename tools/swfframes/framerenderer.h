@@ -50,4 +50,15 @@ public:
     RenderOutcome render(const FrameJob &job, QTextStream &trace, QStringList &problems) override;
 };
 
+// Ruffle, stepped frame by frame in a web engine of its own: the reference the native engine is
+// checked against. Needs the application prepared for the web engine (see main.cpp).
+class RuffleFrameRenderer final : public FrameRenderer
+{
+public:
+    RuffleFrameRenderer() = default;
+    Q_DISABLE_COPY_MOVE(RuffleFrameRenderer)
+
+    RenderOutcome render(const FrameJob &job, QTextStream &trace, QStringList &problems) override;
+};
+
 } // namespace swfframes

@@ -1,6 +1,6 @@
 #include "tools/swfframes/swfframes.h"
 
-#include "playback/supporttable.h"
+#include "playback/movie.h"
 #include "tools/swfframes/framerenderer.h"
 #include "tools/swfframes/options.h"
 
@@ -21,15 +21,14 @@ Engine chosenEngine(Engine requested, const QByteArray &movie)
 {
     if (requested != Engine::Auto)
         return requested;
-    const auto file = swf::parseMovie(movie);
-    return file && playback::classify(*file).playsNatively() ? Engine::Native : Engine::Ruffle;
+    return playback::Movie::load(movie).movie ? Engine::Native : Engine::Ruffle;
 }
 
 std::unique_ptr<FrameRenderer> rendererFor(Engine engine)
 {
     if (engine == Engine::Native)
         return std::make_unique<NativeFrameRenderer>();
-    return nullptr;
+    return std::make_unique<RuffleFrameRenderer>();
 }
 
 } // namespace
@@ -63,10 +62,6 @@ int run(const QStringList &arguments, QTextStream &out, QTextStream &err)
     job.outDir = options.outDir;
 
     const std::unique_ptr<FrameRenderer> renderer = rendererFor(chosenEngine(options.engine, job.movie));
-    if (!renderer) {
-        err << "swfframes: ruffle engine not available" << Qt::endl;
-        return EngineRefused;
-    }
     QString traceText;
     QTextStream trace(&traceText);
     QStringList problems;
