@@ -548,6 +548,7 @@ private slots:
         painter.end();
 
         QCOMPARE(library.bounds(1), QRectF(33380, 200, 200, 200));
+        QCOMPARE(render::Painter(library).deviceBounds(1, pixels(-1659, 0)), QRectF(9, 9, 12, 12));
         QCOMPARE(image.pixel(15, 15), qRgb(0, 90, 0));
     }
 
