@@ -105,6 +105,8 @@ private slots:
     void damagedBlocksGiveSilenceOfTheirLength_data();
     void damagedBlocksGiveSilenceOfTheirLength();
     void decodingAfterResetMatchesOnceTheReservoirRefills();
+    void movieStreamSoundDecodesToItsSampleCounts_data();
+    void movieStreamSoundDecodesToItsSampleCounts();
     void formatsFromTheSoundFlags_data();
     void formatsFromTheSoundFlags();
 
@@ -364,6 +366,50 @@ void TestAudioDecoder::decodingAfterResetMatchesOnceTheReservoirRefills()
         QCOMPARE(decoder->decode(blocks[i], SoundSource::StreamBlock).frameCount(), qsizetype(straight[i].size() / 2));
     for (qsizetype i = target; i < target + 3; ++i)
         QCOMPARE(decoder->decode(blocks[i], SoundSource::StreamBlock).samples, straight[i]);
+}
+
+void TestAudioDecoder::movieStreamSoundDecodesToItsSampleCounts_data()
+{
+    QTest::addColumn<QString>("movie");
+    QTest::addColumn<media::AudioCodec>("codec");
+    QTest::newRow("converted video, MP3 44 kHz stereo") << "eyeblink__video.swf" << media::AudioCodec::Mp3;
+    QTest::newRow("narrated animation, MP3 22 kHz") << "mjcivics__video_norman.swf" << media::AudioCodec::Mp3;
+    QTest::newRow("screen recording, ADPCM 44 kHz stereo") << "shibu__video.swf" << media::AudioCodec::Adpcm;
+    QTest::newRow("PCM stream in a sprite")
+        << "ruffle__audio_stream_incomplete_loop.swf" << media::AudioCodec::PcmLittleEndian;
+}
+
+// Every block of a real movie's stream sound decodes, whole, to the length its frames give. (Its
+// SampleCount field cannot be trusted: one recorder writes 0 in blocks full of frames.)
+void TestAudioDecoder::movieStreamSoundDecodesToItsSampleCounts()
+{
+    QFETCH(QString, movie);
+    QFETCH(media::AudioCodec, codec);
+    const auto tags = testsupport::SwfTags::readFile(QStringLiteral(ZAFREL_CORPUS_DIR "/") + movie);
+    if (!tags)
+        QSKIP("the corpus is not here");
+    std::optional<AudioFormat> format;
+    QList<QByteArray> blocks;
+    for (const auto &tag : tags->flattened()) {
+        constexpr int soundStreamHead = 18;
+        if ((tag.code == soundStreamHead || tag.code == soundStreamHead2) && !format && tag.body.size() >= 4)
+            format = formatFromSoundByte(quint8(tag.body[1]));
+        else if (tag.code == soundStreamBlock)
+            blocks.append(tag.body);
+    }
+    QVERIFY(format);
+    QCOMPARE(format->codec, codec);
+    QVERIFY(!blocks.isEmpty());
+    const auto decoder = AudioDecoder::create(*format);
+    QVERIFY(decoder);
+    qint64 total = 0;
+    for (const QByteArray &block : blocks) {
+        const DecodedAudio audio = decoder->decode(block, SoundSource::StreamBlock);
+        QVERIFY(!audio.damaged);
+        QCOMPARE(audio.frameCount(), AudioDecoder::outputFrameCount(*format, block, SoundSource::StreamBlock));
+        total += audio.frameCount();
+    }
+    QVERIFY(total > 0);
 }
 
 void TestAudioDecoder::formatsFromTheSoundFlags_data()

@@ -10,6 +10,32 @@ namespace testsupport {
 namespace {
 
 constexpr qsizetype fileHeaderSize = 8;
+constexpr int defineSprite = 39;
+
+// Tag records from `at` to the End tag or the end of `body`.
+QList<SwfTag> readRecords(const QByteArray &body, qsizetype at)
+{
+    QList<SwfTag> tags;
+    while (at + 2 <= body.size()) {
+        const quint16 header = qFromLittleEndian<quint16>(body.constData() + at);
+        at += 2;
+        qint64 size = header & 0x3F;
+        if (size == 0x3F) {
+            if (at + 4 > body.size())
+                break;
+            size = qFromLittleEndian<quint32>(body.constData() + at);
+            at += 4;
+        }
+        if (size > body.size() - at)
+            break;
+        const int code = header >> 6;
+        tags.append({code, body.sliced(at, qsizetype(size))});
+        at += qsizetype(size);
+        if (code == 0)
+            break;
+    }
+    return tags;
+}
 
 std::optional<QByteArray> inflate(const QByteArray &compressed, quint32 expectedSize)
 {
@@ -60,24 +86,7 @@ std::optional<SwfTags> SwfTags::read(const QByteArray &file)
 
     SwfTags result;
     result.version = quint8(file[3]);
-    while (at + 2 <= body.size()) {
-        const quint16 header = qFromLittleEndian<quint16>(body.constData() + at);
-        at += 2;
-        qint64 size = header & 0x3F;
-        if (size == 0x3F) {
-            if (at + 4 > body.size())
-                break;
-            size = qFromLittleEndian<quint32>(body.constData() + at);
-            at += 4;
-        }
-        if (size > body.size() - at)
-            break;
-        const int code = header >> 6;
-        result.tags.append({code, body.sliced(at, qsizetype(size))});
-        at += qsizetype(size);
-        if (code == 0)
-            break;
-    }
+    result.tags = readRecords(body, at);
     return result;
 }
 
@@ -97,6 +106,18 @@ QList<SwfTag> SwfTags::withCode(int code) const
             found.append(tag);
     }
     return found;
+}
+
+QList<SwfTag> SwfTags::flattened() const
+{
+    QList<SwfTag> all;
+    for (const SwfTag &tag : tags) {
+        all.append(tag);
+        // A sprite's SpriteID and FrameCount (UI16 each) come before its tags.
+        if (tag.code == defineSprite)
+            all.append(readRecords(tag.body, 4));
+    }
+    return all;
 }
 
 QList<FlvPacket> readFlvPackets(const QByteArray &file)

@@ -26,6 +26,8 @@ struct SwfTags
     static std::optional<SwfTags> readFile(const QString &path);
 
     QList<SwfTag> withCode(int code) const;
+    // The tags with the control tags of every DefineSprite spliced in after it.
+    QList<SwfTag> flattened() const;
 };
 
 // The packets of an FLV file: what ffmpeg writes for codecs its SWF writer does not take.
