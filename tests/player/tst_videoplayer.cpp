@@ -2,6 +2,7 @@
 
 #include "base/errors.h"
 #include "player/enginefiles.h"
+#include "player/engineprocesses.h"
 #include "player/schemerequest.h"
 #include "player/tfrmvideo.h"
 #include "player/tshockwaveflash.h"
@@ -65,6 +66,7 @@ private slots:
     void unreadableFileIsReportedToAUser();
     void enginePanelGivesWayToOurWords();
     void movieWithAPercentSignInItsNamePlays();
+    void rendererHasAMemoryCeiling();
     void deadEngineIsReportedAndTheNextMovieStarts_data();
     void deadEngineIsReportedAndTheNextMovieStarts();
     void movieThatNeverArrivesIsReportedInThePlayer();
@@ -478,6 +480,24 @@ void tst_VideoPlayer::movieWithAPercentSignInItsNamePlays()
     });
     QVERIFY(state.value(QStringLiteral("message")).isNull());
     QVERIFY(state.value(QStringLiteral("loaded")).toBool());
+}
+
+void tst_VideoPlayer::rendererHasAMemoryCeiling()
+{
+    TfrmVideo window(nullptr);
+    QByteArray limits;
+    playWhileShown(window, m_movie, QSize(774, 608), [&] {
+        QTRY_VERIFY_WITH_TIMEOUT(showsPattern(grabPlayer(window)), 15000);
+        QFile file(QStringLiteral("/proc/%1/limits").arg(pageOf(window)->renderProcessPid()));
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        limits = file.readAll();
+    });
+    QByteArrayList dataLimit;
+    for (const QByteArray &line : limits.split('\n'))
+        if (line.startsWith("Max data size"))
+            dataLimit = line.mid(13).simplified().split(' ');
+    const QByteArray ceiling = QByteArray::number(player::rendererMemoryCeiling);
+    QCOMPARE(dataLimit.mid(0, 2), (QByteArrayList{ceiling, ceiling}));
 }
 
 void tst_VideoPlayer::deadEngineIsReportedAndTheNextMovieStarts_data()
