@@ -633,6 +633,7 @@ void tst_VideoPlayer::pageReadsOnlyTheMoviesFolder_data()
     QTest::addColumn<bool>("served");
     // clang-format off
     QTest::newRow("a file beside the movie") << QStringLiteral("zafrel://app/movie/vecino.txt") << true;
+    QTest::newRow("a movie beside it that cannot be one") << QStringLiteral("zafrel://app/movie/roto.swf") << false;
     QTest::newRow("the folder above") << QStringLiteral("zafrel://app/movie/..%2Fsecreto.txt") << false;
     QTest::newRow("an engine file off the list") << QStringLiteral("zafrel://app/ruffle/LICENSE_MIT") << false;
     QTest::newRow("a local file") << QStringLiteral("file:///etc/hostname") << false;
@@ -646,7 +647,8 @@ void tst_VideoPlayer::pageReadsOnlyTheMoviesFolder()
     QTemporaryDir root;
     QVERIFY(QDir(root.path()).mkdir(QStringLiteral("curso")));
     QFile::copy(m_movie, root.filePath(QStringLiteral("curso/leccion.swf")));
-    for (const QString &name : {QStringLiteral("curso/vecino.txt"), QStringLiteral("secreto.txt")}) {
+    for (const QString &name :
+         {QStringLiteral("curso/vecino.txt"), QStringLiteral("curso/roto.swf"), QStringLiteral("secreto.txt")}) {
         QFile file(root.filePath(name));
         QVERIFY(file.open(QIODevice::WriteOnly));
         file.write("contenido");
