@@ -5,9 +5,10 @@
 namespace player {
 
 // The most writable memory a renderer of the web engine may hold. The page with the engine and a
-// movie of the course takes about half a gigabyte; a movie that asks for gigabytes makes the
-// renderer fail instead, which the player reports, rather than take the machine's memory.
-inline constexpr quint64 rendererMemoryCeiling = quint64(1) << 30;
+// real movie takes 0.5 to 1 GB (measured on the corpus: 0.49 GB for the smallest, 0.97 GB for a
+// 3.8 MB video); a movie that asks for more than twice that makes the renderer fail instead, which
+// the player reports, rather than take the machine's memory.
+inline constexpr quint64 rendererMemoryCeiling = quint64(2) << 30;
 
 // Puts the ceiling on the renderer process; false when the system refuses.
 bool limitRendererMemory(qint64 pid);

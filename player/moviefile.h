@@ -2,6 +2,8 @@
 
 #include <QString>
 
+class QIODevice;
+
 namespace player {
 
 enum class MovieProblem {
@@ -12,5 +14,9 @@ enum class MovieProblem {
 
 // Checks the movie at the full path the way the page would be served it, then reads its header.
 MovieProblem checkMovieFile(const QString &moviePath);
+
+// Reads the open file's header (see movieheader.h) and goes back to its start; false for a file
+// that cannot be a playable movie.
+bool holdsPlayableMovie(QIODevice &file);
 
 } // namespace player

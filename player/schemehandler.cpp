@@ -1,5 +1,6 @@
 #include "player/schemehandler.h"
 
+#include "player/moviefile.h"
 #include "player/schemerequest.h"
 
 #include <QIODevice>
@@ -18,6 +19,10 @@ void SchemeHandler::requestStarted(QWebEngineUrlRequestJob *job)
 {
     const ServedFile file = resolveRequest(job->requestUrl(), m_engineFolder, m_movieFolder);
     std::unique_ptr<QIODevice> content = openServedFile(file);
+    // Every movie, the first and any the movie loads, is checked again on the very file it is
+    // served from: one swapped in after the player's own check is refused like any other.
+    if (content && file.mimeType == movieMimeType && !holdsPlayableMovie(*content))
+        content.reset();
     if (!content) {
         job->fail(QWebEngineUrlRequestJob::RequestDenied);
         return;

@@ -5,7 +5,8 @@
 
 namespace player {
 
-// Answers the page's requests on the player's scheme with what resolveRequest() allows.
+// Answers the page's requests on the player's scheme with what resolveRequest() allows, read from
+// the file as opened and checked (openServedFile); a movie that cannot be one is refused.
 class SchemeHandler final : public QWebEngineUrlSchemeHandler
 {
     Q_OBJECT

@@ -39,7 +39,7 @@ constexpr std::array fixedMimeTypes = {
     MimeByExtension{"html", "text/html"},
     MimeByExtension{"js", "text/javascript"},
     MimeByExtension{"wasm", "application/wasm"},
-    MimeByExtension{"swf", "application/x-shockwave-flash"},
+    MimeByExtension{"swf", movieMimeType},
 };
 
 QUrl schemeUrl(const QString &path)

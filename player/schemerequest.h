@@ -15,6 +15,7 @@ namespace player {
 //   zafrel://app/ruffle/<name>                        one of the engine's files, by its fixed name
 //   zafrel://app/movie/<relative path>                a file inside the movie's own folder
 inline constexpr char schemeName[] = "zafrel";
+inline constexpr char movieMimeType[] = "application/x-shockwave-flash";
 
 QUrl pageUrl();
 QUrl movieFolderUrl();

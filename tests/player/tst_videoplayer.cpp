@@ -2,6 +2,7 @@
 
 #include "base/errors.h"
 #include "player/enginefiles.h"
+#include "player/engineprocesses.h"
 #include "player/schemerequest.h"
 #include "player/tfrmvideo.h"
 #include "player/tshockwaveflash.h"
@@ -67,6 +68,7 @@ private slots:
     void unreadableFileIsReportedToAUser();
     void enginePanelGivesWayToOurWords();
     void movieWithAPercentSignInItsNamePlays();
+    void rendererHasAMemoryCeiling();
     void deadEngineIsReportedAndTheNextMovieStarts_data();
     void deadEngineIsReportedAndTheNextMovieStarts();
     void movieThatNeverArrivesIsReportedInThePlayer();
@@ -500,6 +502,24 @@ void tst_VideoPlayer::movieWithAPercentSignInItsNamePlays()
     QVERIFY(state.value(QStringLiteral("loaded")).toBool());
 }
 
+void tst_VideoPlayer::rendererHasAMemoryCeiling()
+{
+    TfrmVideo window(nullptr);
+    QByteArray limits;
+    playWhileShown(window, m_movie, QSize(774, 608), [&] {
+        QTRY_VERIFY_WITH_TIMEOUT(showsPattern(grabPlayer(window)), 15000);
+        QFile file(QStringLiteral("/proc/%1/limits").arg(pageOf(window)->renderProcessPid()));
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        limits = file.readAll();
+    });
+    QByteArrayList dataLimit;
+    for (const QByteArray &line : limits.split('\n'))
+        if (line.startsWith("Max data size"))
+            dataLimit = line.mid(13).simplified().split(' ');
+    const QByteArray ceiling = QByteArray::number(player::rendererMemoryCeiling);
+    QCOMPARE(dataLimit.mid(0, 2), (QByteArrayList{ceiling, ceiling}));
+}
+
 void tst_VideoPlayer::deadEngineIsReportedAndTheNextMovieStarts_data()
 {
     QTest::addColumn<bool>("helpersToo");
@@ -636,6 +656,7 @@ void tst_VideoPlayer::pageReadsOnlyTheMoviesFolder_data()
     QTest::addColumn<bool>("served");
     // clang-format off
     QTest::newRow("a file beside the movie") << QStringLiteral("zafrel://app/movie/vecino.txt") << true;
+    QTest::newRow("a movie beside it that cannot be one") << QStringLiteral("zafrel://app/movie/roto.swf") << false;
     QTest::newRow("the folder above") << QStringLiteral("zafrel://app/movie/..%2Fsecreto.txt") << false;
     QTest::newRow("an engine file off the list") << QStringLiteral("zafrel://app/ruffle/LICENSE_MIT") << false;
     QTest::newRow("a local file") << QStringLiteral("file:///etc/hostname") << false;
@@ -649,7 +670,8 @@ void tst_VideoPlayer::pageReadsOnlyTheMoviesFolder()
     QTemporaryDir root;
     QVERIFY(QDir(root.path()).mkdir(QStringLiteral("curso")));
     QFile::copy(m_movie, root.filePath(QStringLiteral("curso/leccion.swf")));
-    for (const QString &name : {QStringLiteral("curso/vecino.txt"), QStringLiteral("secreto.txt")}) {
+    for (const QString &name :
+         {QStringLiteral("curso/vecino.txt"), QStringLiteral("curso/roto.swf"), QStringLiteral("secreto.txt")}) {
         QFile file(root.filePath(name));
         QVERIFY(file.open(QIODevice::WriteOnly));
         file.write("contenido");
