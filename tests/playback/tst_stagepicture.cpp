@@ -314,19 +314,7 @@ void tst_StagePicture::lowQualityDrawsHardEdgesAndTheOthersSmoothOnes()
 
 void tst_StagePicture::aBitmapThatCannotBeDecodedReportsAFailure()
 {
-    swftest::SwfWriter movie = newMovie();
-    swf::DefineBitsLossless bitmap;
-    bitmap.id = 1;
-    bitmap.format = swf::LosslessFormat::Rgb32;
-    bitmap.width = 8;
-    bitmap.height = 8;
-    swftest::ByteWriter body;
-    body.u16(1).u8(5).u16(8).u16(8).bytes(QByteArray("not zlib at all"));
-    movie.tag(swf::TagCode::DefineBitsLossless, body.data());
-    movie.defineShape(bitmapTile(2, 1, {8, 8}));
-    movie.showFrame();
-    movie.placeObject(place(1, 2, {10, 10})).showFrame();
-    const auto loaded = load(movie.movie());
+    const auto loaded = load(undecodableBitmapMovie());
     QVERIFY(loaded);
 
     playback::Player player(loaded);
