@@ -180,6 +180,8 @@ void TimelineRunner::queueActions(TimelineState &timeline, int frame)
 // no actions and place nothing that they remove again.
 void TimelineRunner::gotoFrame(TimelineState &timeline, int frame)
 {
+    // Beyond the last frame a goto lands on the last one without running its actions.
+    const bool beyondTheEnd = frame > timeline.data->frameCount();
     frame = std::clamp(frame, 1, timeline.data->frameCount());
     const bool rewind = frame <= timeline.currentFrame;
     const int from = rewind ? 0 : timeline.currentFrame;
@@ -242,7 +244,8 @@ void TimelineRunner::gotoFrame(TimelineState &timeline, int frame)
             applyFields(existing->second, placement);
         }
     }
-    queueActions(timeline, frame);
+    if (!beyondTheEnd)
+        queueActions(timeline, frame);
 }
 
 void TimelineRunner::runActions()
