@@ -120,9 +120,10 @@ void measure(const char *name, const QByteArray &file, int runs)
     const double recordsMs = medianMs(runs, [&] { swftest::decodeEverything(swf::parseMovie(file).value(), false); });
     const double pixelsMs = medianMs(runs, [&] { swftest::decodeEverything(swf::parseMovie(file).value(), true); });
     std::printf("%-34s %6.2f MB file %6.2f MB data %6d tags %6d actions | inflate only %7.2f | parse %7.2f | "
-                "+ records %7.2f | + pixels %7.2f ms | goal %.0f ms: %s\n",
+                "+ records %7.2f | + pixels (%.0f MB) %7.2f ms | goal %.0f ms: %s\n",
                 name, file.size() / 1e6, probe->data.size() / 1e6, census.tags, census.actionRecords, inflateMs,
-                parseMs, recordsMs, pixelsMs, goalMs, recordsMs <= goalMs ? "met" : "MISSED");
+                parseMs, recordsMs, census.inflatedBytes / 1e6, pixelsMs, goalMs,
+                recordsMs <= goalMs ? "met" : "MISSED");
 }
 
 } // namespace

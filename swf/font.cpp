@@ -86,8 +86,9 @@ Result<DefineFontInfo> decodeDefineFontInfo(const Tag &tag)
     info.name = reader.string(reader.u8());
     const quint8 flags = reader.u8();
     info.smallText = flags & 0x20;
-    info.shiftJis = flags & 0x10;
-    info.ansi = flags & 0x08;
+    // Read as Ruffle reads them: the reverse of what the format's documentation says.
+    info.ansi = flags & 0x10;
+    info.shiftJis = flags & 0x08;
     info.italic = flags & 0x04;
     info.bold = flags & 0x02;
     info.wideCodes = flags & 0x01;

@@ -270,6 +270,16 @@ private slots:
         QCOMPARE(movie.error().code, swf::ErrorCode::TooLarge);
     }
 
+    void lzmaDictionaryClaimDoesNotSetTheMemory()
+    {
+        // The 5 property bytes end with the dictionary size: claim 4 GiB for a movie of a few hundred bytes.
+        QByteArray file = swffixtures::recording(Compression::Lzma);
+        file.replace(13, 4, QByteArray(4, '\xff'));
+        const swf::Result<swf::Movie> movie = swf::parseMovie(file);
+        QVERIFY(movie.ok());
+        QCOMPARE(movie->frameCount(), 2);
+    }
+
     void losslessBitmapInflatesToItsOwnSizeOnly()
     {
         swf::DefineBitsLossless bitmap;
