@@ -31,10 +31,6 @@ void loadAll(render::CharacterLibrary &library, const std::vector<swf::Tag> &tag
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
     const QByteArray file = QByteArray::fromRawData(reinterpret_cast<const char *>(data), qsizetype(size));
-    // The container is the format layer's target; here only the records behind it matter, and
-    // LZMA's own memory use would hide what this target looks for.
-    if (file.startsWith("ZWS"))
-        return 0;
     swf::ParseLimits limits;
     limits.maxUncompressedSize = 16 * 1024 * 1024;
     const swf::Result<swf::Movie> movie = swf::parseMovie(file, limits);

@@ -1,5 +1,7 @@
 #include "render/fillpainter.h"
 
+#include "render/bitmapdecoder.h"
+
 #include <QLinearGradient>
 #include <QRadialGradient>
 
@@ -183,7 +185,10 @@ std::optional<QBrush> FillPainter::bitmapBrush(const Fill &fill, const QRectF &a
                          beyond(inBitmap.bottom() - image.height()));
         if (resampled)
             margins += QMargins(1, 1, 1, 1);
-        if (!margins.isNull()) {
+        const qint64 extendedWidth = qint64(image.width()) + margins.left() + margins.right();
+        const qint64 extendedHeight = qint64(image.height()) + margins.top() + margins.bottom();
+        // Past the size of the largest bitmap, the fill repeats instead.
+        if (!margins.isNull() && extendedWidth * extendedHeight <= maxBitmapPixels) {
             image = m_bitmaps.extended(fill.bitmapId, m_colors, margins);
             matrix = QTransform::fromTranslate(-margins.left(), -margins.top()) * fill.matrix;
         }

@@ -8,10 +8,7 @@ bool outsideClip(const QPainter &painter, const QRectF &deviceBounds)
 {
     if (deviceBounds.isEmpty())
         return true;
-    if (!painter.hasClipping())
-        return false;
-    // A pixel of slack: hairlines are drawn a pixel wide whatever the bounds say.
-    return !painter.transform().mapRect(painter.clipBoundingRect()).intersects(deviceBounds.adjusted(-1, -1, 1, 1));
+    return painter.hasClipping() && !painter.transform().mapRect(painter.clipBoundingRect()).intersects(deviceBounds);
 }
 
 void unite(QPainterPath &result, const QPainterPath &path) { result = result.isEmpty() ? path : result.united(path); }
@@ -28,8 +25,7 @@ void Painter::draw(QPainter &painter, quint16 id, const QTransform &world, const
 {
     if (colors.hidesEverything())
         return;
-    const QRectF bounds = m_library.bounds(id, ratio);
-    if (outsideClip(painter, world.mapRect(bounds)))
+    if (outsideClip(painter, deviceBounds(id, world, ratio)))
         return;
     painter.save();
     FillPainter fills(painter, m_library.bitmaps(), colors, m_quality, m_stagePixelsPerTwip);
@@ -47,6 +43,15 @@ void Painter::draw(QPainter &painter, quint16 id, const QTransform &world, const
             fills.fillSolid(run.color, run.path);
     }
     painter.restore();
+}
+
+QRectF Painter::deviceBounds(quint16 id, const QTransform &world, quint16 ratio)
+{
+    const QRectF bounds = m_library.bounds(id, ratio);
+    if (bounds.isEmpty())
+        return {};
+    // A pixel of slack: hairlines and anti-aliased edges reach past the outline.
+    return world.mapRect(bounds).adjusted(-1, -1, 1, 1);
 }
 
 QPainterPath Painter::clipPath(quint16 id, const QTransform &world, quint16 ratio)

@@ -31,6 +31,9 @@ public:
     void draw(QPainter &painter, quint16 id, const QTransform &world, const ColorTransform &colors = {},
               quint16 ratio = 0);
 
+    // Where a draw of the character can touch, in device pixels: for dirty rectangles.
+    QRectF deviceBounds(quint16 id, const QTransform &world, quint16 ratio = 0);
+
     // The union of the character's filled areas in device pixels, to clip the objects it masks.
     QPainterPath clipPath(quint16 id, const QTransform &world, quint16 ratio = 0);
 

@@ -97,7 +97,8 @@ void ShapeBuilder::endLayer()
         if (m_contours[i].isEmpty())
             continue;
         QPainterPath path = m_contours[i].closedContours(m_fillRule);
-        if (path.isEmpty())
+        // Edges that only go out and back enclose nothing.
+        if (path.isEmpty() || path.boundingRect().isEmpty())
             continue;
         m_graphic.bounds |= path.boundingRect();
         const auto shared = m_sharedEdges.find(i);

@@ -467,6 +467,55 @@ private slots:
         QCOMPARE(opaqueRowsAt(image, 20), rows);
     }
 
+    void capsEndLinesAsAsked_data()
+    {
+        QTest::addColumn<int>("cap");
+        QTest::addColumn<bool>("beyondTheEnd");
+        QTest::newRow("none") << int(swf::CapStyle::None) << false;
+        QTest::newRow("square") << int(swf::CapStyle::Square) << true;
+        QTest::newRow("round") << int(swf::CapStyle::Round) << true;
+    }
+    void capsEndLinesAsAsked()
+    {
+        QFETCH(int, cap);
+        QFETCH(bool, beyondTheEnd);
+        swf::LineStyle line;
+        line.width = 120;
+        line.startCap = line.endCap = swf::CapStyle(cap);
+        render::CharacterLibrary library;
+        library.addShape(fixtures::shape(
+            1, {}, {styleChange(swf::Point{200, 200}, std::nullopt, std::nullopt, 1), swf::StraightEdge{400, 0}},
+            {line}));
+
+        const QImage image = draw(library, 1, {40, 20}, pixels());
+
+        QCOMPARE(qAlpha(image.pixel(25, 10)), 255);
+        QCOMPARE(qAlpha(image.pixel(31, 10)) == 255, beyondTheEnd);
+    }
+
+    void morphLinesChangeWidthAndColour()
+    {
+        swf::DefineMorphShape morph;
+        morph.id = 2;
+        swf::MorphLineStyle line;
+        line.startWidth = 40;
+        line.endWidth = 200;
+        line.startColor = {255, 0, 0, 255};
+        line.endColor = {0, 0, 255, 255};
+        morph.lines = {line};
+        morph.startShape.records = {styleChange(swf::Point{0, 400}, std::nullopt, std::nullopt, 1),
+                                    swf::StraightEdge{800, 0}};
+        morph.endShape.records = {styleChange(swf::Point{0, 400}, std::nullopt, std::nullopt),
+                                  swf::StraightEdge{800, 0}};
+        render::CharacterLibrary library;
+        library.addMorphShape(morph);
+
+        const QImage image = draw(library, 2, {40, 40}, pixels(), {}, 32768);
+
+        QCOMPARE(opaqueRowsAt(image, 20), 6); // 120 twips
+        QVERIFY(near(image.pixel(20, 20), qRgb(128, 0, 128), 1));
+    }
+
     void strokesCanBeFilledWithAFillStyle()
     {
         swf::LineStyle line;
@@ -481,6 +530,26 @@ private slots:
 
         QVERIFY(near(image.pixel(2, 10), qRgb(250, 0, 5), 6));
         QVERIFY(near(image.pixel(97, 10), qRgb(5, 0, 250), 6));
+    }
+
+    // One recorder writes shape bounds with too few bits, so they wrap to the far side of the stage.
+    void shapesAreDrawnWhereTheirEdgesAreWhateverBoundsTheyDeclare()
+    {
+        render::CharacterLibrary library;
+        swf::DefineShape shape =
+            fixtures::shape(1, {fixtures::solidFill({0, 90, 0, 255})}, fixtures::rectangle(33380, 200, 200, 200, 1));
+        shape.bounds = {-32256, -32056, 200, 400};
+        library.addShape(shape);
+        QImage image = canvas(20, 20);
+        QPainter painter(&image);
+        painter.setClipRect(0, 0, 20, 20);
+
+        render::Painter(library).draw(painter, 1, pixels(-1659, 0));
+        painter.end();
+
+        QCOMPARE(library.bounds(1), QRectF(33380, 200, 200, 200));
+        QCOMPARE(render::Painter(library).deviceBounds(1, pixels(-1659, 0)), QRectF(9, 9, 12, 12));
+        QCOMPARE(image.pixel(15, 15), qRgb(0, 90, 0));
     }
 
     void badCharactersDrawNothing_data()

@@ -90,6 +90,9 @@ private slots:
             << concat({fixtures::rectangle(0, 0, 200, 100, 1),
                        {styleChange(swf::Point{100, 0}, 1, 1), swf::StraightEdge{0, 100}}})
             << 1 << 1 << Probes{{{50, 50}, 0}, {{150, 50}, 0}};
+        QTest::newRow("out and back along one line")
+            << Records{styleChange(swf::Point{0, 0}, 0, 1), swf::StraightEdge{0, 100}, swf::StraightEdge{0, -100}} << 1
+            << 0 << Probes{};
         QTest::newRow("edges that never close")
             << Records{styleChange(swf::Point{0, 0}, 0, 1), swf::StraightEdge{100, 0}, swf::StraightEdge{0, 100}} << 1
             << 0 << Probes{{{90, 10}, -1}};
