@@ -29,7 +29,10 @@ QString Characters::define(const swf::Tag &tag, std::optional<quint16> &id)
     return {};
 }
 
-QRectF Characters::bounds(quint16 id, quint16 ratio) const { return m_library->bounds(id, ratio); }
+QRectF Characters::deviceBounds(quint16 id, const QTransform &world, quint16 ratio) const
+{
+    return m_painter->deviceBounds(id, world, ratio);
+}
 
 QString Characters::damagedBitmap(quint16 id) const
 {

@@ -36,8 +36,9 @@ public:
     // the character defined, none for the JPEG tables that bitmaps share.
     QString define(const swf::Tag &tag, std::optional<quint16> &id);
 
-    // In the character's own twips; empty for characters that draw nothing.
-    QRectF bounds(quint16 id, quint16 ratio) const;
+    // Where drawing the character with `world` can touch, in the painter's pixels; empty for
+    // characters that draw nothing.
+    QRectF deviceBounds(quint16 id, const QTransform &world, quint16 ratio) const;
     // `world` maps the character's twips to the painter's pixels; `stagePixelsPerTwip` is the stage's
     // scale, which non-scaling strokes keep. Empty on success, else why the character could not be
     // drawn (damaged data found only now).

@@ -25,12 +25,12 @@ LoadResult Movie::load(const QByteArray &bytes)
     }
 
     std::shared_ptr<Movie> movie(new Movie);
-    movie->m_file = std::move(file).value();
+    movie->m_header = file->header;
     movie->m_characters = std::make_unique<Characters>();
     Characters &characters = *movie->m_characters;
     MovieBuilder builder(
         [&characters](const swf::Tag &tag, std::optional<quint16> &id) { return characters.define(tag, id); });
-    builder.build(movie->m_file.tags, movie->m_root);
+    builder.build(file->tags, movie->m_root);
     if (builder.failed()) {
         result.error = builder.error();
         return result;
@@ -44,7 +44,7 @@ LoadResult Movie::load(const QByteArray &bytes)
 
 QRectF Movie::stageRect() const
 {
-    const swf::Rect &stage = m_file.header.stage;
+    const swf::Rect &stage = m_header.stage;
     return QRectF(stage.xMin, stage.yMin, stage.width(), stage.height());
 }
 
@@ -54,7 +54,7 @@ QSize Movie::stageSize() const
     return QSize(std::max(1, qRound(stage.width() / 20)), std::max(1, qRound(stage.height() / 20)));
 }
 
-double Movie::frameRate() const { return m_file.header.frameRate(); }
+double Movie::frameRate() const { return m_header.frameRate(); }
 
 int Movie::frameCount() const { return m_root.frameCount(); }
 

@@ -47,7 +47,7 @@ public:
 private:
     Movie() = default;
 
-    swf::Movie m_file; // the tags' bytes, which the characters may still point into
+    swf::Header m_header; // the drawing layer keeps copies of what it needs of the tags
     TimelineData m_root;
     std::map<quint16, TimelineData> m_sprites;
     std::unique_ptr<Characters> m_characters;

@@ -10,8 +10,8 @@ namespace playback {
 
 namespace {
 
-// Anti-aliased edges and strokes spill a little past the bounds the movie gives.
-constexpr int boundsMargin = 2;
+// Clip paths are drawn aliased; a pixel around their bounds covers the rounding.
+constexpr int maskMargin = 1;
 
 QTransform toTransform(const swf::Matrix &m)
 {
@@ -69,8 +69,8 @@ void StagePainter::collect(const TimelineState &timeline, Context &context, Draw
             Mask mask;
             mask.path = context.path;
             collectMask(object, transform, mask.clip);
-            mask.bounds = mask.clip.boundingRect().toAlignedRect().adjusted(-boundsMargin, -boundsMargin, boundsMargin,
-                                                                            boundsMargin);
+            mask.bounds =
+                mask.clip.boundingRect().toAlignedRect().adjusted(-maskMargin, -maskMargin, maskMargin, maskMargin);
             list.masks.push_back(std::move(mask));
             levelMasks.push_back({int(list.masks.size()) - 1, object.clipDepth});
         } else if (object.timeline) {
@@ -84,13 +84,10 @@ void StagePainter::collect(const TimelineState &timeline, Context &context, Draw
             item.colors = toColors(object.colorTransform).then(context.colors);
             item.ratio = object.ratio;
             item.masks = context.masks;
-            const QRectF local = m_movie.characters().bounds(object.characterId, object.ratio);
-            // A horizontal or vertical hairline has bounds of no height or width, yet draws.
-            if (!local.isNull()) {
-                item.bounds = transform.mapRect(local).toAlignedRect().adjusted(-boundsMargin, -boundsMargin,
-                                                                                boundsMargin, boundsMargin);
+            item.bounds =
+                m_movie.characters().deviceBounds(object.characterId, transform, object.ratio).toAlignedRect();
+            if (!item.bounds.isEmpty())
                 list.items.push_back(std::move(item));
-            }
         }
         context.path.pop_back();
     }

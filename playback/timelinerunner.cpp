@@ -186,6 +186,8 @@ void TimelineRunner::gotoRootFrame(StageState &stage, int frame)
 
 void TimelineRunner::gotoFrame(TimelineState &timeline, int frame)
 {
+    // Beyond the last frame a goto lands on the last one without running its actions.
+    const bool beyondTheEnd = frame > timeline.data->frameCount();
     frame = std::clamp(frame, 1, timeline.data->frameCount());
     const bool rewind = frame <= timeline.currentFrame;
     const int from = rewind ? 0 : timeline.currentFrame;
@@ -248,7 +250,8 @@ void TimelineRunner::gotoFrame(TimelineState &timeline, int frame)
             applyFields(existing->second, placement);
         }
     }
-    queueActions(timeline, frame);
+    if (!beyondTheEnd)
+        queueActions(timeline, frame);
 }
 
 void TimelineRunner::runActions()

@@ -112,6 +112,18 @@ swf::PlaceObject replace(quint16 depth, quint16 characterId)
     return place;
 }
 
+QByteArray undecodableBitmapMovie()
+{
+    swftest::SwfWriter movie = newMovie();
+    swftest::ByteWriter body;
+    body.u16(1).u8(5).u16(8).u16(8).bytes(QByteArray("not zlib at all"));
+    movie.tag(swf::TagCode::DefineBitsLossless, body.data());
+    movie.defineShape(bitmapTile(2, 1, {8, 8}));
+    movie.showFrame();
+    movie.placeObject(place(1, 2, {10, 10})).showFrame();
+    return movie.movie();
+}
+
 std::shared_ptr<const playback::Movie> load(const QByteArray &bytes)
 {
     const playback::LoadResult loaded = playback::Movie::load(bytes);

@@ -30,6 +30,10 @@ swf::PlaceObject place(quint16 depth, quint16 characterId, QPoint pixels = {});
 swf::PlaceObject move(quint16 depth, QPoint pixels);
 swf::PlaceObject replace(quint16 depth, quint16 characterId);
 
+// A shape filled with a bitmap whose data cannot be inflated, placed in the second frame: the engine
+// finds out only when it draws it.
+QByteArray undecodableBitmapMovie();
+
 std::shared_ptr<const playback::Movie> load(const QByteArray &bytes);
 // The picture of a player's current frame at the stage size, painted afresh.
 QImage picture(playback::Player &player, QSize size = stage);

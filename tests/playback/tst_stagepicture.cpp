@@ -91,6 +91,7 @@ class tst_StagePicture : public QObject
 private slots:
     void seekingShowsTheFrameThatPlayingShows_data();
     void seekingShowsTheFrameThatPlayingShows();
+    void seekingFarIntoAnEndlessLoopShowsWhatPlayingShows();
     void repaintingWhatChangedEqualsRepaintingEverything_data();
     void repaintingWhatChangedEqualsRepaintingEverything();
     void aSmallChangeRepaintsASmallRegion();
@@ -133,6 +134,30 @@ void tst_StagePicture::seekingShowsTheFrameThatPlayingShows()
             QFAIL(qPrintable(QStringLiteral("frame %1 differs").arg(frame)));
     }
     QCOMPARE(freshPicture(movie, 150, size), played[149]);
+}
+
+void tst_StagePicture::seekingFarIntoAnEndlessLoopShowsWhatPlayingShows()
+{
+    // Far enough for the player to thin out its snapshots more than once.
+    const auto movie = load(busyMovie());
+    QVERIFY(movie);
+    const std::vector<int> checked{20000, 9001, 16385, 3, 12345, 19999};
+    std::map<int, QImage> played;
+    playback::Player sequential(movie);
+    for (int frame = 2; frame <= 20000; ++frame) {
+        sequential.advance();
+        if (std::find(checked.begin(), checked.end(), frame) != checked.end())
+            played[frame] = picture(sequential);
+    }
+    played[3] = freshPicture(movie, 3, stage);
+
+    playback::Player seeking(movie);
+    for (int frame : checked) {
+        seeking.gotoFrame(frame);
+        QCOMPARE(seeking.framesShown(), frame);
+        if (picture(seeking) != played[frame])
+            QFAIL(qPrintable(QStringLiteral("frame %1 differs").arg(frame)));
+    }
 }
 
 void tst_StagePicture::repaintingWhatChangedEqualsRepaintingEverything_data()
@@ -289,19 +314,7 @@ void tst_StagePicture::lowQualityDrawsHardEdgesAndTheOthersSmoothOnes()
 
 void tst_StagePicture::aBitmapThatCannotBeDecodedReportsAFailure()
 {
-    swftest::SwfWriter movie = newMovie();
-    swf::DefineBitsLossless bitmap;
-    bitmap.id = 1;
-    bitmap.format = swf::LosslessFormat::Rgb32;
-    bitmap.width = 8;
-    bitmap.height = 8;
-    swftest::ByteWriter body;
-    body.u16(1).u8(5).u16(8).u16(8).bytes(QByteArray("not zlib at all"));
-    movie.tag(swf::TagCode::DefineBitsLossless, body.data());
-    movie.defineShape(bitmapTile(2, 1, {8, 8}));
-    movie.showFrame();
-    movie.placeObject(place(1, 2, {10, 10})).showFrame();
-    const auto loaded = load(movie.movie());
+    const auto loaded = load(undecodableBitmapMovie());
     QVERIFY(loaded);
 
     playback::Player player(loaded);

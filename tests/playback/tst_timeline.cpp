@@ -233,6 +233,14 @@ void tst_Timeline::frameActions_data()
         << threeColours(1, ActionWriter().stop().play().end().data()) << 2 << 2 << true;
     QTest::newRow("gotoFrame jumps back and stops")
         << threeColours(3, ActionWriter().gotoFrame(0).end().data()) << 5 << 1 << false;
+    {
+        swftest::SwfWriter movie = withShapes();
+        movie.placeObject(place(1, 1, {30, 20})).doAction(ActionWriter().gotoFrame(99).end().data()).showFrame();
+        movie.placeObject(replace(1, 2)).showFrame();
+        movie.placeObject(replace(1, 3)).doAction(ActionWriter().play().end().data()).showFrame();
+        QTest::newRow("gotoFrame beyond the end lands on the last frame without its actions")
+            << movie.movie() << 2 << 3 << false;
+    }
     QTest::newRow("gotoFrame at the frame itself stops there")
         << threeColours(2, ActionWriter().gotoFrame(1).end().data()) << 4 << 2 << false;
     QTest::newRow("gotoLabel finds the label whatever its case")

@@ -80,6 +80,7 @@ void tst_SwfFrames::initTestCase()
     QVERIFY(write(m_dir.filePath(QStringLiteral("square.swf")), movingSquare()));
     QVERIFY(write(m_dir.filePath(QStringLiteral("sound.swf")), withSound()));
     QVERIFY(write(m_dir.filePath(QStringLiteral("not-a-folder")), "x"));
+    QVERIFY(write(m_dir.filePath(QStringLiteral("damaged.swf")), undecodableBitmapMovie()));
 }
 
 void tst_SwfFrames::exitCodes_data()
@@ -108,6 +109,9 @@ void tst_SwfFrames::exitCodes_data()
     QTest::newRow("ruffle refuses what is no movie")
         << QStringList{"--engine", "ruffle", "{dir}/not-a-folder", out, "1"} << 1 << "swfframes: ";
     QTest::newRow("auto picks native") << QStringList{square, out, "1"} << 0 << "";
+    QTest::newRow("native fails on a bitmap it cannot decode")
+        << QStringList{"--engine", "native", "{dir}/damaged.swf", out, "2"} << 1 << "bitmap 1";
+    QTest::newRow("auto hands a native failure to ruffle") << QStringList{"{dir}/damaged.swf", out, "2"} << 0 << "";
     QTest::newRow("trace prints nothing without a script engine")
         << QStringList{"--trace", "--engine", "native", square, out, "2"} << 0 << "";
 }

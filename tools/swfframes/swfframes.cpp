@@ -61,11 +61,21 @@ int run(const QStringList &arguments, QTextStream &out, QTextStream &err)
     job.frames.erase(std::unique(job.frames.begin(), job.frames.end()), job.frames.end());
     job.outDir = options.outDir;
 
-    const std::unique_ptr<FrameRenderer> renderer = rendererFor(chosenEngine(options.engine, job.movie));
+    // As the player does, auto hands a movie the native engine fails on halfway to Ruffle.
+    Engine engine = chosenEngine(options.engine, job.movie);
     QString traceText;
-    QTextStream trace(&traceText);
     QStringList problems;
-    const RenderOutcome outcome = renderer->render(job, trace, problems);
+    RenderOutcome outcome = RenderOutcome::Refused;
+    for (;;) {
+        const std::unique_ptr<FrameRenderer> renderer = rendererFor(engine);
+        traceText.clear();
+        problems.clear();
+        QTextStream trace(&traceText);
+        outcome = renderer->render(job, trace, problems);
+        if (outcome != RenderOutcome::Refused || options.engine != Engine::Auto || engine != Engine::Native)
+            break;
+        engine = Engine::Ruffle;
+    }
     for (const QString &problem : problems)
         err << "swfframes: " << problem << Qt::endl;
     if (options.trace)
