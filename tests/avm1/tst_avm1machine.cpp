@@ -1,6 +1,7 @@
 #include "avm1/actions.h"
 #include "avm1/decoder.h"
 #include "avm1/machine.h"
+#include "avm1/timelinemethods.h"
 #include "tests/support/actionassembler.h"
 #include "tests/support/fakeavm1host.h"
 
@@ -57,6 +58,7 @@ private slots:
     void functionsSurviveGarbageCollection();
     void removedClipAddressesNothing();
     void hostCallsScriptHandlers();
+    void timelineMethodsDriveTheClip();
     void functionsRunAtTheVersionTheyWereDefinedIn();
     void garbageIsCollectedWithoutTheHostAsking();
 };
@@ -606,6 +608,27 @@ void tst_Avm1Machine::hostCallsScriptHandlers()
     QCOMPARE(result.string(), QStringLiteral("done"));
     QCOMPARE(movie.machine.callMethod(movie.machine.clipObject(movie.child), QStringLiteral("onUnload"), {}),
              Status::Completed);
+}
+
+void tst_Avm1Machine::timelineMethodsDriveTheClip()
+{
+    Movie movie;
+    avm1::Object *prototype = movie.machine.newObject();
+    movie.machine.keepAlive(prototype);
+    avm1::installTimelineMethods(movie.machine, prototype);
+    movie.host.setClipPrototype(prototype);
+    movie.host.root()->labels()[QStringLiteral("end")] = 8;
+    QCOMPARE(movie.run(R"(push 3, 1; push "child"; getvariable; push "gotoAndStop"; callmethod; pop
+        push "child", 4; getproperty; trace
+        push "end", 1, "this"; getvariable; push "gotoAndPlay"; callmethod; pop; push "_currentframe"; getvariable; trace
+        push 0, "this"; getvariable; push "prevFrame"; callmethod; pop; push "_currentframe"; getvariable; trace
+        push 0, "this"; getvariable; push "stop"; callmethod; pop
+        push 0, "this"; getvariable; push "getBytesLoaded"; callmethod; trace
+        push 0, "this"; getvariable; push "getBytesTotal"; callmethod; trace)"),
+             Status::Completed);
+    QCOMPARE(movie.host.output().join(QLatin1Char(' ')), QStringLiteral("3 9 8 1000 1000"));
+    QVERIFY(!movie.host.root()->playing());
+    QVERIFY(!movie.child->playing());
 }
 
 void tst_Avm1Machine::functionsRunAtTheVersionTheyWereDefinedIn()
