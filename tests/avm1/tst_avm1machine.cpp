@@ -54,6 +54,8 @@ private slots:
     void theKnownActionsAreExactlyThoseTheMachineRuns();
     void scanFindsUnknownActionsInsideFunctions();
     void intervalsFollowTheHostClock();
+    void intervalsCanCallAMethod();
+    void timerReadsTheHostClock();
     void hostInstalledFunctionsAreCallable();
     void functionsSurviveGarbageCollection();
     void removedClipAddressesNothing();
@@ -283,6 +285,12 @@ void tst_Avm1Machine::programPrintsWhatFlashPrints_data()
         push "o"; getvariable; push "x", 2; setmember
         push "o"; getvariable; push "x"; getmember; trace)",
            "x:1>2\n20");
+    addRow("unwatch stops the callback", 8, R"(push "o", 0; initobject; setvariable
+        function w(p, o, n) { push "seen"; trace; push "n"; getvariable; return }
+        push "w"; getvariable; push "x", 2; push "o"; getvariable; push "watch"; callmethod; pop
+        push "x", 1; push "o"; getvariable; push "unwatch"; callmethod; trace
+        push "o"; getvariable; push "x", 3; setmember; push "o"; getvariable; push "x"; getmember; trace)",
+           "true\n3");
     addRow("ASSetPropFlags hides from for..in", 8, R"(push "o", "a", 1, "b", 2, 2; initobject; setvariable
         push 0, 1, "b"; push "o"; getvariable; push 4, "ASSetPropFlags"; callfunction; pop
         push "o"; getvariable; enumerate2
@@ -310,6 +318,15 @@ void tst_Avm1Machine::programPrintsWhatFlashPrints_data()
         push 66, 65, 2; push "String"; getvariable; push "fromCharCode"; callmethod; trace
         push -3, 1; push "s"; getvariable; push "slice"; callmethod; trace)",
            "HELLO WORLD\nello \n7\nHello-World\n11\nAB\nrld");
+    addRow("more string methods", 8, R"(push "s", "Hello"; setvariable
+        push 1, 1; push "s"; getvariable; push "charAt"; callmethod; trace
+        push 1, 1; push "s"; getvariable; push "charCodeAt"; callmethod; trace
+        push 9, 1; push "s"; getvariable; push "charCodeAt"; callmethod; trace
+        push "l", 1; push "s"; getvariable; push "indexOf"; callmethod; trace
+        push 1, 4, 2; push "s"; getvariable; push "substring"; callmethod; trace
+        push 0; push "s"; getvariable; push "toLowerCase"; callmethod; trace
+        push "!", 2, 2; push "s"; getvariable; push "concat"; callmethod; trace)",
+           "e\n101\nNaN\n2\nell\nhello\nHello2!");
     addRow("array methods", 8, R"(push "a", 4, 3, 2, 1, 4; initarray; setvariable
         push 2, 1, 2; push "a"; getvariable; push "splice"; callmethod; trace
         push "a"; getvariable; trace
@@ -550,6 +567,26 @@ void tst_Avm1Machine::intervalsFollowTheHostClock()
     movie.machine.tick(500);
     QCOMPARE(movie.host.output().count(QStringLiteral("tick")), 2);
     QCOMPARE(movie.host.output().count(QStringLiteral("once")), 1);
+}
+
+void tst_Avm1Machine::intervalsCanCallAMethod()
+{
+    Movie movie;
+    QCOMPARE(movie.run(R"(push "o", "name", "o", 1; initobject; setvariable
+        push "o"; getvariable; push "beat"; function (n) { push "this"; getvariable; push "name"; getmember; push "n"; getvariable; add2; trace }; setmember
+        push 7, 10, "beat"; push "o"; getvariable; push 4, "setInterval"; callfunction; pop)"),
+             Status::Completed);
+    movie.machine.tick(10);
+    movie.machine.tick(10);
+    QCOMPARE(movie.host.output(), (QStringList{QStringLiteral("o7"), QStringLiteral("o7")}));
+}
+
+void tst_Avm1Machine::timerReadsTheHostClock()
+{
+    Movie movie;
+    movie.host.setTime(1234.75);
+    QCOMPARE(movie.run(R"(push 0, "getTimer"; callfunction; trace; gettime; trace)"), Status::Completed);
+    QCOMPARE(movie.host.output(), (QStringList{QStringLiteral("1234"), QStringLiteral("1234")}));
 }
 
 void tst_Avm1Machine::hostInstalledFunctionsAreCallable()
