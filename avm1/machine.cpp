@@ -527,7 +527,7 @@ Value Machine::getClipMember(ClipObject *object, const QString &name, bool *foun
         return clipProperty(clip, property);
     }
     if (name.startsWith(QLatin1Char('_'))) {
-        if (DisplayObject *special = childOrSpecial(clip, name); special && special != clip) {
+        if (DisplayObject *special = childOrSpecial(clip, name)) {
             *found = true;
             return clipObject(special);
         }
