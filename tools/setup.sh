@@ -11,6 +11,7 @@ packages=(
   qt6-svg-dev qt6-tools-dev qt6-tools-dev-tools qt6-l10n-tools
   libgl-dev libxkbcommon-dev
   xvfb xauth openbox xdotool x11-utils imagemagick
+  clang libclang-rt-14-dev
   ffmpeg espeak-ng
   fonts-wine fonts-liberation fonts-dejavu-core
 )
