@@ -93,6 +93,10 @@ void tst_Avm1Machine::programPrintsWhatFlashPrints_data()
     addRow("names ignore case before SWF 7", 6, "push \"Foo\", 1; setvariable; push \"foo\"; getvariable; trace", "1");
     addRow("names keep case from SWF 7", 7, "push \"Foo\", 1; setvariable; push \"foo\"; getvariable; trace",
            "undefined");
+    addRow("text before SWF 6 is Windows-1252", 5, R"(bytes 96 05 00 00 80 93 f1 00; trace
+        bytes 96 05 00 00 80 93 f1 00; push 1, "escape"; callfunction; trace)",
+           "€“ñ\n%80%93%F1");
+    addRow("text from SWF 6 is UTF-8", 6, R"(bytes 96 05 00 00 e2 82 ac 00; trace)", "€");
     addRow("SWF 4 comparisons give 1 and 0", 4, "push 1, 2; less; trace; push 1, 2; equals; trace", "1\n0");
     addRow("SWF 5 comparisons give booleans", 5, "push 1, 2; less2; trace", "true");
     addRow("hex text is a number from SWF 6", 6, "push \"0x1A\"; tonumber; trace", "26");
