@@ -407,6 +407,9 @@ void tst_Avm1Machine::programPrintsWhatFlashPrints_data()
         push "child"; getvariable; push "inner"; getmember; push "_parent"; getmember; push "v"; getmember; trace
         push "_root"; getvariable; push "_root"; getmember; targetpath; trace)",
            "3\n3\n_level0.child.inner\n/child\n3\n_level0");
+    addRow("slash paths in SWF 4", 4, R"(push "/child/inner:w", 4; setvariable; push "child/inner:w"; getvariable; trace
+        push "/:top", "t"; setvariable; push "top"; getvariable; trace)",
+           "4\nt");
     addRow("relative paths from a child", 8, R"(push "../:w", 8; setvariable; push "_root.w"; getvariable; trace)",
            "8");
     addRow("display properties by name and index", 8, R"(push "child", 0, 50; setproperty
