@@ -621,9 +621,9 @@ bool Interpreter::step(const Action &action, qsizetype &next, Outcome &outcome, 
     case ActionCode::GetMember: {
         const Value name = pop();
         const Value object = pop();
-        if (ArrayObject *array = static_cast<ArrayObject *>(object.object());
-            array && array->kind() == Object::Kind::Array && name.isNumber() && name.number() >= 0 &&
-            name.number() < array->dense().size() && name.number() == std::trunc(name.number())) {
+        if (ArrayObject *array = asArray(object.object()); array && name.isNumber() && name.number() >= 0 &&
+                                                           name.number() < array->dense().size() &&
+                                                           name.number() == std::trunc(name.number())) {
             pushValue(array->dense()[size_t(name.number())]);
             break;
         }
