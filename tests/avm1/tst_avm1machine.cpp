@@ -507,6 +507,9 @@ void tst_Avm1Machine::badCodeStopsCleanly_data()
     addRow("a register beyond the four is ignored", 8, "push 1; store 200; push r:200; trace", "undefined");
     addRow("a constant beyond the pool is undefined", 8, "pool \"a\"; push c:5; trace", "undefined");
     addRow("calling a non-function gives undefined", 8, "push 0, \"nothing\"; callfunction; trace", "undefined");
+    addRow("new on something not a function gives undefined", 8,
+           "push 0; push 0; initobject; push undefined; newmethod; trace; push 0, \"nothing\"; newobject; trace",
+           "undefined\nundefined");
     addRow("popping an empty stack gives undefined", 8, "pop; pop; add2; trace", "NaN");
 }
 
