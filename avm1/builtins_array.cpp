@@ -9,11 +9,6 @@ namespace {
 
 enum SortFlag { CaseInsensitive = 1, Descending = 2, UniqueSort = 4, ReturnIndexedArray = 8, Numeric = 16 };
 
-ArrayObject *asArray(Object *object)
-{
-    return object && object->kind() == Object::Kind::Array ? static_cast<ArrayObject *>(object) : nullptr;
-}
-
 std::vector<Value> elementsOf(Machine &m, ArrayObject *array)
 {
     std::vector<Value> elements;

@@ -1,5 +1,6 @@
 #include "avm1/builtins.h"
 #include "avm1/machine.h"
+#include "avm1/text.h"
 
 #include <cmath>
 #include <limits>
@@ -8,7 +9,7 @@ namespace avm1::builtins {
 
 namespace {
 
-// AVM1's escape() keeps ASCII letters and digits only; every other byte of the UTF-8 (Latin-1 before SWF 6)
+// AVM1's escape() keeps ASCII letters and digits only; every other byte of the version's encoding
 // becomes %XX, unlike ECMAScript's, which keeps @*_+-./ too.
 bool keptByEscape(char16_t c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9'); }
 
@@ -17,7 +18,7 @@ Value escape(Machine &m, Object *, Arguments args)
     if (args.empty())
         return {};
     const QString text = m.toString(argument(args, 0));
-    const QByteArray bytes = m.swfVersion() >= 6 ? text.toUtf8() : text.toLatin1();
+    const QByteArray bytes = encodeSwfText(text, m.swfVersion());
     QString result;
     for (char byte : bytes) {
         const auto c = char16_t(quint8(byte));
@@ -53,7 +54,7 @@ Value unescape(Machine &m, Object *, Arguments args)
         } else
             bytes += text.mid(i, 1).toUtf8();
     }
-    return m.swfVersion() >= 6 ? QString::fromUtf8(bytes) : QString::fromLatin1(bytes);
+    return decodeSwfText(bytes.constData(), bytes.size(), m.swfVersion());
 }
 
 Value parseInteger(Machine &m, Object *, Arguments args)

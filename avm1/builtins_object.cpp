@@ -20,7 +20,7 @@ Value setPropertyFlags(Machine &m, Object *, Arguments args)
         return {};
     }
     QStringList list;
-    if (auto *array = static_cast<ArrayObject *>(names.object()); array && array->kind() == Object::Kind::Array) {
+    if (ArrayObject *array = asArray(names.object())) {
         for (quint32 i = 0; i < array->length() && m.chargeSteps(1); ++i)
             list << m.toString(array->element(i));
     } else
@@ -62,7 +62,7 @@ void installObject(Machine &machine)
                              if (!self)
                                  return false;
                              const QString name = m.toString(argument(args, 0));
-                             if (auto *array = static_cast<ArrayObject *>(self); self->kind() == Object::Kind::Array) {
+                             if (ArrayObject *array = asArray(self)) {
                                  quint32 index = 0;
                                  if (parseArrayIndex(name, &index) && index < array->dense().size())
                                      return true;
@@ -149,8 +149,7 @@ void installFunction(Machine &machine)
     });
     machine.defineMethod(prototype, QStringLiteral("apply"), [](Machine &m, Object *self, Arguments args) -> Value {
         std::vector<Value> list;
-        if (auto *array = static_cast<ArrayObject *>(argument(args, 1).object());
-            array && array->kind() == Object::Kind::Array) {
+        if (ArrayObject *array = asArray(argument(args, 1).object())) {
             if (!m.chargeSteps(array->length()))
                 return {};
             for (quint32 i = 0; i < array->length(); ++i)

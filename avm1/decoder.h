@@ -1,5 +1,7 @@
 #pragma once
 
+#include "avm1/text.h"
+
 #include <QByteArray>
 #include <QString>
 
@@ -106,7 +108,7 @@ public:
         std::memcpy(&value, &bits, sizeof value);
         return value;
     }
-    // A NUL-terminated string: UTF-8 from SWF 6, Latin-1 before.
+    // A NUL-terminated string in the version's encoding.
     QString string()
     {
         qsizetype stop = m_position;
@@ -120,7 +122,7 @@ public:
         const char *text = reinterpret_cast<const char *>(m_data + m_position);
         const qsizetype size = stop - m_position;
         m_position = stop + 1;
-        return m_swfVersion >= 6 ? QString::fromUtf8(text, size) : QString::fromLatin1(text, size);
+        return decodeSwfText(text, size, m_swfVersion);
     }
 
     void skipString()

@@ -50,8 +50,10 @@ public:
     // _levelN when this is a level, -1 otherwise.
     virtual int level() const { return -1; }
 
-    // Every property but _target and _name, which the machine derives from the names. Values arrive converted:
-    // numbers for the numeric ones, a Boolean for _visible and _focusrect, a string for _quality.
+    // The machine answers _target, _name, _currentframe, _totalframes and _framesloaded itself from the
+    // functions here; property() gives the others. setProperty gets _name too. Values arrive converted:
+    // numbers for the numeric ones (NaN never arrives), a Boolean for _visible and _focusrect, a string for
+    // _name and _quality; read-only ones never arrive.
     virtual Value property(ClipProperty property) const = 0;
     virtual void setProperty(ClipProperty property, const Value &value) = 0;
 

@@ -621,9 +621,9 @@ bool Interpreter::step(const Action &action, qsizetype &next, Outcome &outcome, 
     case ActionCode::GetMember: {
         const Value name = pop();
         const Value object = pop();
-        if (ArrayObject *array = static_cast<ArrayObject *>(object.object());
-            array && array->kind() == Object::Kind::Array && name.isNumber() && name.number() >= 0 &&
-            name.number() < array->dense().size() && name.number() == std::trunc(name.number())) {
+        if (ArrayObject *array = asArray(object.object()); array && name.isNumber() && name.number() >= 0 &&
+                                                           name.number() < array->dense().size() &&
+                                                           name.number() == std::trunc(name.number())) {
             pushValue(array->dense()[size_t(name.number())]);
             break;
         }
@@ -978,17 +978,14 @@ void Interpreter::defineFunction(const Action &action, qsizetype &next, qsizetyp
         defineLocal(name, function);
 }
 
-Value Interpreter::lookupInScopes(const QString &name, bool *found, Object **holder)
+Value Interpreter::lookupInScopes(const QString &name, bool *found)
 {
     for (Scope *scope = m_scope.get(); scope; scope = scope->parent.get()) {
         if (!scope->object)
             continue;
         const Value value = m_machine.lookup(scope->object, name, found);
-        if (*found || m_machine.unwinding()) {
-            if (holder)
-                *holder = scope->object;
+        if (*found || m_machine.unwinding())
             return value;
-        }
     }
     *found = false;
     return {};
@@ -1016,7 +1013,7 @@ Value Interpreter::getVariable(const QString &name)
         return m.global();
     materializeLocal(name);
     bool found = false;
-    const Value value = lookupInScopes(name, &found, nullptr);
+    const Value value = lookupInScopes(name, &found);
     if (found)
         return value;
     if (name.startsWith(QLatin1Char('_'))) {

@@ -61,7 +61,7 @@ private:
     void setVariable(const QString &name, const Value &value);
     void defineLocal(const QString &name, const Value &value);
     bool deleteVariable(const QString &name);
-    Value lookupInScopes(const QString &name, bool *found, Object **holder);
+    Value lookupInScopes(const QString &name, bool *found);
     // The object a path ("a.b", "/a/b", "../a", "_root.b") names, starting at the current target.
     Value resolvePath(const QString &path);
     DisplayObject *targetClip() const;

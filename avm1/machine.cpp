@@ -527,7 +527,7 @@ Value Machine::getClipMember(ClipObject *object, const QString &name, bool *foun
         return clipProperty(clip, property);
     }
     if (name.startsWith(QLatin1Char('_'))) {
-        if (DisplayObject *special = childOrSpecial(clip, name); special && special != clip) {
+        if (DisplayObject *special = childOrSpecial(clip, name)) {
             *found = true;
             return clipObject(special);
         }
@@ -775,8 +775,8 @@ Value Machine::callScript(FunctionObject *function, Object *thisObject, Argument
 
 Value Machine::construct(const Value &constructor, Arguments arguments)
 {
-    auto *function = static_cast<FunctionObject *>(constructor.object());
-    if (!function || function->kind() != Object::Kind::Function || unwinding())
+    FunctionObject *function = asFunction(constructor.object());
+    if (!function || unwinding())
         return {};
     Value prototypeValue = getMember(function, QStringLiteral("prototype"));
     Object *prototype = prototypeValue.object();

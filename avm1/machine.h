@@ -68,7 +68,8 @@ public:
 
     // The script object of a display object, made on first use.
     Object *clipObject(DisplayObject *clip);
-    // The host removed the clip: its script object stays, addressing nothing.
+    // The host removed the clip: its script object stays, addressing nothing. Call it before the display
+    // object is destroyed; the machine keeps a pointer to every clip it has seen until then.
     void clipRemoved(DisplayObject *clip);
     // Frees unreachable objects; only between calls. The machine also collects by itself at the end of an
     // outside call once its heap has doubled, so a Value the host keeps across calls must point at an object

@@ -155,6 +155,11 @@ void ArrayObject::setElement(quint32 index, const Value &value)
 {
     // Dense storage grows only by small steps, so a[4000000000] = x costs one property, not gigabytes.
     constexpr quint32 denseGap = 65536;
+    // 2^32 - 1 is no index: the length could not count past it.
+    if (index == 0xffffffffu) {
+        define(QString::number(index), value);
+        return;
+    }
     if (index < m_elements.size())
         m_elements[index] = value;
     else if (index - m_elements.size() < denseGap && m_elements.size() == m_length) {

@@ -247,6 +247,16 @@ private:
 };
 
 void visitScope(const Scope *scope, const std::function<void(Object *)> &visit);
+
+// The object as its subclass when its kind says it is one, else null.
+inline ArrayObject *asArray(Object *object)
+{
+    return object && object->kind() == Object::Kind::Array ? static_cast<ArrayObject *>(object) : nullptr;
+}
+inline FunctionObject *asFunction(Object *object)
+{
+    return object && object->kind() == Object::Kind::Function ? static_cast<FunctionObject *>(object) : nullptr;
+}
 // "12" is an index, "012" and "-1" are not.
 bool parseArrayIndex(const QString &name, quint32 *index);
 

@@ -31,7 +31,6 @@ public:
     bool isNumber() const { return m_type == Type::Number; }
     bool isString() const { return m_type == Type::String; }
     bool isObject() const { return m_type == Type::Object; }
-    bool isPrimitive() const { return m_type != Type::Object; }
 
     // Raw accessors: valid only for the matching type.
     bool boolean() const { return m_boolean; }

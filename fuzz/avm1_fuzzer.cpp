@@ -25,6 +25,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     machine.setStackLimit(20'000);
     machine.setObjectLimit(50'000);
     machine.setStringLimit(200'000);
+    machine.setElementLimit(20'000);
 
     machine.run(code, version, host.root());
     machine.run(code, version, child);

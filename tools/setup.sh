@@ -7,16 +7,13 @@ here=$(cd "$(dirname "$0")/.." && pwd)
 
 packages=(
   cmake ninja-build g++ pkg-config clang-format clang libclang-rt-14-dev
-  zlib1g-dev liblzma-dev
   qt6-base-dev qt6-base-dev-tools qt6-webengine-dev qt6-webengine-dev-tools
   qt6-svg-dev qt6-tools-dev qt6-tools-dev-tools qt6-l10n-tools
   libgl-dev libxkbcommon-dev
   xvfb xauth openbox xdotool x11-utils imagemagick
   zlib1g-dev liblzma-dev
-  clang libclang-rt-14-dev
   ffmpeg espeak-ng
-  libavcodec-dev libavutil-dev libswresample-dev libswscale-dev zlib1g-dev
-  clang libclang-rt-14-dev
+  libavcodec-dev libavutil-dev libswresample-dev libswscale-dev
   fonts-wine fonts-liberation fonts-dejavu-core
 )
 # Node.js and npm: the machine's own when it has them (a packaged npm may conflict with it).

@@ -1,6 +1,7 @@
 #include "avm1/actions.h"
 #include "avm1/decoder.h"
 #include "avm1/machine.h"
+#include "avm1/timelinemethods.h"
 #include "tests/support/actionassembler.h"
 #include "tests/support/fakeavm1host.h"
 
@@ -53,10 +54,13 @@ private slots:
     void theKnownActionsAreExactlyThoseTheMachineRuns();
     void scanFindsUnknownActionsInsideFunctions();
     void intervalsFollowTheHostClock();
+    void intervalsCanCallAMethod();
+    void timerReadsTheHostClock();
     void hostInstalledFunctionsAreCallable();
     void functionsSurviveGarbageCollection();
     void removedClipAddressesNothing();
     void hostCallsScriptHandlers();
+    void timelineMethodsDriveTheClip();
     void functionsRunAtTheVersionTheyWereDefinedIn();
     void garbageIsCollectedWithoutTheHostAsking();
 };
@@ -89,6 +93,10 @@ void tst_Avm1Machine::programPrintsWhatFlashPrints_data()
     addRow("names ignore case before SWF 7", 6, "push \"Foo\", 1; setvariable; push \"foo\"; getvariable; trace", "1");
     addRow("names keep case from SWF 7", 7, "push \"Foo\", 1; setvariable; push \"foo\"; getvariable; trace",
            "undefined");
+    addRow("text before SWF 6 is Windows-1252", 5, R"(bytes 96 05 00 00 80 93 f1 00; trace
+        bytes 96 05 00 00 80 93 f1 00; push 1, "escape"; callfunction; trace)",
+           "€“ñ\n%80%93%F1");
+    addRow("text from SWF 6 is UTF-8", 6, R"(bytes 96 05 00 00 e2 82 ac 00; trace)", "€");
     addRow("SWF 4 comparisons give 1 and 0", 4, "push 1, 2; less; trace; push 1, 2; equals; trace", "1\n0");
     addRow("SWF 5 comparisons give booleans", 5, "push 1, 2; less2; trace", "true");
     addRow("hex text is a number from SWF 6", 6, "push \"0x1A\"; tonumber; trace", "26");
@@ -281,6 +289,12 @@ void tst_Avm1Machine::programPrintsWhatFlashPrints_data()
         push "o"; getvariable; push "x", 2; setmember
         push "o"; getvariable; push "x"; getmember; trace)",
            "x:1>2\n20");
+    addRow("unwatch stops the callback", 8, R"(push "o", 0; initobject; setvariable
+        function w(p, o, n) { push "seen"; trace; push "n"; getvariable; return }
+        push "w"; getvariable; push "x", 2; push "o"; getvariable; push "watch"; callmethod; pop
+        push "x", 1; push "o"; getvariable; push "unwatch"; callmethod; trace
+        push "o"; getvariable; push "x", 3; setmember; push "o"; getvariable; push "x"; getmember; trace)",
+           "true\n3");
     addRow("ASSetPropFlags hides from for..in", 8, R"(push "o", "a", 1, "b", 2, 2; initobject; setvariable
         push 0, 1, "b"; push "o"; getvariable; push 4, "ASSetPropFlags"; callfunction; pop
         push "o"; getvariable; enumerate2
@@ -308,6 +322,15 @@ void tst_Avm1Machine::programPrintsWhatFlashPrints_data()
         push 66, 65, 2; push "String"; getvariable; push "fromCharCode"; callmethod; trace
         push -3, 1; push "s"; getvariable; push "slice"; callmethod; trace)",
            "HELLO WORLD\nello \n7\nHello-World\n11\nAB\nrld");
+    addRow("more string methods", 8, R"(push "s", "Hello"; setvariable
+        push 1, 1; push "s"; getvariable; push "charAt"; callmethod; trace
+        push 1, 1; push "s"; getvariable; push "charCodeAt"; callmethod; trace
+        push 9, 1; push "s"; getvariable; push "charCodeAt"; callmethod; trace
+        push "l", 1; push "s"; getvariable; push "indexOf"; callmethod; trace
+        push 1, 4, 2; push "s"; getvariable; push "substring"; callmethod; trace
+        push 0; push "s"; getvariable; push "toLowerCase"; callmethod; trace
+        push "!", 2, 2; push "s"; getvariable; push "concat"; callmethod; trace)",
+           "e\n101\nNaN\n2\nell\nhello\nHello2!");
     addRow("array methods", 8, R"(push "a", 4, 3, 2, 1, 4; initarray; setvariable
         push 2, 1, 2; push "a"; getvariable; push "splice"; callmethod; trace
         push "a"; getvariable; trace
@@ -381,8 +404,12 @@ void tst_Avm1Machine::programPrintsWhatFlashPrints_data()
         push "_root.child.v"; getvariable; trace
         push "/child/inner"; getvariable; targetpath; trace
         push "child"; getvariable; push "_target"; getmember; trace
-        push "child"; getvariable; push "inner"; getmember; push "_parent"; getmember; push "v"; getmember; trace)",
-           "3\n3\n_level0.child.inner\n/child\n3");
+        push "child"; getvariable; push "inner"; getmember; push "_parent"; getmember; push "v"; getmember; trace
+        push "_root"; getvariable; push "_root"; getmember; targetpath; trace)",
+           "3\n3\n_level0.child.inner\n/child\n3\n_level0");
+    addRow("slash paths in SWF 4", 4, R"(push "/child/inner:w", 4; setvariable; push "child/inner:w"; getvariable; trace
+        push "/:top", "t"; setvariable; push "top"; getvariable; trace)",
+           "4\nt");
     addRow("relative paths from a child", 8, R"(push "../:w", 8; setvariable; push "_root.w"; getvariable; trace)",
            "8");
     addRow("display properties by name and index", 8, R"(push "child", 0, 50; setproperty
@@ -480,6 +507,9 @@ void tst_Avm1Machine::badCodeStopsCleanly_data()
     addRow("a register beyond the four is ignored", 8, "push 1; store 200; push r:200; trace", "undefined");
     addRow("a constant beyond the pool is undefined", 8, "pool \"a\"; push c:5; trace", "undefined");
     addRow("calling a non-function gives undefined", 8, "push 0, \"nothing\"; callfunction; trace", "undefined");
+    addRow("new on something not a function gives undefined", 8,
+           "push 0; push 0; initobject; push undefined; newmethod; trace; push 0, \"nothing\"; newobject; trace",
+           "undefined\nundefined");
     addRow("popping an empty stack gives undefined", 8, "pop; pop; add2; trace", "NaN");
 }
 
@@ -550,6 +580,26 @@ void tst_Avm1Machine::intervalsFollowTheHostClock()
     QCOMPARE(movie.host.output().count(QStringLiteral("once")), 1);
 }
 
+void tst_Avm1Machine::intervalsCanCallAMethod()
+{
+    Movie movie;
+    QCOMPARE(movie.run(R"(push "o", "name", "o", 1; initobject; setvariable
+        push "o"; getvariable; push "beat"; function (n) { push "this"; getvariable; push "name"; getmember; push "n"; getvariable; add2; trace }; setmember
+        push 7, 10, "beat"; push "o"; getvariable; push 4, "setInterval"; callfunction; pop)"),
+             Status::Completed);
+    movie.machine.tick(10);
+    movie.machine.tick(10);
+    QCOMPARE(movie.host.output(), (QStringList{QStringLiteral("o7"), QStringLiteral("o7")}));
+}
+
+void tst_Avm1Machine::timerReadsTheHostClock()
+{
+    Movie movie;
+    movie.host.setTime(1234.75);
+    QCOMPARE(movie.run(R"(push 0, "getTimer"; callfunction; trace; gettime; trace)"), Status::Completed);
+    QCOMPARE(movie.host.output(), (QStringList{QStringLiteral("1234"), QStringLiteral("1234")}));
+}
+
 void tst_Avm1Machine::hostInstalledFunctionsAreCallable()
 {
     Movie movie;
@@ -606,6 +656,27 @@ void tst_Avm1Machine::hostCallsScriptHandlers()
     QCOMPARE(result.string(), QStringLiteral("done"));
     QCOMPARE(movie.machine.callMethod(movie.machine.clipObject(movie.child), QStringLiteral("onUnload"), {}),
              Status::Completed);
+}
+
+void tst_Avm1Machine::timelineMethodsDriveTheClip()
+{
+    Movie movie;
+    avm1::Object *prototype = movie.machine.newObject();
+    movie.machine.keepAlive(prototype);
+    avm1::installTimelineMethods(movie.machine, prototype);
+    movie.host.setClipPrototype(prototype);
+    movie.host.root()->labels()[QStringLiteral("end")] = 8;
+    QCOMPARE(movie.run(R"(push 3, 1; push "child"; getvariable; push "gotoAndStop"; callmethod; pop
+        push "child", 4; getproperty; trace
+        push "end", 1, "this"; getvariable; push "gotoAndPlay"; callmethod; pop; push "_currentframe"; getvariable; trace
+        push 0, "this"; getvariable; push "prevFrame"; callmethod; pop; push "_currentframe"; getvariable; trace
+        push 0, "this"; getvariable; push "stop"; callmethod; pop
+        push 0, "this"; getvariable; push "getBytesLoaded"; callmethod; trace
+        push 0, "this"; getvariable; push "getBytesTotal"; callmethod; trace)"),
+             Status::Completed);
+    QCOMPARE(movie.host.output().join(QLatin1Char(' ')), QStringLiteral("3 9 8 1000 1000"));
+    QVERIFY(!movie.host.root()->playing());
+    QVERIFY(!movie.child->playing());
 }
 
 void tst_Avm1Machine::functionsRunAtTheVersionTheyWereDefinedIn()

@@ -1,6 +1,7 @@
 #include "tests/support/actionassembler.h"
 
 #include "avm1/actions.h"
+#include "avm1/text.h"
 
 #include <QHash>
 #include <QList>
@@ -341,7 +342,7 @@ private:
     }
     void appendString(QByteArray &out, const QString &text)
     {
-        out += m_version >= 6 ? text.toUtf8() : text.toLatin1();
+        out += avm1::encodeSwfText(text, m_version);
         out += char(0);
     }
 

@@ -71,6 +71,9 @@ public:
     void stopDrag() override { m_output << QStringLiteral("stopDrag"); }
     void callFrame(avm1::DisplayObject *clip, const QString &frame) override;
 
+    avm1::Object *prototypeFor(avm1::Machine &, avm1::DisplayObject *) override { return m_clipPrototype; }
+    void setClipPrototype(avm1::Object *prototype) { m_clipPrototype = prototype; }
+
     // Trace lines and host requests ("getURL ..."), in order.
     QStringList &output() { return m_output; }
     void setTime(double milliseconds) { m_time = milliseconds; }
@@ -79,4 +82,5 @@ private:
     std::unique_ptr<FakeClip> m_root;
     QStringList m_output;
     double m_time = 0;
+    avm1::Object *m_clipPrototype = nullptr;
 };
