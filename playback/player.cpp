@@ -80,6 +80,9 @@ void Player::setSoundEnabled(bool enabled)
 void Player::gotoRootFrame(int frame)
 {
     m_runner.gotoRootFrame(m_stage, frame);
+    // A jump from outside the movie silences what played; the frames after it sound again.
+    m_runner.takeSoundFrames();
+    m_mixer.restart(qint64(m_stage.tick));
     m_pristine = false;
 }
 
