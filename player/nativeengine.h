@@ -108,8 +108,8 @@ private:
     bool m_failed = false;
     std::unique_ptr<SoundOutput> m_sound;
     bool m_followsSound = false;
-    bool m_undrawn = false;      // the frame run last waits for its sound to be heard
-    qint64 m_soundOffset = 0;    // the mixer's position of the output's first frame
+    bool m_undrawn = false;   // the frame run last waits for its sound to be heard
+    qint64 m_soundOffset = 0; // the mixer's position of the output's first frame
     qint64 m_lastHeard = -1;
     QElapsedTimer m_sinceHeardMoved;
 };

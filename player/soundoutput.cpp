@@ -36,7 +36,6 @@ SoundOutput::SoundOutput(QObject *parent) : QObject(parent)
         m_sink.reset();
         return;
     }
-    m_latencyFrames = m_sink->bufferSize() / bytesPerFrame;
 }
 
 SoundOutput::~SoundOutput()
@@ -72,8 +71,8 @@ qint64 SoundOutput::playedFrames() const
 {
     if (!isOpen())
         return 0;
-    const qint64 processed = m_sink->processedUSecs() * rate / 1000000;
-    m_lastPlayed = std::max(m_lastPlayed, processed - m_latencyFrames);
+    // Qt's PulseAudio sink counts the time the server has played, its own latency included.
+    m_lastPlayed = std::max(m_lastPlayed, m_sink->processedUSecs() * rate / 1000000);
     return m_lastPlayed;
 }
 

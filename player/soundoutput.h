@@ -33,8 +33,7 @@ public:
     void write(const std::vector<qint16> &samples);
     // Hands queued sound to the server as far as its buffer takes it; call often.
     void pump();
-    // Frames written since the output opened, and those heard so far (an estimate that never goes
-    // back: what the server consumed minus what its buffer still holds).
+    // Frames written since the output opened, and those heard so far (never going back).
     qint64 writtenFrames() const { return m_written; }
     qint64 playedFrames() const;
 
@@ -46,7 +45,6 @@ private:
     QIODevice *m_io = nullptr;
     QByteArray m_queue;
     qint64 m_written = 0;
-    qint64 m_latencyFrames = 0;
     mutable qint64 m_lastPlayed = 0;
 };
 

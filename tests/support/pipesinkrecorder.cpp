@@ -58,8 +58,7 @@ PipeSinkRecorder::Clock::time_point PipeSinkRecorder::sampleTime(const Block &bl
     return block.time + std::chrono::nanoseconds(qint64(frame) * 1000000000 / 44100);
 }
 
-std::optional<PipeSinkRecorder::Clock::time_point> PipeSinkRecorder::firstLoud(Clock::time_point after,
-                                                                                int level) const
+std::optional<PipeSinkRecorder::Clock::time_point> PipeSinkRecorder::firstLoud(Clock::time_point after, int level) const
 {
     const std::lock_guard lock(m_mutex);
     for (const Block &block : m_blocks) {
