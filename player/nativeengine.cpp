@@ -28,8 +28,8 @@ constexpr qint64 mostFramesToCatchUp = 8;
 // How far the sound written runs ahead of the sound heard: enough to keep the server fed, little
 // enough that the next frame is run only after the one before is on screen.
 constexpr int soundLeadMilliseconds = 45;
-// How often the sound clock looks at the position heard.
-constexpr int soundClockMilliseconds = 4;
+// The sound clock sleeps until the position heard reaches its next event, but looks at least this often.
+constexpr qint64 soundClockMilliseconds = 20;
 // A server that has heard nothing new for this long is stuck: the steady clock takes over.
 constexpr qint64 stuckSoundMilliseconds = 1000;
 
@@ -101,7 +101,7 @@ NativeView::NativeView(QWidget *parent, std::shared_ptr<const playback::Movie> m
         }
     }
     if (m_followsSound)
-        m_clock.setInterval(soundClockMilliseconds);
+        m_clock.setInterval(int(soundClockMilliseconds));
 }
 
 NativeView::~NativeView() = default;
@@ -213,6 +213,9 @@ void NativeView::tickBySound()
         m_undrawn = false;
         redraw();
     }
+    const qint64 next = m_undrawn ? frameStart() : frameEnd() - lead;
+    const qint64 wait = (next - position) * 1000 / playback::SoundMixer::outputRate;
+    m_clock.setInterval(int(std::clamp<qint64>(wait, 1, soundClockMilliseconds)));
 }
 
 void NativeView::tick()
