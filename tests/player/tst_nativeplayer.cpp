@@ -48,12 +48,12 @@ QByteArray movieDamagedOnItsSecondFrame()
     return movie.movie();
 }
 
-// A movie with a sound, which the native engine leaves to Ruffle.
+// A movie with Speex sound, which the native engine leaves to Ruffle.
 QByteArray movieWithSound()
 {
     swftest::SwfWriter movie = fixtures::newMovie();
-    // SoundStreamHead: 22 kHz 16-bit mono uncompressed, 1470 samples a frame.
-    movie.tag(swf::TagCode::SoundStreamHead, QByteArray("\x0a\x0a\xbe\x05", 4));
+    // SoundStreamHead: 16 kHz Speex, 1470 samples a frame.
+    movie.tag(swf::TagCode::SoundStreamHead, QByteArray("\x0a\xb6\xbe\x05", 4));
     movie.defineShape(fixtures::rectangle(1, Qt::red, fixtures::stage));
     movie.placeObject(fixtures::place(1, 1));
     movie.showFrame();
