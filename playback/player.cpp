@@ -1,6 +1,7 @@
 #include "playback/player.h"
 
 #include "playback/movie.h"
+#include "playback/scripthost.h"
 
 namespace playback {
 
@@ -17,15 +18,39 @@ Player::Player(std::shared_ptr<const Movie> movie, QObject *parent)
 {
     m_stage.root.data = &m_movie->rootTimeline();
     m_snapshots.emplace(0, m_stage);
+    startScripts();
     advance();
 }
 
 Player::~Player() = default;
 
+// Script state cannot be copied into snapshots: a scripted movie rebuilds from its start.
+void Player::startScripts()
+{
+    if (!m_movie->hasScripts())
+        return;
+    m_scripts.reset();
+    m_scripts = std::make_unique<ScriptHost>(*m_movie, m_stage, m_runner);
+    m_scripts->setTraceHandler([this](const QString &text) {
+        if (m_onTrace)
+            m_onTrace(text);
+    });
+    m_scripts->setUrlHandler([this](const QString &url) {
+        if (m_onUrl)
+            m_onUrl(url);
+    });
+}
+
 void Player::advance()
 {
+    if (m_scripts) {
+        if (m_scripts->halted())
+            return;
+        const double rate = m_movie->frameRate() > 0 ? m_movie->frameRate() : 12;
+        m_scripts->advanceClock(double(m_stage.tick) * 1000 / rate);
+    }
     m_runner.advance(m_stage);
-    if (m_pristine && m_stage.tick % m_snapshotInterval == 0)
+    if (m_pristine && !m_scripts && m_stage.tick % m_snapshotInterval == 0)
         takeSnapshot();
 }
 
@@ -43,11 +68,19 @@ void Player::gotoFrame(int frame)
     const quint64 target = quint64(std::max(frame, 1));
     const auto nearest = std::prev(m_snapshots.upper_bound(target));
     if (!m_pristine || target < m_stage.tick || nearest->first > m_stage.tick) {
+        m_scripts.reset();
         m_stage = nearest->second;
         m_pristine = true;
+        startScripts();
     }
-    while (m_stage.tick < target)
+    while (m_stage.tick < target && !scriptHalted())
         advance();
+}
+
+void Player::restart()
+{
+    m_pristine = false;
+    gotoFrame(1);
 }
 
 void Player::gotoRootFrame(int frame)
@@ -71,6 +104,62 @@ void Player::stop()
 bool Player::isPlaying() const { return m_stage.root.playing; }
 
 int Player::currentFrame() const { return m_stage.root.currentFrame; }
+
+void Player::mouseMove(const QPointF &stageTwips)
+{
+    if (!m_scripts)
+        return;
+    m_scripts->mouseMove(stageTwips);
+    m_pristine = false;
+}
+
+void Player::mousePress()
+{
+    if (!m_scripts)
+        return;
+    m_scripts->mousePress();
+    m_pristine = false;
+}
+
+void Player::mouseRelease()
+{
+    if (!m_scripts)
+        return;
+    m_scripts->mouseRelease();
+    m_pristine = false;
+}
+
+void Player::mouseLeave()
+{
+    if (m_scripts)
+        m_scripts->mouseLeave();
+}
+
+void Player::keyPress(int keyCode, int ascii)
+{
+    if (!m_scripts)
+        return;
+    m_scripts->keyPress(keyCode, ascii);
+    m_pristine = false;
+}
+
+void Player::keyRelease(int keyCode, int ascii)
+{
+    if (!m_scripts)
+        return;
+    m_scripts->keyRelease(keyCode, ascii);
+    m_pristine = false;
+}
+
+bool Player::wantsHandCursor() const { return m_scripts && m_scripts->wantsHandCursor(); }
+
+void Player::setTraceHandler(std::function<void(const QString &)> handler) { m_onTrace = std::move(handler); }
+
+void Player::setUrlHandler(std::function<void(const QString &)> handler) { m_onUrl = std::move(handler); }
+
+bool Player::scriptHalted() const { return m_scripts && m_scripts->halted(); }
+
+avm1::Status Player::scriptStatus() const { return m_scripts ? m_scripts->haltStatus() : avm1::Status::Completed; }
 
 QRegion Player::render(QImage &image, Quality quality)
 {

@@ -4,11 +4,23 @@
 
 #include <QString>
 
+#include <QByteArray>
+
 #include <map>
+#include <memory>
 #include <optional>
 #include <vector>
 
 namespace playback {
+
+// One handler of a placed clip's CLIPACTIONS: the events it answers (the format's flag bits) and its code.
+struct ClipEventHandler
+{
+    quint32 events = 0;
+    quint8 keyCode = 0; // for the key-press event
+    QByteArray code;
+};
+using ClipEventHandlers = std::shared_ptr<const std::vector<ClipEventHandler>>;
 
 // One PlaceObject, decoded once at load. Absent fields leave an existing object's value as it is.
 struct Placement
@@ -22,6 +34,7 @@ struct Placement
     std::optional<quint16> clipDepth;
     std::optional<QString> name;
     std::optional<bool> visible; // PlaceObject3
+    ClipEventHandlers clipActions;
 };
 
 struct DisplayCommand
@@ -31,19 +44,22 @@ struct DisplayCommand
     Placement placement; // only the depth counts for Remove
 };
 
-// The frame actions the engine runs. Frame numbers are 1-based.
+// The frame actions the engine runs. Frame numbers are 1-based. A DoAction that does more than move
+// the timeline becomes one Script, run whole by the script host.
 struct FrameAction
 {
-    enum class Kind { Stop, Play, GotoFrame, GotoLabel, NextFrame, PrevFrame };
+    enum class Kind { Stop, Play, GotoFrame, GotoLabel, NextFrame, PrevFrame, Script };
     Kind kind = Kind::Stop;
     int frame = 0;
     QString label;
+    QByteArray code;
 };
 
 struct FrameData
 {
     std::vector<DisplayCommand> commands;
-    std::vector<FrameAction> actions; // all DoAction tags of the frame, in tag order
+    std::vector<FrameAction> actions;    // all DoAction tags of the frame, in tag order
+    std::vector<QByteArray> initActions; // DoInitAction bodies (without the sprite id), run once
 };
 
 // The root timeline or a sprite's, as read from the movie.
