@@ -25,6 +25,9 @@ QTransform toTransform(const swf::Matrix &m)
 
 constexpr double pi = 3.14159265358979323846;
 
+// Scripts number depths from the timeline's lowest: placed objects sit at -16383 and up for them.
+constexpr int scriptDepthOffset = 16384;
+
 } // namespace
 
 ScriptClip::ScriptClip(ScriptHost &host, TimelineState &timeline, playback::DisplayObject *object, ScriptClip *parent)
@@ -286,16 +289,22 @@ ScriptClip *ScriptHost::asClip(avm1::Object *object) const
     return static_cast<ScriptClip *>(static_cast<avm1::ClipObject *>(object)->clip());
 }
 
-void ScriptHost::placed(playback::DisplayObject &object)
+// Every sprite and button gets its handle when placed, so that its first frame's scripts and its
+// load event find it.
+void ScriptHost::placed(TimelineState &parent, playback::DisplayObject &object)
 {
     const auto button = m_movie.buttons().find(object.characterId);
-    if (button == m_movie.buttons().end())
+    if (button == m_movie.buttons().end()) {
+        if (ScriptClip *parentClip = clipFor(parent); parentClip && object.timeline)
+            childClip(parentClip, object);
         return;
+    }
     object.timeline = std::make_unique<TimelineState>();
     object.timeline->data = &emptyTimeline;
     object.timeline->playing = false;
     m_buttonStates.insert(object.timeline.get(), 0);
-    setButtonState(nullptr, 0);
+    if (ScriptClip *parentClip = clipFor(parent))
+        childClip(parentClip, object);
     TimelineState &timeline = *object.timeline;
     for (const ButtonRecordData &record : button->second.records) {
         if (!(record.states & ButtonUp))
@@ -466,6 +475,7 @@ std::optional<quint16> ScriptHost::exportedCharacter(const QString &name) const
 
 ScriptClip *ScriptHost::attach(ScriptClip *parent, quint16 characterId, const QString &name, int depth)
 {
+    depth = std::clamp(depth, -scriptDepthOffset, 0xFFFF - scriptDepthOffset) + scriptDepthOffset;
     if (!parent || (characterId != 0 && !m_movie.sprites().count(characterId)))
         return nullptr;
     TimelineState &timeline = parent->timeline();
@@ -512,13 +522,15 @@ void ScriptHost::removeSprite(avm1::DisplayObject *clip)
     auto *scriptClip = static_cast<ScriptClip *>(clip);
     if (!scriptClip || !scriptClip->parentClip())
         return;
+    // Flash removes only what scripts placed, at depths from 0 up.
     const int depth = scriptClip->depth();
-    if (depth >= 0)
+    if (depth >= scriptDepthOffset)
         m_runner.removeDepth(scriptClip->parentClip()->timeline(), depth);
 }
 
 void ScriptHost::swapDepths(ScriptClip *clip, int depth)
 {
+    depth += scriptDepthOffset;
     ScriptClip *parent = clip->parentClip();
     const int from = clip->depth();
     if (!parent || from < 0 || from == depth)

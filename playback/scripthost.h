@@ -115,7 +115,7 @@ public:
     // TimelineScripts
     void runScript(TimelineState &timeline, const QByteArray &code) override;
     void runInitActions(const QByteArray &code) override;
-    void placed(playback::DisplayObject &object) override;
+    void placed(TimelineState &parent, playback::DisplayObject &object) override;
     void clipLoaded(TimelineState &timeline) override;
     void enteringFrame(TimelineState &timeline) override;
     void removing(playback::DisplayObject &object) override;
@@ -137,6 +137,7 @@ public:
     std::optional<quint16> exportedCharacter(const QString &name) const;
     // attachMovie, createEmptyMovieClip, duplicateMovieClip: a new child of `parent`.
     ScriptClip *attach(ScriptClip *parent, quint16 characterId, const QString &name, int depth);
+    // Depths as scripts number them: the timeline's own start at -16384.
     void swapDepths(ScriptClip *clip, int depth);
     void listen(const QString &broadcaster, avm1::Object *listener, bool add);
     // Hit test of a stage point against the clip's shapes (or its bounds).

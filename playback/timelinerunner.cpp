@@ -80,18 +80,32 @@ void TimelineRunner::runFrame(TimelineState &timeline)
     const int frames = timeline.data->frameCount();
     if (frames == 0)
         return;
-    if (m_scripts && timeline.currentFrame != 0)
-        m_queue.push_back({&timeline, nullptr, QueuedActions::Kind::EnterFrame});
-    if (timeline.currentFrame == 0)
+    const bool entersEvent = timeline.currentFrame != 0;
+    int entered = 0;
+    if (timeline.currentFrame == 0) {
         enterFrame(timeline, 1);
-    else if (timeline.playing && timeline.currentFrame < frames)
-        enterFrame(timeline, timeline.currentFrame + 1);
-    else if (timeline.playing && frames > 1)
-        rebuildAt(timeline, 1);
+        entered = 1;
+    } else if (timeline.playing && timeline.currentFrame < frames) {
+        entered = timeline.currentFrame + 1;
+        enterFrame(timeline, entered);
+    } else if (timeline.playing && frames > 1) {
+        rebuildAt(timeline, 1, false);
+        entered = 1;
+    }
     for (auto &[depth, child] : timeline.displayList) {
         if (child.timeline && child.bornInTick != m_tick)
             runFrame(*child.timeline);
     }
+    if (entersEvent)
+        queueEnterFrame(timeline);
+    if (entered)
+        queueActions(timeline, entered);
+}
+
+void TimelineRunner::queueEnterFrame(TimelineState &timeline)
+{
+    if (m_scripts)
+        m_queue.push_back({&timeline, nullptr, QueuedActions::Kind::EnterFrame});
 }
 
 void TimelineRunner::enterFrame(TimelineState &timeline, int frame)
@@ -103,7 +117,6 @@ void TimelineRunner::enterFrame(TimelineState &timeline, int frame)
         else
             place(timeline, command.placement, frame);
     }
-    queueActions(timeline, frame);
 }
 
 void TimelineRunner::place(TimelineState &timeline, const Placement &placement, int frame)
@@ -150,7 +163,7 @@ void TimelineRunner::instantiate(TimelineState &timeline, const Placement &place
     }
     DisplayObject &placed = timeline.displayList.insert_or_assign(placement.depth, std::move(object)).first->second;
     if (m_scripts)
-        m_scripts->placed(placed);
+        m_scripts->placed(timeline, placed);
     // A sprite shows its first frame in the frame that places it.
     if (placed.timeline) {
         runFrame(*placed.timeline);
@@ -223,7 +236,7 @@ void TimelineRunner::gotoFrame(TimelineState &timeline, int frame)
         rebuildAt(timeline, frame);
 }
 
-void TimelineRunner::rebuildAt(TimelineState &timeline, int frame)
+void TimelineRunner::rebuildAt(TimelineState &timeline, int frame, bool queue)
 {
     frame = std::clamp(frame, 1, timeline.data->frameCount());
     const bool rewind = frame <= timeline.currentFrame;
@@ -287,7 +300,8 @@ void TimelineRunner::rebuildAt(TimelineState &timeline, int frame)
             applyFields(existing->second, placement);
         }
     }
-    queueActions(timeline, frame);
+    if (queue)
+        queueActions(timeline, frame);
 }
 
 void TimelineRunner::runActions()

@@ -18,7 +18,7 @@ public:
     virtual void runScript(TimelineState &timeline, const QByteArray &code) = 0;
     virtual void runInitActions(const QByteArray &code) = 0;
     // Right after an object is placed, before anything runs: a button sets up its state here.
-    virtual void placed(DisplayObject &object) = 0;
+    virtual void placed(TimelineState &parent, DisplayObject &object) = 0;
     // A sprite's load and enter-frame events, in the order of the frame's actions.
     virtual void clipLoaded(TimelineState &timeline) = 0;
     virtual void enteringFrame(TimelineState &timeline) = 0;
@@ -28,7 +28,8 @@ public:
 
 // Plays one frame of a whole stage as Flash does: every timeline runs its display-list commands
 // (the root first, then each sprite in depth order, sprites placed in this frame having run their
-// first frame when placed), then the frame actions queued on the way run in order.
+// first frame when placed), then the frame actions queued on the way run in order: a timeline's
+// children's before its own.
 class TimelineRunner final
 {
 public:
@@ -59,7 +60,8 @@ private:
 
     void runFrame(TimelineState &timeline);
     void enterFrame(TimelineState &timeline, int frame);
-    void rebuildAt(TimelineState &timeline, int frame);
+    void queueEnterFrame(TimelineState &timeline);
+    void rebuildAt(TimelineState &timeline, int frame, bool queue = true);
     void place(TimelineState &timeline, const Placement &placement, int frame);
     void instantiate(TimelineState &timeline, const Placement &placement, int frame);
     void remove(TimelineState &timeline, int depth);
