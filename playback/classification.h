@@ -14,6 +14,7 @@ struct Classification
     QStringList unsupportedFills;         // fill and line style kinds by name
     QStringList unsupportedActions;       // action names
     QStringList problems;                 // damaged records, filters, blend modes, ActionScript 3
+    qsizetype bytecodeSize = 0;           // all action bytes of the movie
 
     bool playsNatively() const;
     // One line per reason, for messages and logs.

@@ -34,6 +34,7 @@ struct DisplayObject
     bool visible = true;
     int placeFrame = 0; // the parent's frame that placed this character, for rewinds
     quint64 bornInTick = 0;
+    ClipEventHandlers clipActions;
     std::unique_ptr<TimelineState> timeline; // sprites only
 
     DisplayObject() = default;

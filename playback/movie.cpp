@@ -7,6 +7,27 @@
 
 namespace playback {
 
+namespace {
+
+bool timelineHasScripts(const TimelineData &timeline)
+{
+    for (const FrameData &frame : timeline.frames) {
+        if (!frame.initActions.empty())
+            return true;
+        for (const FrameAction &action : frame.actions) {
+            if (action.kind == FrameAction::Kind::Script)
+                return true;
+        }
+        for (const DisplayCommand &command : frame.commands) {
+            if (command.placement.clipActions)
+                return true;
+        }
+    }
+    return false;
+}
+
+} // namespace
+
 Movie::~Movie() = default;
 
 LoadResult Movie::load(const QByteArray &bytes)
@@ -30,6 +51,7 @@ LoadResult Movie::load(const QByteArray &bytes)
     Characters &characters = *movie->m_characters;
     MovieBuilder builder(
         [&characters](const swf::Tag &tag, std::optional<quint16> &id) { return characters.define(tag, id); });
+    builder.setSwfVersion(file->header.version);
     builder.build(file->tags, movie->m_root);
     if (builder.failed()) {
         result.error = builder.error();
@@ -38,6 +60,12 @@ LoadResult Movie::load(const QByteArray &bytes)
     movie->m_sprites = std::move(builder.sprites());
     movie->m_sounds = std::move(builder.sounds());
     movie->m_videos = std::move(builder.videos());
+    movie->m_buttons = std::move(builder.buttons());
+    movie->m_exports = std::move(builder.exports());
+    movie->m_fileSize = bytes.size();
+    movie->m_hasScripts = !movie->m_buttons.empty() || timelineHasScripts(movie->m_root);
+    for (const auto &[id, sprite] : movie->m_sprites)
+        movie->m_hasScripts = movie->m_hasScripts || timelineHasScripts(sprite);
     if (builder.background())
         movie->m_background = *builder.background();
     result.movie = std::move(movie);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "playback/buttondata.h"
 #include "playback/characters.h"
 #include "playback/classification.h"
 #include "playback/mediadata.h"
@@ -43,6 +44,14 @@ public:
 
     const TimelineData &rootTimeline() const { return m_root; }
     const std::map<quint16, TimelineData> &sprites() const { return m_sprites; }
+    const std::map<quint16, ButtonData> &buttons() const { return m_buttons; }
+    // ExportAssets: the names attachMovie finds sprites by.
+    const std::map<QString, quint16> &exports() const { return m_exports; }
+    int swfVersion() const { return m_header.version; }
+    // The file's length: the whole movie is loaded, so getBytesLoaded and getBytesTotal both give it.
+    qint64 fileSize() const { return m_fileSize; }
+    // Any script to run: frame scripts, init actions, button or clip actions.
+    bool hasScripts() const { return m_hasScripts; }
     const Characters &characters() const { return *m_characters; }
     const std::map<quint16, EventSound> &sounds() const { return m_sounds; }
     const std::map<quint16, VideoStream> &videos() const { return m_videos; }
@@ -55,6 +64,10 @@ private:
     swf::Header m_header; // the drawing layer keeps copies of what it needs of the tags
     TimelineData m_root;
     std::map<quint16, TimelineData> m_sprites;
+    std::map<quint16, ButtonData> m_buttons;
+    std::map<QString, quint16> m_exports;
+    qint64 m_fileSize = 0;
+    bool m_hasScripts = false;
     std::unique_ptr<Characters> m_characters;
     std::map<quint16, EventSound> m_sounds;
     std::map<quint16, VideoStream> m_videos;

@@ -43,6 +43,8 @@ void MovieBuilder::addActions(const std::vector<FrameAction> &actions)
     m_frame.actions.insert(m_frame.actions.end(), actions.begin(), actions.end());
 }
 
+void MovieBuilder::addInitActions(const QByteArray &code) { m_frame.initActions.push_back(code); }
+
 void MovieBuilder::addLabel(const QString &label)
 {
     m_timeline->labels.try_emplace(labelKey(label), m_timeline->frameCount() + 1);
@@ -64,6 +66,12 @@ void MovieBuilder::defineCharacter(const swf::Tag &tag)
         fail(tag, problem);
     else if (id)
         m_defined.insert(*id);
+}
+
+void MovieBuilder::defineButton(quint16 id, ButtonData button)
+{
+    m_buttons.insert_or_assign(id, std::move(button));
+    m_defined.insert(id);
 }
 
 void MovieBuilder::setBackground(const QColor &color)

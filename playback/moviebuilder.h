@@ -1,5 +1,6 @@
 #pragma once
 
+#include "playback/buttondata.h"
 #include "playback/mediadata.h"
 #include "playback/timelinedata.h"
 #include "swf/movie.h"
@@ -33,9 +34,12 @@ public:
     void showFrame();
     void addCommand(DisplayCommand command);
     void addActions(const std::vector<FrameAction> &actions);
+    void addInitActions(const QByteArray &code);
     void addLabel(const QString &label);
     void defineSprite(quint16 id, const std::vector<swf::Tag> &tags);
     void defineCharacter(const swf::Tag &tag);
+    void defineButton(quint16 id, ButtonData button);
+    void exportSymbol(const QString &name, quint16 id) { m_exports.try_emplace(name, id); }
     void setBackground(const QColor &color);
     void setStreamFormat(const media::AudioFormat &format);
     void addStreamBlock(QByteArrayView block);
@@ -45,10 +49,14 @@ public:
     void addVideoFrame(quint16 streamId, int frameNumber, QByteArrayView data);
     void fail(const swf::Tag &tag, const QString &detail);
 
+    void setSwfVersion(int version) { m_swfVersion = version; }
+    int swfVersion() const { return m_swfVersion; }
     bool isDefined(quint16 id) const { return m_defined.contains(id); }
     bool failed() const { return !m_error.isEmpty(); }
     const QString &error() const { return m_error; }
     std::map<quint16, TimelineData> &sprites() { return m_sprites; }
+    std::map<quint16, ButtonData> &buttons() { return m_buttons; }
+    std::map<QString, quint16> &exports() { return m_exports; }
     std::optional<QColor> background() const { return m_background; }
     std::map<quint16, EventSound> &sounds() { return m_sounds; }
     std::map<quint16, VideoStream> &videos() { return m_videos; }
@@ -58,11 +66,14 @@ private:
     TimelineData *m_timeline = nullptr;
     FrameData m_frame;
     std::map<quint16, TimelineData> m_sprites;
+    std::map<quint16, ButtonData> m_buttons;
+    std::map<QString, quint16> m_exports;
     QSet<quint16> m_defined;
     std::map<quint16, EventSound> m_sounds;
     std::map<quint16, VideoStream> m_videos;
     std::optional<QColor> m_background;
     QString m_error;
+    int m_swfVersion = 6;
 };
 
 } // namespace playback

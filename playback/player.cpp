@@ -1,6 +1,7 @@
 #include "playback/player.h"
 
 #include "playback/movie.h"
+#include "playback/scripthost.h"
 
 namespace playback {
 
@@ -21,6 +22,7 @@ Player::Player(std::shared_ptr<const Movie> movie, QObject *parent)
 {
     m_stage.root.data = &m_movie->rootTimeline();
     m_snapshots.emplace(0, m_stage);
+    startScripts();
     advance();
 }
 
@@ -28,15 +30,38 @@ Player::~Player() = default;
 
 void Player::advance() { step(true); }
 
+// Script state cannot be copied into snapshots: a scripted movie rebuilds from its start.
+void Player::startScripts()
+{
+    if (!m_movie->hasScripts())
+        return;
+    m_scripts.reset();
+    m_scripts = std::make_unique<ScriptHost>(*m_movie, m_stage, m_runner);
+    m_scripts->setTraceHandler([this](const QString &text) {
+        if (m_onTrace)
+            m_onTrace(text);
+    });
+    m_scripts->setUrlHandler([this](const QString &url) {
+        if (m_onUrl)
+            m_onUrl(url);
+    });
+}
+
 void Player::step(bool sounding)
 {
+    if (m_scripts) {
+        if (m_scripts->halted())
+            return;
+        const double rate = m_movie->frameRate() > 0 ? m_movie->frameRate() : 12;
+        m_scripts->advanceClock(double(m_stage.tick) * 1000 / rate);
+    }
     m_runner.advance(m_stage);
     const std::vector<SoundFrame> sounds = m_runner.takeSoundFrames();
     if (sounding)
         m_mixer.playFrame(sounds);
     else
         m_mixer.skipFrame();
-    if (m_pristine && m_stage.tick % m_snapshotInterval == 0)
+    if (m_pristine && !m_scripts && m_stage.tick % m_snapshotInterval == 0)
         takeSnapshot();
 }
 
@@ -56,11 +81,13 @@ void Player::gotoFrame(int frame)
     const quint64 from = m_mixer.isEnabled() ? target - std::min(target, soundRunUpFrames + 1) : target;
     const auto nearest = std::prev(m_snapshots.upper_bound(from));
     if (!m_pristine || from < m_stage.tick || nearest->first > m_stage.tick) {
+        m_scripts.reset();
         m_stage = nearest->second;
         m_pristine = true;
+        startScripts();
     }
     m_mixer.restart(qint64(m_stage.tick));
-    while (m_stage.tick < target)
+    while (m_stage.tick < target && !scriptHalted())
         step(m_stage.tick + 1 + soundRunUpFrames >= target);
     m_mixer.dropOutputBefore(m_mixer.positionAtFrame(qint64(target) - 1));
 }
@@ -75,6 +102,12 @@ void Player::setSoundEnabled(bool enabled)
     // The frame on show gets its share of sound, as if played with sound from the start.
     if (enabled && m_pristine)
         gotoFrame(framesShown());
+}
+
+void Player::restart()
+{
+    m_pristine = false;
+    gotoFrame(1);
 }
 
 void Player::gotoRootFrame(int frame)
@@ -101,6 +134,62 @@ void Player::stop()
 bool Player::isPlaying() const { return m_stage.root.playing; }
 
 int Player::currentFrame() const { return m_stage.root.currentFrame; }
+
+void Player::mouseMove(const QPointF &stageTwips)
+{
+    if (!m_scripts)
+        return;
+    m_scripts->mouseMove(stageTwips);
+    m_pristine = false;
+}
+
+void Player::mousePress()
+{
+    if (!m_scripts)
+        return;
+    m_scripts->mousePress();
+    m_pristine = false;
+}
+
+void Player::mouseRelease()
+{
+    if (!m_scripts)
+        return;
+    m_scripts->mouseRelease();
+    m_pristine = false;
+}
+
+void Player::mouseLeave()
+{
+    if (m_scripts)
+        m_scripts->mouseLeave();
+}
+
+void Player::keyPress(int keyCode, int ascii)
+{
+    if (!m_scripts)
+        return;
+    m_scripts->keyPress(keyCode, ascii);
+    m_pristine = false;
+}
+
+void Player::keyRelease(int keyCode, int ascii)
+{
+    if (!m_scripts)
+        return;
+    m_scripts->keyRelease(keyCode, ascii);
+    m_pristine = false;
+}
+
+bool Player::wantsHandCursor() const { return m_scripts && m_scripts->wantsHandCursor(); }
+
+void Player::setTraceHandler(std::function<void(const QString &)> handler) { m_onTrace = std::move(handler); }
+
+void Player::setUrlHandler(std::function<void(const QString &)> handler) { m_onUrl = std::move(handler); }
+
+bool Player::scriptHalted() const { return m_scripts && m_scripts->halted(); }
+
+avm1::Status Player::scriptStatus() const { return m_scripts ? m_scripts->haltStatus() : avm1::Status::Completed; }
 
 QRegion Player::render(QImage &image, Quality quality)
 {

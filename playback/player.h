@@ -1,5 +1,6 @@
 #pragma once
 
+#include "avm1/machine.h"
 #include "playback/displayobject.h"
 #include "playback/soundmixer.h"
 #include "playback/stagepainter.h"
@@ -10,12 +11,16 @@
 #include <QRegion>
 #include <QString>
 
+#include <QPointF>
+
+#include <functional>
 #include <map>
 #include <memory>
 
 namespace playback {
 
 class Movie;
+class ScriptHost;
 
 // Plays one movie frame by frame. It keeps no clock: the caller calls advance() at the movie's frame
 // rate and render() when it wants the picture.
@@ -38,6 +43,8 @@ public:
     // played before (1 is the first frame shown). Rebuilt from the nearest earlier snapshot.
     void gotoFrame(int frame);
     void rewind() { gotoFrame(1); }
+    // Plays the movie again from its start, scripts and all (after installing a trace handler).
+    void restart();
     // Moves the root timeline to its frame `frame` (1-based) from where it is, as the viewer's menu does.
     void gotoRootFrame(int frame);
 
@@ -65,6 +72,24 @@ public:
     // The output mixed since the last call: interleaved signed 16-bit stereo at 44100 Hz.
     std::vector<qint16> takeSound() { return m_mixer.takeOutput(); }
 
+    // Input for the movie's scripts and buttons, the mouse in stage twips. Input makes the state one that
+    // gotoFrame() cannot rebuild from snapshots: a later gotoFrame plays again from the start.
+    void mouseMove(const QPointF &stageTwips);
+    void mousePress();
+    void mouseRelease();
+    void mouseLeave();
+    // Flash's key codes (Key.LEFT is 37) and the character typed, 0 for none.
+    void keyPress(int keyCode, int ascii);
+    void keyRelease(int keyCode, int ascii);
+    bool wantsHandCursor() const;
+
+    // trace() output, and the http and https addresses getURL asks the desktop to open.
+    void setTraceHandler(std::function<void(const QString &)> handler);
+    void setUrlHandler(std::function<void(const QString &)> handler);
+    // A script ran too long or was damaged: the movie stopped for good.
+    bool scriptHalted() const;
+    avm1::Status scriptStatus() const;
+
     bool hasFailed() const { return !m_failure.isEmpty(); }
     const QString &failure() const { return m_failure; }
 
@@ -75,6 +100,7 @@ signals:
 private:
     void takeSnapshot();
     void step(bool sounding);
+    void startScripts();
 
     std::shared_ptr<const Movie> m_movie;
     TimelineRunner m_runner;
@@ -85,6 +111,9 @@ private:
     quint64 m_snapshotInterval = 64;
     bool m_pristine = true; // the state is that of playing from the start with no input: fit to snapshot
     QString m_failure;
+    std::unique_ptr<ScriptHost> m_scripts; // movies with scripts only
+    std::function<void(const QString &)> m_onTrace;
+    std::function<void(const QString &)> m_onUrl;
 };
 
 } // namespace playback

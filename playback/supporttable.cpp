@@ -1,6 +1,9 @@
 #include "playback/supporttable.h"
 
+#include "avm1/actions.h"
+#include "playback/clipactions.h"
 #include "playback/moviebuilder.h"
+#include "swf/button.h"
 #include "swf/records.h"
 #include "swf/sound.h"
 #include "swf/video.h"
@@ -18,6 +21,10 @@ QString damage(const swf::Tag &tag, const swf::Error &error)
         .arg(tag.offset)
         .arg(swf::errorCodeName(error.code), error.detail);
 }
+
+// The recorders' own player shells run on component frameworks of hundreds of kilobytes of actions;
+// preloaders and seek bars take a few kilobytes.
+constexpr qsizetype largestScriptProgram = 64 * 1024;
 
 void addOnce(QStringList &list, const QString &item)
 {
@@ -83,6 +90,8 @@ void inspectMorphShape(const swf::Tag &tag, Classification &result)
     }
 }
 
+void inspectBytecode(const swf::Tag &tag, QByteArrayView bytecode, Classification &result);
+
 void inspectPlacement(const swf::Tag &tag, Classification &result)
 {
     const auto place = swf::decodePlaceObject(tag);
@@ -92,25 +101,72 @@ void inspectPlacement(const swf::Tag &tag, Classification &result)
     }
     if (place->usesFiltersOrBlending())
         addOnce(result.problems, QStringLiteral("filters or blend modes"));
-    if (place->hasClipActions())
-        addOnce(result.unsupportedActions, QStringLiteral("clip event handlers"));
+    if (!place->hasClipActions())
+        return;
+    auto handlers = parseClipActions(place->clipActions, 6);
+    if (!handlers)
+        handlers = parseClipActions(place->clipActions, 5);
+    if (!handlers) {
+        result.problems << damage(tag, swf::Error{swf::ErrorCode::Truncated, QStringLiteral("clip actions")});
+        return;
+    }
+    for (const ClipEventHandler &handler : *handlers)
+        inspectBytecode(tag, handler.code, result);
 }
 
-void inspectActions(const swf::Tag &tag, Classification &result)
+// The script host runs every action the machine knows. Records are listed linearly, so bytes that
+// function bodies or branches skip over count as well: unknown codes among them send the movie away.
+void inspectBytecode(const swf::Tag &tag, QByteArrayView bytecode, Classification &result)
 {
-    const auto action = swf::decodeDoAction(tag);
-    const auto records = action ? swf::decodeActionRecords(action->bytecode) : action.error();
+    const auto records = swf::decodeActionRecords(bytecode);
     if (!records) {
         result.problems << damage(tag, records.error());
         return;
     }
     for (const swf::ActionRecord &record : *records) {
-        if (findActionSupport(record.rawCode()))
+        if (avm1::isKnownAction(record.rawCode()))
             continue;
         const std::string_view name = swf::actionName(record.rawCode());
         addOnce(result.unsupportedActions, name.empty() ? QStringLiteral("0x%1").arg(record.rawCode(), 2, 16)
                                                         : QString::fromLatin1(name.data(), qsizetype(name.size())));
     }
+    result.bytecodeSize += bytecode.size();
+}
+
+void inspectActions(const swf::Tag &tag, Classification &result)
+{
+    const auto action = swf::decodeDoAction(tag);
+    if (!action) {
+        result.problems << damage(tag, action.error());
+        return;
+    }
+    inspectBytecode(tag, action->bytecode, result);
+}
+
+void inspectInitActions(const swf::Tag &tag, Classification &result)
+{
+    const auto action = swf::decodeDoInitAction(tag);
+    if (!action) {
+        result.problems << damage(tag, action.error());
+        return;
+    }
+    inspectBytecode(tag, action->bytecode, result);
+}
+
+void inspectButton(const swf::Tag &tag, Classification &result)
+{
+    const auto button = swf::decodeDefineButton(tag);
+    if (!button) {
+        result.problems << damage(tag, button.error());
+        return;
+    }
+    for (const swf::ButtonRecord &record : button->records) {
+        if ((record.filters && !record.filters->empty()) ||
+            (record.blendMode && *record.blendMode != swf::BlendMode::Normal))
+            addOnce(result.problems, QStringLiteral("filters or blend modes"));
+    }
+    for (const swf::ButtonAction &action : button->actions)
+        inspectBytecode(tag, action.bytecode, result);
 }
 
 void inspectSprite(const swf::Tag &tag, Classification &result);
@@ -272,6 +328,12 @@ void loadPlacement(MovieBuilder &builder, const swf::Tag &tag)
     placement.clipDepth = place->clipDepth;
     placement.name = place->name;
     placement.visible = place->visible;
+    if (place->hasClipActions()) {
+        auto handlers = parseClipActions(place->clipActions, builder.swfVersion());
+        if (!handlers)
+            return builder.fail(tag, QStringLiteral("damaged clip actions"));
+        placement.clipActions = std::make_shared<const std::vector<ClipEventHandler>>(std::move(*handlers));
+    }
     builder.addCommand(std::move(command));
 }
 
@@ -302,6 +364,8 @@ void loadLabel(MovieBuilder &builder, const swf::Tag &tag)
     builder.addLabel(label->name);
 }
 
+// Scripts that only move the timeline run as plain frame actions; anything more goes to the script
+// host whole.
 void loadActions(MovieBuilder &builder, const swf::Tag &tag)
 {
     const auto action = swf::decodeDoAction(tag);
@@ -311,8 +375,13 @@ void loadActions(MovieBuilder &builder, const swf::Tag &tag)
     std::vector<FrameAction> actions;
     for (const swf::ActionRecord &record : *records) {
         const ActionSupport *support = findActionSupport(record.rawCode());
-        if (!support)
-            return builder.fail(tag, QStringLiteral("action 0x%1 is not played").arg(record.rawCode(), 2, 16));
+        if (!support) {
+            FrameAction script;
+            script.kind = FrameAction::Kind::Script;
+            script.code = action->bytecode.toByteArray();
+            builder.addActions({script});
+            return;
+        }
         if (!support->kind)
             continue;
         FrameAction frameAction;
@@ -324,6 +393,41 @@ void loadActions(MovieBuilder &builder, const swf::Tag &tag)
         actions.push_back(frameAction);
     }
     builder.addActions(actions);
+}
+
+void loadInitActions(MovieBuilder &builder, const swf::Tag &tag)
+{
+    const auto action = swf::decodeDoInitAction(tag);
+    if (!action)
+        return builder.fail(tag, action.error().detail);
+    builder.addInitActions(action->bytecode.toByteArray());
+}
+
+void loadButton(MovieBuilder &builder, const swf::Tag &tag)
+{
+    const auto button = swf::decodeDefineButton(tag);
+    if (!button)
+        return builder.fail(tag, button.error().detail);
+    ButtonData data;
+    data.trackAsMenu = button->trackAsMenu;
+    for (const swf::ButtonRecord &record : button->records) {
+        const quint8 states = quint8((record.up ? ButtonUp : 0) | (record.over ? ButtonOver : 0) |
+                                     (record.down ? ButtonDown : 0) | (record.hitTest ? ButtonHit : 0));
+        if (builder.isDefined(record.characterId))
+            data.records.push_back({states, record.characterId, record.depth, record.matrix, record.colorTransform});
+    }
+    for (const swf::ButtonAction &action : button->actions)
+        data.actions.push_back({action.conditions, action.bytecode.toByteArray()});
+    builder.defineButton(button->id, std::move(data));
+}
+
+void loadExports(MovieBuilder &builder, const swf::Tag &tag)
+{
+    const auto list = swf::decodeAssetList(tag);
+    if (!list)
+        return builder.fail(tag, list.error().detail);
+    for (const swf::ExportedAsset &asset : list->assets)
+        builder.exportSymbol(asset.name, asset.id);
 }
 
 void loadSprite(MovieBuilder &builder, const swf::Tag &tag)
@@ -348,7 +452,14 @@ constexpr TagSupport tagTable[] = {
     {TagCode::SetBackgroundColor,  loadBackground, inspectRecord<swf::decodeSetBackgroundColor>},
     {TagCode::FrameLabel,          loadLabel,      inspectRecord<swf::decodeFrameLabel>},
     {TagCode::DoAction,            loadActions,    inspectActions},
+    {TagCode::DoInitAction,        loadInitActions, inspectInitActions},
     {TagCode::DefineSprite,        loadSprite,     inspectSprite},
+    {TagCode::ExportAssets,        loadExports,    inspectRecord<swf::decodeAssetList>},
+    {TagCode::DefineButton,        loadButton,     inspectButton},
+    {TagCode::DefineButton2,       loadButton,     inspectButton},
+    // Button colours and sounds: the engine plays no event sounds yet.
+    {TagCode::DefineButtonCxform,  loadNothing,    inspectRecord<swf::decodeDefineButtonCxform>},
+    {TagCode::DefineButtonSound,   loadNothing,    inspectRecord<swf::decodeDefineButtonSound>},
     {TagCode::DefineShape,         loadDefinition, inspectShape},
     {TagCode::DefineShape2,        loadDefinition, inspectShape},
     {TagCode::DefineShape3,        loadDefinition, inspectShape},
@@ -429,6 +540,9 @@ Classification classify(const swf::Movie &movie)
     if (swf::usesActionScript3(movie))
         result.problems << QStringLiteral("ActionScript 3");
     inspectTags(movie.tags, result);
+    if (result.bytecodeSize > largestScriptProgram)
+        addOnce(result.problems,
+                QStringLiteral("a large ActionScript program (%1 bytes of actions)").arg(result.bytecodeSize));
     return result;
 }
 

@@ -8,11 +8,23 @@
 
 #include <QString>
 
+#include <QByteArray>
+
 #include <map>
+#include <memory>
 #include <optional>
 #include <vector>
 
 namespace playback {
+
+// One handler of a placed clip's CLIPACTIONS: the events it answers (the format's flag bits) and its code.
+struct ClipEventHandler
+{
+    quint32 events = 0;
+    quint8 keyCode = 0; // for the key-press event
+    QByteArray code;
+};
+using ClipEventHandlers = std::shared_ptr<const std::vector<ClipEventHandler>>;
 
 // One PlaceObject, decoded once at load. Absent fields leave an existing object's value as it is.
 struct Placement
@@ -26,6 +38,7 @@ struct Placement
     std::optional<quint16> clipDepth;
     std::optional<QString> name;
     std::optional<bool> visible; // PlaceObject3
+    ClipEventHandlers clipActions;
 };
 
 struct DisplayCommand
@@ -35,13 +48,15 @@ struct DisplayCommand
     Placement placement; // only the depth counts for Remove
 };
 
-// The frame actions the engine runs. Frame numbers are 1-based.
+// The frame actions the engine runs. Frame numbers are 1-based. A DoAction that does more than move
+// the timeline becomes one Script, run whole by the script host.
 struct FrameAction
 {
-    enum class Kind { Stop, Play, GotoFrame, GotoLabel, NextFrame, PrevFrame };
+    enum class Kind { Stop, Play, GotoFrame, GotoLabel, NextFrame, PrevFrame, Script };
     Kind kind = Kind::Stop;
     int frame = 0;
     QString label;
+    QByteArray code;
 };
 
 // A StartSound: the DefineSound to start or stop, and how.
@@ -55,6 +70,7 @@ struct FrameData
 {
     std::vector<DisplayCommand> commands;
     std::vector<FrameAction> actions;          // all DoAction tags of the frame, in tag order
+    std::vector<QByteArray> initActions;       // DoInitAction bodies (without the sprite id), run once
     std::optional<QByteArrayView> streamBlock; // the frame's SoundStreamBlock body, into the movie's bytes
     std::vector<SoundStart> soundStarts;
 };

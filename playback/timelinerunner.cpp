@@ -25,6 +25,8 @@ void applyFields(DisplayObject &object, const Placement &placement)
         object.name = *placement.name;
     if (placement.visible)
         object.visible = *placement.visible;
+    if (placement.clipActions)
+        object.clipActions = placement.clipActions;
 }
 
 void resetFields(DisplayObject &object)
@@ -63,6 +65,8 @@ void mergeInto(Placement &target, const Placement &later)
         target.name = later.name;
     if (later.visible)
         target.visible = later.visible;
+    if (later.clipActions)
+        target.clipActions = later.clipActions;
 }
 
 } // namespace
@@ -79,16 +83,32 @@ void TimelineRunner::runFrame(TimelineState &timeline)
     const int frames = timeline.data->frameCount();
     if (frames == 0)
         return;
-    if (timeline.currentFrame == 0)
+    const bool entersEvent = timeline.currentFrame != 0;
+    int entered = 0;
+    if (timeline.currentFrame == 0) {
         enterFrame(timeline, 1);
-    else if (timeline.playing && timeline.currentFrame < frames)
-        enterFrame(timeline, timeline.currentFrame + 1);
-    else if (timeline.playing && frames > 1)
-        gotoFrame(timeline, 1);
+        entered = 1;
+    } else if (timeline.playing && timeline.currentFrame < frames) {
+        entered = timeline.currentFrame + 1;
+        enterFrame(timeline, entered);
+    } else if (timeline.playing && frames > 1) {
+        rebuildAt(timeline, 1, false);
+        entered = 1;
+    }
     for (auto &[depth, child] : timeline.displayList) {
         if (child.timeline && child.bornInTick != m_tick)
             runFrame(*child.timeline);
     }
+    if (entersEvent)
+        queueEnterFrame(timeline);
+    if (entered)
+        queueActions(timeline, entered);
+}
+
+void TimelineRunner::queueEnterFrame(TimelineState &timeline)
+{
+    if (m_scripts)
+        m_queue.push_back({&timeline, nullptr, QueuedActions::Kind::EnterFrame});
 }
 
 void TimelineRunner::enterFrame(TimelineState &timeline, int frame)
@@ -101,7 +121,6 @@ void TimelineRunner::enterFrame(TimelineState &timeline, int frame)
         else
             place(timeline, command.placement, frame);
     }
-    queueActions(timeline, frame);
 }
 
 void TimelineRunner::place(TimelineState &timeline, const Placement &placement, int frame)
@@ -118,9 +137,11 @@ void TimelineRunner::place(TimelineState &timeline, const Placement &placement, 
         if (object.timeline || m_sprites.count(*placement.characterId)) {
             // A sprite cannot take another character's place in Flash: the new character starts afresh
             // where the old one stood.
-            Placement fresh{placement.depth,       false,        placement.characterId, object.matrix,
-                            object.colorTransform, object.ratio, object.clipDepth,      object.name,
-                            object.visible};
+            Placement fresh{placement.depth,       false,
+                            placement.characterId, object.matrix,
+                            object.colorTransform, object.ratio,
+                            object.clipDepth,      object.name,
+                            object.visible,        object.clipActions};
             mergeInto(fresh, placement);
             instantiate(timeline, fresh, frame);
             return;
@@ -145,9 +166,28 @@ void TimelineRunner::instantiate(TimelineState &timeline, const Placement &place
         object.timeline->data = &sprite->second;
     }
     DisplayObject &placed = timeline.displayList.insert_or_assign(placement.depth, std::move(object)).first->second;
+    if (m_scripts)
+        m_scripts->placed(timeline, placed);
     // A sprite shows its first frame in the frame that places it.
-    if (placed.timeline)
+    if (placed.timeline) {
         runFrame(*placed.timeline);
+        if (m_scripts)
+            m_queue.push_back({placed.timeline.get(), nullptr, QueuedActions::Kind::Load});
+    }
+}
+
+DisplayObject *TimelineRunner::placeCharacter(TimelineState &timeline, quint16 characterId, int depth,
+                                              const QString &name)
+{
+    Placement placement;
+    placement.depth = quint16(std::clamp(depth, 0, 0xFFFF));
+    placement.characterId = characterId;
+    placement.name = name;
+    instantiate(timeline, placement, timeline.currentFrame);
+    // Scripted instances stay through rewinds of their parent, as in Flash.
+    DisplayObject &placed = timeline.displayList.at(placement.depth);
+    placed.placeFrame = 0;
+    return &placed;
 }
 
 void TimelineRunner::remove(TimelineState &timeline, int depth)
@@ -155,6 +195,8 @@ void TimelineRunner::remove(TimelineState &timeline, int depth)
     const auto found = timeline.displayList.find(depth);
     if (found == timeline.displayList.end())
         return;
+    if (m_scripts)
+        m_scripts->removing(found->second);
     if (found->second.timeline)
         forgetActions(*found->second.timeline);
     timeline.displayList.erase(found);
@@ -181,9 +223,13 @@ void TimelineRunner::noteSound(const TimelineState &timeline, int frame, bool ju
 
 void TimelineRunner::queueActions(TimelineState &timeline, int frame)
 {
-    const auto &actions = timeline.data->frames[frame - 1].actions;
-    if (!actions.empty())
-        m_queue.push_back({&timeline, &actions});
+    const FrameData &data = timeline.data->frames[frame - 1];
+    if (m_scripts) {
+        for (const QByteArray &code : data.initActions)
+            m_scripts->runInitActions(code);
+    }
+    if (!data.actions.empty())
+        m_queue.push_back({&timeline, &data.actions});
 }
 
 // A goto rebuilds the timeline's display list as it stands at `frame`. Objects that are on the stage
@@ -191,11 +237,17 @@ void TimelineRunner::queueActions(TimelineState &timeline, int frame)
 // no actions and place nothing that they remove again.
 void TimelineRunner::gotoRootFrame(StageState &stage, int frame)
 {
-    gotoFrame(stage.root, frame);
+    rebuildAt(stage.root, frame);
     runActions();
 }
 
 void TimelineRunner::gotoFrame(TimelineState &timeline, int frame)
+{
+    if (timeline.data->frameCount() > 0)
+        rebuildAt(timeline, frame);
+}
+
+void TimelineRunner::rebuildAt(TimelineState &timeline, int frame, bool queue)
 {
     // Beyond the last frame a goto lands on the last one without running its actions.
     const bool beyondTheEnd = frame > timeline.data->frameCount();
@@ -262,15 +314,29 @@ void TimelineRunner::gotoFrame(TimelineState &timeline, int frame)
             applyFields(existing->second, placement);
         }
     }
-    if (!beyondTheEnd)
+    if (queue && !beyondTheEnd)
         queueActions(timeline, frame);
 }
 
 void TimelineRunner::runActions()
 {
+    // A script's goto while the queue runs adds to it; the outermost call drains it.
+    if (m_running)
+        return;
+    m_running = true;
     int lists = 0;
     for (std::size_t i = 0; i < m_queue.size() && lists < maxActionListsPerFrame; ++i, ++lists) {
         const QueuedActions queued = m_queue[i];
+        if (!queued.target)
+            continue;
+        if (queued.kind == QueuedActions::Kind::Load) {
+            m_scripts->clipLoaded(*queued.target);
+            continue;
+        }
+        if (queued.kind == QueuedActions::Kind::EnterFrame) {
+            m_scripts->enteringFrame(*queued.target);
+            continue;
+        }
         for (const FrameAction &action : *queued.actions) {
             if (!m_queue[i].target)
                 break;
@@ -278,6 +344,7 @@ void TimelineRunner::runActions()
         }
     }
     m_queue.clear();
+    m_running = false;
 }
 
 void TimelineRunner::runAction(TimelineState &timeline, const FrameAction &action)
@@ -289,6 +356,10 @@ void TimelineRunner::runAction(TimelineState &timeline, const FrameAction &actio
         return;
     case Kind::Play:
         timeline.playing = true;
+        return;
+    case Kind::Script:
+        if (m_scripts)
+            m_scripts->runScript(timeline, action.code);
         return;
     case Kind::GotoFrame:
     case Kind::GotoLabel:
@@ -312,7 +383,7 @@ void TimelineRunner::runAction(TimelineState &timeline, const FrameAction &actio
     // Flash's frame actions all stop the timeline where they land.
     timeline.playing = false;
     if (target != timeline.currentFrame)
-        gotoFrame(timeline, target);
+        rebuildAt(timeline, target);
 }
 
 } // namespace playback

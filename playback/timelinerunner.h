@@ -7,6 +7,8 @@
 #include <utility>
 #include <vector>
 
+#include <QByteArray>
+
 namespace playback {
 
 // A frame entered during an advance that carries sound: its stream block or its sound starts.
@@ -18,15 +20,41 @@ struct SoundFrame
     bool jumped = false; // entered by a goto or a loop, not from the frame before
 };
 
+// What the timelines ask of the script host, when the movie has scripts.
+class TimelineScripts
+{
+public:
+    virtual ~TimelineScripts() = default;
+    virtual void runScript(TimelineState &timeline, const QByteArray &code) = 0;
+    virtual void runInitActions(const QByteArray &code) = 0;
+    // Right after an object is placed, before anything runs: a button sets up its state here.
+    virtual void placed(TimelineState &parent, DisplayObject &object) = 0;
+    // A sprite's load and enter-frame events, in the order of the frame's actions.
+    virtual void clipLoaded(TimelineState &timeline) = 0;
+    virtual void enteringFrame(TimelineState &timeline) = 0;
+    // Before an object leaves the stage.
+    virtual void removing(DisplayObject &object) = 0;
+};
+
 // Plays one frame of a whole stage as Flash does: every timeline runs its display-list commands
 // (the root first, then each sprite in depth order, sprites placed in this frame having run their
-// first frame when placed), then the frame actions queued on the way run in order.
+// first frame when placed), then the frame actions queued on the way run in order: a timeline's
+// children's before its own.
 class TimelineRunner final
 {
 public:
     explicit TimelineRunner(const std::map<quint16, TimelineData> &sprites) : m_sprites(sprites) {}
 
+    void setScripts(TimelineScripts *scripts) { m_scripts = scripts; }
+
     void advance(StageState &stage);
+    // A script's goto: the timeline moves between frames and the actions of the frame it enters are
+    // queued behind those pending; runQueuedActions() runs them when no frame is being played.
+    void gotoFrame(TimelineState &timeline, int frame);
+    void runQueuedActions() { runActions(); }
+    // attachMovie and duplicateMovieClip: a new instance of `characterId` at `depth`.
+    DisplayObject *placeCharacter(TimelineState &timeline, quint16 characterId, int depth, const QString &name);
+    void removeDepth(TimelineState &timeline, int depth) { remove(timeline, depth); }
     // Moves the root timeline to `frame` between two frames, as a viewer's command does, and runs the
     // actions of the frames it enters.
     void gotoRootFrame(StageState &stage, int frame);
@@ -36,13 +64,16 @@ public:
 private:
     struct QueuedActions
     {
+        enum class Kind : quint8 { Actions, Load, EnterFrame };
         TimelineState *target = nullptr; // null once the sprite left the stage
         const std::vector<FrameAction> *actions = nullptr;
+        Kind kind = Kind::Actions;
     };
 
     void runFrame(TimelineState &timeline);
     void enterFrame(TimelineState &timeline, int frame);
-    void gotoFrame(TimelineState &timeline, int frame);
+    void queueEnterFrame(TimelineState &timeline);
+    void rebuildAt(TimelineState &timeline, int frame, bool queue = true);
     void place(TimelineState &timeline, const Placement &placement, int frame);
     void instantiate(TimelineState &timeline, const Placement &placement, int frame);
     void remove(TimelineState &timeline, int depth);
@@ -53,8 +84,10 @@ private:
     void noteSound(const TimelineState &timeline, int frame, bool jumped);
 
     const std::map<quint16, TimelineData> &m_sprites;
+    TimelineScripts *m_scripts = nullptr;
     std::vector<QueuedActions> m_queue;
     std::vector<SoundFrame> m_soundFrames;
+    bool m_running = false;
     quint64 m_tick = 0;
 };
 

@@ -7,7 +7,10 @@
 
 #include <QActionGroup>
 #include <QContextMenuEvent>
+#include <QDesktopServices>
+#include <QKeyEvent>
 #include <QMenu>
+#include <QMouseEvent>
 #include <QPainter>
 
 #include <algorithm>
@@ -32,6 +35,36 @@ constexpr int soundLeadMilliseconds = 45;
 constexpr qint64 soundClockMilliseconds = 20;
 // A server that has heard nothing new for this long is stuck: the steady clock takes over.
 constexpr qint64 stuckSoundMilliseconds = 1000;
+
+// Flash's key codes for the keys that have no character of their own.
+// clang-format off
+constexpr std::pair<int, int> flashKeyCodes[] = {
+    {Qt::Key_Backspace, 8}, {Qt::Key_Tab, 9}, {Qt::Key_Return, 13}, {Qt::Key_Enter, 13}, {Qt::Key_Shift, 16},
+    {Qt::Key_Control, 17}, {Qt::Key_Alt, 18}, {Qt::Key_CapsLock, 20}, {Qt::Key_Escape, 27}, {Qt::Key_Space, 32},
+    {Qt::Key_PageUp, 33}, {Qt::Key_PageDown, 34}, {Qt::Key_End, 35}, {Qt::Key_Home, 36}, {Qt::Key_Left, 37},
+    {Qt::Key_Up, 38}, {Qt::Key_Right, 39}, {Qt::Key_Down, 40}, {Qt::Key_Insert, 45}, {Qt::Key_Delete, 46},
+};
+// clang-format on
+
+int flashKeyCode(const QKeyEvent &event)
+{
+    for (const auto &[qtKey, code] : flashKeyCodes) {
+        if (event.key() == qtKey)
+            return code;
+    }
+    const int key = event.key();
+    if ((key >= Qt::Key_0 && key <= Qt::Key_9) || (key >= Qt::Key_A && key <= Qt::Key_Z))
+        return key;
+    if (key >= Qt::Key_F1 && key <= Qt::Key_F12)
+        return 112 + (key - Qt::Key_F1);
+    return 0;
+}
+
+int asciiOf(const QKeyEvent &event)
+{
+    const QString text = event.text();
+    return text.size() == 1 && text.at(0).unicode() >= 32 && text.at(0).unicode() < 0x7F ? text.at(0).unicode() : 0;
+}
 
 } // namespace
 
@@ -85,6 +118,13 @@ NativeView::NativeView(QWidget *parent, std::shared_ptr<const playback::Movie> m
     setObjectName(QStringLiteral("nativePlayer"));
     setAttribute(Qt::WA_OpaquePaintEvent);
     setFocusPolicy(Qt::StrongFocus);
+    setMouseTracking(true);
+    m_onUrl = [](const QUrl &url) { QDesktopServices::openUrl(url); };
+    m_player->setUrlHandler([this](const QString &url) {
+        const QUrl address(url);
+        if (m_onUrl && (address.scheme() == QLatin1String("http") || address.scheme() == QLatin1String("https")))
+            m_onUrl(address);
+    });
     const double rate = m_player->movie().frameRate();
     m_frameRate = std::clamp(std::isfinite(rate) ? rate : slowestFrameRate, slowestFrameRate, fastestFrameRate);
     m_clock.setTimerType(Qt::PreciseTimer);
@@ -202,7 +242,8 @@ void NativeView::tickBySound()
     const qint64 lead = playback::SoundMixer::outputRate * soundLeadMilliseconds / 1000;
     const auto frameStart = [this] { return m_player->soundPositionAtFrame(m_player->framesShown() - 1); };
     const auto frameEnd = [this] { return m_player->soundPosition(); };
-    for (int ran = 0; !m_failed && ran < mostFramesToCatchUp && frameEnd() - position < lead; ++ran) {
+    for (int ran = 0;
+         !m_failed && !m_player->scriptHalted() && ran < mostFramesToCatchUp && frameEnd() - position < lead; ++ran) {
         // A frame whose sound is over by now is not drawn; one still to come is drawn a little early.
         if (m_undrawn && position < frameEnd())
             redraw();
@@ -234,11 +275,96 @@ void NativeView::tick()
     } else {
         m_framesDue = due;
     }
-    for (qint64 i = 0; i < frames && !m_failed; ++i)
+    for (qint64 i = 0; i < frames && !m_failed && !m_player->scriptHalted(); ++i)
         runFrame();
     if (m_sound)
         m_sound->pump();
+    if (m_player->scriptHalted()) {
+        m_clock.stop();
+        update();
+    }
     redraw();
+    updateCursor();
+}
+
+QString NativeView::scriptMessage() const
+{
+    if (!m_player->scriptHalted())
+        return {};
+    return m_player->scriptStatus() == avm1::Status::TooSlow ? strings::scriptTooSlow() : strings::scriptDamaged();
+}
+
+QPointF NativeView::toStage(const QPointF &widgetPoint) const
+{
+    const QTransform toImage = playback::stageToImage(m_player->movie().stageRect(), size());
+    return toImage.inverted().map(widgetPoint);
+}
+
+// Input runs scripts at once: the picture follows without waiting for the next frame.
+void NativeView::afterInput()
+{
+    if (m_player->scriptHalted()) {
+        m_clock.stop();
+        update();
+    }
+    redraw();
+    updateCursor();
+}
+
+void NativeView::updateCursor()
+{
+    const Qt::CursorShape shape = m_player->wantsHandCursor() ? Qt::PointingHandCursor : Qt::ArrowCursor;
+    if (cursor().shape() != shape)
+        setCursor(shape);
+}
+
+void NativeView::mouseMoveEvent(QMouseEvent *event)
+{
+    m_player->mouseMove(toStage(event->position()));
+    afterInput();
+}
+
+void NativeView::mousePressEvent(QMouseEvent *event)
+{
+    if (event->button() != Qt::LeftButton)
+        return QWidget::mousePressEvent(event);
+    m_player->mouseMove(toStage(event->position()));
+    m_player->mousePress();
+    afterInput();
+}
+
+void NativeView::mouseReleaseEvent(QMouseEvent *event)
+{
+    if (event->button() != Qt::LeftButton)
+        return QWidget::mouseReleaseEvent(event);
+    m_player->mouseMove(toStage(event->position()));
+    m_player->mouseRelease();
+    afterInput();
+}
+
+void NativeView::leaveEvent(QEvent *event)
+{
+    QWidget::leaveEvent(event);
+    m_player->mouseLeave();
+    afterInput();
+}
+
+void NativeView::keyPressEvent(QKeyEvent *event)
+{
+    const int code = flashKeyCode(*event);
+    if (code == 0 && asciiOf(*event) == 0)
+        return QWidget::keyPressEvent(event);
+    m_player->keyPress(code, asciiOf(*event));
+    afterInput();
+}
+
+void NativeView::keyReleaseEvent(QKeyEvent *event)
+{
+    const int code = flashKeyCode(*event);
+    if (code == 0 && asciiOf(*event) == 0)
+        return QWidget::keyReleaseEvent(event);
+    m_player->keyRelease(code, asciiOf(*event));
+    afterInput();
 }
 
 void NativeView::redraw()
@@ -267,6 +393,18 @@ void NativeView::paintEvent(QPaintEvent *event)
     QPainter painter(this);
     for (const QRect &rect : event->region())
         painter.drawImage(rect.topLeft(), m_frame, rect);
+    const QString message = scriptMessage();
+    if (message.isEmpty())
+        return;
+    // A band across the bottom of the picture, readable over any frame.
+    QFont font = painter.font();
+    font.setPixelSize(std::clamp(height() / 24, 12, 28));
+    painter.setFont(font);
+    const int bandHeight = QFontMetrics(font).height() * 2;
+    const QRect band(0, height() - bandHeight, width(), bandHeight);
+    painter.fillRect(band, QColor(0, 0, 0, 200));
+    painter.setPen(Qt::white);
+    painter.drawText(band.adjusted(8, 0, -8, 0), Qt::AlignCenter | Qt::TextWordWrap, message);
 }
 
 void NativeView::resizeEvent(QResizeEvent *event)

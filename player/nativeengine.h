@@ -8,6 +8,9 @@
 #include <QTimer>
 #include <QWidget>
 
+#include <QUrl>
+
+#include <functional>
 #include <memory>
 
 namespace playback {
@@ -76,6 +79,10 @@ public:
     void stepBack();
 
     const playback::Player &moviePlayer() const { return *m_player; }
+    // Why the movie's scripts stopped it, as the window shows it; empty while they run.
+    QString scriptMessage() const;
+    // getURL's web addresses go here; by default to the desktop's browser.
+    void setUrlHandler(std::function<void(const QUrl &)> handler) { m_onUrl = std::move(handler); }
     // Whether the sound heard paces the frames.
     bool followsSound() const { return m_followsSound; }
 
@@ -87,8 +94,17 @@ protected:
     void paintEvent(QPaintEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
     void contextMenuEvent(QContextMenuEvent *event) override;
+    void mouseMoveEvent(QMouseEvent *event) override;
+    void mousePressEvent(QMouseEvent *event) override;
+    void mouseReleaseEvent(QMouseEvent *event) override;
+    void leaveEvent(QEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+    void keyReleaseEvent(QKeyEvent *event) override;
 
 private:
+    QPointF toStage(const QPointF &widgetPoint) const;
+    void afterInput();
+    void updateCursor();
     void tick();
     void redraw();
     void reportFailure(const QString &reason);
@@ -105,6 +121,7 @@ private:
     double m_frameRate = 12;
     playback::Quality m_quality = playback::Quality::High;
     PlayerEngine::FailureHandler m_onFailure;
+    std::function<void(const QUrl &)> m_onUrl;
     bool m_failed = false;
     std::unique_ptr<SoundOutput> m_sound;
     bool m_followsSound = false;

@@ -95,6 +95,18 @@ QString settingsTrailingBytes()
     return qtTrId("player.settings-trailing");
 }
 
+QString scriptTooSlow()
+{
+    //% "Un script de este video tarda demasiado y el video se detuvo."
+    return qtTrId("player.script-too-slow");
+}
+
+QString scriptDamaged()
+{
+    //% "Un script de este video está dañado y el video se detuvo."
+    return qtTrId("player.script-damaged");
+}
+
 QString menuPlay()
 {
     //% "Reproducir"

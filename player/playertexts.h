@@ -21,6 +21,10 @@ QString settingsUnterminated();  // the value's number
 QString settingsUnknownType();   // the value's number, the type found
 QString settingsTrailingBytes(); // how many bytes are left over
 
+// Shown over the native player's picture when the movie's scripts stopped it.
+QString scriptTooSlow(); // no argument
+QString scriptDamaged(); // no argument
+
 // The native player's menu, as Flash's gave it to a viewer.
 QString menuPlay();
 QString menuRewind();

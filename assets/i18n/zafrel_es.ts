@@ -83,6 +83,14 @@
         <source>sobran %s bytes tras el último valor</source>
         <translation>sobran %s bytes tras el último valor</translation>
     </message>
+    <message id="player.script-too-slow">
+        <source>Un script de este video tarda demasiado y el video se detuvo.</source>
+        <translation>Un script de este video tarda demasiado y el video se detuvo.</translation>
+    </message>
+    <message id="player.script-damaged">
+        <source>Un script de este video está dañado y el video se detuvo.</source>
+        <translation>Un script de este video está dañado y el video se detuvo.</translation>
+    </message>
     <message id="player.menu-play">
         <source>Reproducir</source>
         <translation>Reproducir</translation>

@@ -8,7 +8,7 @@
 
 namespace swfframes {
 
-RenderOutcome NativeFrameRenderer::render(const FrameJob &job, QTextStream &, QStringList &problems)
+RenderOutcome NativeFrameRenderer::render(const FrameJob &job, QTextStream &trace, QStringList &problems)
 {
     const playback::LoadResult loaded = playback::Movie::load(job.movie);
     if (!loaded.movie) {
@@ -16,6 +16,15 @@ RenderOutcome NativeFrameRenderer::render(const FrameJob &job, QTextStream &, QS
         return RenderOutcome::Refused;
     }
     playback::Player player(loaded.movie);
+    // The first frame already ran in the constructor: play it again with the handler in place.
+    player.setTraceHandler([&trace](QString text) {
+        // One line per call, as the Ruffle side writes them.
+        text.replace(QLatin1String("\r\n"), QLatin1String("\\n"));
+        text.replace(QLatin1Char('\n'), QLatin1String("\\n"));
+        text.replace(QLatin1Char('\r'), QLatin1String("\\n"));
+        trace << text << '\n';
+    });
+    player.restart();
     QImage image(job.size.value_or(loaded.movie->stageSize()), QImage::Format_ARGB32_Premultiplied);
     const QDir outDir(job.outDir);
     for (int frame : job.frames) {

@@ -1,0 +1,56 @@
+#pragma once
+
+#include "swf/basictypes.h"
+
+#include <QByteArray>
+
+#include <vector>
+
+namespace playback {
+
+// The states a button record shows in, as the format's bits.
+enum ButtonStateBit : quint8 {
+    ButtonUp = 0x1,
+    ButtonOver = 0x2,
+    ButtonDown = 0x4,
+    ButtonHit = 0x8,
+};
+
+struct ButtonRecordData
+{
+    quint8 states = 0;
+    quint16 characterId = 0;
+    quint16 depth = 0;
+    swf::Matrix matrix;
+    swf::ColorTransform colorTransform;
+};
+
+// BUTTONCONDACTION conditions: the format's bits, the key code in bits 9-15.
+enum ButtonCondition : quint16 {
+    IdleToOverUp = 0x0001,
+    OverUpToIdle = 0x0002,
+    OverUpToOverDown = 0x0004,
+    OverDownToOverUp = 0x0008,
+    OverDownToOutDown = 0x0010,
+    OutDownToOverDown = 0x0020,
+    OutDownToIdle = 0x0040,
+    IdleToOverDown = 0x0080,
+    OverDownToIdle = 0x0100,
+};
+
+struct ButtonActionData
+{
+    quint16 conditions = 0;
+    QByteArray code;
+    int keyCode() const { return conditions >> 9; }
+};
+
+// A DefineButton or DefineButton2, decoded once at load.
+struct ButtonData
+{
+    std::vector<ButtonRecordData> records;
+    std::vector<ButtonActionData> actions;
+    bool trackAsMenu = false;
+};
+
+} // namespace playback

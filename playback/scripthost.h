@@ -1,0 +1,197 @@
+#pragma once
+
+#include "avm1/host.h"
+#include "avm1/machine.h"
+#include "playback/displayobject.h"
+#include "playback/timelinerunner.h"
+
+#include <QHash>
+#include <QPointF>
+#include <QRectF>
+#include <QSet>
+#include <QTransform>
+
+#include <functional>
+#include <memory>
+
+namespace playback {
+
+class Movie;
+class ScriptHost;
+
+// A sprite, button or the root as the machine addresses it. The host keeps one per timeline on the
+// stage and forgets it when the object leaves.
+class ScriptClip final : public avm1::DisplayObject
+{
+public:
+    ScriptClip(ScriptHost &host, TimelineState &timeline, playback::DisplayObject *object, ScriptClip *parent);
+    Q_DISABLE_COPY_MOVE(ScriptClip)
+
+    QString name() const override;
+    avm1::DisplayObject *parent() const override { return m_parent; }
+    avm1::DisplayObject *child(const QString &name, bool caseSensitive) const override;
+    int level() const override { return m_parent ? -1 : 0; }
+    avm1::Value property(avm1::ClipProperty property) const override;
+    void setProperty(avm1::ClipProperty property, const avm1::Value &value) override;
+    void gotoFrame(int frame, bool play) override;
+    bool gotoLabel(const QString &label, bool play) override;
+    void play() override { m_timeline.playing = true; }
+    void stop() override { m_timeline.playing = false; }
+    void nextFrame() override;
+    void prevFrame() override;
+    int currentFrame() const override { return std::max(m_timeline.currentFrame - 1, 0); }
+    int totalFrames() const override { return m_timeline.data->frameCount(); }
+    int framesLoaded() const override { return totalFrames(); }
+    qint64 bytesLoaded() const override;
+    qint64 bytesTotal() const override;
+
+    TimelineState &timeline() const { return m_timeline; }
+    playback::DisplayObject *object() const { return m_object; }
+    void setObject(playback::DisplayObject *object) { m_object = object; }
+    ScriptClip *parentClip() const { return m_parent; }
+    // The depth it sits at in its parent, -1 for the root.
+    int depth() const;
+    // Its twips to the stage's twips.
+    QTransform toStage() const;
+    // Its content's bounds in its own twips.
+    QRectF localBounds() const;
+
+private:
+    swf::Matrix &matrix() const;
+
+    ScriptHost &m_host;
+    TimelineState &m_timeline;
+    playback::DisplayObject *m_object = nullptr; // null for the root
+    ScriptClip *m_parent = nullptr;
+};
+
+// Runs a movie's ActionScript 1/2: the frame scripts, init actions, clip and button actions, through
+// the machine, with the built-ins such movies use (MovieClip, Stage, Key, Mouse, Sound, Color...).
+// Input arrives in stage twips.
+class ScriptHost final : public avm1::Host, public TimelineScripts
+{
+public:
+    ScriptHost(const Movie &movie, StageState &stage, TimelineRunner &runner);
+    ~ScriptHost() override;
+    Q_DISABLE_COPY_MOVE(ScriptHost)
+
+    using TraceHandler = std::function<void(const QString &text)>;
+    using UrlHandler = std::function<void(const QString &url)>;
+    void setTraceHandler(TraceHandler handler) { m_onTrace = std::move(handler); }
+    // Only http and https addresses reach the handler; everything else a movie asks to open is dropped.
+    void setUrlHandler(UrlHandler handler) { m_onUrl = std::move(handler); }
+
+    // A script ran too long or could not run: the movie stops here for good.
+    bool halted() const { return m_halt != avm1::Status::Completed; }
+    avm1::Status haltStatus() const { return m_halt; }
+
+    // The host clock in milliseconds since the start; timers run from it.
+    void advanceClock(double milliseconds);
+    void mouseMove(const QPointF &stageTwips);
+    void mousePress();
+    void mouseRelease();
+    void mouseLeave();
+    // Flash's key codes (Key.LEFT = 37 and so on) and the character typed, if any.
+    void keyPress(int keyCode, int ascii);
+    void keyRelease(int keyCode, int ascii);
+    // Over an active button or clip with mouse handlers: the window shows the hand.
+    bool wantsHandCursor() const;
+    bool mouseHidden() const { return m_mouseHidden; }
+
+    // avm1::Host
+    avm1::DisplayObject *level(int number) const override;
+    void trace(const QString &text) override;
+    double timer() const override { return m_clock; }
+    void getUrl(const QString &url, const QString &target, avm1::UrlMethod method, bool loadTarget,
+                bool loadVariables) override;
+    avm1::Object *prototypeFor(avm1::Machine &machine, avm1::DisplayObject *clip) override;
+    bool registerClass(const QString &symbol, avm1::Object *constructor) override;
+    void cloneSprite(avm1::DisplayObject *source, const QString &name, int depth) override;
+    void removeSprite(avm1::DisplayObject *clip) override;
+    void startDrag(avm1::DisplayObject *clip, bool lockCenter, const double *constraint) override;
+    void stopDrag() override { m_drag = {}; }
+    void callFrame(avm1::DisplayObject *clip, const QString &frame) override;
+
+    // TimelineScripts
+    void runScript(TimelineState &timeline, const QByteArray &code) override;
+    void runInitActions(const QByteArray &code) override;
+    void placed(TimelineState &parent, playback::DisplayObject &object) override;
+    void clipLoaded(TimelineState &timeline) override;
+    void enteringFrame(TimelineState &timeline) override;
+    void removing(playback::DisplayObject &object) override;
+
+    // For the built-ins.
+    const Movie &movie() const { return m_movie; }
+    avm1::Machine &machine() { return m_machine; }
+    TimelineRunner &runner() { return m_runner; }
+    ScriptClip *root() { return m_root.get(); }
+    ScriptClip *clipFor(TimelineState &timeline) const;
+    // The handle of `object` in `parent`'s display list, made on first use; null for shapes.
+    ScriptClip *childClip(ScriptClip *parent, playback::DisplayObject &object);
+    ScriptClip *asClip(avm1::Object *object) const;
+    QPointF mouseTwips() const { return m_mouse; }
+    bool keyDown(int keyCode) const { return m_keysDown.contains(keyCode); }
+    int lastKey() const { return m_lastKey; }
+    int lastAscii() const { return m_lastAscii; }
+    void setMouseHidden(bool hidden) { m_mouseHidden = hidden; }
+    std::optional<quint16> exportedCharacter(const QString &name) const;
+    // attachMovie, createEmptyMovieClip, duplicateMovieClip: a new child of `parent`.
+    ScriptClip *attach(ScriptClip *parent, quint16 characterId, const QString &name, int depth);
+    // Depths as scripts number them: the timeline's own start at -16384.
+    void swapDepths(ScriptClip *clip, int depth);
+    void listen(const QString &broadcaster, avm1::Object *listener, bool add);
+    // Hit test of a stage point against the clip's shapes (or its bounds).
+    bool hitsShape(ScriptClip *clip, const QPointF &stageTwips) const;
+
+private:
+    struct Drag
+    {
+        ScriptClip *clip = nullptr;
+        QPointF grab; // the mouse's offset from the clip's origin, in the parent's twips
+        std::optional<QRectF> constraint;
+    };
+
+    avm1::Status check(avm1::Status status);
+    void run(const QByteArray &code, ScriptClip *target);
+    void runClipEvents(ScriptClip *clip, quint32 event, int keyCode = 0);
+    void callHandler(ScriptClip *clip, const QString &method);
+    void broadcast(const QString &broadcaster, const QString &method);
+    void broadcastToClips(const QString &method, quint32 event, int keyCode = 0);
+    void forget(TimelineState &timeline);
+    void finishInput();
+    ScriptClip *pick(TimelineState &timeline, const QTransform &toStage, const QPointF &point);
+    bool isActive(ScriptClip *clip);
+    void setButtonState(ScriptClip *clip, quint8 state);
+    void buttonEvent(ScriptClip *clip, quint16 condition, const QString &method, quint32 clipEvent);
+    void updateDrag();
+    void installBuiltins();
+
+    const Movie &m_movie;
+    StageState &m_stage;
+    TimelineRunner &m_runner;
+    avm1::Machine m_machine;
+    std::unique_ptr<ScriptClip> m_root;
+    QHash<TimelineState *, ScriptClip *> m_clips;
+    std::vector<std::unique_ptr<ScriptClip>> m_owned;
+    QHash<TimelineState *, quint8> m_buttonStates;
+    QSet<const QByteArray *> m_initsRun;
+    QHash<QString, avm1::Object *> m_registered;
+    avm1::Object *m_clipPrototype = nullptr;
+    avm1::Object *m_buttonPrototype = nullptr;
+    TraceHandler m_onTrace;
+    UrlHandler m_onUrl;
+    avm1::Status m_halt = avm1::Status::Completed;
+    double m_clock = 0;
+    QPointF m_mouse;
+    bool m_mouseInside = false;
+    bool m_mouseDown = false;
+    bool m_mouseHidden = false;
+    ScriptClip *m_hover = nullptr;
+    ScriptClip *m_pressed = nullptr;
+    Drag m_drag;
+    QSet<int> m_keysDown;
+    int m_lastKey = 0;
+    int m_lastAscii = 0;
+};
+
+} // namespace playback

@@ -1,0 +1,504 @@
+#include "playback/movie.h"
+#include "playback/player.h"
+#include "tests/playback/moviefixtures.h"
+#include "tests/support/actionassembler.h"
+
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QtTest>
+
+using namespace fixtures;
+
+namespace {
+
+const QString tool = QStringLiteral(ZAFREL_COURSE_DIR "/swfframes");
+
+QByteArray code(const QString &source, int version) { return assembleActions(source, version) + QByteArray(1, '\0'); }
+
+// A movie of one frame per script on the 80 × 60 stage; sprite 10 is a 20 × 20 red square named
+// "box" at (10, 20) on depth 1 when `withBox`, and exported as "square".
+QByteArray scriptedMovie(int version, const QStringList &frames, bool withBox = true, int spriteFrames = 1,
+                         const QStringList &spriteScripts = {})
+{
+    swftest::SwfWriter movie(quint8(version), swf::Rect{0, stage.width() * 20, 0, stage.height() * 20});
+    movie.setBackgroundColor(rgba(Qt::white));
+    movie.defineShape(rectangle(1, Qt::red));
+    swftest::SwfWriter sprite;
+    for (int frame = 0; frame < spriteFrames; ++frame) {
+        if (frame == 0)
+            sprite.placeObject(place(1, 1));
+        if (frame < spriteScripts.size() && !spriteScripts.at(frame).isEmpty())
+            sprite.doAction(code(spriteScripts.at(frame), version));
+        sprite.showFrame();
+    }
+    movie.defineSprite(10, quint16(spriteFrames), sprite);
+    swftest::ByteWriter exports;
+    exports.u16(1).u16(10).string(QStringLiteral("square"));
+    movie.tag(swf::TagCode::ExportAssets, exports.data());
+    for (int frame = 0; frame < frames.size(); ++frame) {
+        if (frame == 0 && withBox) {
+            swf::PlaceObject box = place(1, 10, {10, 20});
+            box.name = QStringLiteral("box");
+            movie.placeObject(box);
+        }
+        if (!frames.at(frame).isEmpty())
+            movie.doAction(code(frames.at(frame), version));
+        movie.showFrame();
+    }
+    return movie.movie();
+}
+
+// PlaceObject2 clip actions (SWF 6 and later): event flags and code per handler.
+QByteArray clipActions(const std::vector<std::pair<quint32, QString>> &handlers)
+{
+    swftest::ByteWriter out;
+    quint32 all = 0;
+    for (const auto &[events, source] : handlers)
+        all |= events;
+    out.u16(0).u32(all);
+    for (const auto &[events, source] : handlers) {
+        const QByteArray bytes = code(source, 6);
+        out.u32(events).u32(quint32(bytes.size())).bytes(bytes);
+    }
+    out.u32(0);
+    return out.data();
+}
+
+QByteArray movieWithClipEvents()
+{
+    swftest::SwfWriter movie(6, swf::Rect{0, stage.width() * 20, 0, stage.height() * 20});
+    movie.defineShape(rectangle(1, Qt::red));
+    swftest::SwfWriter sprite;
+    sprite.placeObject(place(1, 1)).showFrame();
+    movie.defineSprite(10, 1, sprite);
+    const QByteArray handlers = clipActions({
+        {0x1, R"(push "load "; push "_name"; getvariable; add2; trace)"},
+        {0x2, R"(push "n"; push "n"; getvariable; increment; setvariable; push "enter "; push "n"; getvariable; add2;
+                 trace)"},
+    });
+    swf::PlaceObject box = place(1, 10, {10, 20});
+    box.name = QStringLiteral("clip");
+    box.clipActions = handlers;
+    movie.placeObject(box);
+    movie.doAction(code(R"(push "frame"; trace; stop)", 6));
+    movie.showFrame();
+    return movie.movie();
+}
+
+QByteArray movieWithInitActions()
+{
+    swftest::SwfWriter movie(6, swf::Rect{0, stage.width() * 20, 0, stage.height() * 20});
+    movie.defineShape(rectangle(1, Qt::red));
+    swftest::SwfWriter sprite;
+    sprite.placeObject(place(1, 1)).showFrame();
+    movie.defineSprite(10, 1, sprite);
+    movie.doAction(code(R"(push "frame "; push "shared"; getvariable; add2; trace; stop)", 6));
+    swftest::ByteWriter init;
+    init.u16(10).bytes(
+        code(R"(push "init"; trace; push "_global"; getvariable; push "shared", "from init"; setmember)", 6));
+    movie.tag(swf::TagCode::DoInitAction, init.data());
+    movie.showFrame();
+    return movie.movie();
+}
+
+struct Run
+{
+    int exitCode = -1;
+    QString out;
+    QString err;
+};
+
+Run swfframes(const QStringList &arguments)
+{
+    QProcess process;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.remove(QStringLiteral("QT_QPA_PLATFORM"));
+    environment.remove(QStringLiteral("DISPLAY"));
+    process.setProcessEnvironment(environment);
+    process.start(tool, arguments);
+    if (!process.waitForFinished(60000) || process.exitStatus() != QProcess::NormalExit)
+        return {};
+    return {process.exitCode(), QString::fromUtf8(process.readAllStandardOutput()),
+            QString::fromUtf8(process.readAllStandardError())};
+}
+
+QStringList nativeTrace(const QByteArray &bytes, int frames, playback::Player **keep = nullptr)
+{
+    Q_UNUSED(keep)
+    const auto movie = load(bytes);
+    if (!movie)
+        return {QStringLiteral("not loaded")};
+    QStringList lines;
+    playback::Player player(movie);
+    player.setTraceHandler([&lines](const QString &text) { lines << text; });
+    player.restart();
+    player.gotoFrame(frames);
+    return lines;
+}
+
+} // namespace
+
+class tst_Scripts final : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void scriptsPrintWhatRufflePrints_data();
+    void scriptsPrintWhatRufflePrints();
+    void pathsAndHostAnswers_data();
+    void pathsAndHostAnswers();
+    void badCodeStopsTheMovieCleanly_data();
+    void badCodeStopsTheMovieCleanly();
+    void seekingReplaysTheScripts();
+    void buttonsAnswerTheMouse();
+    void clipHandlersAnswerTheMouseAndKeys();
+    void getUrlOpensOnlyWebAddresses();
+
+private:
+    QTemporaryDir m_dir;
+};
+
+void tst_Scripts::initTestCase() { QVERIFY(m_dir.isValid()); }
+
+void tst_Scripts::scriptsPrintWhatRufflePrints_data()
+{
+    QTest::addColumn<QByteArray>("movie");
+    QTest::addColumn<int>("frames");
+
+    // clang-format off
+    QTest::newRow("frame scripts in order, stop at the end") << scriptedMovie(6, {
+        R"(push "one"; trace)", R"(push "two"; trace)", R"(push "three"; trace; stop)"}) << 6;
+    QTest::newRow("a movie without stop loops") << scriptedMovie(6, {
+        R"(push "a"; trace)", R"(push "b"; trace)"}) << 5;
+    QTest::newRow("goto by number and label, timeline properties") << scriptedMovie(6, {
+        R"(push "start "; push "_currentframe"; getvariable; add2; trace; push 3; push 1; push "_root"; getvariable;
+           push "gotoAndPlay"; callmethod; pop)",
+        R"(push "never"; trace)",
+        R"(push "third "; push "_currentframe"; getvariable; add2; trace; push "_totalframes"; getvariable; trace)",
+        R"(push "fourth"; trace; gotolabel "end")",
+        R"(push "skipped"; trace)",
+        R"(push "at the end"; trace; stop)"}) << 10;
+    QTest::newRow("clip properties read and written") << scriptedMovie(8, {R"(
+        push "box"; getvariable; store 1; pop
+        push r:1; push "_x"; getmember; trace; push r:1; push "_y"; getmember; trace
+        push r:1; push "_width"; getmember; trace; push r:1; push "_height"; getmember; trace
+        push r:1; push "_xscale"; getmember; trace; push r:1; push "_alpha"; getmember; trace
+        push r:1; push "_visible"; getmember; trace; push r:1; push "_name"; getmember; trace
+        push r:1; push "_currentframe"; getmember; trace; push r:1; push "_totalframes"; getmember; trace
+        push r:1; push "_xscale", 200; setmember; push r:1; push "_width"; getmember; trace
+        push r:1; push "_rotation", 90; setmember; push r:1; push "_rotation"; getmember; trace
+        push r:1; push "_height"; getmember; trace
+        push r:1; push "_x", 33.5; setmember; push r:1; push "_x"; getmember; trace
+        push r:1; push "_alpha", 50; setmember; push r:1; push "_alpha"; getmember; trace
+        push r:1; push "_parent"; getmember; push "_currentframe"; getmember; trace
+        stop)"}) << 2;
+    QTest::newRow("sprite and root scripts interleave as Flash runs them") << scriptedMovie(6, {
+        R"(push "root 1"; trace)", R"(push "root 2"; trace)", R"(push "root 3"; trace; stop)"}, true, 2,
+        {R"(push "sprite 1"; trace)", R"(push "sprite 2"; trace)"}) << 4;
+    QTest::newRow("onEnterFrame runs every frame after it is set") << scriptedMovie(7, {R"(
+        push "n", 0; setvariable
+        push "_root"; getvariable; push "onEnterFrame"; function () {
+            push "n"; push "n"; getvariable; increment; setvariable; push "tick "; push "n"; getvariable; add2; trace
+        }; setmember)"}) << 4;
+    QTest::newRow("a clip's onEnterFrame and its frame scripts") << scriptedMovie(7, {R"(
+        push "box"; getvariable; push "onEnterFrame"; function () { push "box enter"; trace }; setmember)",
+        R"(push "root 2"; trace; stop)"}, true, 2, {R"(push "box 1"; trace)", R"(push "box 2"; trace; stop)"}) << 4;
+    QTest::newRow("sprite timeline control from the root") << scriptedMovie(6, {R"(
+        push 0; push "box"; getvariable; push "stop"; callmethod; pop
+        push 3, 1; push "box"; getvariable; push "gotoAndStop"; callmethod; pop
+        push "box"; getvariable; push "_currentframe"; getmember; trace
+        push 0; push "box"; getvariable; push "prevFrame"; callmethod; pop
+        push "box"; getvariable; push "_currentframe"; getmember; trace
+        stop)"}, true, 4, {R"(push "s1"; trace)", R"(push "s2"; trace)", R"(push "s3"; trace)", R"(push "s4"; trace)"})
+        << 3;
+    QTest::newRow("attach, create, duplicate, swap and remove clips") << scriptedMovie(7, {R"(
+        push 0; push "_root"; getvariable; push "getNextHighestDepth"; callmethod; trace
+        push 5, "copy", "square", 3; push "_root"; getvariable; push "attachMovie"; callmethod; store 1; pop
+        push r:1; push "_name"; getmember; trace; push r:1; push "_width"; getmember; trace
+        push 0; push "_root"; getvariable; push "getNextHighestDepth"; callmethod; trace
+        push 9, "empty", 2; push "_root"; getvariable; push "createEmptyMovieClip"; callmethod; store 2; pop
+        push r:2; push "_width"; getmember; trace
+        push 7, "twin", 2; push "box"; getvariable; push "duplicateMovieClip"; callmethod; pop
+        push "twin"; getvariable; push "_x"; getmember; trace
+        push 9, 1; push "copy"; getvariable; push "swapDepths"; callmethod; pop
+        push 0; push "copy"; getvariable; push "getDepth"; callmethod; trace
+        push 0; push "twin"; getvariable; push "removeMovieClip"; callmethod; pop
+        push "twin"; getvariable; typeof; trace
+        push 0; push "_root"; getvariable; push "getNextHighestDepth"; callmethod; trace
+        stop)"}) << 2;
+    QTest::newRow("bounds, coordinates and hit tests") << scriptedMovie(7, {R"(
+        push "_root"; getvariable; push 1; push "box"; getvariable; push "getBounds"; callmethod; store 1; pop
+        push r:1; push "xMin"; getmember; trace; push r:1; push "yMax"; getmember; trace
+        push "x", 5, "y", 5, 2; initobject; store 2; pop
+        push r:2; push 1; push "box"; getvariable; push "localToGlobal"; callmethod; pop
+        push r:2; push "x"; getmember; trace; push r:2; push "y"; getmember; trace
+        push r:2; push 1; push "box"; getvariable; push "globalToLocal"; callmethod; pop
+        push r:2; push "x"; getmember; trace
+        push false, 25, 15, 3; push "box"; getvariable; push "hitTest"; callmethod; trace
+        push true, 5, 5, 3; push "box"; getvariable; push "hitTest"; callmethod; trace
+        stop)"}) << 2;
+    QTest::newRow("the whole file is loaded") << scriptedMovie(6, {R"(
+        push 0; push "_root"; getvariable; push "getBytesLoaded"; callmethod;
+        push 0; push "_root"; getvariable; push "getBytesTotal"; callmethod; equals2; trace
+        push 0; push 0; push "_root"; getvariable; push "getBytesTotal"; callmethod; less2; trace
+        push "_framesloaded"; getvariable; push "_totalframes"; getvariable; equals2; trace
+        stop)", ""}) << 2;
+    QTest::newRow("a SWF 4 preloader waits for its frames") << scriptedMovie(4, {
+        R"(push "", 12; getproperty; push "", 5; getproperty; less; not; if loaded; gotoframe 1; play; jump done
+           loaded: push "loaded"; trace; gotoframe 2; play
+           done:)",
+        R"(push "waiting"; trace)",
+        R"(push "playing"; trace; stop)"}, false) << 4;
+    QTest::newRow("stage, key, mouse, sound and color built-ins") << scriptedMovie(8, {R"(
+        push "Stage"; getvariable; push "width"; getmember; trace
+        push "Stage"; getvariable; push "height"; getmember; trace
+        push "Key"; getvariable; push "LEFT"; getmember; trace
+        push "Key"; getvariable; push "SPACE"; getmember; trace
+        push 37, 1; push "Key"; getvariable; push "isDown"; callmethod; trace
+        push "Mouse"; getvariable; push "hide"; getmember; typeof; trace
+        push "box"; getvariable; push 1, "Color"; newobject; store 1; pop
+        push 0xFF8000, 1; push r:1; push "setRGB"; callmethod; pop
+        push 0; push r:1; push "getRGB"; callmethod; trace
+        push 0, "Sound"; newobject; store 2; pop
+        push 40, 1; push r:2; push "setVolume"; callmethod; pop
+        push 0; push r:2; push "getVolume"; callmethod; trace
+        push 0, "ContextMenu"; newobject; store 3; pop
+        push 0; push r:3; push "hideBuiltInItems"; callmethod; pop
+        push r:3; push "builtInItems"; getmember; push "zoom"; getmember; trace
+        stop)"}) << 2;
+    QTest::newRow("clip event handlers of a placed clip") << movieWithClipEvents() << 4;
+    QTest::newRow("init actions run once before the frame") << movieWithInitActions() << 3;
+    // clang-format on
+}
+
+void tst_Scripts::scriptsPrintWhatRufflePrints()
+{
+    QFETCH(QByteArray, movie);
+    QFETCH(int, frames);
+    const QString path = m_dir.filePath(QString::fromLatin1(QTest::currentDataTag()).replace(u' ', u'_') + ".swf");
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly) && file.write(movie) == movie.size());
+    file.close();
+    const QString frame = QString::number(frames);
+    const Run native = swfframes({QStringLiteral("--trace"), QStringLiteral("--engine"), QStringLiteral("native"), path,
+                                  m_dir.filePath(QStringLiteral("native")), frame});
+    QVERIFY2(native.exitCode == 0, qPrintable(native.err));
+    const Run ruffle = swfframes({QStringLiteral("--trace"), QStringLiteral("--engine"), QStringLiteral("ruffle"), path,
+                                  m_dir.filePath(QStringLiteral("ruffle")), frame});
+    if (ruffle.exitCode != 0)
+        QSKIP(qPrintable(QStringLiteral("Ruffle cannot run here: %1").arg(ruffle.err)));
+    QCOMPARE(native.out, ruffle.out);
+    QVERIFY(!native.out.isEmpty());
+}
+
+void tst_Scripts::pathsAndHostAnswers_data()
+{
+    QTest::addColumn<QByteArray>("movie");
+    QTest::addColumn<QStringList>("expected");
+
+    // Ruffle plays the movie inside a wrapper on _level1: paths are checked here against Flash's answers.
+    // clang-format off
+    QTest::newRow("target paths") << scriptedMovie(6, {R"(
+        push "box"; getvariable; push "_target"; getmember; trace
+        push "_root"; getvariable; push "_target"; getmember; trace
+        push "box"; getvariable; push ""; add2; trace
+        push "box"; getvariable; push "_parent"; getmember; push ""; add2; trace
+        push "_level0"; getvariable; push "box"; getmember; push "_name"; getmember; trace
+        stop)"})
+        << QStringList{"/box", "/", "_level0.box", "_level0", "box"};
+    QTest::newRow("a missing export attaches nothing") << scriptedMovie(7, {R"(
+        push 5, "copy", "nothing", 3; push "_root"; getvariable; push "attachMovie"; callmethod; typeof; trace
+        stop)"})
+        << QStringList{"undefined"};
+    QTest::newRow("system capabilities") << scriptedMovie(7, {R"(
+        push "System"; getvariable; push "capabilities"; getmember; push "hasAudio"; getmember; trace
+        push "Stage"; getvariable; push "scaleMode"; getmember; trace
+        stop)"})
+        << QStringList{"true", "showAll"};
+    // clang-format on
+}
+
+void tst_Scripts::pathsAndHostAnswers()
+{
+    QFETCH(QByteArray, movie);
+    QFETCH(QStringList, expected);
+    QCOMPARE(nativeTrace(movie, 3), expected);
+}
+
+void tst_Scripts::badCodeStopsTheMovieCleanly_data()
+{
+    QTest::addColumn<QByteArray>("movie");
+    QTest::addColumn<int>("status");
+
+    // clang-format off
+    QTest::newRow("a loop that never ends") << scriptedMovie(6, {"loop: jump loop", ""})
+        << int(avm1::Status::TooSlow);
+    QTest::newRow("an onEnterFrame that never ends") << scriptedMovie(7, {R"(
+        push "_root"; getvariable; push "onEnterFrame"; function () { again: jump again }; setmember)", ""})
+        << int(avm1::Status::TooSlow);
+    QTest::newRow("truncated actions") << scriptedMovie(6, {"push \"a\"; trace; bytes 96 03 00 00 61 62", ""})
+        << int(avm1::Status::MalformedCode);
+    QTest::newRow("a jump out of the code") << scriptedMovie(6, {"bytes 99 02 00 ff 7f", ""})
+        << int(avm1::Status::MalformedCode);
+    QTest::newRow("a stack that grows without end") << scriptedMovie(6, {"more: push 1; jump more", ""})
+        << int(avm1::Status::StackOverflow);
+    QTest::newRow("recursion without end") << scriptedMovie(7, {R"(
+        function f() { push 0, "f"; callfunction; return }; push 0, "f"; callfunction; pop)", ""})
+        << int(avm1::Status::StackOverflow);
+    // clang-format on
+}
+
+void tst_Scripts::badCodeStopsTheMovieCleanly()
+{
+    QFETCH(QByteArray, movie);
+    QFETCH(int, status);
+    const auto loaded = load(movie);
+    QVERIFY(loaded);
+    playback::Player player(loaded);
+    for (int frame = 0; frame < 5; ++frame)
+        player.advance();
+    QVERIFY(player.scriptHalted());
+    QCOMPARE(int(player.scriptStatus()), status);
+    const int stoppedAt = player.framesShown();
+    player.advance();
+    QCOMPARE(player.framesShown(), stoppedAt);
+    QVERIFY(!picture(player).isNull());
+}
+
+void tst_Scripts::seekingReplaysTheScripts()
+{
+    // The box moves 5 pixels a frame by script: seeking anywhere equals playing there.
+    const QByteArray movie = scriptedMovie(7, {R"(
+        push "box"; getvariable; push "onEnterFrame"; function () {
+            push "this"; getvariable; push "_x"; push "this"; getvariable; push "_x"; getmember; push 5; add2;
+            setmember
+        }; setmember)",
+                                               "", "", "", "", "", "", ""});
+    const auto loaded = load(movie);
+    playback::Player played(loaded);
+    QList<QImage> frames{picture(played)};
+    for (int frame = 2; frame <= 8; ++frame) {
+        played.advance();
+        frames << picture(played);
+    }
+    QVERIFY(frames.at(3) != frames.at(0));
+    playback::Player seeking(loaded);
+    for (int frame : {5, 2, 8, 4}) {
+        seeking.gotoFrame(frame);
+        QCOMPARE(picture(seeking), frames.at(frame - 1));
+    }
+}
+
+namespace {
+
+// A 20 × 20 button at (30, 20): red up, green over, blue down; pressing and releasing trace.
+QByteArray movieWithButton()
+{
+    swftest::SwfWriter movie(6, swf::Rect{0, stage.width() * 20, 0, stage.height() * 20});
+    movie.setBackgroundColor(rgba(Qt::white));
+    movie.defineShape(rectangle(1, Qt::red));
+    movie.defineShape(rectangle(2, Qt::green));
+    movie.defineShape(rectangle(3, Qt::blue));
+    swftest::ByteWriter button;
+    button.u16(20).u8(0); // id, not a menu
+    const QByteArray press = code(R"(push "press"; trace)", 6);
+    const QByteArray release = code(R"(push "release"; trace; push "clicks"; push "clicks"; getvariable; increment;
+                                       setvariable)",
+                                    6);
+    const QByteArray records = [] {
+        swftest::ByteWriter out;
+        const std::pair<quint8, quint16> states[] = {{0x1, 1}, {0x2, 2}, {0x4, 3}, {0x8, 1}};
+        for (const auto &[state, character] : states) {
+            out.u8(state).u16(character).u16(quint16(state)).matrix({});
+            out.colorTransform({}, true);
+        }
+        out.u8(0);
+        return out.data();
+    }();
+    button.u16(quint16(records.size() + 2)).bytes(records);
+    button.u16(quint16(press.size() + 4)).u16(0x0004).bytes(press);
+    button.u16(0).u16(0x0008).bytes(release);
+    movie.tag(swf::TagCode::DefineButton2, button.data());
+    movie.placeObject(place(1, 20, {30, 20}));
+    movie.doAction(code("stop", 6));
+    movie.showFrame();
+    return movie.movie();
+}
+
+QPointF stagePoint(QPointF pixels) { return pixels * 20; }
+
+} // namespace
+
+void tst_Scripts::buttonsAnswerTheMouse()
+{
+    const auto loaded = load(movieWithButton());
+    QVERIFY(loaded);
+    playback::Player player(loaded);
+    QStringList lines;
+    player.setTraceHandler([&lines](const QString &text) { lines << text; });
+    const auto colourAtButton = [&player] { return picture(player).pixelColor(40, 30); };
+    QCOMPARE(colourAtButton(), QColor(Qt::red));
+    QVERIFY(!player.wantsHandCursor());
+
+    player.mouseMove(stagePoint({40, 30}));
+    QCOMPARE(colourAtButton(), QColor(Qt::green));
+    QVERIFY(player.wantsHandCursor());
+    player.mousePress();
+    QCOMPARE(colourAtButton(), QColor(Qt::blue));
+    player.mouseRelease();
+    QCOMPARE(colourAtButton(), QColor(Qt::green));
+    QCOMPARE(lines, (QStringList{"press", "release"}));
+
+    // Pressed, dragged off and released outside: no release action.
+    player.mousePress();
+    player.mouseMove(stagePoint({5, 5}));
+    player.mouseRelease();
+    QCOMPARE(colourAtButton(), QColor(Qt::red));
+    QCOMPARE(lines, (QStringList{"press", "release", "press"}));
+    QVERIFY(!player.wantsHandCursor());
+}
+
+void tst_Scripts::clipHandlersAnswerTheMouseAndKeys()
+{
+    const QByteArray movie = scriptedMovie(7, {R"(
+        push "box"; getvariable; push "onRelease"; function () { push "box released"; trace }; setmember
+        push "box"; getvariable; push "onRollOver"; function () { push "over box"; trace }; setmember
+        push "listener", 0; initobject; setvariable
+        push "listener"; getvariable; push "onKeyDown"; function () {
+            push "key "; push 0; push "Key"; getvariable; push "getCode"; callmethod; add2; trace
+        }; setmember
+        push "listener"; getvariable; push 1; push "Key"; getvariable; push "addListener"; callmethod; pop
+        stop)"});
+    const auto loaded = load(movie);
+    playback::Player player(loaded);
+    QStringList lines;
+    player.setTraceHandler([&lines](const QString &text) { lines << text; });
+    player.mouseMove(stagePoint({15, 25}));
+    player.mousePress();
+    player.mouseRelease();
+    player.keyPress(37, 0);
+    player.keyRelease(37, 0);
+    QCOMPARE(lines, (QStringList{"over box", "box released", "key 37"}));
+}
+
+void tst_Scripts::getUrlOpensOnlyWebAddresses()
+{
+    const QByteArray movie = scriptedMovie(6, {R"(
+        geturl "https://example.com/ayuda", "_blank"
+        geturl "file:///etc/passwd", "_blank"
+        geturl "javascript:void 0", ""
+        geturl "FSCommand:quit", ""
+        geturl "http://example.com/", "_self"
+        stop)"});
+    const auto loaded = load(movie);
+    playback::Player player(loaded);
+    QStringList opened;
+    player.setUrlHandler([&opened](const QString &url) { opened << url; });
+    player.restart();
+    QCOMPARE(opened, (QStringList{"https://example.com/ayuda", "http://example.com/"}));
+}
+
+QTEST_MAIN(tst_Scripts)
+#include "tst_scripts.moc"
