@@ -51,8 +51,9 @@ LoadResult Movie::load(const QByteArray &bytes)
     Characters &characters = *movie->m_characters;
     MovieBuilder builder(
         [&characters](const swf::Tag &tag, std::optional<quint16> &id) { return characters.define(tag, id); });
-    builder.setSwfVersion(file->header.version);
-    builder.build(file->tags, movie->m_root);
+    movie->m_file = std::move(*file);
+    builder.setSwfVersion(movie->m_header.version);
+    builder.build(movie->m_file.tags, movie->m_root);
     if (builder.failed()) {
         result.error = builder.error();
         return result;

@@ -61,7 +61,9 @@ public:
 private:
     Movie() = default;
 
-    swf::Header m_header; // the drawing layer keeps copies of what it needs of the tags
+    swf::Header m_header;
+    // Sound blocks and video frames are views into its bytes; the drawing layer keeps copies.
+    swf::Movie m_file;
     TimelineData m_root;
     std::map<quint16, TimelineData> m_sprites;
     std::map<quint16, ButtonData> m_buttons;
