@@ -12,4 +12,8 @@ namespace player {
 // plays completely, Ruffle for the others.
 std::unique_ptr<PlayerEngine> createDefaultEngine(QWidget *parent);
 
+// Chooses how the default engine brings up Ruffle; an empty factory brings back the launcher's way,
+// Ruffle in a process of its own.
+void setRuffleFactory(EngineFactory factory);
+
 } // namespace player

@@ -186,10 +186,13 @@ void tst_PlayerWindow::windowManagerCloses()
 
 int main(int argc, char **argv)
 {
-    return runSuite(argc, argv, [](int count, char **arguments) {
-        tst_PlayerWindow suite;
-        return QTest::qExec(&suite, count, arguments);
-    });
+    return runSuite(
+        argc, argv,
+        [](int count, char **arguments) {
+            tst_PlayerWindow suite;
+            return QTest::qExec(&suite, count, arguments);
+        },
+        RuffleIn::EngineProcess);
 }
 
 #include "tst_playerwindow.moc"

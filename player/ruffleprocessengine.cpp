@@ -1,0 +1,186 @@
+#include "player/ruffleprocessengine.h"
+
+#include "base/errors.h"
+#include "base/zafreldemopublic.h"
+#include "player/enginechannel.h"
+#include "player/enginefiles.h"
+#include "player/playertexts.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QEventLoop>
+#include <QGuiApplication>
+#include <QProcess>
+#include <QTimer>
+#include <QVBoxLayout>
+#include <QWidget>
+#include <QWindow>
+
+namespace player {
+
+namespace {
+
+// How long the process may take to bring up the web engine with the engine's page in it.
+constexpr int startTimeoutMs = 30000;
+// How long a process told to end may take before it is killed.
+constexpr int endTimeoutMs = 5000;
+
+QString &chosenProgram()
+{
+    static QString program;
+    return program;
+}
+
+// Only X11 lets one process's window be drawn inside another's.
+bool canEmbedWindows() { return QGuiApplication::platformName() == QLatin1String("xcb"); }
+
+} // namespace
+
+QString engineProgram()
+{
+    if (!chosenProgram().isEmpty())
+        return chosenProgram();
+    const QString folder = QCoreApplication::applicationDirPath();
+    return folder.isEmpty() ? QString() : folder + QStringLiteral("/zafrel-motorweb");
+}
+
+void setEngineProgram(const QString &program) { chosenProgram() = program; }
+
+RuffleProcessEngine::RuffleProcessEngine(QWidget *parent) : m_area(new QWidget(parent))
+{
+    m_area->setObjectName(QStringLiteral("engineProcessArea"));
+    auto *layout = new QVBoxLayout(m_area);
+    layout->setContentsMargins(0, 0, 0, 0);
+    // The same words as when the engine ran in this process: the folder and the files it lacks.
+    if (const QStringList missing = missingEngineFiles(); !missing.isEmpty()) {
+        delete m_area;
+        throw Error(texts::format(strings::engineFilesMissing(),
+                                  {QDir::toNativeSeparators(engineFolder()), missing.join(QStringLiteral(", "))}));
+    }
+
+    m_process = std::make_unique<QProcess>();
+    m_process->setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    m_process->start(engineProgram(), {QStringLiteral("--engine-folder"), engineFolder()});
+
+    QEventLoop loop;
+    QString error;
+    bool ready = false;
+    quintptr windowId = 0;
+    QObject::connect(m_process.get(), &QProcess::readyReadStandardOutput, &loop, [&] {
+        readMessages([&](const QString &command, const QJsonObject &arguments) {
+            if (command == QLatin1String(channel::windowCommand))
+                windowId = quintptr(arguments.value(QStringLiteral("id")).toString().toULongLong());
+            else if (command == QLatin1String(channel::errorCommand))
+                error = arguments.value(QStringLiteral("text")).toString();
+            ready = command == QLatin1String(channel::readyCommand);
+            const bool done = ready || !error.isEmpty();
+            if (done)
+                loop.quit();
+            return done;
+        });
+    });
+    QObject::connect(m_process.get(), &QProcess::finished, &loop, &QEventLoop::quit);
+    QObject::connect(m_process.get(), &QProcess::errorOccurred, &loop, &QEventLoop::quit);
+    QTimer::singleShot(startTimeoutMs, &loop, &QEventLoop::quit);
+    // The user's clicks wait: nothing else may start while the player comes up.
+    if (m_process->state() != QProcess::NotRunning)
+        loop.exec(QEventLoop::ExcludeUserInputEvents);
+    m_process->disconnect(&loop);
+    if (!ready || windowId == 0) {
+        finishProcess();
+        delete m_area;
+        throw Error(error.isEmpty() ? strings::engineNotStarting() : error);
+    }
+    embed(windowId);
+}
+
+RuffleProcessEngine::~RuffleProcessEngine()
+{
+    if (m_picture) {
+        // Out of this process's window before that goes, which would take the engine's window with it
+        // while its process still draws in it.
+        m_picture->hide();
+        m_picture->setParent(nullptr);
+    }
+    finishProcess();
+    delete m_area;
+}
+
+void RuffleProcessEngine::embed(quintptr windowId)
+{
+    if (!canEmbedWindows())
+        return;
+    m_picture = QWindow::fromWinId(windowId);
+    QWidget *container = QWidget::createWindowContainer(m_picture, m_area);
+    container->setObjectName(QStringLiteral("enginePicture"));
+    // With the focus the container hands the keyboard to the engine's window.
+    container->setFocusPolicy(Qt::StrongFocus);
+    m_area->layout()->addWidget(container);
+    m_area->setFocusProxy(container);
+}
+
+void RuffleProcessEngine::finishProcess()
+{
+    if (!m_process)
+        return;
+    // A closed input tells the process to end; it ends on its own time, and the window that closed
+    // does not wait for it.
+    QProcess *process = m_process.release();
+    process->setParent(QCoreApplication::instance());
+    QObject::connect(process, &QProcess::finished, process, &QObject::deleteLater);
+    QObject::connect(process, &QProcess::errorOccurred, process, [process](QProcess::ProcessError error) {
+        if (error == QProcess::FailedToStart)
+            process->deleteLater();
+    });
+    if (process->state() == QProcess::NotRunning) {
+        process->deleteLater();
+        return;
+    }
+    QTimer::singleShot(endTimeoutMs, process, [process] { process->kill(); });
+    process->closeWriteChannel();
+}
+
+void RuffleProcessEngine::readMessages(
+    const std::function<bool(const QString &command, const QJsonObject &arguments)> &until)
+{
+    m_pending += m_process->readAllStandardOutput();
+    for (qsizetype end = m_pending.indexOf('\n'); end >= 0; end = m_pending.indexOf('\n')) {
+        const QByteArray line = m_pending.left(end);
+        m_pending.remove(0, end + 1);
+        if (const std::optional<channel::Message> message = channel::decode(line))
+            if (until(message->command, message->arguments))
+                return;
+    }
+}
+
+void RuffleProcessEngine::send(const QByteArray &message)
+{
+    if (m_process)
+        m_process->write(message);
+}
+
+void RuffleProcessEngine::takeSettings(const PlayerSettings &settings)
+{
+    send(channel::encode(QLatin1String(channel::settingsCommand), channel::settingsArguments(settings)));
+}
+
+void RuffleProcessEngine::setMovie(const QString &moviePath)
+{
+    send(channel::encode(QLatin1String(channel::movieCommand), {{QStringLiteral("path"), moviePath}}));
+}
+
+void RuffleProcessEngine::play()
+{
+    // Keys reach the movie only while the engine's window has the focus.
+    if (m_area->focusProxy())
+        m_area->setFocus();
+    send(channel::encode(QLatin1String(channel::playCommand)));
+}
+
+void RuffleProcessEngine::halt() { send(channel::encode(QLatin1String(channel::haltCommand))); }
+
+QWidget *RuffleProcessEngine::widget() { return m_area; }
+
+qint64 RuffleProcessEngine::processId() const { return m_process ? m_process->processId() : 0; }
+
+} // namespace player
