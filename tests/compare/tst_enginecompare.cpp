@@ -350,11 +350,12 @@ void tst_EngineCompare::abuttingTilesLeaveNoSeam()
     const QTransform toImage = playback::stageToImage(QRectF(0, 0, 80 * 20, 60 * 20), size);
     const QRectF row = toImage.mapRect(QRectF(0, 10 * 20, 80 * 20, 20 * 20));
     const int y = int(row.center().y());
-    // Snapping each tile's sides to whole device pixels removes the seam but makes a partial repaint
-    // of a real recording differ from a full one by a pixel column; until both hold, the seam stays.
-    QEXPECT_FAIL("", "tiles meeting on a pixel centre leave that pixel to neither", Abort);
-    for (int x = int(std::ceil(row.left())) + 1; x < int(std::floor(row.right())) - 1; ++x)
-        QVERIFY2(image.pixel(x, y) == qRgb(20, 40, 60), qPrintable(QStringLiteral("seam at x = %1").arg(x)));
+    int seam = -1;
+    for (int x = int(std::ceil(row.left())) + 1; x < int(std::floor(row.right())) - 1 && seam < 0; ++x) {
+        if (image.pixel(x, y) != qRgb(20, 40, 60))
+            seam = x;
+    }
+    QCOMPARE(seam, -1);
 }
 
 QTEST_MAIN(tst_EngineCompare)
