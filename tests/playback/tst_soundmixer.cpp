@@ -115,6 +115,7 @@ private slots:
     void positionAfterEachFrame();
     void seekGivesTheSoundOfPlaying();
     void framesWithoutBlockAreSilent();
+    void spriteStreamsSound();
     void eventSoundInfo_data();
     void eventSoundInfo();
     void mp3StreamSeeksLikePlaying();
@@ -171,6 +172,29 @@ void tst_SoundMixer::framesWithoutBlockAreSilent()
     QVERIFY(silent(framesOf(played, 4, 2)));
     // After the gap the stream starts again with its frame.
     QCOMPARE(framesOf(played, 6, 1), stereo(toneSamples(5 * samplesPerFrame, samplesPerFrame, 1000)));
+}
+
+// A sprite of three frames with its own stream, on a root timeline of five: the stream plays with
+// the sprite's frames and starts again when the sprite loops.
+void tst_SoundMixer::spriteStreamsSound()
+{
+    swftest::SwfWriter sprite;
+    streamHead(sprite);
+    for (int frame = 0; frame < 3; ++frame) {
+        streamBlock(sprite, toneSamples(frame * samplesPerFrame, samplesPerFrame, 1000));
+        sprite.showFrame();
+    }
+    swftest::SwfWriter movie = soundMovie();
+    movie.defineSprite(2, 3, sprite);
+    movie.placeObject(place(1, 2));
+    for (int frame = 0; frame < 5; ++frame)
+        movie.showFrame();
+    const auto loadedMovie = loaded(movie.movie());
+    QVERIFY(loadedMovie);
+    QVERIFY(loadedMovie->hasStreamSound());
+    const std::vector<qint16> played = playedSound(loadedMovie, 5);
+    QCOMPARE(framesOf(played, 1, 3), stereo(toneSamples(0, 3 * samplesPerFrame, 1000)));
+    QCOMPARE(framesOf(played, 4, 2), stereo(toneSamples(0, 2 * samplesPerFrame, 1000)));
 }
 
 void tst_SoundMixer::eventSoundInfo_data()
