@@ -14,6 +14,9 @@ namespace {
 constexpr int bytesPerFrame = 4;
 // The server's buffer: small, so that what is heard is never far behind what the picture shows.
 constexpr int bufferMilliseconds = 60;
+// Sound waiting for room beyond this is dropped, oldest first: a server that plays slower than the
+// movie's clock must not make the sound lag ever further behind.
+constexpr qsizetype mostQueuedBytes = qsizetype(SoundOutput::rate) * bytesPerFrame * 300 / 1000;
 
 } // namespace
 
@@ -53,6 +56,8 @@ void SoundOutput::write(const std::vector<qint16> &samples)
     m_queue.append(reinterpret_cast<const char *>(samples.data()), qsizetype(samples.size() * sizeof(qint16)));
     m_written += qint64(samples.size() / 2);
     pump();
+    if (m_queue.size() > mostQueuedBytes)
+        m_queue.remove(0, (m_queue.size() - mostQueuedBytes) / bytesPerFrame * bytesPerFrame);
 }
 
 void SoundOutput::pump()

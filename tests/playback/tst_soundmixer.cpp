@@ -2,6 +2,7 @@
 #include "tests/playback/moviefixtures.h"
 #include "tests/playback/soundfixtures.h"
 #include "tests/support/ffmpegfixture.h"
+#include "tests/support/swftags.h"
 
 #include "playback/movie.h"
 #include "playback/player.h"
@@ -115,8 +116,11 @@ private slots:
     void positionAfterEachFrame();
     void seekGivesTheSoundOfPlaying();
     void framesWithoutBlockAreSilent();
+    void spriteStreamsSound();
     void eventSoundInfo_data();
     void eventSoundInfo();
+    void streamCodecsPlay_data();
+    void streamCodecsPlay();
     void mp3StreamSeeksLikePlaying();
     void damagedMp3GoesOn();
 };
@@ -171,6 +175,29 @@ void tst_SoundMixer::framesWithoutBlockAreSilent()
     QVERIFY(silent(framesOf(played, 4, 2)));
     // After the gap the stream starts again with its frame.
     QCOMPARE(framesOf(played, 6, 1), stereo(toneSamples(5 * samplesPerFrame, samplesPerFrame, 1000)));
+}
+
+// A sprite of three frames with its own stream, on a root timeline of five: the stream plays with
+// the sprite's frames and starts again when the sprite loops.
+void tst_SoundMixer::spriteStreamsSound()
+{
+    swftest::SwfWriter sprite;
+    streamHead(sprite);
+    for (int frame = 0; frame < 3; ++frame) {
+        streamBlock(sprite, toneSamples(frame * samplesPerFrame, samplesPerFrame, 1000));
+        sprite.showFrame();
+    }
+    swftest::SwfWriter movie = soundMovie();
+    movie.defineSprite(2, 3, sprite);
+    movie.placeObject(place(1, 2));
+    for (int frame = 0; frame < 5; ++frame)
+        movie.showFrame();
+    const auto loadedMovie = loaded(movie.movie());
+    QVERIFY(loadedMovie);
+    QVERIFY(loadedMovie->hasStreamSound());
+    const std::vector<qint16> played = playedSound(loadedMovie, 5);
+    QCOMPARE(framesOf(played, 1, 3), stereo(toneSamples(0, 3 * samplesPerFrame, 1000)));
+    QCOMPARE(framesOf(played, 4, 2), stereo(toneSamples(0, 2 * samplesPerFrame, 1000)));
 }
 
 void tst_SoundMixer::eventSoundInfo_data()
@@ -234,6 +261,66 @@ void tst_SoundMixer::eventSoundInfo()
     for (std::size_t i = 0; i < expected.size(); ++i) {
         if (std::abs(played[i] - expected[i]) > 1)
             QFAIL(qPrintable(QStringLiteral("sample %1: %2 instead of %3").arg(i).arg(played[i]).arg(expected[i])));
+    }
+}
+
+void tst_SoundMixer::streamCodecsPlay_data()
+{
+    QTest::addColumn<QString>("codec");
+    QTest::addColumn<int>("rate");
+    QTest::newRow("SWF ADPCM") << "adpcm_swf" << 22050;
+    QTest::newRow("Nellymoser 16 kHz") << "nellymoser" << 16000;
+    QTest::newRow("8-bit PCM") << "pcm_u8" << 11025;
+    QTest::newRow("16-bit PCM") << "pcm_s16le" << 44100;
+}
+
+// A 660 Hz tone encoded by ffmpeg into FLV, its packets turned into one SoundStreamBlock per frame
+// (the packet's first byte is the SoundStreamHead's format byte): the tone plays in every frame
+// while blocks come, and the position stays that of the frames.
+void tst_SoundMixer::streamCodecsPlay()
+{
+    QFETCH(QString, codec);
+    QFETCH(int, rate);
+    testsupport::FfmpegFixture ffmpeg;
+    if (!ffmpeg.available())
+        QSKIP("ffmpeg is not installed");
+    const QByteArray flv = ffmpeg.make(codec + QStringLiteral(".flv"),
+                                       {"-f", "lavfi", "-i", QStringLiteral("sine=f=660:sample_rate=%1:d=4").arg(rate),
+                                        "-ac", "1", "-c:a", codec, "-f", "flv"});
+    QVERIFY2(!flv.isEmpty(), qPrintable(ffmpeg.lastError()));
+    QList<testsupport::FlvPacket> packets = testsupport::readFlvPackets(flv);
+    packets.removeIf([](const testsupport::FlvPacket &packet) { return packet.kind != testsupport::FlvPacket::Audio; });
+    QVERIFY(packets.size() >= 10);
+    swftest::SwfWriter writer = soundMovie();
+    QByteArray head;
+    head.append(packets[0].data[0]).append(packets[0].data[0]).append(char(0)).append(char(0));
+    writer.tag(swf::TagCode::SoundStreamHead2, head);
+    // Whole packets, as many a frame as keep the stream ahead of its frames.
+    const auto format = media::AudioFormat::fromSwf(quint8(head[1]) >> 4, (quint8(head[1]) >> 2) & 3,
+                                                    quint8(head[1]) & 2, quint8(head[1]) & 1);
+    QVERIFY(format);
+    qint64 fed = 0;
+    qsizetype next = 0;
+    const int frames = 40;
+    for (int frame = 1; frame <= frames; ++frame) {
+        QByteArray block;
+        while (next < packets.size() && fed * soundFrameRate < qint64(frame) * format->sampleRate &&
+               (block.isEmpty() || format->codec != media::AudioCodec::Adpcm)) {
+            const QByteArray body = packets[next++].data.sliced(1);
+            fed += format->sampleCount(body, media::SoundSource::StreamBlock);
+            block += body;
+        }
+        if (!block.isEmpty())
+            streamBlock(writer, block);
+        writer.showFrame();
+    }
+    const auto movie = loaded(writer.movie());
+    QVERIFY(movie);
+    const std::vector<qint16> played = playedSound(movie, frames);
+    QCOMPARE(qint64(played.size() / 2), qint64(frames) * samplesPerFrame);
+    for (int frame = 3; frame <= 30; frame += 9) {
+        const double amplitude = toneAmplitude(played, 0, 660, 44100, (frame - 1) * samplesPerFrame, samplesPerFrame);
+        QVERIFY2(amplitude > 2000, qPrintable(QStringLiteral("frame %1: %2").arg(frame).arg(amplitude)));
     }
 }
 

@@ -1,11 +1,14 @@
 #include "tests/playback/moviefixtures.h"
+#include "tests/playback/soundfixtures.h"
 #include "tests/player/playerharness.h"
 
+#include "playback/movie.h"
 #include "player/enginefiles.h"
 #include "player/nativeengine.h"
 #include "player/tfrmvideo.h"
 
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QMenu>
 #include <QTemporaryDir>
 #include <QTest>
@@ -136,6 +139,7 @@ private slots:
     void qualityIsChosenFromTheMenu();
     void movieWithSoundGoesToRuffle();
     void movieFailingHalfwayGoesOnInRuffle();
+    void soundMoviePlaysSilentlyWithoutSoundDevice();
 
 private:
     QTemporaryDir m_folder;
@@ -304,6 +308,25 @@ void tst_NativePlayer::movieFailingHalfwayGoesOnInRuffle()
     });
     QVERIFY(startedNative);
     QVERIFY(tookOver);
+}
+
+// The suite runs with a sound server address where none listens.
+void tst_NativePlayer::soundMoviePlaysSilentlyWithoutSoundDevice()
+{
+    const auto movie = playback::Movie::load(fixtures::blackThenWhiteWithTone(5, 40)).movie;
+    QVERIFY(movie);
+    player::NativeView view(nullptr, movie);
+    view.resize(fixtures::stage);
+    view.show();
+    QVERIFY(!view.followsSound());
+    const int windowsBefore = int(QApplication::topLevelWidgets().size());
+    QElapsedTimer clock;
+    clock.start();
+    view.setRunning(true);
+    QTRY_VERIFY_WITH_TIMEOUT(view.moviePlayer().framesShown() >= 15, 5000);
+    // 15 frames a second: real time, neither waiting for sound nor racing.
+    QVERIFY2(clock.elapsed() >= 800, qPrintable(QString::number(clock.elapsed())));
+    QCOMPARE(int(QApplication::topLevelWidgets().size()), windowsBefore);
 }
 
 int main(int argc, char **argv)
