@@ -60,6 +60,7 @@ LoadResult Movie::load(const QByteArray &bytes)
     movie->m_sprites = std::move(builder.sprites());
     movie->m_buttons = std::move(builder.buttons());
     movie->m_exports = std::move(builder.exports());
+    movie->m_editTexts = std::move(builder.editTexts());
     movie->m_fileSize = bytes.size();
     movie->m_hasScripts = !movie->m_buttons.empty() || timelineHasScripts(movie->m_root);
     for (const auto &[id, sprite] : movie->m_sprites)

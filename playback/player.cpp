@@ -50,6 +50,8 @@ void Player::advance()
         m_scripts->advanceClock(double(m_stage.tick) * 1000 / rate);
     }
     m_runner.advance(m_stage);
+    if (m_scripts)
+        m_scripts->updateTextFields();
     if (m_pristine && !m_scripts && m_stage.tick % m_snapshotInterval == 0)
         takeSnapshot();
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "playback/displayobject.h"
+#include "playback/edittext.h"
 #include "render/colortransform.h"
 #include "render/fillpainter.h"
 
@@ -55,6 +56,8 @@ private:
         QTransform transform;
         render::ColorTransform colors;
         quint16 ratio = 0;
+        const EditTextData *field = nullptr; // a text field: drawn from `text`
+        QString text;
         std::vector<int> masks; // indices into the frame's masks, outermost first
         QRect bounds;
     };
