@@ -733,6 +733,8 @@ void ScriptHost::mouseMove(const QPointF &stageTwips)
     broadcastToClips(QStringLiteral("onMouseMove"), ClipMouseMove);
     broadcast(QStringLiteral("Mouse"), QStringLiteral("onMouseMove"));
     ScriptClip *under = halted() ? nullptr : pick(m_stage.root, QTransform(), m_mouse);
+    // Handlers below may remove it: it is found again by its timeline.
+    TimelineState *underTimeline = under ? &under->timeline() : nullptr;
     if (m_pressed) {
         const bool wasOver = m_hover == m_pressed;
         const bool isOver = under == m_pressed;
@@ -750,7 +752,7 @@ void ScriptHost::mouseMove(const QPointF &stageTwips)
             setButtonState(left, ButtonUp);
             buttonEvent(left, OverUpToIdle, QStringLiteral("onRollOut"), ClipRollOut);
         }
-        m_hover = under && clipFor(under->timeline()) == under ? under : nullptr;
+        m_hover = under && clipFor(*underTimeline) == under ? under : nullptr;
         if (m_hover) {
             setButtonState(m_hover, ButtonOver);
             buttonEvent(m_hover, IdleToOverUp, QStringLiteral("onRollOver"), ClipRollOver);
@@ -826,13 +828,14 @@ void ScriptHost::keyPress(int keyCode, int ascii)
                                                 {13, 13}, {38, 14}, {40, 15}, {33, 16}, {34, 17}, {9, 18}, {27, 19}};
     const int buttonKey = specialKeys.value(keyCode, ascii >= 32 ? ascii : 0);
     if (buttonKey != 0) {
-        std::vector<ScriptClip *> buttons;
-        for (ScriptClip *clip : std::as_const(m_clips)) {
-            if (clip->object() && m_movie.buttons().count(clip->object()->characterId))
-                buttons.push_back(clip);
+        std::vector<TimelineState *> buttons;
+        for (auto it = m_clips.constBegin(); it != m_clips.constEnd(); ++it) {
+            if (it.value()->object() && m_movie.buttons().count(it.value()->object()->characterId))
+                buttons.push_back(it.key());
         }
-        for (ScriptClip *clip : buttons) {
-            if (clipFor(clip->timeline()) != clip)
+        for (TimelineState *timeline : buttons) {
+            ScriptClip *clip = clipFor(*timeline);
+            if (!clip)
                 continue;
             for (const ButtonActionData &action : m_movie.buttons().at(clip->object()->characterId).actions) {
                 if (action.keyCode() == buttonKey)
