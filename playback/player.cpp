@@ -155,6 +155,8 @@ void Player::keyRelease(int keyCode, int ascii)
 
 bool Player::wantsHandCursor() const { return m_scripts && m_scripts->wantsHandCursor(); }
 
+bool Player::hidesMouse() const { return m_scripts && m_scripts->mouseHidden(); }
+
 void Player::setTraceHandler(std::function<void(const QString &)> handler) { m_onTrace = std::move(handler); }
 
 void Player::setUrlHandler(std::function<void(const QString &)> handler) { m_onUrl = std::move(handler); }
