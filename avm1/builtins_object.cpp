@@ -20,7 +20,8 @@ Value setPropertyFlags(Machine &m, Object *, Arguments args)
         return {};
     }
     QStringList list;
-    if (auto *array = static_cast<ArrayObject *>(names.object()); array && array->kind() == Object::Kind::Array) {
+    if (Object *held = names.object(); held && held->kind() == Object::Kind::Array) {
+        auto *array = static_cast<ArrayObject *>(held);
         for (quint32 i = 0; i < array->length() && m.chargeSteps(1); ++i)
             list << m.toString(array->element(i));
     } else
@@ -149,8 +150,8 @@ void installFunction(Machine &machine)
     });
     machine.defineMethod(prototype, QStringLiteral("apply"), [](Machine &m, Object *self, Arguments args) -> Value {
         std::vector<Value> list;
-        if (auto *array = static_cast<ArrayObject *>(argument(args, 1).object());
-            array && array->kind() == Object::Kind::Array) {
+        if (Object *held = argument(args, 1).object(); held && held->kind() == Object::Kind::Array) {
+            auto *array = static_cast<ArrayObject *>(held);
             if (!m.chargeSteps(array->length()))
                 return {};
             for (quint32 i = 0; i < array->length(); ++i)

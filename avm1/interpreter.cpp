@@ -621,11 +621,14 @@ bool Interpreter::step(const Action &action, qsizetype &next, Outcome &outcome, 
     case ActionCode::GetMember: {
         const Value name = pop();
         const Value object = pop();
-        if (ArrayObject *array = static_cast<ArrayObject *>(object.object());
-            array && array->kind() == Object::Kind::Array && name.isNumber() && name.number() >= 0 &&
-            name.number() < array->dense().size() && name.number() == std::trunc(name.number())) {
-            pushValue(array->dense()[size_t(name.number())]);
-            break;
+        // The kind is checked before the cast: a plain object is no ArrayObject.
+        if (Object *target = object.object(); target && target->kind() == Object::Kind::Array && name.isNumber() &&
+                                              name.number() >= 0 && name.number() == std::trunc(name.number())) {
+            auto *array = static_cast<ArrayObject *>(target);
+            if (name.number() < array->dense().size()) {
+                pushValue(array->dense()[size_t(name.number())]);
+                break;
+            }
         }
         pushValue(m.getMember(object, m.toString(name)));
         break;

@@ -1002,9 +1002,10 @@ void ScriptHost::listen(const QString &broadcaster, avm1::Object *listener, bool
     avm1::Object *owner = m_machine.getMember(m_machine.global(), broadcaster).object();
     if (!owner || !listener)
         return;
-    auto *list = static_cast<avm1::ArrayObject *>(m_machine.getMember(owner, QStringLiteral("_listeners")).object());
-    if (!list || list->kind() != avm1::Object::Kind::Array)
+    avm1::Object *held = m_machine.getMember(owner, QStringLiteral("_listeners")).object();
+    if (!held || held->kind() != avm1::Object::Kind::Array)
         return;
+    auto *list = static_cast<avm1::ArrayObject *>(held);
     std::vector<avm1::Value> &items = list->dense();
     const auto found = std::find_if(items.begin(), items.end(),
                                     [listener](const avm1::Value &item) { return item.object() == listener; });
