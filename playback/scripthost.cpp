@@ -728,7 +728,6 @@ void ScriptHost::buttonEvent(ScriptClip *clip, quint16 condition, const QString 
 void ScriptHost::mouseMove(const QPointF &stageTwips)
 {
     m_mouse = stageTwips;
-    m_mouseInside = true;
     updateDrag();
     broadcastToClips(QStringLiteral("onMouseMove"), ClipMouseMove);
     broadcast(QStringLiteral("Mouse"), QStringLiteral("onMouseMove"));
@@ -763,7 +762,6 @@ void ScriptHost::mouseMove(const QPointF &stageTwips)
 
 void ScriptHost::mousePress()
 {
-    m_mouseDown = true;
     m_focusField = halted() ? nullptr : pickField(m_stage.root, QTransform(), m_mouse);
     broadcastToClips(QStringLiteral("onMouseDown"), ClipMouseDown);
     broadcast(QStringLiteral("Mouse"), QStringLiteral("onMouseDown"));
@@ -777,7 +775,6 @@ void ScriptHost::mousePress()
 
 void ScriptHost::mouseRelease()
 {
-    m_mouseDown = false;
     broadcastToClips(QStringLiteral("onMouseUp"), ClipMouseUp);
     broadcast(QStringLiteral("Mouse"), QStringLiteral("onMouseUp"));
     if (ScriptClip *pressed = m_pressed) {
@@ -795,7 +792,6 @@ void ScriptHost::mouseRelease()
 
 void ScriptHost::mouseLeave()
 {
-    m_mouseInside = false;
     if (ScriptClip *left = m_hover; left && !m_pressed) {
         m_hover = nullptr;
         setButtonState(left, ButtonUp);

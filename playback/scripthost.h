@@ -194,8 +194,6 @@ private:
     avm1::Status m_halt = avm1::Status::Completed;
     double m_clock = 0;
     QPointF m_mouse;
-    bool m_mouseInside = false;
-    bool m_mouseDown = false;
     bool m_mouseHidden = false;
     ScriptClip *m_hover = nullptr;
     ScriptClip *m_pressed = nullptr;

@@ -123,9 +123,8 @@ Run swfframes(const QStringList &arguments)
             QString::fromUtf8(process.readAllStandardError())};
 }
 
-QStringList nativeTrace(const QByteArray &bytes, int frames, playback::Player **keep = nullptr)
+QStringList nativeTrace(const QByteArray &bytes, int frames)
 {
-    Q_UNUSED(keep)
     const auto movie = load(bytes);
     if (!movie)
         return {QStringLiteral("not loaded")};
