@@ -318,7 +318,7 @@ void ScriptHost::placed(TimelineState &parent, playback::DisplayObject &object)
     const auto button = m_movie.buttons().find(object.characterId);
     if (button == m_movie.buttons().end()) {
         if (ScriptClip *parentClip = clipFor(parent); parentClip && object.timeline)
-            childClip(parentClip, object);
+            construct(childClip(parentClip, object));
         return;
     }
     object.timeline = std::make_unique<TimelineState>();
@@ -498,6 +498,24 @@ std::optional<quint16> ScriptHost::exportedCharacter(const QString &name) const
     return found->second;
 }
 
+// A sprite whose symbol has a registered class becomes an instance of it as it is placed.
+void ScriptHost::construct(ScriptClip *clip)
+{
+    if (!clip || !clip->object() || m_registered.isEmpty())
+        return;
+    for (auto it = m_registered.constBegin(); it != m_registered.constEnd(); ++it) {
+        if (exportedCharacter(it.key()) != clip->object()->characterId)
+            continue;
+        avm1::Object *self = m_machine.clipObject(clip);
+        const avm1::Value prototype = m_machine.getMember(it.value(), QStringLiteral("prototype"));
+        if (prototype.object())
+            self->setPrototype(prototype.object());
+        if (!halted())
+            check(m_machine.call(it.value(), self, {}));
+        return;
+    }
+}
+
 ScriptClip *ScriptHost::attach(ScriptClip *parent, quint16 characterId, const QString &name, int depth)
 {
     depth = std::clamp(depth, -scriptDepthOffset, 0xFFFF - scriptDepthOffset) + scriptDepthOffset;
@@ -515,16 +533,7 @@ ScriptClip *ScriptHost::attach(ScriptClip *parent, quint16 characterId, const QS
     } else {
         object = m_runner.placeCharacter(timeline, characterId, depth, name);
     }
-    ScriptClip *clip = childClip(parent, *object);
-    if (clip && characterId != 0) {
-        // A registered class runs its constructor on the new instance.
-        avm1::Object *self = m_machine.clipObject(clip);
-        for (auto it = m_registered.constBegin(); it != m_registered.constEnd(); ++it) {
-            if (exportedCharacter(it.key()) == characterId)
-                check(m_machine.call(it.value(), self, {}));
-        }
-    }
-    return clip;
+    return childClip(parent, *object);
 }
 
 void ScriptHost::cloneSprite(avm1::DisplayObject *source, const QString &name, int depth)

@@ -173,6 +173,7 @@ private:
     void updateDrag();
     void installBuiltins();
     void setUpTextField(ScriptClip *clip);
+    void construct(ScriptClip *clip);
     // The clip and name a text field's variable path ("x", "a.b.x", "/a:x") name, from its timeline.
     std::pair<ScriptClip *, QString> variableOf(ScriptClip *clip);
     ScriptClip *pickField(TimelineState &timeline, const QTransform &toStage, const QPointF &point);

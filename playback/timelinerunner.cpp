@@ -111,6 +111,7 @@ void TimelineRunner::queueEnterFrame(TimelineState &timeline)
 void TimelineRunner::enterFrame(TimelineState &timeline, int frame)
 {
     timeline.currentFrame = frame;
+    runInitActions(timeline, frame);
     for (const DisplayCommand &command : timeline.data->frames[frame - 1].commands) {
         if (command.kind == DisplayCommand::Kind::Remove)
             remove(timeline, command.placement.depth);
@@ -210,13 +211,19 @@ void TimelineRunner::forgetActions(const TimelineState &timeline)
     }
 }
 
+// Before anything of the frame is placed: the classes they register must exist when the frame's
+// instances are made.
+void TimelineRunner::runInitActions(TimelineState &timeline, int frame)
+{
+    if (!m_scripts)
+        return;
+    for (const QByteArray &code : timeline.data->frames[frame - 1].initActions)
+        m_scripts->runInitActions(code);
+}
+
 void TimelineRunner::queueActions(TimelineState &timeline, int frame)
 {
     const FrameData &data = timeline.data->frames[frame - 1];
-    if (m_scripts) {
-        for (const QByteArray &code : data.initActions)
-            m_scripts->runInitActions(code);
-    }
     if (!data.actions.empty())
         m_queue.push_back({&timeline, &data.actions});
 }
@@ -239,6 +246,7 @@ void TimelineRunner::gotoFrame(TimelineState &timeline, int frame)
 void TimelineRunner::rebuildAt(TimelineState &timeline, int frame, bool queue)
 {
     frame = std::clamp(frame, 1, timeline.data->frameCount());
+    runInitActions(timeline, frame);
     const bool rewind = frame <= timeline.currentFrame;
     const int from = rewind ? 0 : timeline.currentFrame;
 
