@@ -1,5 +1,6 @@
 // Loads a movie into the native engine and plays it: classification, timelines built from the tags,
-// display lists, frame actions and gotos, seeks, the sound mixed and the stage painted small.
+// display lists, frame actions and gotos, scripts, buttons and text fields under mouse and key input,
+// seeks, the sound mixed and the stage painted small.
 
 #include "playback/movie.h"
 #include "playback/player.h"
@@ -23,6 +24,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         player.takeSound();
         if (frame % 8 == 0)
             player.render(image, frame % 16 == 0 ? playback::Quality::High : playback::Quality::Low);
+        if (frame % 10 == 0) {
+            // Input walks across the stage, the bytes choosing where.
+            const double x = data[frame % size] * 40.0;
+            const double y = data[(frame * 7) % size] * 40.0;
+            player.mouseMove({x, y});
+            player.mousePress();
+            player.keyPress(data[(frame * 3) % size], data[(frame * 5) % size] & 0x7F);
+            player.mouseMove({y, x});
+            player.mouseRelease();
+            player.keyRelease(data[(frame * 3) % size], 0);
+        }
     }
     player.gotoFrame(37);
     player.render(image);

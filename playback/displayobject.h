@@ -7,6 +7,7 @@
 
 #include <map>
 #include <memory>
+#include <optional>
 
 namespace playback {
 
@@ -35,6 +36,7 @@ struct DisplayObject
     int placeFrame = 0; // the parent's frame that placed this character, for rewinds
     quint64 bornInTick = 0;
     ClipEventHandlers clipActions;
+    std::optional<QString> text;             // a text field's, once a script set it; before, its initial text
     std::unique_ptr<TimelineState> timeline; // sprites only
 
     DisplayObject() = default;

@@ -63,6 +63,7 @@ LoadResult Movie::load(const QByteArray &bytes)
     movie->m_videos = std::move(builder.videos());
     movie->m_buttons = std::move(builder.buttons());
     movie->m_exports = std::move(builder.exports());
+    movie->m_editTexts = std::move(builder.editTexts());
     movie->m_fileSize = bytes.size();
     movie->m_hasScripts = !movie->m_buttons.empty() || timelineHasScripts(movie->m_root);
     for (const auto &[id, sprite] : movie->m_sprites)

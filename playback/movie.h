@@ -3,6 +3,7 @@
 #include "playback/buttondata.h"
 #include "playback/characters.h"
 #include "playback/classification.h"
+#include "playback/edittext.h"
 #include "playback/mediadata.h"
 #include "playback/timelinedata.h"
 #include "swf/movie.h"
@@ -47,6 +48,7 @@ public:
     const std::map<quint16, ButtonData> &buttons() const { return m_buttons; }
     // ExportAssets: the names attachMovie finds sprites by.
     const std::map<QString, quint16> &exports() const { return m_exports; }
+    const std::map<quint16, EditTextData> &editTexts() const { return m_editTexts; }
     int swfVersion() const { return m_header.version; }
     // The file's length: the whole movie is loaded, so getBytesLoaded and getBytesTotal both give it.
     qint64 fileSize() const { return m_fileSize; }
@@ -68,6 +70,7 @@ private:
     std::map<quint16, TimelineData> m_sprites;
     std::map<quint16, ButtonData> m_buttons;
     std::map<QString, quint16> m_exports;
+    std::map<quint16, EditTextData> m_editTexts;
     qint64 m_fileSize = 0;
     bool m_hasScripts = false;
     std::unique_ptr<Characters> m_characters;

@@ -74,6 +74,22 @@ void MovieBuilder::defineButton(quint16 id, ButtonData button)
     m_defined.insert(id);
 }
 
+void MovieBuilder::defineEditText(quint16 id, EditTextData field)
+{
+    if (field.field.fontId) {
+        const auto font = m_fonts.find(*field.field.fontId);
+        if (font != m_fonts.end()) {
+            field.fontName = font->second.name;
+            field.bold = font->second.bold;
+            field.italic = font->second.italic;
+        }
+    } else if (!field.field.fontClass.isEmpty()) {
+        field.fontName = field.field.fontClass;
+    }
+    m_editTexts.insert_or_assign(id, std::move(field));
+    m_defined.insert(id);
+}
+
 void MovieBuilder::setBackground(const QColor &color)
 {
     if (!m_background)

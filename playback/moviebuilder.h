@@ -1,6 +1,7 @@
 #pragma once
 
 #include "playback/buttondata.h"
+#include "playback/edittext.h"
 #include "playback/mediadata.h"
 #include "playback/timelinedata.h"
 #include "swf/movie.h"
@@ -39,6 +40,8 @@ public:
     void defineSprite(quint16 id, const std::vector<swf::Tag> &tags);
     void defineCharacter(const swf::Tag &tag);
     void defineButton(quint16 id, ButtonData button);
+    void defineEditText(quint16 id, EditTextData field);
+    void nameFont(quint16 id, const QString &name, bool bold, bool italic) { m_fonts[id] = {name, bold, italic}; }
     void exportSymbol(const QString &name, quint16 id) { m_exports.try_emplace(name, id); }
     void setBackground(const QColor &color);
     void setStreamFormat(const media::AudioFormat &format);
@@ -57,6 +60,7 @@ public:
     std::map<quint16, TimelineData> &sprites() { return m_sprites; }
     std::map<quint16, ButtonData> &buttons() { return m_buttons; }
     std::map<QString, quint16> &exports() { return m_exports; }
+    std::map<quint16, EditTextData> &editTexts() { return m_editTexts; }
     std::optional<QColor> background() const { return m_background; }
     std::map<quint16, EventSound> &sounds() { return m_sounds; }
     std::map<quint16, VideoStream> &videos() { return m_videos; }
@@ -68,6 +72,14 @@ private:
     std::map<quint16, TimelineData> m_sprites;
     std::map<quint16, ButtonData> m_buttons;
     std::map<QString, quint16> m_exports;
+    std::map<quint16, EditTextData> m_editTexts;
+    struct FontName
+    {
+        QString name;
+        bool bold = false;
+        bool italic = false;
+    };
+    std::map<quint16, FontName> m_fonts;
     QSet<quint16> m_defined;
     std::map<quint16, EventSound> m_sounds;
     std::map<quint16, VideoStream> m_videos;

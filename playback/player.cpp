@@ -61,6 +61,8 @@ void Player::step(bool sounding)
         m_mixer.playFrame(sounds);
     else
         m_mixer.skipFrame();
+    if (m_scripts)
+        m_scripts->updateTextFields();
     if (m_pristine && !m_scripts && m_stage.tick % m_snapshotInterval == 0)
         takeSnapshot();
 }
@@ -182,6 +184,8 @@ void Player::keyRelease(int keyCode, int ascii)
 }
 
 bool Player::wantsHandCursor() const { return m_scripts && m_scripts->wantsHandCursor(); }
+
+bool Player::hidesMouse() const { return m_scripts && m_scripts->mouseHidden(); }
 
 void Player::setTraceHandler(std::function<void(const QString &)> handler) { m_onTrace = std::move(handler); }
 

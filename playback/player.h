@@ -82,6 +82,8 @@ public:
     void keyPress(int keyCode, int ascii);
     void keyRelease(int keyCode, int ascii);
     bool wantsHandCursor() const;
+    // Mouse.hide() in force.
+    bool hidesMouse() const;
 
     // trace() output, and the http and https addresses getURL asks the desktop to open.
     void setTraceHandler(std::function<void(const QString &)> handler);

@@ -78,9 +78,14 @@ QRectF contentBounds(const Movie &movie, const TimelineState &timeline)
 {
     QRectF bounds;
     for (const auto &[depth, object] : timeline.displayList) {
-        const QRectF local = object.timeline
-                                 ? contentBounds(movie, *object.timeline)
-                                 : movie.characters().deviceBounds(object.characterId, QTransform(), object.ratio);
+        QRectF local;
+        if (const auto field = movie.editTexts().find(object.characterId); field != movie.editTexts().end()) {
+            const swf::Rect &r = field->second.field.bounds;
+            local = QRectF(r.xMin, r.yMin, r.width(), r.height());
+        } else {
+            local = object.timeline ? contentBounds(movie, *object.timeline)
+                                    : movie.characters().deviceBounds(object.characterId, QTransform(), object.ratio);
+        }
         if (!local.isNull() || local.width() > 0 || local.height() > 0)
             bounds = bounds.united(toTransform(object.matrix).mapRect(local));
     }
@@ -89,7 +94,14 @@ QRectF contentBounds(const Movie &movie, const TimelineState &timeline)
 
 } // namespace
 
-QRectF ScriptClip::localBounds() const { return contentBounds(m_host.movie(), m_timeline); }
+QRectF ScriptClip::localBounds() const
+{
+    if (const EditTextData *field = m_host.fieldOf(this)) {
+        const swf::Rect &b = field->field.bounds;
+        return QRectF(b.xMin, b.yMin, b.width(), b.height());
+    }
+    return contentBounds(m_host.movie(), m_timeline);
+}
 
 avm1::Value ScriptClip::property(avm1::ClipProperty property) const
 {
@@ -294,10 +306,19 @@ ScriptClip *ScriptHost::asClip(avm1::Object *object) const
 // load event find it.
 void ScriptHost::placed(TimelineState &parent, playback::DisplayObject &object)
 {
+    if (m_movie.editTexts().count(object.characterId)) {
+        // A text field's script side needs a handle; the empty timeline gives it one and draws nothing.
+        object.timeline = std::make_unique<TimelineState>();
+        object.timeline->data = &emptyTimeline;
+        object.timeline->playing = false;
+        if (ScriptClip *parentClip = clipFor(parent))
+            setUpTextField(childClip(parentClip, object));
+        return;
+    }
     const auto button = m_movie.buttons().find(object.characterId);
     if (button == m_movie.buttons().end()) {
         if (ScriptClip *parentClip = clipFor(parent); parentClip && object.timeline)
-            childClip(parentClip, object);
+            construct(childClip(parentClip, object));
         return;
     }
     object.timeline = std::make_unique<TimelineState>();
@@ -373,6 +394,9 @@ void ScriptHost::forget(TimelineState &timeline)
     }
     ScriptClip *clip = m_clips.take(&timeline);
     m_buttonStates.remove(&timeline);
+    m_fields.remove(&timeline);
+    if (m_focusField == clip)
+        m_focusField = nullptr;
     if (!clip)
         return;
     if (m_hover == clip)
@@ -474,6 +498,24 @@ std::optional<quint16> ScriptHost::exportedCharacter(const QString &name) const
     return found->second;
 }
 
+// A sprite whose symbol has a registered class becomes an instance of it as it is placed.
+void ScriptHost::construct(ScriptClip *clip)
+{
+    if (!clip || !clip->object() || m_registered.isEmpty())
+        return;
+    for (auto it = m_registered.constBegin(); it != m_registered.constEnd(); ++it) {
+        if (exportedCharacter(it.key()) != clip->object()->characterId)
+            continue;
+        avm1::Object *self = m_machine.clipObject(clip);
+        const avm1::Value prototype = m_machine.getMember(it.value(), QStringLiteral("prototype"));
+        if (prototype.object())
+            self->setPrototype(prototype.object());
+        if (!halted())
+            check(m_machine.call(it.value(), self, {}));
+        return;
+    }
+}
+
 ScriptClip *ScriptHost::attach(ScriptClip *parent, quint16 characterId, const QString &name, int depth)
 {
     depth = std::clamp(depth, -scriptDepthOffset, 0xFFFF - scriptDepthOffset) + scriptDepthOffset;
@@ -491,16 +533,7 @@ ScriptClip *ScriptHost::attach(ScriptClip *parent, quint16 characterId, const QS
     } else {
         object = m_runner.placeCharacter(timeline, characterId, depth, name);
     }
-    ScriptClip *clip = childClip(parent, *object);
-    if (clip && characterId != 0) {
-        // A registered class runs its constructor on the new instance.
-        avm1::Object *self = m_machine.clipObject(clip);
-        for (auto it = m_registered.constBegin(); it != m_registered.constEnd(); ++it) {
-            if (exportedCharacter(it.key()) == characterId)
-                check(m_machine.call(it.value(), self, {}));
-        }
-    }
-    return clip;
+    return childClip(parent, *object);
 }
 
 void ScriptHost::cloneSprite(avm1::DisplayObject *source, const QString &name, int depth)
@@ -706,11 +739,12 @@ void ScriptHost::buttonEvent(ScriptClip *clip, quint16 condition, const QString 
 void ScriptHost::mouseMove(const QPointF &stageTwips)
 {
     m_mouse = stageTwips;
-    m_mouseInside = true;
     updateDrag();
     broadcastToClips(QStringLiteral("onMouseMove"), ClipMouseMove);
     broadcast(QStringLiteral("Mouse"), QStringLiteral("onMouseMove"));
     ScriptClip *under = halted() ? nullptr : pick(m_stage.root, QTransform(), m_mouse);
+    // Handlers below may remove it: it is found again by its timeline.
+    TimelineState *underTimeline = under ? &under->timeline() : nullptr;
     if (m_pressed) {
         const bool wasOver = m_hover == m_pressed;
         const bool isOver = under == m_pressed;
@@ -728,7 +762,7 @@ void ScriptHost::mouseMove(const QPointF &stageTwips)
             setButtonState(left, ButtonUp);
             buttonEvent(left, OverUpToIdle, QStringLiteral("onRollOut"), ClipRollOut);
         }
-        m_hover = under && clipFor(under->timeline()) == under ? under : nullptr;
+        m_hover = under && clipFor(*underTimeline) == under ? under : nullptr;
         if (m_hover) {
             setButtonState(m_hover, ButtonOver);
             buttonEvent(m_hover, IdleToOverUp, QStringLiteral("onRollOver"), ClipRollOver);
@@ -739,7 +773,7 @@ void ScriptHost::mouseMove(const QPointF &stageTwips)
 
 void ScriptHost::mousePress()
 {
-    m_mouseDown = true;
+    m_focusField = halted() ? nullptr : pickField(m_stage.root, QTransform(), m_mouse);
     broadcastToClips(QStringLiteral("onMouseDown"), ClipMouseDown);
     broadcast(QStringLiteral("Mouse"), QStringLiteral("onMouseDown"));
     if (m_hover && clipFor(m_hover->timeline()) == m_hover) {
@@ -752,7 +786,6 @@ void ScriptHost::mousePress()
 
 void ScriptHost::mouseRelease()
 {
-    m_mouseDown = false;
     broadcastToClips(QStringLiteral("onMouseUp"), ClipMouseUp);
     broadcast(QStringLiteral("Mouse"), QStringLiteral("onMouseUp"));
     if (ScriptClip *pressed = m_pressed) {
@@ -770,7 +803,6 @@ void ScriptHost::mouseRelease()
 
 void ScriptHost::mouseLeave()
 {
-    m_mouseInside = false;
     if (ScriptClip *left = m_hover; left && !m_pressed) {
         m_hover = nullptr;
         setButtonState(left, ButtonUp);
@@ -784,6 +816,17 @@ void ScriptHost::keyPress(int keyCode, int ascii)
     m_keysDown.insert(keyCode);
     m_lastKey = keyCode;
     m_lastAscii = ascii;
+    if (m_focusField) {
+        QString text = fieldText(m_focusField);
+        const quint16 limit = fieldOf(m_focusField)->field.maxLength.value_or(0);
+        if (keyCode == 8)
+            text.chop(1);
+        else if (keyCode == 13 && fieldOf(m_focusField)->field.multiline)
+            text += QLatin1Char('\n');
+        else if (ascii >= 32 && (limit == 0 || text.size() < limit))
+            text += QChar(ascii);
+        setFieldText(m_focusField, text, true);
+    }
     broadcastToClips(QStringLiteral("onKeyDown"), ClipKeyDown);
     broadcast(QStringLiteral("Key"), QStringLiteral("onKeyDown"));
     // Button key conditions name the key by its character, or by Flash's codes below 32 for the
@@ -792,13 +835,14 @@ void ScriptHost::keyPress(int keyCode, int ascii)
                                                 {13, 13}, {38, 14}, {40, 15}, {33, 16}, {34, 17}, {9, 18}, {27, 19}};
     const int buttonKey = specialKeys.value(keyCode, ascii >= 32 ? ascii : 0);
     if (buttonKey != 0) {
-        std::vector<ScriptClip *> buttons;
-        for (ScriptClip *clip : std::as_const(m_clips)) {
-            if (clip->object() && m_movie.buttons().count(clip->object()->characterId))
-                buttons.push_back(clip);
+        std::vector<TimelineState *> buttons;
+        for (auto it = m_clips.constBegin(); it != m_clips.constEnd(); ++it) {
+            if (it.value()->object() && m_movie.buttons().count(it.value()->object()->characterId))
+                buttons.push_back(it.key());
         }
-        for (ScriptClip *clip : buttons) {
-            if (clipFor(clip->timeline()) != clip)
+        for (TimelineState *timeline : buttons) {
+            ScriptClip *clip = clipFor(*timeline);
+            if (!clip)
                 continue;
             for (const ButtonActionData &action : m_movie.buttons().at(clip->object()->characterId).actions) {
                 if (action.keyCode() == buttonKey)
@@ -829,7 +873,121 @@ bool ScriptHost::wantsHandCursor() const
     return value.isUndefined() || const_cast<avm1::Machine &>(m_machine).toBoolean(value);
 }
 
-void ScriptHost::finishInput() { m_runner.runQueuedActions(); }
+void ScriptHost::finishInput()
+{
+    m_runner.runQueuedActions();
+    updateTextFields();
+}
+
+const EditTextData *ScriptHost::fieldOf(const ScriptClip *clip) const
+{
+    if (!clip || !clip->object())
+        return nullptr;
+    const auto found = m_movie.editTexts().find(clip->object()->characterId);
+    return found == m_movie.editTexts().end() ? nullptr : &found->second;
+}
+
+QString ScriptHost::fieldText(const ScriptClip *clip) const
+{
+    const EditTextData *data = fieldOf(clip);
+    if (!data)
+        return {};
+    if (clip->object()->text)
+        return *clip->object()->text;
+    const QString initial = data->field.initialText.value_or(QString());
+    return data->field.html ? plainTextOfHtml(initial) : initial;
+}
+
+void ScriptHost::setFieldText(ScriptClip *clip, const QString &text, bool updateVariable)
+{
+    if (!fieldOf(clip))
+        return;
+    clip->object()->text = text;
+    if (!updateVariable || fieldOf(clip)->field.variableName.isEmpty())
+        return;
+    const auto [owner, name] = variableOf(clip);
+    if (owner)
+        m_machine.setMember(m_machine.clipObject(owner), name, text);
+}
+
+std::pair<ScriptClip *, QString> ScriptHost::variableOf(ScriptClip *clip)
+{
+    QString path = fieldOf(clip)->field.variableName;
+    ScriptClip *owner = clip->parentClip();
+    const qsizetype split = std::max(path.lastIndexOf(QLatin1Char(':')), path.lastIndexOf(QLatin1Char('.')));
+    if (split >= 0) {
+        owner = static_cast<ScriptClip *>(m_machine.resolveTarget(owner, path.left(split)));
+        path = path.mid(split + 1);
+    }
+    return {owner, path};
+}
+
+void ScriptHost::setUpTextField(ScriptClip *clip)
+{
+    if (!clip)
+        return;
+    m_fields.insert(&clip->timeline());
+    avm1::Object *object = m_machine.clipObject(clip);
+    ScriptHost *host = this;
+    TimelineState *key = &clip->timeline();
+    const auto bind = [&](const QString &name, bool html) {
+        object->define(name, avm1::Value(), avm1::PropertyFlag::DontEnum);
+        avm1::Property *property = object->properties().find(name, true);
+        property->getter = m_machine.newFunction([host, key, html](avm1::Machine &, avm1::Object *, avm1::Arguments) {
+            const QString text = host->fieldText(host->clipFor(*key));
+            return avm1::Value(html ? text.toHtmlEscaped() : text);
+        });
+        property->setter =
+            m_machine.newFunction([host, key, html](avm1::Machine &machine, avm1::Object *, avm1::Arguments arguments) {
+                const QString text = machine.toString(arguments.empty() ? avm1::Value() : arguments[0]);
+                host->setFieldText(host->clipFor(*key), html ? plainTextOfHtml(text) : text, true);
+                return avm1::Value();
+            });
+    };
+    bind(QStringLiteral("text"), false);
+    bind(QStringLiteral("htmlText"), true);
+    // A variable not yet set takes the field's own text, as in Flash.
+    if (!fieldOf(clip)->field.variableName.isEmpty()) {
+        const auto [owner, name] = variableOf(clip);
+        if (owner && m_machine.getMember(m_machine.clipObject(owner), name).isUndefined())
+            m_machine.setMember(m_machine.clipObject(owner), name, fieldText(clip));
+    }
+}
+
+void ScriptHost::updateTextFields()
+{
+    for (TimelineState *timeline : std::as_const(m_fields)) {
+        ScriptClip *clip = clipFor(*timeline);
+        if (!clip || fieldOf(clip)->field.variableName.isEmpty())
+            continue;
+        const auto [owner, name] = variableOf(clip);
+        if (!owner)
+            continue;
+        const avm1::Value value = m_machine.getMember(m_machine.clipObject(owner), name);
+        if (!value.isUndefined())
+            clip->object()->text = m_machine.toString(value);
+    }
+}
+
+ScriptClip *ScriptHost::pickField(TimelineState &timeline, const QTransform &toStage, const QPointF &point)
+{
+    for (auto it = timeline.displayList.rbegin(); it != timeline.displayList.rend(); ++it) {
+        playback::DisplayObject &object = it->second;
+        if (!object.timeline || !object.visible)
+            continue;
+        const QTransform transform = toTransform(object.matrix) * toStage;
+        ScriptClip *clip = clipFor(*object.timeline);
+        if (const EditTextData *data = fieldOf(clip)) {
+            const swf::Rect &b = data->field.bounds;
+            if (!data->field.readOnly &&
+                transform.mapRect(QRectF(b.xMin, b.yMin, b.width(), b.height())).contains(point))
+                return clip;
+        } else if (ScriptClip *inner = pickField(*object.timeline, transform, point)) {
+            return inner;
+        }
+    }
+    return nullptr;
+}
 
 void ScriptHost::broadcastToClips(const QString &method, quint32 event, int keyCode)
 {
@@ -851,9 +1009,10 @@ void ScriptHost::listen(const QString &broadcaster, avm1::Object *listener, bool
     avm1::Object *owner = m_machine.getMember(m_machine.global(), broadcaster).object();
     if (!owner || !listener)
         return;
-    auto *list = static_cast<avm1::ArrayObject *>(m_machine.getMember(owner, QStringLiteral("_listeners")).object());
-    if (!list || list->kind() != avm1::Object::Kind::Array)
+    avm1::Object *held = m_machine.getMember(owner, QStringLiteral("_listeners")).object();
+    if (!held || held->kind() != avm1::Object::Kind::Array)
         return;
+    auto *list = static_cast<avm1::ArrayObject *>(held);
     std::vector<avm1::Value> &items = list->dense();
     const auto found = std::find_if(items.begin(), items.end(),
                                     [listener](const avm1::Value &item) { return item.object() == listener; });

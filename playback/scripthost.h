@@ -3,6 +3,7 @@
 #include "avm1/host.h"
 #include "avm1/machine.h"
 #include "playback/displayobject.h"
+#include "playback/edittext.h"
 #include "playback/timelinerunner.h"
 
 #include <QHash>
@@ -94,6 +95,8 @@ public:
     // Flash's key codes (Key.LEFT = 37 and so on) and the character typed, if any.
     void keyPress(int keyCode, int ascii);
     void keyRelease(int keyCode, int ascii);
+    // After each frame and each input: bound text fields show their variables' values.
+    void updateTextFields();
     // Over an active button or clip with mouse handlers: the window shows the hand.
     bool wantsHandCursor() const;
     bool mouseHidden() const { return m_mouseHidden; }
@@ -142,6 +145,10 @@ public:
     void listen(const QString &broadcaster, avm1::Object *listener, bool add);
     // Hit test of a stage point against the clip's shapes (or its bounds).
     bool hitsShape(ScriptClip *clip, const QPointF &stageTwips) const;
+    // A text field's text as shown, and a script's or the user's change to it.
+    const EditTextData *fieldOf(const ScriptClip *clip) const;
+    QString fieldText(const ScriptClip *clip) const;
+    void setFieldText(ScriptClip *clip, const QString &text, bool updateVariable);
 
 private:
     struct Drag
@@ -165,6 +172,11 @@ private:
     void buttonEvent(ScriptClip *clip, quint16 condition, const QString &method, quint32 clipEvent);
     void updateDrag();
     void installBuiltins();
+    void setUpTextField(ScriptClip *clip);
+    void construct(ScriptClip *clip);
+    // The clip and name a text field's variable path ("x", "a.b.x", "/a:x") name, from its timeline.
+    std::pair<ScriptClip *, QString> variableOf(ScriptClip *clip);
+    ScriptClip *pickField(TimelineState &timeline, const QTransform &toStage, const QPointF &point);
 
     const Movie &m_movie;
     StageState &m_stage;
@@ -183,11 +195,11 @@ private:
     avm1::Status m_halt = avm1::Status::Completed;
     double m_clock = 0;
     QPointF m_mouse;
-    bool m_mouseInside = false;
-    bool m_mouseDown = false;
     bool m_mouseHidden = false;
     ScriptClip *m_hover = nullptr;
     ScriptClip *m_pressed = nullptr;
+    ScriptClip *m_focusField = nullptr;
+    QSet<TimelineState *> m_fields;
     Drag m_drag;
     QSet<int> m_keysDown;
     int m_lastKey = 0;

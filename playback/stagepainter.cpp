@@ -75,6 +75,22 @@ void StagePainter::collect(const TimelineState &timeline, Context &context, Draw
                 mask.clip.boundingRect().toAlignedRect().adjusted(-maskMargin, -maskMargin, maskMargin, maskMargin);
             list.masks.push_back(std::move(mask));
             levelMasks.push_back({int(list.masks.size()) - 1, object.clipDepth});
+        } else if (const auto field = m_movie.editTexts().find(object.characterId);
+                   field != m_movie.editTexts().end()) {
+            Item item;
+            item.path = context.path;
+            item.characterId = object.characterId;
+            item.transform = transform;
+            item.colors = toColors(object.colorTransform).then(context.colors);
+            item.masks = context.masks;
+            item.field = &field->second;
+            const swf::DefineEditText &data = field->second.field;
+            item.text = object.text.value_or(data.html ? plainTextOfHtml(data.initialText.value_or(QString()))
+                                                       : data.initialText.value_or(QString()));
+            const QRectF local(data.bounds.xMin, data.bounds.yMin, data.bounds.width(), data.bounds.height());
+            item.bounds = transform.mapRect(local).toAlignedRect().adjusted(-boundsMargin, -boundsMargin, boundsMargin,
+                                                                            boundsMargin);
+            list.items.push_back(std::move(item));
         } else if (object.timeline) {
             Context inner{transform, toColors(object.colorTransform).then(context.colors), context.path, context.masks};
             collect(*object.timeline, inner, list);
@@ -120,7 +136,7 @@ void StagePainter::collectMask(const DisplayObject &object, const QTransform &tr
 bool StagePainter::sameItem(const Item &a, const DrawList &inA, const Item &b, const DrawList &inB)
 {
     if (a.characterId != b.characterId || a.transform != b.transform || !(a.colors == b.colors) || a.ratio != b.ratio ||
-        a.masks.size() != b.masks.size())
+        a.text != b.text || a.masks.size() != b.masks.size())
         return false;
     for (std::size_t i = 0; i < a.masks.size(); ++i) {
         if (inA.masks[a.masks[i]].path != inB.masks[b.masks[i]].path)
@@ -194,6 +210,11 @@ void StagePainter::draw(QPainter &painter, const Item &item, Quality quality)
 {
     if (item.video)
         return drawVideo(painter, item, quality);
+    if (item.field) {
+        painter.setRenderHint(QPainter::TextAntialiasing, quality != Quality::Low);
+        drawEditText(painter, *item.field, item.text, item.transform, item.colors);
+        return;
+    }
     const QString failure = m_movie.characters().draw(painter, item.characterId, item.transform, item.colors,
                                                       item.ratio, quality, m_stagePixelsPerTwip);
     if (!failure.isEmpty() && m_failure.isEmpty())

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "playback/displayobject.h"
+#include "playback/edittext.h"
 #include "playback/videopictures.h"
 #include "render/colortransform.h"
 #include "render/fillpainter.h"
@@ -57,6 +58,8 @@ private:
         render::ColorTransform colors;
         quint16 ratio = 0; // for a video, the stream's frame shown
         const VideoStream *video = nullptr;
+        const EditTextData *field = nullptr; // a text field: drawn from `text`
+        QString text;
         std::vector<int> masks; // indices into the frame's masks, outermost first
         QRect bounds;
     };

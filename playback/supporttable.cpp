@@ -430,6 +430,24 @@ void loadExports(MovieBuilder &builder, const swf::Tag &tag)
         builder.exportSymbol(asset.name, asset.id);
 }
 
+void loadEditText(MovieBuilder &builder, const swf::Tag &tag)
+{
+    auto field = swf::decodeDefineEditText(tag);
+    if (!field)
+        return builder.fail(tag, field.error().detail);
+    EditTextData data;
+    data.field = std::move(*field);
+    builder.defineEditText(data.field.id, std::move(data));
+}
+
+// Fonts draw static text; their names also pick the desktop face a text field is drawn with.
+void loadFont(MovieBuilder &builder, const swf::Tag &tag)
+{
+    builder.defineCharacter(tag);
+    if (const auto font = swf::decodeDefineFont(tag); font && !font->name.isEmpty())
+        builder.nameFont(font->id, font->name, font->bold, font->italic);
+}
+
 void loadSprite(MovieBuilder &builder, const swf::Tag &tag)
 {
     const auto sprite = swf::decodeDefineSprite(tag);
@@ -474,8 +492,9 @@ constexpr TagSupport tagTable[] = {
     {TagCode::DefineBitsJpeg4,     loadDefinition, inspectRecord<swf::decodeDefineBitsJpeg>},
     {TagCode::JpegTables,          loadDefinition, nullptr},
     {TagCode::DefineFont,          loadDefinition, inspectRecord<swf::decodeDefineFont>},
-    {TagCode::DefineFont2,         loadDefinition, inspectRecord<swf::decodeDefineFont>},
-    {TagCode::DefineFont3,         loadDefinition, inspectRecord<swf::decodeDefineFont>},
+    {TagCode::DefineFont2,         loadFont,       inspectRecord<swf::decodeDefineFont>},
+    {TagCode::DefineFont3,         loadFont,       inspectRecord<swf::decodeDefineFont>},
+    {TagCode::DefineEditText,      loadEditText,   inspectRecord<swf::decodeDefineEditText>},
     {TagCode::DefineFontInfo,      loadNothing,    nullptr},
     {TagCode::DefineFontInfo2,     loadNothing,    nullptr},
     {TagCode::DefineText,          loadDefinition, inspectRecord<swf::decodeDefineText>},

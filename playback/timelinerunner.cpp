@@ -115,6 +115,7 @@ void TimelineRunner::enterFrame(TimelineState &timeline, int frame)
 {
     noteSound(timeline, frame, frame != timeline.currentFrame + 1);
     timeline.currentFrame = frame;
+    runInitActions(timeline, frame);
     for (const DisplayCommand &command : timeline.data->frames[frame - 1].commands) {
         if (command.kind == DisplayCommand::Kind::Remove)
             remove(timeline, command.placement.depth);
@@ -221,13 +222,19 @@ void TimelineRunner::noteSound(const TimelineState &timeline, int frame, bool ju
         m_soundFrames.push_back({&timeline, timeline.data, frame, jumped});
 }
 
+// Before anything of the frame is placed: the classes they register must exist when the frame's
+// instances are made.
+void TimelineRunner::runInitActions(TimelineState &timeline, int frame)
+{
+    if (!m_scripts)
+        return;
+    for (const QByteArray &code : timeline.data->frames[frame - 1].initActions)
+        m_scripts->runInitActions(code);
+}
+
 void TimelineRunner::queueActions(TimelineState &timeline, int frame)
 {
     const FrameData &data = timeline.data->frames[frame - 1];
-    if (m_scripts) {
-        for (const QByteArray &code : data.initActions)
-            m_scripts->runInitActions(code);
-    }
     if (!data.actions.empty())
         m_queue.push_back({&timeline, &data.actions});
 }
@@ -252,6 +259,7 @@ void TimelineRunner::rebuildAt(TimelineState &timeline, int frame, bool queue)
     // Beyond the last frame a goto lands on the last one without running its actions.
     const bool beyondTheEnd = frame > timeline.data->frameCount();
     frame = std::clamp(frame, 1, timeline.data->frameCount());
+    runInitActions(timeline, frame);
     const bool rewind = frame <= timeline.currentFrame;
     const int from = rewind ? 0 : timeline.currentFrame;
 

@@ -79,6 +79,7 @@ private:
     void remove(TimelineState &timeline, int depth);
     void forgetActions(const TimelineState &timeline);
     void queueActions(TimelineState &timeline, int frame);
+    void runInitActions(TimelineState &timeline, int frame);
     void runActions();
     void runAction(TimelineState &timeline, const FrameAction &action);
     void noteSound(const TimelineState &timeline, int frame, bool jumped);

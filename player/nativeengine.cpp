@@ -313,7 +313,9 @@ void NativeView::afterInput()
 
 void NativeView::updateCursor()
 {
-    const Qt::CursorShape shape = m_player->wantsHandCursor() ? Qt::PointingHandCursor : Qt::ArrowCursor;
+    const Qt::CursorShape shape = m_player->hidesMouse()        ? Qt::BlankCursor
+                                  : m_player->wantsHandCursor() ? Qt::PointingHandCursor
+                                                                : Qt::ArrowCursor;
     if (cursor().shape() != shape)
         setCursor(shape);
 }

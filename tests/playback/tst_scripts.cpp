@@ -123,9 +123,8 @@ Run swfframes(const QStringList &arguments)
             QString::fromUtf8(process.readAllStandardError())};
 }
 
-QStringList nativeTrace(const QByteArray &bytes, int frames, playback::Player **keep = nullptr)
+QStringList nativeTrace(const QByteArray &bytes, int frames)
 {
-    Q_UNUSED(keep)
     const auto movie = load(bytes);
     if (!movie)
         return {QStringLiteral("not loaded")};
@@ -147,6 +146,7 @@ private slots:
     void initTestCase();
     void scriptsPrintWhatRufflePrints_data();
     void scriptsPrintWhatRufflePrints();
+    void timelineScriptsMatchRuffleFrameByFrame();
     void pathsAndHostAnswers_data();
     void pathsAndHostAnswers();
     void badCodeStopsTheMovieCleanly_data();
@@ -291,6 +291,53 @@ void tst_Scripts::scriptsPrintWhatRufflePrints()
         QSKIP(qPrintable(QStringLiteral("Ruffle cannot run here: %1").arg(ruffle.err)));
     QCOMPARE(native.out, ruffle.out);
     QVERIFY(!native.out.isEmpty());
+}
+
+void tst_Scripts::timelineScriptsMatchRuffleFrameByFrame()
+{
+    // One colour a frame; the scripts jump by number and by label, in another letter case.
+    const QColor colours[] = {Qt::red, Qt::green, Qt::blue, Qt::yellow, Qt::cyan, Qt::magenta, Qt::black};
+    const QString scripts[] = {
+        QString(),
+        R"(push 4, 1; push "_root"; getvariable; push "gotoAndPlay"; callmethod; pop)",
+        QString(),
+        QString(),
+        R"(push "SIX", 1; push "_root"; getvariable; push "gotoAndPlay"; callmethod; pop)",
+        QString(),
+        R"(push 3, 1; push "_root"; getvariable; push "gotoAndPlay"; callmethod; pop)",
+    };
+    swftest::SwfWriter movie(7, swf::Rect{0, stage.width() * 20, 0, stage.height() * 20});
+    for (int frame = 0; frame < 7; ++frame) {
+        movie.defineShape(rectangle(quint16(frame + 1), colours[frame], stage));
+        movie.placeObject(frame == 0 ? place(1, 1) : replace(1, quint16(frame + 1)));
+        if (frame == 5)
+            movie.frameLabel(QStringLiteral("six"));
+        if (!scripts[frame].isEmpty())
+            movie.doAction(code(scripts[frame], 7));
+        movie.showFrame();
+    }
+    const QString path = m_dir.filePath(QStringLiteral("colours.swf"));
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(movie.movie());
+    file.close();
+    QStringList frames;
+    for (int frame = 1; frame <= 12; ++frame)
+        frames << QString::number(frame);
+    for (const QString &engine : {QStringLiteral("native"), QStringLiteral("ruffle")}) {
+        const Run run =
+            swfframes(QStringList{QStringLiteral("--engine"), engine, path, m_dir.filePath(engine)} + frames);
+        if (engine == QLatin1String("ruffle") && run.exitCode != 0)
+            QSKIP("Ruffle cannot run here");
+        QVERIFY2(run.exitCode == 0, qPrintable(run.err));
+    }
+    for (const QString &frame : frames) {
+        const QImage native(m_dir.filePath(QStringLiteral("native/%1.png").arg(frame)));
+        const QImage ruffle(m_dir.filePath(QStringLiteral("ruffle/%1.png").arg(frame)));
+        QVERIFY2(native.pixelColor(40, 30) == ruffle.pixelColor(40, 30),
+                 qPrintable(QStringLiteral("frame %1: %2 natively, %3 in Ruffle")
+                                .arg(frame, native.pixelColor(40, 30).name(), ruffle.pixelColor(40, 30).name())));
+    }
 }
 
 void tst_Scripts::pathsAndHostAnswers_data()

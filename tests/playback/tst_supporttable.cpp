@@ -94,16 +94,20 @@ void tst_SupportTable::reasons_data()
     QTest::newRow("H.264 video") << movieWithTag(quint16(swf::TagCode::DefineVideoStream),
                                                  QByteArray("\x01\x00\x01\x00\x10\x00\x10\x00\x00\x07", 10))
                                  << QStringList{} << QStringList{} << QStringLiteral("video codec 7");
-    QTest::newRow("button") << withTag(swf::TagCode::DefineButton2) << QStringList{"DefineButton2"} << QStringList{}
-                            << QString();
-    QTest::newRow("edit text") << withTag(swf::TagCode::DefineEditText) << QStringList{"DefineEditText"}
-                               << QStringList{} << QString();
-
     swftest::SwfWriter script = newMovie();
-    script.doAction(swftest::ActionWriter().pushString(QStringLiteral("hola")).simple(0x26).stop().end().data());
+    script.doAction(swftest::ActionWriter().pushString(QStringLiteral("hola")).simple(0x70).stop().end().data());
     script.showFrame();
-    QTest::newRow("a script beyond the frame actions")
-        << script.movie() << QStringList{} << QStringList{"Push", "Trace"} << QString();
+    QTest::newRow("an action the machine does not know")
+        << script.movie() << QStringList{} << QStringList{"0x70"} << QString();
+
+    // The recorders' player shells: hundreds of kilobytes of actions on a component framework.
+    swftest::ActionWriter large;
+    for (int i = 0; i < 70000; ++i)
+        large.simple(0x17);
+    swftest::SwfWriter shell = newMovie();
+    shell.doAction(large.end().data()).showFrame();
+    QTest::newRow("a large program") << shell.movie() << QStringList{} << QStringList{}
+                                     << QStringLiteral("a large ActionScript program");
 
     swftest::SwfWriter inSprite = newMovie();
     swftest::SwfWriter spriteTimeline;

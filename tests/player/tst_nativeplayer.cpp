@@ -63,6 +63,18 @@ QByteArray movieWithSound()
     return movie.movie();
 }
 
+// A red stage whose second frame's script never ends.
+QByteArray movieThatLoopsForever()
+{
+    swftest::SwfWriter movie = fixtures::newMovie();
+    movie.defineShape(fixtures::rectangle(1, Qt::red, fixtures::stage));
+    movie.placeObject(fixtures::place(1, 1));
+    movie.showFrame();
+    movie.doAction(swftest::ActionWriter().record(0x99, QByteArray("\xfb\xff", 2)).end().data()); // jump to itself
+    movie.showFrame();
+    return movie.movie();
+}
+
 QString writeMovie(const QTemporaryDir &folder, const QString &name, const QByteArray &bytes)
 {
     const QString path = folder.filePath(name);
@@ -140,6 +152,7 @@ private slots:
     void movieWithSoundGoesToRuffle();
     void movieFailingHalfwayGoesOnInRuffle();
     void soundMoviePlaysSilentlyWithoutSoundDevice();
+    void endlessScriptStopsTheMovieWithAMessage();
 
 private:
     QTemporaryDir m_folder;
@@ -212,6 +225,29 @@ void tst_NativePlayer::escapeAndEnterLeaveTheWindowOpen()
         stillOpen = window.isVisible();
     });
     QVERIFY(stillOpen);
+}
+
+void tst_NativePlayer::endlessScriptStopsTheMovieWithAMessage()
+{
+    const QString path = writeMovie(m_folder, QStringLiteral("bucle.swf"), movieThatLoopsForever());
+    TfrmVideo window(nullptr);
+    QString message;
+    QColor picture;
+    QStringList menu;
+    harness::playWhileShown(window, path, QSize(774, 608), [&] {
+        player::NativeView *view = nullptr;
+        QTRY_VERIFY((view = nativeView(window)) != nullptr);
+        QTRY_VERIFY_WITH_TIMEOUT(!view->scriptMessage().isEmpty(), 15000);
+        message = view->scriptMessage();
+        QVERIFY(!view->isRunning());
+        // The picture stays, the message over it, and the window still answers.
+        const QImage shown = view->grab().toImage();
+        picture = shown.pixelColor(view->width() / 2, view->height() / 4);
+        withMenu(*view, [&](QMenu &opened) { menu = texts(opened); });
+    });
+    QCOMPARE(message, QStringLiteral("Un script de este video tarda demasiado y el video se detuvo."));
+    QCOMPARE(picture, QColor(Qt::red));
+    QVERIFY(!menu.isEmpty());
 }
 
 void tst_NativePlayer::rightClickGivesFlashsMenuInSpanish()

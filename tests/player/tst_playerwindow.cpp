@@ -1,6 +1,8 @@
 #include "tests/player/playerharness.h"
 
+#include "player/nativeengine.h"
 #include "player/tfrmvideo.h"
+#include "tests/playback/moviefixtures.h"
 
 #include <QGuiApplication>
 #include <QProcess>
@@ -25,6 +27,41 @@ QString windowProperty(const QWidget &window, const QString &property)
     return QString::fromLatin1(xprop.readAllStandardOutput());
 }
 
+// A red button over the stage's left half, whose release action goes to a green second frame.
+QByteArray movieWithButton()
+{
+    const QSize stage(768, 576);
+    swftest::SwfWriter movie(6, swf::Rect{0, stage.width() * 20, 0, stage.height() * 20});
+    movie.setBackgroundColor({255, 255, 255, 255});
+    movie.defineShape(fixtures::rectangle(1, QColor(255, 0, 0), {384, 576}));
+    movie.defineShape(fixtures::rectangle(2, QColor(0, 160, 0), stage));
+    swftest::ByteWriter button;
+    button.u16(20).u8(0);
+    swftest::ByteWriter records;
+    for (quint8 state : {quint8(0x1), quint8(0x2), quint8(0x4), quint8(0x8)})
+        records.u8(state).u16(1).u16(state).matrix({}).colorTransform({}, true);
+    records.u8(0);
+    button.u16(0).bytes(records.data());
+    button.u16(0).u16(0x0008).bytes(swftest::ActionWriter().gotoFrame(1).play().end().data());
+    QByteArray body = button.data();
+    // The offset to the first condition action counts from its own field.
+    const quint16 offset = quint16(records.data().size() + 2);
+    body[3] = char(offset & 0xFF);
+    body[4] = char(offset >> 8);
+    movie.tag(swf::TagCode::DefineButton2, body);
+    const swf::PlaceObject place = fixtures::place(1, 20);
+    movie.placeObject(place);
+    movie.doAction(swftest::ActionWriter().stop().end().data());
+    movie.showFrame();
+    movie.removeObject2(1);
+    swf::PlaceObject green = place;
+    green.characterId = 2;
+    movie.placeObject(green);
+    movie.doAction(swftest::ActionWriter().stop().end().data());
+    movie.showFrame();
+    return movie.movie();
+}
+
 } // namespace
 
 // The window under a real window manager (openbox on Xvfb, 1280 x 1024).
@@ -41,6 +78,7 @@ private slots:
     void escapeAndEnterLeaveTheWindowOpen();
     void windowManagerCloses_data();
     void windowManagerCloses();
+    void buttonClickedInTheWindowPlaysOn();
 
 private:
     QTemporaryDir m_folder;
@@ -182,6 +220,39 @@ void tst_PlayerWindow::windowManagerCloses()
     QVERIFY(sent);
     QVERIFY(closedByTheManager);
     QCOMPARE(window.result(), int(QDialog::Rejected));
+}
+
+void tst_PlayerWindow::buttonClickedInTheWindowPlaysOn()
+{
+    const QString path = m_folder.filePath(QStringLiteral("botón.swf"));
+    QFile file(path);
+    const QByteArray bytes = movieWithButton();
+    QVERIFY(file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size());
+    file.close();
+    TfrmVideo window(nullptr);
+    QColor before;
+    QColor after;
+    bool hand = false;
+    playWhileShown(window, path, QSize(774, 608), [&] {
+        player::NativeView *view = nullptr;
+        QTRY_VERIFY_WITH_TIMEOUT((view = window.findChild<player::NativeView *>()) && view->isVisible(), 5000);
+        QTRY_VERIFY_WITH_TIMEOUT(window.isActiveWindow(), 5000);
+        const QPoint onButton = view->mapToGlobal(QPoint(view->width() / 4, view->height() / 2));
+        QTRY_COMPARE_WITH_TIMEOUT(view->grab().toImage().pixelColor(view->width() / 4, view->height() / 2),
+                                  QColor(255, 0, 0), 5000);
+        before = view->grab().toImage().pixelColor(view->width() / 4, view->height() / 2);
+        QVERIFY(xdotool({QStringLiteral("mousemove"), QString::number(onButton.x()), QString::number(onButton.y())}));
+        QTRY_VERIFY_WITH_TIMEOUT(view->cursor().shape() == Qt::PointingHandCursor, 5000);
+        hand = true;
+        QVERIFY(xdotool({QStringLiteral("click"), QStringLiteral("1")}));
+        QTRY_COMPARE_WITH_TIMEOUT(view->grab().toImage().pixelColor(view->width() / 4, view->height() / 2),
+                                  QColor(0, 160, 0), 5000);
+        after = view->grab().toImage().pixelColor(view->width() / 4, view->height() / 2);
+        QTRY_VERIFY_WITH_TIMEOUT(view->cursor().shape() == Qt::ArrowCursor, 5000);
+    });
+    QCOMPARE(before, QColor(255, 0, 0));
+    QVERIFY(hand);
+    QCOMPARE(after, QColor(0, 160, 0));
 }
 
 int main(int argc, char **argv)

@@ -1,6 +1,7 @@
 #include "tests/player/playerharness.h"
 
 #include "base/errors.h"
+#include "playback/player.h"
 #include "player/enginefiles.h"
 #include "player/engineprocesses.h"
 #include "player/ruffleengine.h"
@@ -627,14 +628,24 @@ void tst_VideoPlayer::realMoviesLoadWithoutTheErrorPanel()
         QSKIP("the corpus of real movies is not here");
     TfrmVideo window(nullptr);
     QVariantMap state;
+    bool playedNatively = false;
     playWhileShown(
         window, path, QSize(774, 608),
         [&] {
+            // The movies the native engine plays have no page to ask.
+            if (const auto *view = window.findChild<player::NativeView *>()) {
+                QTRY_VERIFY_WITH_TIMEOUT(view->moviePlayer().framesShown() > 2, 5000);
+                QVERIFY(view->scriptMessage().isEmpty());
+                playedNatively = true;
+                return;
+            }
             QTRY_VERIFY_WITH_TIMEOUT(playerState(window).value(QStringLiteral("loaded")).toBool(), 15000);
             QTRY_VERIFY_WITH_TIMEOUT(playerState(window).value(QStringLiteral("playing")).toBool(), 5000);
             state = playerState(window);
         },
         QFileInfo(file).completeBaseName());
+    if (playedNatively)
+        return;
     QVERIFY(state.value(QStringLiteral("panic")).isNull());
 }
 

@@ -1,0 +1,31 @@
+#pragma once
+
+#include "render/colortransform.h"
+#include "swf/font.h"
+
+#include <QString>
+#include <QTransform>
+
+class QPainter;
+
+namespace playback {
+
+// A DefineEditText as the engine draws it, with the name of the font it asks for.
+struct EditTextData
+{
+    swf::DefineEditText field;
+    QString fontName; // a DefineFont2/3's name, or the device font the field names
+    bool bold = false;
+    bool italic = false;
+};
+
+// The text an HTML field shows: tags dropped, paragraphs and breaks as new lines, entities decoded.
+QString plainTextOfHtml(const QString &html);
+
+// Draws a field's text with a desktop font: _sans, _serif and _typewriter map to the desktop's
+// families of that kind, other names to the installed face of that name or the nearest Qt finds.
+// `world` maps the field's twips to the painter's pixels.
+void drawEditText(QPainter &painter, const EditTextData &data, const QString &text, const QTransform &world,
+                  const render::ColorTransform &colors);
+
+} // namespace playback
