@@ -12,6 +12,8 @@ namespace {
 
 // Clip paths are drawn aliased; a pixel around their bounds covers the rounding.
 constexpr int maskMargin = 1;
+// Text is laid out by the desktop's fonts, which may reach a little past the field's box.
+constexpr int boundsMargin = 2;
 
 QTransform toTransform(const swf::Matrix &m)
 {

@@ -4,6 +4,7 @@
 #include "playback/player.h"
 #include "player/enginefiles.h"
 #include "player/engineprocesses.h"
+#include "player/nativeengine.h"
 #include "player/ruffleengine.h"
 #include "player/schemerequest.h"
 #include "player/tfrmvideo.h"
