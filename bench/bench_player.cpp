@@ -6,22 +6,19 @@
 //   bench_player [runs]        (default 5; runs on the offscreen platform unless QT_QPA_PLATFORM is set)
 
 #include "app/program.h"
+#include "bench/processtree.h"
 #include "player/enginefiles.h"
 #include "player/tfrmvideo.h"
 #include "tests/player/playerharness.h"
 
 #include <QCoreApplication>
-#include <QDir>
 #include <QElapsedTimer>
-#include <QFile>
-#include <QHash>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTimer>
 
 #include <algorithm>
 #include <cstdio>
-#include <unistd.h>
 
 namespace {
 
@@ -39,61 +36,6 @@ struct Figures
     double cpuPerSecond = 0;
     double peakPssMiB = 0;
 };
-
-// The fields of /proc/<pid>/stat after the command name: [0] state, [1] parent, [11] utime, [12] stime.
-QList<QByteArray> statFields(int pid)
-{
-    QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
-    if (!stat.open(QIODevice::ReadOnly))
-        return {};
-    const QByteArray line = stat.readAll();
-    return line.mid(line.lastIndexOf(')') + 2).split(' ');
-}
-
-// The process and all its descendants.
-QList<int> processTree()
-{
-    QHash<int, QList<int>> children;
-    for (const QString &entry : QDir(QStringLiteral("/proc")).entryList(QDir::Dirs)) {
-        bool isPid = false;
-        const int pid = entry.toInt(&isPid);
-        if (!isPid)
-            continue;
-        const QList<QByteArray> fields = statFields(pid);
-        if (fields.size() > 1)
-            children[fields.at(1).toInt()].append(pid);
-    }
-    QList<int> tree{int(getpid())};
-    for (qsizetype i = 0; i < tree.size(); ++i)
-        tree += children.value(tree.at(i));
-    return tree;
-}
-
-double treeCpuSeconds()
-{
-    const double ticks = double(sysconf(_SC_CLK_TCK));
-    double seconds = 0;
-    for (const int pid : processTree()) {
-        const QList<QByteArray> fields = statFields(pid);
-        if (fields.size() > 12)
-            seconds += (fields.at(11).toDouble() + fields.at(12).toDouble()) / ticks;
-    }
-    return seconds;
-}
-
-double treePssMiB()
-{
-    qint64 kib = 0;
-    for (const int pid : processTree()) {
-        QFile rollup(QStringLiteral("/proc/%1/smaps_rollup").arg(pid));
-        if (!rollup.open(QIODevice::ReadOnly))
-            continue;
-        for (const QByteArray &line : rollup.readAll().split('\n'))
-            if (line.startsWith("Pss:"))
-                kib += line.mid(4).trimmed().split(' ').value(0).toLongLong();
-    }
-    return double(kib) / 1024.0;
-}
 
 Figures measureOnce(const QString &movie)
 {
@@ -113,7 +55,7 @@ Figures measureOnce(const QString &movie)
         if (!window.isVisible())
             return;
         if (!memoryClock.isValid() || memoryClock.elapsed() >= memorySampleMs) {
-            figures.peakPssMiB = std::max(figures.peakPssMiB, treePssMiB());
+            figures.peakPssMiB = std::max(figures.peakPssMiB, bench::treePssMiB());
             memoryClock.start();
         }
         if (!painted) {
@@ -121,12 +63,13 @@ Figures measureOnce(const QString &movie)
                 return;
             painted = true;
             figures.firstFrameMs = double(clock.nsecsElapsed()) / 1e6;
-            cpuAtFirstFrame = treeCpuSeconds();
+            cpuAtFirstFrame = bench::treeCpuSeconds();
             playback.start();
             return;
         }
         if (playback.elapsed() >= playbackMs) {
-            figures.cpuPerSecond = (treeCpuSeconds() - cpuAtFirstFrame) / (double(playback.nsecsElapsed()) / 1e9);
+            figures.cpuPerSecond =
+                (bench::treeCpuSeconds() - cpuAtFirstFrame) / (double(playback.nsecsElapsed()) / 1e9);
             window.close();
         }
     });
@@ -143,13 +86,6 @@ int runOnce(int argc, char **argv, const QString &movie)
     const Figures f = measureOnce(movie);
     std::printf("%.1f %.1f %.3f %.1f\n", f.creationMs, f.firstFrameMs, f.cpuPerSecond, f.peakPssMiB);
     return 0;
-}
-
-double median(QList<double> values)
-{
-    std::sort(values.begin(), values.end());
-    const qsizetype middle = values.size() / 2;
-    return values.size() % 2 ? values.at(middle) : (values.at(middle - 1) + values.at(middle)) / 2;
 }
 
 int runAll(int runs)
@@ -177,11 +113,11 @@ int runAll(int runs)
     std::printf("movie %dx%d, 15 fps, MP3 sound; window %dx%d; %d runs; platform %s\n", movieSize.width(),
                 movieSize.height(), windowSize.width(), windowSize.height(), runs,
                 qgetenv("QT_QPA_PLATFORM").constData());
-    std::printf("window creation (web engine and host page up):  %8.1f ms (median)\n", median(columns[0]));
-    std::printf("Reproducir to first painted movie frame:        %8.1f ms (median)\n", median(columns[1]));
-    std::printf("process-tree CPU per second of playback:        %8.3f s/s (median, over %d s)\n", median(columns[2]),
-                playbackMs / 1000);
-    std::printf("peak PSS of the player's processes:             %8.1f MiB (median)\n", median(columns[3]));
+    std::printf("window creation (web engine and host page up):  %8.1f ms (median)\n", bench::median(columns[0]));
+    std::printf("Reproducir to first painted movie frame:        %8.1f ms (median)\n", bench::median(columns[1]));
+    std::printf("process-tree CPU per second of playback:        %8.3f s/s (median, over %d s)\n",
+                bench::median(columns[2]), playbackMs / 1000);
+    std::printf("peak PSS of the player's processes:             %8.1f MiB (median)\n", bench::median(columns[3]));
     return 0;
 }
 
