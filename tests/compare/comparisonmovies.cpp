@@ -169,8 +169,9 @@ void defineRgb15(SwfWriter &movie, quint16 id, QSize size, int seed, int version
     movie.defineBitsLossless(bitmap, pixels);
 }
 
-// Eight colours in stripes; with alpha, one of them fully and one half transparent (premultiplied).
-void defineColorMapped(SwfWriter &movie, quint16 id, QSize size, bool alpha)
+// Eight colours in stripes; with alpha, one of them fully transparent and, when translucent, one half
+// transparent (premultiplied).
+void defineColorMapped(SwfWriter &movie, quint16 id, QSize size, bool alpha, bool translucent)
 {
     swf::DefineBitsLossless bitmap;
     bitmap.id = id;
@@ -185,7 +186,7 @@ void defineColorMapped(SwfWriter &movie, quint16 id, QSize size, bool alpha)
         int a = 255;
         if (alpha && i == 2)
             a = 0;
-        if (alpha && i == 5)
+        if (alpha && translucent && i == 5)
             a = 128;
         pixels.append(char(c.red() * a / 255)).append(char(c.green() * a / 255)).append(char(c.blue() * a / 255));
         if (alpha)
@@ -200,7 +201,7 @@ void defineColorMapped(SwfWriter &movie, quint16 id, QSize size, bool alpha)
     movie.defineBitsLossless(bitmap, pixels);
 }
 
-void definePremultipliedArgb(SwfWriter &movie, quint16 id, QSize size)
+void definePremultipliedArgb(SwfWriter &movie, quint16 id, QSize size, bool translucent)
 {
     swf::DefineBitsLossless bitmap;
     bitmap.id = id;
@@ -212,7 +213,7 @@ void definePremultipliedArgb(SwfWriter &movie, quint16 id, QSize size)
     for (int y = 0; y < size.height(); ++y) {
         for (int x = 0; x < size.width(); ++x) {
             const QColor c = pattern(x, y, 3);
-            const int a = x < 4 ? 255 : (x * 37 + y * 11) % 256;
+            const int a = x < 4 || !translucent ? 255 : (x * 37 + y * 11) % 256;
             const char argb[] = {char(a), char(c.red() * a / 255), char(c.green() * a / 255), char(c.blue() * a / 255)};
             pixels.append(argb, 4);
         }
@@ -362,17 +363,18 @@ QByteArray rgb15Tiles()
 
 QByteArray rgb24Tiles() { return tilesOf(defineRgb24); }
 
-QByteArray colorMappedTiles()
+QByteArray colorMappedTiles(bool translucent)
 {
-    return tilesOf(
-        [](SwfWriter &movie, quint16 id, QSize size, int seed) { defineColorMapped(movie, id, size, seed == 1); });
+    return tilesOf([translucent](SwfWriter &movie, quint16 id, QSize size, int seed) {
+        defineColorMapped(movie, id, size, seed == 1, translucent);
+    });
 }
 
-QByteArray premultipliedArgbTiles()
+QByteArray premultipliedArgbTiles(bool translucent)
 {
-    return tilesOf([](SwfWriter &movie, quint16 id, QSize size, int seed) {
+    return tilesOf([translucent](SwfWriter &movie, quint16 id, QSize size, int seed) {
         if (seed == 0)
-            definePremultipliedArgb(movie, id, size);
+            definePremultipliedArgb(movie, id, size, translucent);
         else
             defineRgb24(movie, id, size, seed);
     });

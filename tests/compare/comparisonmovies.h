@@ -9,10 +9,12 @@ namespace comparison {
 // Lossless tiles placed 1:1, as screen recorders write them.
 QByteArray rgb15Tiles();
 QByteArray rgb24Tiles();
-QByteArray colorMappedTiles();       // an RGB and an RGBA colour table
-QByteArray premultipliedArgbTiles(); // partly transparent pixels over the background
-QByteArray sharedEdgeTiles();        // 2, 3 and 4 tiles in one DefineShape3, inner edges with fill0 and fill1
-QByteArray recording();              // tiles of 64 and 16 pixels arriving frame by frame, some frames none
+// An RGB and an RGBA colour table; translucent: one entry of the RGBA table half transparent.
+QByteArray colorMappedTiles(bool translucent);
+// Premultiplied ARGB, opaque or partly transparent over the background.
+QByteArray premultipliedArgbTiles(bool translucent);
+QByteArray sharedEdgeTiles(); // 2, 3 and 4 tiles in one DefineShape3, inner edges with fill0 and fill1
+QByteArray recording();       // tiles of 64 and 16 pixels arriving frame by frame, some frames none
 
 QByteArray solidFills();
 QByteArray linearGradients(); // pad, reflect and repeat

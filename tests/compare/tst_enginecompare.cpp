@@ -194,16 +194,23 @@ void tst_EngineCompare::frames_data()
     const Allowance edges{8, 200};
     // Smoothed bitmaps: both filter bilinearly, sampling at slightly different positions.
     const Allowance smoothing{24, 1200};
-    // Gradients: Ruffle looks colours up in a 256-entry table, we interpolate per pixel.
-    const Allowance gradients{6, 600};
+    // Gradients: Ruffle looks colours up in a 256-entry table, Qt in a table of its own.
+    const Allowance gradients{3, 0};
+    // Ruffle multiplies the colours of premultiplied bitmaps by their alpha once more, darkening
+    // translucent pixels: only opaque ones are compared.
+    const Allowance doubledAlpha{255, 3800};
     const QRect whole;
     const QSize stage;
 
     // clang-format off
     QTest::newRow("tiles RGB15")           << rgb15Tiles()             << QList<int>{1} << stage << whole << exact;
     QTest::newRow("tiles RGB24")           << rgb24Tiles()             << QList<int>{1} << stage << whole << exact;
-    QTest::newRow("tiles colour-mapped")   << colorMappedTiles()       << QList<int>{1} << stage << whole << exact;
-    QTest::newRow("tiles premultiplied")   << premultipliedArgbTiles() << QList<int>{1} << stage << whole << Allowance{1, 0};
+    QTest::newRow("tiles colour-mapped")   << colorMappedTiles(false)  << QList<int>{1} << stage << whole << exact;
+    QTest::newRow("tiles colour-mapped, translucent")
+                                           << colorMappedTiles(true)   << QList<int>{1} << stage << whole << doubledAlpha;
+    QTest::newRow("tiles premultiplied")   << premultipliedArgbTiles(false) << QList<int>{1} << stage << whole << exact;
+    QTest::newRow("tiles premultiplied, translucent")
+                                           << premultipliedArgbTiles(true)  << QList<int>{1} << stage << whole << doubledAlpha;
     QTest::newRow("tiles sharing edges")   << sharedEdgeTiles()        << QList<int>{1} << stage << whole << exact;
     QTest::newRow("recording")             << recording()              << framesToCompare(recording(), 5) << stage << whole << exact;
     QTest::newRow("recording, fitted")     << recording()              << framesToCompare(recording(), 7) << QSize(333, 250)
