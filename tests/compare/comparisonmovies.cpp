@@ -470,14 +470,16 @@ QByteArray bitmapFills()
     using swf::FillType;
     SwfWriter movie = newMovie();
     defineRgb24(movie, 1, {8, 6}, 4);
-    const QRect boxesAt[] = {{4, 4, 36, 30},   {44, 4, 36, 30}, {84, 4, 36, 30},
+    // Clipped fills cover the bitmap exactly: beyond it, Flash (and we) repeat its edge pixels where
+    // Ruffle's canvas leaves the shape empty.
+    const QRect boxesAt[] = {{4, 4, 24, 18},   {44, 4, 24, 18}, {84, 4, 36, 30},
                              {124, 4, 32, 30}, {4, 50, 70, 60}, {84, 50, 70, 60}};
     const FillType types[] = {FillType::ClippedBitmap,   FillType::NonSmoothedClippedBitmap,
                               FillType::RepeatingBitmap, FillType::NonSmoothedRepeatingBitmap,
-                              FillType::ClippedBitmap,   FillType::NonSmoothedRepeatingBitmap};
+                              FillType::RepeatingBitmap, FillType::NonSmoothedRepeatingBitmap};
     for (int i = 0; i < 6; ++i) {
         const QRect &rect = boxesAt[i];
-        swf::Matrix matrix{3 * twips, 0, 0, 3 * twips, 4 * twips, 4 * twips};
+        swf::Matrix matrix{3 * twips, 0, 0, 3 * twips, i < 2 ? 0 : 4 * twips, i < 2 ? 0 : 4 * twips};
         if (i >= 4) {
             const double turn = 0.4;
             matrix = {2.5 * twips * std::cos(turn),
