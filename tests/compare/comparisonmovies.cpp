@@ -536,6 +536,22 @@ QByteArray lineStyles()
     return movie.movie();
 }
 
+QByteArray zeroHeightHairline()
+{
+    SwfWriter movie = newMovie();
+    swf::LineStyle hairline;
+    hairline.width = 1 * twips;
+    hairline.color = rgba(QColor(200, 0, 0));
+    std::vector<swf::ShapeRecord> records = {
+        styleChange(swf::Point{10 * twips, 60 * twips}, std::nullopt, std::nullopt, 1),
+        swf::StraightEdge{140 * twips, 0}};
+    // Bounds as some writers give them: those of the edges, without the stroke's width.
+    movie.defineShape(shape(1, {10 * twips, 150 * twips, 60 * twips, 60 * twips}, {}, std::move(records), {hairline}));
+    movie.placeObject(place(1, 1, {0, 0.5}));
+    movie.showFrame();
+    return movie.movie();
+}
+
 QByteArray colorTransforms()
 {
     SwfWriter movie = newMovie();

@@ -245,6 +245,7 @@ void tst_EngineCompare::frames_data()
     QTest::newRow("radial gradients")      << radialGradients()        << QList<int>{1} << stage << whole << gradients;
     QTest::newRow("bitmap fills")          << bitmapFills()            << QList<int>{1} << stage << whole << smoothing;
     QTest::newRow("line styles")           << lineStyles()             << QList<int>{1} << stage << whole << strokes;
+    QTest::newRow("zero-height hairline")  << zeroHeightHairline()     << QList<int>{1} << stage << whole << edges;
     QTest::newRow("colour transforms")     << colorTransforms()        << QList<int>{1} << stage << whole << Allowance{1, 0};
     QTest::newRow("clip masks")            << clipMasks()              << QList<int>{1} << stage << whole << edges;
     QTest::newRow("nested masks")          << nestedMasks()            << QList<int>{1} << stage << whole << exact;
