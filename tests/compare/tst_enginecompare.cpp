@@ -214,9 +214,10 @@ void tst_EngineCompare::frames_data()
     const Allowance smoothing{24, 150};
     // JPEG pictures: the decoders upsample the colour planes differently.
     const Allowance jpeg{64, 2500};
-    // Lossless recordings: exact, but for pixels at corners of tile regions that we leave
-    // uncovered in one of the corpus recordings (a few hundred by its frame 392).
-    const Allowance recordingCorners{0, 600};
+    // Lossless recordings: exact, but where a recorder's shape reaches a pixel past its bitmap (one
+    // does so on the right and at the bottom of many tiles): Flash and we repeat the edge pixels
+    // there, Ruffle's canvas shows what lies below.
+    const Allowance pastTheBitmap{0, 600};
     // Gradients: Ruffle looks colours up in a 256-entry table, Qt in a table of its own.
     const Allowance gradients{3, 0};
     // Ruffle multiplies the colours of premultiplied bitmaps by their alpha once more, darkening
@@ -264,7 +265,7 @@ void tst_EngineCompare::frames_data()
         const QByteArray bytes = readFile(path);
         if (playback::loadMovieFile(path).movie) {
             QTest::newRow(qPrintable(name))
-                << bytes << framesToCompare(bytes, 50) << stage << whole << (hasJpeg(bytes) ? jpeg : recordingCorners);
+                << bytes << framesToCompare(bytes, 50) << stage << whole << (hasJpeg(bytes) ? jpeg : pastTheBitmap);
             continue;
         }
         const auto parsed = swf::parseMovie(bytes);
@@ -274,7 +275,7 @@ void tst_EngineCompare::frames_data()
         if (playback::Movie::load(picture).movie)
             QTest::newRow(qPrintable(name + QStringLiteral(", picture only")))
                 << picture << framesToCompare(picture, 50) << stage << whole
-                << (hasJpeg(picture) ? jpeg : recordingCorners);
+                << (hasJpeg(picture) ? jpeg : pastTheBitmap);
     }
 }
 
