@@ -242,7 +242,7 @@ int runAll(int runs)
     const double cpu[] = {bench::median(native.values[1]), bench::median(ruffle.values[1])};
     const double first[] = {bench::median(native.values[0]), bench::median(ruffle.values[0])};
     const double pss[] = {bench::median(native.values[2]), bench::median(ruffle.values[2])};
-    std::printf("%-48s %12.3f %12.3f %10.2f  %s\n", "CPU cores while playing (process tree, 5 s)", cpu[0], cpu[1],
+    std::printf("%-48s %12.4f %12.4f %10.2f  %s\n", "CPU cores while playing (process tree, 5 s)", cpu[0], cpu[1],
                 goalCpu, verdict(cpu[0], goalCpu));
     std::printf("%-48s %12.1f %12.1f %10.0f  %s\n", "Reproducir to first painted frame (ms)", first[0], first[1],
                 goalFirstFrameMs, verdict(first[0], goalFirstFrameMs));
