@@ -159,6 +159,8 @@ std::optional<QBrush> FillPainter::gradientBrush(const Fill &fill) const
     }
     }
     gradient.setSpread(qtSpread(fill.spread));
+    // Flash blends the colour and the alpha of translucent stops each on its own, not premultiplied.
+    gradient.setInterpolationMode(QGradient::ComponentInterpolation);
     gradient.setStops(stops);
     QBrush brush(gradient);
     brush.setTransform(fill.matrix);

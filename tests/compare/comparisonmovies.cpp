@@ -169,8 +169,9 @@ void defineRgb15(SwfWriter &movie, quint16 id, QSize size, int seed, int version
     movie.defineBitsLossless(bitmap, pixels);
 }
 
-// Eight colours in stripes; with alpha, one of them fully and one half transparent (premultiplied).
-void defineColorMapped(SwfWriter &movie, quint16 id, QSize size, bool alpha)
+// Eight colours in stripes; with alpha, one of them fully transparent and, when translucent, one half
+// transparent (premultiplied).
+void defineColorMapped(SwfWriter &movie, quint16 id, QSize size, bool alpha, bool translucent)
 {
     swf::DefineBitsLossless bitmap;
     bitmap.id = id;
@@ -185,7 +186,7 @@ void defineColorMapped(SwfWriter &movie, quint16 id, QSize size, bool alpha)
         int a = 255;
         if (alpha && i == 2)
             a = 0;
-        if (alpha && i == 5)
+        if (alpha && translucent && i == 5)
             a = 128;
         pixels.append(char(c.red() * a / 255)).append(char(c.green() * a / 255)).append(char(c.blue() * a / 255));
         if (alpha)
@@ -200,7 +201,7 @@ void defineColorMapped(SwfWriter &movie, quint16 id, QSize size, bool alpha)
     movie.defineBitsLossless(bitmap, pixels);
 }
 
-void definePremultipliedArgb(SwfWriter &movie, quint16 id, QSize size)
+void definePremultipliedArgb(SwfWriter &movie, quint16 id, QSize size, bool translucent)
 {
     swf::DefineBitsLossless bitmap;
     bitmap.id = id;
@@ -212,7 +213,7 @@ void definePremultipliedArgb(SwfWriter &movie, quint16 id, QSize size)
     for (int y = 0; y < size.height(); ++y) {
         for (int x = 0; x < size.width(); ++x) {
             const QColor c = pattern(x, y, 3);
-            const int a = x < 4 ? 255 : (x * 37 + y * 11) % 256;
+            const int a = x < 4 || !translucent ? 255 : (x * 37 + y * 11) % 256;
             const char argb[] = {char(a), char(c.red() * a / 255), char(c.green() * a / 255), char(c.blue() * a / 255)};
             pixels.append(argb, 4);
         }
@@ -362,17 +363,18 @@ QByteArray rgb15Tiles()
 
 QByteArray rgb24Tiles() { return tilesOf(defineRgb24); }
 
-QByteArray colorMappedTiles()
+QByteArray colorMappedTiles(bool translucent)
 {
-    return tilesOf(
-        [](SwfWriter &movie, quint16 id, QSize size, int seed) { defineColorMapped(movie, id, size, seed == 1); });
+    return tilesOf([translucent](SwfWriter &movie, quint16 id, QSize size, int seed) {
+        defineColorMapped(movie, id, size, seed == 1, translucent);
+    });
 }
 
-QByteArray premultipliedArgbTiles()
+QByteArray premultipliedArgbTiles(bool translucent)
 {
-    return tilesOf([](SwfWriter &movie, quint16 id, QSize size, int seed) {
+    return tilesOf([translucent](SwfWriter &movie, quint16 id, QSize size, int seed) {
         if (seed == 0)
-            definePremultipliedArgb(movie, id, size);
+            definePremultipliedArgb(movie, id, size, translucent);
         else
             defineRgb24(movie, id, size, seed);
     });
@@ -468,14 +470,16 @@ QByteArray bitmapFills()
     using swf::FillType;
     SwfWriter movie = newMovie();
     defineRgb24(movie, 1, {8, 6}, 4);
-    const QRect boxesAt[] = {{4, 4, 36, 30},   {44, 4, 36, 30}, {84, 4, 36, 30},
+    // Clipped fills cover the bitmap exactly: beyond it, Flash (and we) repeat its edge pixels where
+    // Ruffle's canvas leaves the shape empty.
+    const QRect boxesAt[] = {{4, 4, 24, 18},   {44, 4, 24, 18}, {84, 4, 36, 30},
                              {124, 4, 32, 30}, {4, 50, 70, 60}, {84, 50, 70, 60}};
     const FillType types[] = {FillType::ClippedBitmap,   FillType::NonSmoothedClippedBitmap,
                               FillType::RepeatingBitmap, FillType::NonSmoothedRepeatingBitmap,
-                              FillType::ClippedBitmap,   FillType::NonSmoothedRepeatingBitmap};
+                              FillType::RepeatingBitmap, FillType::NonSmoothedRepeatingBitmap};
     for (int i = 0; i < 6; ++i) {
         const QRect &rect = boxesAt[i];
-        swf::Matrix matrix{3 * twips, 0, 0, 3 * twips, 4 * twips, 4 * twips};
+        swf::Matrix matrix{3 * twips, 0, 0, 3 * twips, i < 2 ? 0 : 4 * twips, i < 2 ? 0 : 4 * twips};
         if (i >= 4) {
             const double turn = 0.4;
             matrix = {2.5 * twips * std::cos(turn),
@@ -528,6 +532,22 @@ QByteArray lineStyles()
     movie.defineShape(
         shape(10, {9 * twips, 151 * twips, 69 * twips, 101 * twips}, {}, std::move(hairlines), {hairline}, 3));
     movie.placeObject(place(10, 10, {0, 0.5}));
+    movie.showFrame();
+    return movie.movie();
+}
+
+QByteArray zeroHeightHairline()
+{
+    SwfWriter movie = newMovie();
+    swf::LineStyle hairline;
+    hairline.width = 1 * twips;
+    hairline.color = rgba(QColor(200, 0, 0));
+    std::vector<swf::ShapeRecord> records = {
+        styleChange(swf::Point{10 * twips, 60 * twips}, std::nullopt, std::nullopt, 1),
+        swf::StraightEdge{140 * twips, 0}};
+    // Bounds as some writers give them: those of the edges, without the stroke's width.
+    movie.defineShape(shape(1, {10 * twips, 150 * twips, 60 * twips, 60 * twips}, {}, std::move(records), {hairline}));
+    movie.placeObject(place(1, 1, {0, 0.5}));
     movie.showFrame();
     return movie.movie();
 }

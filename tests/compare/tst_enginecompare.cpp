@@ -70,6 +70,15 @@ QList<int> framesToCompare(const QByteArray &movie, int every)
     return frames;
 }
 
+bool hasJpeg(const QByteArray &movie)
+{
+    const auto parsed = swf::parseMovie(movie);
+    return parsed && std::any_of(parsed->tags.begin(), parsed->tags.end(), [](const swf::Tag &tag) {
+               return tag.is(swf::TagCode::DefineBits) || tag.is(swf::TagCode::DefineBitsJpeg2) ||
+                      tag.is(swf::TagCode::DefineBitsJpeg3) || tag.is(swf::TagCode::DefineBitsJpeg4);
+           });
+}
+
 QList<int> range(int first, int last)
 {
     QList<int> frames;
@@ -190,36 +199,59 @@ void tst_EngineCompare::frames_data()
     QTest::addColumn<Allowance>("allowance");
 
     // Edges of anti-aliased shapes: both engines cover the same pixels, with slightly different
-    // coverage in the pixels an edge crosses.
+    // coverage in the pixels an edge crosses (and Ruffle snaps glyphs and hairlines to pixels).
     const Allowance edges{8, 200};
-    // Smoothed bitmaps: both filter bilinearly, sampling at slightly different positions.
-    const Allowance smoothing{24, 1200};
-    // Gradients: Ruffle looks colours up in a 256-entry table, we interpolate per pixel.
-    const Allowance gradients{6, 600};
+    // Strokes: besides their edges, Ruffle cuts off the miter of a 56 degree join that a miter limit
+    // of 4 keeps (its length is 2.1 widths).
+    const Allowance strokes{8, 500};
+    // Glyphs: Ruffle snaps their outlines to whole pixels, we cover them as they are.
+    const Allowance glyphs{32, 500};
+    // Ruffle draws tiles fitted to a size anti-aliased one by one: where two meet inside a pixel,
+    // the background shows through half. We draw them edge to edge.
+    const Allowance seams{24, 1600};
+    // Smoothed bitmaps: both filter bilinearly, sampling at slightly different positions; at a
+    // clipped fill's edge Ruffle blends with the empty outside, we with the edge pixels.
+    const Allowance smoothing{24, 150};
+    // JPEG pictures: the decoders upsample the colour planes differently.
+    const Allowance jpeg{64, 2500};
+    // Lossless recordings: exact, but where a recorder's shape reaches a pixel past its bitmap (one
+    // does so on the right and at the bottom of many tiles): Flash and we repeat the edge pixels
+    // there, Ruffle's canvas shows what lies below.
+    const Allowance pastTheBitmap{0, 600};
+    // Gradients: Ruffle looks colours up in a 256-entry table, Qt in a table of its own.
+    const Allowance gradients{3, 0};
+    // Ruffle multiplies the colours of premultiplied bitmaps by their alpha once more, darkening
+    // translucent pixels: only opaque ones are compared.
+    const Allowance doubledAlpha{255, 3800};
     const QRect whole;
     const QSize stage;
 
     // clang-format off
     QTest::newRow("tiles RGB15")           << rgb15Tiles()             << QList<int>{1} << stage << whole << exact;
     QTest::newRow("tiles RGB24")           << rgb24Tiles()             << QList<int>{1} << stage << whole << exact;
-    QTest::newRow("tiles colour-mapped")   << colorMappedTiles()       << QList<int>{1} << stage << whole << exact;
-    QTest::newRow("tiles premultiplied")   << premultipliedArgbTiles() << QList<int>{1} << stage << whole << Allowance{1, 0};
+    QTest::newRow("tiles colour-mapped")   << colorMappedTiles(false)  << QList<int>{1} << stage << whole << exact;
+    QTest::newRow("tiles colour-mapped, translucent")
+                                           << colorMappedTiles(true)   << QList<int>{1} << stage << whole << doubledAlpha;
+    QTest::newRow("tiles premultiplied")   << premultipliedArgbTiles(false) << QList<int>{1} << stage << whole << exact;
+    QTest::newRow("tiles premultiplied, translucent")
+                                           << premultipliedArgbTiles(true)  << QList<int>{1} << stage << whole << doubledAlpha;
     QTest::newRow("tiles sharing edges")   << sharedEdgeTiles()        << QList<int>{1} << stage << whole << exact;
     QTest::newRow("recording")             << recording()              << framesToCompare(recording(), 5) << stage << whole << exact;
     QTest::newRow("recording, fitted")     << recording()              << framesToCompare(recording(), 7) << QSize(333, 250)
-                                           << QRect(0, 1, 333, 248) << smoothing;
+                                           << QRect(0, 1, 333, 248) << seams;
     QTest::newRow("abutting tiles, fitted")<< abuttingTiles()          << QList<int>{1} << QSize(333, 250)
-                                           << QRect(0, 1, 333, 248) << smoothing;
+                                           << QRect(0, 1, 333, 248) << seams;
     QTest::newRow("solid fills")           << solidFills()             << QList<int>{1} << stage << whole << Allowance{1, 0};
     QTest::newRow("linear gradients")      << linearGradients()        << QList<int>{1} << stage << whole << gradients;
     QTest::newRow("radial gradients")      << radialGradients()        << QList<int>{1} << stage << whole << gradients;
     QTest::newRow("bitmap fills")          << bitmapFills()            << QList<int>{1} << stage << whole << smoothing;
-    QTest::newRow("line styles")           << lineStyles()             << QList<int>{1} << stage << whole << edges;
+    QTest::newRow("line styles")           << lineStyles()             << QList<int>{1} << stage << whole << strokes;
+    QTest::newRow("zero-height hairline")  << zeroHeightHairline()     << QList<int>{1} << stage << whole << edges;
     QTest::newRow("colour transforms")     << colorTransforms()        << QList<int>{1} << stage << whole << Allowance{1, 0};
     QTest::newRow("clip masks")            << clipMasks()              << QList<int>{1} << stage << whole << edges;
     QTest::newRow("nested masks")          << nestedMasks()            << QList<int>{1} << stage << whole << exact;
     QTest::newRow("morph shape")           << morphShape()             << range(1, 4)   << stage << whole << edges;
-    QTest::newRow("static text")           << staticText()             << QList<int>{1} << stage << whole << edges;
+    QTest::newRow("static text")           << staticText()             << QList<int>{1} << stage << whole << glyphs;
     QTest::newRow("sprite")                << sprite()                 << range(1, 7)   << stage << whole << exact;
     QTest::newRow("stopped movie")         << stoppedMovie()           << range(1, 5)   << stage << whole << exact;
     QTest::newRow("looping movie")         << loopingMovie()           << range(1, 7)   << stage << whole << exact;
@@ -232,7 +264,8 @@ void tst_EngineCompare::frames_data()
         const QString path = QDir(corpusDir()).filePath(name);
         const QByteArray bytes = readFile(path);
         if (playback::loadMovieFile(path).movie) {
-            QTest::newRow(qPrintable(name)) << bytes << framesToCompare(bytes, 50) << stage << whole << smoothing;
+            QTest::newRow(qPrintable(name))
+                << bytes << framesToCompare(bytes, 50) << stage << whole << (hasJpeg(bytes) ? jpeg : pastTheBitmap);
             continue;
         }
         const auto parsed = swf::parseMovie(bytes);
@@ -241,7 +274,8 @@ void tst_EngineCompare::frames_data()
         const QByteArray picture = swftest::pictureOnly(*parsed);
         if (playback::Movie::load(picture).movie)
             QTest::newRow(qPrintable(name + QStringLiteral(", picture only")))
-                << picture << framesToCompare(picture, 50) << stage << whole << smoothing;
+                << picture << framesToCompare(picture, 50) << stage << whole
+                << (hasJpeg(picture) ? jpeg : pastTheBitmap);
     }
 }
 
