@@ -17,6 +17,8 @@ private slots:
     void validCommandLinesAreRead();
     void invalidCommandLinesAreRefusedWithAReason_data();
     void invalidCommandLinesAreRefusedWithAReason();
+    void helpNeedsNoOperands_data();
+    void helpNeedsNoOperands();
 };
 
 void tst_SwfFramesOptions::validCommandLinesAreRead_data()
@@ -90,6 +92,21 @@ void tst_SwfFramesOptions::invalidCommandLinesAreRefusedWithAReason()
     const QString error = parseOptions(arguments).error;
     QVERIFY2(error.contains(reasonContains), qPrintable(error));
     QVERIFY2(!error.contains(QLatin1Char('\n')), qPrintable(error));
+}
+
+void tst_SwfFramesOptions::helpNeedsNoOperands_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::newRow("alone") << QStringList{"--help"};
+    QTest::newRow("short, after a bad frame") << QStringList{"a.swf", "out", "0", "-h"};
+}
+
+void tst_SwfFramesOptions::helpNeedsNoOperands()
+{
+    QFETCH(QStringList, arguments);
+    const swfframes::ParsedOptions parsed = parseOptions(arguments);
+    QCOMPARE(parsed.error, QString());
+    QVERIFY(parsed.options.help);
 }
 
 QTEST_GUILESS_MAIN(tst_SwfFramesOptions)
