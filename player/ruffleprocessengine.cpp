@@ -2,6 +2,7 @@
 
 #include "base/errors.h"
 #include "base/zafreldemopublic.h"
+#include "player/embeddedfocus.h"
 #include "player/enginechannel.h"
 #include "player/enginefiles.h"
 #include "player/playertexts.h"
@@ -101,6 +102,7 @@ RuffleProcessEngine::~RuffleProcessEngine()
         // while its process still draws in it.
         m_picture->hide();
         m_picture->setParent(nullptr);
+        delete m_picture;
     }
     finishProcess();
     delete m_area;
@@ -117,6 +119,7 @@ void RuffleProcessEngine::embed(quintptr windowId)
     container->setFocusPolicy(Qt::StrongFocus);
     m_area->layout()->addWidget(container);
     m_area->setFocusProxy(container);
+    new EmbeddedFocus(container, windowId);
 }
 
 void RuffleProcessEngine::finishProcess()
