@@ -1,12 +1,19 @@
 // Prints, for a generated 774 x 608 movie played in a 774 x 608 window: the time from Reproducir to
 // the first painted movie frame, the CPU seconds per second of playback of the whole process tree
-// (the program and the web engine's processes) and the peak PSS of that tree. Each run is a fresh
-// process; the figures are the medians of the runs.
+// (the program, the engine process and the web engine's processes) and the peak PSS of that tree,
+// side by side for Ruffle in the engine process as the launcher runs it (with the painter chosen for
+// the machine, and with Qt Quick's default painter forced), and Ruffle in the program's own process
+// as it ran before. Each run is a fresh process; the figures are the medians of the runs. The frames
+// are read off the screen, so it needs an X server:
 //
-//   bench_player [runs]        (default 5; runs on the offscreen platform unless QT_QPA_PLATFORM is set)
+//   tests/support/run-with-window-manager.sh build/bench/bench_player [runs]     (default 5)
 
 #include "app/program.h"
+#include "player/defaultengine.h"
 #include "player/enginefiles.h"
+#include "player/playerprocess.h"
+#include "player/ruffleengine.h"
+#include "player/ruffleprocessengine.h"
 #include "player/tfrmvideo.h"
 #include "tests/player/playerharness.h"
 
@@ -21,6 +28,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <iterator>
 #include <unistd.h>
 
 namespace {
@@ -103,7 +111,6 @@ Figures measureOnce(const QString &movie)
     TfrmVideo window(nullptr);
     figures.creationMs = double(clock.nsecsElapsed()) / 1e6;
 
-    QWidget *control = window.findChild<QWidget *>(QStringLiteral("ShockwaveFlash1"));
     QElapsedTimer playback;
     QElapsedTimer memoryClock;
     double cpuAtFirstFrame = 0;
@@ -117,7 +124,7 @@ Figures measureOnce(const QString &movie)
             memoryClock.start();
         }
         if (!painted) {
-            if (!harness::showsPattern(control->grab().toImage()))
+            if (!harness::showsPattern(harness::grabPlayer(window)))
                 return;
             painted = true;
             figures.firstFrameMs = double(clock.nsecsElapsed()) / 1e6;
@@ -136,10 +143,33 @@ Figures measureOnce(const QString &movie)
     return figures;
 }
 
-int runOnce(int argc, char **argv, const QString &movie)
+// Where Ruffle runs in one column of the table, and the painter its view is told to use (empty: the
+// one the engine process chooses for the machine).
+struct Arrangement
 {
+    const char *name;
+    const char *title;
+    bool ownProcess;
+    const char *quickBackend;
+};
+
+// clang-format off
+constexpr Arrangement arrangements[] = {
+    {"process", "engine process, painter for the machine", false, ""},
+    {"process-rhi", "engine process, Qt Quick default painter", false, "rhi"},
+    {"in-process", "in the program's process (before)", true, ""},
+};
+// clang-format on
+
+int runOnce(int argc, char **argv, const QString &movie, const Arrangement &arrangement)
+{
+    if (arrangement.ownProcess)
+        player::prepareProcess();
     const auto application = prepareApplication(argc, argv);
     player::setEngineFolder(QStringLiteral(ZAFREL_COURSE_DIR "/ruffle"));
+    player::setEngineProgram(QStringLiteral(ZAFREL_COURSE_DIR "/zafrel-motorweb"));
+    if (arrangement.ownProcess)
+        player::setRuffleFactory([](QWidget *area) { return std::make_unique<player::RuffleEngine>(area); });
     const Figures f = measureOnce(movie);
     std::printf("%.1f %.1f %.3f %.1f\n", f.creationMs, f.firstFrameMs, f.cpuPerSecond, f.peakPssMiB);
     return 0;
@@ -160,28 +190,33 @@ int runAll(int runs)
         std::fprintf(stderr, "ffmpeg could not make the movie\n");
         return 1;
     }
-    QList<double> columns[4];
+    QList<double> columns[std::size(arrangements)][4];
     for (int run = 0; run < runs; ++run) {
-        QProcess child;
-        child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--run"), movie});
-        if (!child.waitForFinished(120000) || child.exitCode() != 0) {
-            std::fprintf(stderr, "run %d failed\n", run + 1);
-            return 1;
+        for (size_t a = 0; a < std::size(arrangements); ++a) {
+            QProcess child;
+            child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+            QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+            if (*arrangements[a].quickBackend)
+                environment.insert(QStringLiteral("QT_QUICK_BACKEND"), QLatin1String(arrangements[a].quickBackend));
+            child.setProcessEnvironment(environment);
+            child.start(QCoreApplication::applicationFilePath(),
+                        {QStringLiteral("--run"), movie, QLatin1String(arrangements[a].name)});
+            if (!child.waitForFinished(120000) || child.exitCode() != 0) {
+                std::fprintf(stderr, "run %d (%s) failed\n", run + 1, arrangements[a].name);
+                return 1;
+            }
+            const QList<QByteArray> values = child.readAllStandardOutput().trimmed().split('\n').last().split(' ');
+            for (int i = 0; i < 4 && i < values.size(); ++i)
+                columns[a][i].append(values.at(i).toDouble());
         }
-        const QList<QByteArray> values = child.readAllStandardOutput().trimmed().split('\n').last().split(' ');
-        std::printf("run %d: %s\n", run + 1, values.join(' ').constData());
-        for (int i = 0; i < 4 && i < values.size(); ++i)
-            columns[i].append(values.at(i).toDouble());
     }
     std::printf("movie %dx%d, 15 fps, MP3 sound; window %dx%d; %d runs; platform %s\n", movieSize.width(),
                 movieSize.height(), windowSize.width(), windowSize.height(), runs,
                 qgetenv("QT_QPA_PLATFORM").constData());
-    std::printf("window creation (web engine and host page up):  %8.1f ms (median)\n", median(columns[0]));
-    std::printf("Reproducir to first painted movie frame:        %8.1f ms (median)\n", median(columns[1]));
-    std::printf("process-tree CPU per second of playback:        %8.3f s/s (median, over %d s)\n", median(columns[2]),
-                playbackMs / 1000);
-    std::printf("peak PSS of the player's processes:             %8.1f MiB (median)\n", median(columns[3]));
+    std::printf("%-44s %14s %14s %12s %12s\n", "Ruffle", "window ms", "first frame ms", "CPU s/s", "peak PSS MiB");
+    for (size_t a = 0; a < std::size(arrangements); ++a)
+        std::printf("%-44s %14.1f %14.1f %12.3f %12.1f\n", arrangements[a].title, median(columns[a][0]),
+                    median(columns[a][1]), median(columns[a][2]), median(columns[a][3]));
     return 0;
 }
 
@@ -189,10 +224,12 @@ int runAll(int runs)
 
 int main(int argc, char **argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    if (argc == 3 && QByteArrayView(argv[1]) == "--run")
-        return runOnce(1, argv, QString::fromLocal8Bit(argv[2]));
+    if (argc == 4 && QByteArrayView(argv[1]) == "--run") {
+        for (const Arrangement &arrangement : arrangements)
+            if (QByteArrayView(argv[3]) == arrangement.name)
+                return runOnce(1, argv, QString::fromLocal8Bit(argv[2]), arrangement);
+        return 2;
+    }
     QCoreApplication application(argc, argv);
     return runAll(argc > 1 ? std::max(1, atoi(argv[1])) : 5);
 }

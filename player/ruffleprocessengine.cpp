@@ -35,6 +35,36 @@ QString &chosenProgram()
 // Only X11 lets one process's window be drawn inside another's.
 bool canEmbedWindows() { return QGuiApplication::platformName() == QLatin1String("xcb"); }
 
+// An engine process told to end, kept until it has: killed when it takes too long, waited for when
+// the application goes first.
+class EndingProcess final : public QObject
+{
+    Q_DISABLE_COPY_MOVE(EndingProcess)
+
+public:
+    explicit EndingProcess(std::unique_ptr<QProcess> process)
+        : QObject(QCoreApplication::instance()), m_process(std::move(process))
+    {
+        if (m_process->state() == QProcess::NotRunning) {
+            deleteLater();
+            return;
+        }
+        connect(m_process.get(), &QProcess::finished, this, &QObject::deleteLater);
+        QTimer::singleShot(endTimeoutMs, this, [this] { m_process->kill(); });
+        m_process->closeWriteChannel();
+    }
+
+    ~EndingProcess() override
+    {
+        if (m_process->state() != QProcess::NotRunning && !m_process->waitForFinished(endTimeoutMs))
+            m_process->kill();
+        m_process->waitForFinished(endTimeoutMs);
+    }
+
+private:
+    std::unique_ptr<QProcess> m_process;
+};
+
 } // namespace
 
 QString engineProgram()
@@ -126,21 +156,8 @@ void RuffleProcessEngine::finishProcess()
 {
     if (!m_process)
         return;
-    // A closed input tells the process to end; it ends on its own time, and the window that closed
-    // does not wait for it.
-    QProcess *process = m_process.release();
-    process->setParent(QCoreApplication::instance());
-    QObject::connect(process, &QProcess::finished, process, &QObject::deleteLater);
-    QObject::connect(process, &QProcess::errorOccurred, process, [process](QProcess::ProcessError error) {
-        if (error == QProcess::FailedToStart)
-            process->deleteLater();
-    });
-    if (process->state() == QProcess::NotRunning) {
-        process->deleteLater();
-        return;
-    }
-    QTimer::singleShot(endTimeoutMs, process, [process] { process->kill(); });
-    process->closeWriteChannel();
+    // A closed input tells the process to end; the window that closed does not wait for it.
+    new EndingProcess(std::move(m_process));
 }
 
 void RuffleProcessEngine::readMessages(
