@@ -151,13 +151,16 @@ struct Arrangement
     const char *title;
     bool ownProcess;
     const char *quickBackend;
+    // Started while the pointer rested on the link, this long before the click.
+    int warmMs;
 };
 
 // clang-format off
 constexpr Arrangement arrangements[] = {
-    {"process", "engine process, painter for the machine", false, ""},
-    {"process-rhi", "engine process, Qt Quick default painter", false, "rhi"},
-    {"in-process", "in the program's process (before)", true, ""},
+    {"process", "engine process, painter for the machine", false, "", 0},
+    {"process-warm", "the same, started 3 s before the click", false, "", 3000},
+    {"process-rhi", "engine process, Qt Quick default painter", false, "rhi", 0},
+    {"in-process", "in the program's process (before)", true, "", 0},
 };
 // clang-format on
 
@@ -170,6 +173,13 @@ int runOnce(int argc, char **argv, const QString &movie, const Arrangement &arra
     player::setEngineProgram(QStringLiteral(ZAFREL_COURSE_DIR "/zafrel-motorweb"));
     if (arrangement.ownProcess)
         player::setRuffleFactory([](QWidget *area) { return std::make_unique<player::RuffleEngine>(area); });
+    if (arrangement.warmMs > 0) {
+        player::warmEngineProcess();
+        QElapsedTimer rest;
+        rest.start();
+        while (rest.elapsed() < arrangement.warmMs)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    }
     const Figures f = measureOnce(movie);
     std::printf("%.1f %.1f %.3f %.1f\n", f.creationMs, f.firstFrameMs, f.cpuPerSecond, f.peakPssMiB);
     return 0;

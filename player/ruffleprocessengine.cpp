@@ -65,6 +65,34 @@ private:
     std::unique_ptr<QProcess> m_process;
 };
 
+// Owned by the application, so that it goes with it at the latest.
+QPointer<QProcess> &warmProcess()
+{
+    static QPointer<QProcess> process;
+    return process;
+}
+
+std::unique_ptr<QProcess> startProcess()
+{
+    auto process = std::make_unique<QProcess>();
+    process->setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    process->start(engineProgram(), {QStringLiteral("--engine-folder"), engineFolder()});
+    return process;
+}
+
+// The folder the waiting process was given; it serves no other.
+QString &warmEngineFolder()
+{
+    static QString folder;
+    return folder;
+}
+
+void endProcess(std::unique_ptr<QProcess> process)
+{
+    if (process)
+        new EndingProcess(std::move(process));
+}
+
 } // namespace
 
 QString engineProgram()
@@ -89,15 +117,20 @@ RuffleProcessEngine::RuffleProcessEngine(QWidget *parent) : m_area(new QWidget(p
                                   {QDir::toNativeSeparators(engineFolder()), missing.join(QStringLiteral(", "))}));
     }
 
-    m_process = std::make_unique<QProcess>();
-    m_process->setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    m_process->start(engineProgram(), {QStringLiteral("--engine-folder"), engineFolder()});
+    if (warmProcess() && warmEngineFolder() == engineFolder() && warmProcess()->state() != QProcess::NotRunning) {
+        m_process.reset(warmProcess().data());
+        m_process->setParent(nullptr);
+        warmProcess().clear();
+    } else {
+        m_process = startProcess();
+    }
+    dropWarmEngineProcess();
 
     QEventLoop loop;
     QString error;
     bool ready = false;
     quintptr windowId = 0;
-    QObject::connect(m_process.get(), &QProcess::readyReadStandardOutput, &loop, [&] {
+    const auto readArrived = [&] {
         readMessages([&](const QString &command, const QJsonObject &arguments) {
             if (command == QLatin1String(channel::windowCommand))
                 windowId = quintptr(arguments.value(QStringLiteral("id")).toString().toULongLong());
@@ -109,12 +142,15 @@ RuffleProcessEngine::RuffleProcessEngine(QWidget *parent) : m_area(new QWidget(p
                 loop.quit();
             return done;
         });
-    });
+    };
+    QObject::connect(m_process.get(), &QProcess::readyReadStandardOutput, &loop, readArrived);
     QObject::connect(m_process.get(), &QProcess::finished, &loop, &QEventLoop::quit);
     QObject::connect(m_process.get(), &QProcess::errorOccurred, &loop, &QEventLoop::quit);
     QTimer::singleShot(startTimeoutMs, &loop, &QEventLoop::quit);
+    // A process started ahead may have said everything already.
+    readArrived();
     // The user's clicks wait: nothing else may start while the player comes up.
-    if (m_process->state() != QProcess::NotRunning)
+    if (!ready && error.isEmpty() && m_process->state() != QProcess::NotRunning)
         loop.exec(QEventLoop::ExcludeUserInputEvents);
     m_process->disconnect(&loop);
     if (!ready || windowId == 0) {
@@ -154,10 +190,33 @@ void RuffleProcessEngine::embed(quintptr windowId)
 
 void RuffleProcessEngine::finishProcess()
 {
-    if (!m_process)
-        return;
     // A closed input tells the process to end; the window that closed does not wait for it.
-    new EndingProcess(std::move(m_process));
+    endProcess(std::move(m_process));
+}
+
+void warmEngineProcess()
+{
+    if (warmProcess() && warmEngineFolder() == engineFolder())
+        return;
+    dropWarmEngineProcess();
+    if (!missingEngineFiles().isEmpty())
+        return;
+    warmEngineFolder() = engineFolder();
+    warmProcess() = startProcess().release();
+    warmProcess()->setParent(QCoreApplication::instance());
+    QObject::connect(QCoreApplication::instance(), &QCoreApplication::aboutToQuit, warmProcess().data(),
+                     [] { dropWarmEngineProcess(); });
+}
+
+void dropWarmEngineProcess()
+{
+    if (!warmProcess())
+        return;
+    std::unique_ptr<QProcess> process(warmProcess().data());
+    warmProcess().clear();
+    process->setParent(nullptr);
+    process->disconnect(QCoreApplication::instance());
+    endProcess(std::move(process));
 }
 
 void RuffleProcessEngine::readMessages(

@@ -3,6 +3,7 @@
 #include "menu/catalogue.h"
 #include "menu/coursefolder.h"
 #include "menu/tfrmmain.h"
+#include "player/defaultengine.h"
 #include "player/enginefiles.h"
 #include "player/ruffleprocessengine.h"
 #include "player/tfrmvideo.h"
@@ -357,6 +358,55 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(!anyLeft(), 10000);
         QCOMPARE(descendants(), QList<int>());
         QVERIFY(!webEngineIsLoaded());
+    }
+
+    // A process started while the pointer rests on a link is the one the play takes; one the play
+    // never comes for ends when the pointer leaves.
+    void processStartedAheadIsTakenOrEnds_data()
+    {
+        QTest::addColumn<bool>("played");
+        // clang-format off
+        QTest::newRow("the link is clicked") << true;
+        QTest::newRow("the pointer leaves") << false;
+        // clang-format on
+    }
+
+    void processStartedAheadIsTakenOrEnds()
+    {
+        QFETCH(bool, played);
+        const QTemporaryDir folder;
+        const QString movie = folder.filePath(QStringLiteral("leccion.swf"));
+        QFile file(movie);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("no es un video que nuestro motor reproduzca");
+        file.close();
+
+        player::preparePlay(movie);
+        QTRY_VERIFY_WITH_TIMEOUT(!descendants().isEmpty(), 5000);
+        const int startedAhead = descendants().constFirst();
+        QList<int> whilePlaying{startedAhead};
+        if (played) {
+            TfrmVideo window(nullptr);
+            QTimer watch;
+            connect(&watch, &QTimer::timeout, [&] {
+                if (!window.isVisible())
+                    return;
+                watch.stop();
+                whilePlaying = descendants();
+                window.close();
+            });
+            watch.start(5);
+            window.Reproducir(QStringLiteral("Lección de prueba"), movie, 774, 608);
+            QVERIFY(whilePlaying.contains(startedAhead));
+        } else {
+            player::forgetPlay();
+        }
+        const auto anyLeft = [&] {
+            return std::any_of(whilePlaying.cbegin(), whilePlaying.cend(),
+                               [](int pid) { return QFileInfo::exists(QStringLiteral("/proc/%1").arg(pid)); });
+        };
+        QTRY_VERIFY_WITH_TIMEOUT(!anyLeft(), 10000);
+        QCOMPARE(descendants(), QList<int>());
     }
 
     // Every one of the links, clicked with its file in the program folder: a video opens a
