@@ -19,6 +19,9 @@ packages=(
   clang libclang-rt-14-dev
   fonts-wine fonts-liberation fonts-dejavu-core
 )
+# Only the benchmarks need these: Debian's Chromium to play the same Ruffle in, bc and python3 to serve
+# it the page and count.
+packages+=(chromium bc python3)
 # Node.js and npm: the machine's own when it has them (a packaged npm may conflict with it).
 command -v npm >/dev/null 2>&1 || packages+=(nodejs npm)
 
