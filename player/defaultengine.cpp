@@ -1,5 +1,6 @@
 #include "player/defaultengine.h"
 
+#include "playback/moviefile.h"
 #include "player/enginechoice.h"
 #include "player/nativeengine.h"
 #include "player/ruffleprocessengine.h"
@@ -28,5 +29,13 @@ std::unique_ptr<PlayerEngine> createDefaultEngine(QWidget *parent)
             return std::make_unique<RuffleProcessEngine>(area);
         });
 }
+
+void preparePlay(const QString &moviePath)
+{
+    if (!chosenRuffle() && !playback::loadMovieFile(moviePath).movie)
+        warmEngineProcess();
+}
+
+void forgetPlay() { dropWarmEngineProcess(); }
 
 } // namespace player

@@ -2,6 +2,7 @@
 
 #include "base/errors.h"
 #include "base/zafreldemopublic.h"
+#include "player/embeddedfocus.h"
 #include "player/enginechannel.h"
 #include "player/enginefiles.h"
 #include "player/playertexts.h"
@@ -34,6 +35,64 @@ QString &chosenProgram()
 // Only X11 lets one process's window be drawn inside another's.
 bool canEmbedWindows() { return QGuiApplication::platformName() == QLatin1String("xcb"); }
 
+// An engine process told to end, kept until it has: killed when it takes too long, waited for when
+// the application goes first.
+class EndingProcess final : public QObject
+{
+    Q_DISABLE_COPY_MOVE(EndingProcess)
+
+public:
+    explicit EndingProcess(std::unique_ptr<QProcess> process)
+        : QObject(QCoreApplication::instance()), m_process(std::move(process))
+    {
+        if (m_process->state() == QProcess::NotRunning) {
+            deleteLater();
+            return;
+        }
+        connect(m_process.get(), &QProcess::finished, this, &QObject::deleteLater);
+        QTimer::singleShot(endTimeoutMs, this, [this] { m_process->kill(); });
+        m_process->closeWriteChannel();
+    }
+
+    ~EndingProcess() override
+    {
+        if (m_process->state() != QProcess::NotRunning && !m_process->waitForFinished(endTimeoutMs))
+            m_process->kill();
+        m_process->waitForFinished(endTimeoutMs);
+    }
+
+private:
+    std::unique_ptr<QProcess> m_process;
+};
+
+// Owned by the application, so that it goes with it at the latest.
+QPointer<QProcess> &warmProcess()
+{
+    static QPointer<QProcess> process;
+    return process;
+}
+
+std::unique_ptr<QProcess> startProcess()
+{
+    auto process = std::make_unique<QProcess>();
+    process->setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    process->start(engineProgram(), {QStringLiteral("--engine-folder"), engineFolder()});
+    return process;
+}
+
+// The folder the waiting process was given; it serves no other.
+QString &warmEngineFolder()
+{
+    static QString folder;
+    return folder;
+}
+
+void endProcess(std::unique_ptr<QProcess> process)
+{
+    if (process)
+        new EndingProcess(std::move(process));
+}
+
 } // namespace
 
 QString engineProgram()
@@ -58,15 +117,20 @@ RuffleProcessEngine::RuffleProcessEngine(QWidget *parent) : m_area(new QWidget(p
                                   {QDir::toNativeSeparators(engineFolder()), missing.join(QStringLiteral(", "))}));
     }
 
-    m_process = std::make_unique<QProcess>();
-    m_process->setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    m_process->start(engineProgram(), {QStringLiteral("--engine-folder"), engineFolder()});
+    if (warmProcess() && warmEngineFolder() == engineFolder() && warmProcess()->state() != QProcess::NotRunning) {
+        m_process.reset(warmProcess().data());
+        m_process->setParent(nullptr);
+        warmProcess().clear();
+    } else {
+        m_process = startProcess();
+    }
+    dropWarmEngineProcess();
 
     QEventLoop loop;
     QString error;
     bool ready = false;
     quintptr windowId = 0;
-    QObject::connect(m_process.get(), &QProcess::readyReadStandardOutput, &loop, [&] {
+    const auto readArrived = [&] {
         readMessages([&](const QString &command, const QJsonObject &arguments) {
             if (command == QLatin1String(channel::windowCommand))
                 windowId = quintptr(arguments.value(QStringLiteral("id")).toString().toULongLong());
@@ -78,12 +142,15 @@ RuffleProcessEngine::RuffleProcessEngine(QWidget *parent) : m_area(new QWidget(p
                 loop.quit();
             return done;
         });
-    });
+    };
+    QObject::connect(m_process.get(), &QProcess::readyReadStandardOutput, &loop, readArrived);
     QObject::connect(m_process.get(), &QProcess::finished, &loop, &QEventLoop::quit);
     QObject::connect(m_process.get(), &QProcess::errorOccurred, &loop, &QEventLoop::quit);
     QTimer::singleShot(startTimeoutMs, &loop, &QEventLoop::quit);
+    // A process started ahead may have said everything already.
+    readArrived();
     // The user's clicks wait: nothing else may start while the player comes up.
-    if (m_process->state() != QProcess::NotRunning)
+    if (!ready && error.isEmpty() && m_process->state() != QProcess::NotRunning)
         loop.exec(QEventLoop::ExcludeUserInputEvents);
     m_process->disconnect(&loop);
     if (!ready || windowId == 0) {
@@ -101,6 +168,7 @@ RuffleProcessEngine::~RuffleProcessEngine()
         // while its process still draws in it.
         m_picture->hide();
         m_picture->setParent(nullptr);
+        delete m_picture;
     }
     finishProcess();
     delete m_area;
@@ -117,27 +185,38 @@ void RuffleProcessEngine::embed(quintptr windowId)
     container->setFocusPolicy(Qt::StrongFocus);
     m_area->layout()->addWidget(container);
     m_area->setFocusProxy(container);
+    new EmbeddedFocus(container, windowId);
 }
 
 void RuffleProcessEngine::finishProcess()
 {
-    if (!m_process)
+    // A closed input tells the process to end; the window that closed does not wait for it.
+    endProcess(std::move(m_process));
+}
+
+void warmEngineProcess()
+{
+    if (warmProcess() && warmEngineFolder() == engineFolder())
         return;
-    // A closed input tells the process to end; it ends on its own time, and the window that closed
-    // does not wait for it.
-    QProcess *process = m_process.release();
-    process->setParent(QCoreApplication::instance());
-    QObject::connect(process, &QProcess::finished, process, &QObject::deleteLater);
-    QObject::connect(process, &QProcess::errorOccurred, process, [process](QProcess::ProcessError error) {
-        if (error == QProcess::FailedToStart)
-            process->deleteLater();
-    });
-    if (process->state() == QProcess::NotRunning) {
-        process->deleteLater();
+    dropWarmEngineProcess();
+    if (!missingEngineFiles().isEmpty())
         return;
-    }
-    QTimer::singleShot(endTimeoutMs, process, [process] { process->kill(); });
-    process->closeWriteChannel();
+    warmEngineFolder() = engineFolder();
+    warmProcess() = startProcess().release();
+    warmProcess()->setParent(QCoreApplication::instance());
+    QObject::connect(QCoreApplication::instance(), &QCoreApplication::aboutToQuit, warmProcess().data(),
+                     [] { dropWarmEngineProcess(); });
+}
+
+void dropWarmEngineProcess()
+{
+    if (!warmProcess())
+        return;
+    std::unique_ptr<QProcess> process(warmProcess().data());
+    warmProcess().clear();
+    process->setParent(nullptr);
+    process->disconnect(QCoreApplication::instance());
+    endProcess(std::move(process));
 }
 
 void RuffleProcessEngine::readMessages(

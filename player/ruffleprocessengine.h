@@ -19,6 +19,12 @@ namespace player {
 QString engineProgram();
 void setEngineProgram(const QString &program);
 
+// Starts an engine process ahead of a play, so that the next Ruffle engine created takes it instead of
+// starting one; it has played nothing, so no state passes. At most one waits; it ends with
+// dropWarmEngineProcess() or when the application goes.
+void warmEngineProcess();
+void dropWarmEngineProcess();
+
 // Ruffle played by the engine process, a child of this one that links the web engine, so that this
 // process never loads it. The process draws in a window of its own, embedded in the control's client
 // area where the windowing system allows it (X11), so the player window stays this process's own
