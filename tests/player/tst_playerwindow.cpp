@@ -7,8 +7,8 @@
 
 #include <QGuiApplication>
 #include <QProcess>
-#include <QScopeGuard>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QScreen>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -63,6 +63,7 @@ QByteArray movieWithButton()
     movie.doAction(swftest::ActionWriter().stop().end().data());
     movie.showFrame();
     return movie.movie();
+}
 
 // The window another process draws in, embedded in one of ours.
 const QWindow *embeddedWindow()
@@ -297,6 +298,7 @@ void tst_PlayerWindow::buttonClickedInTheWindowPlaysOn()
     QCOMPARE(before, QColor(255, 0, 0));
     QVERIFY(hand);
     QCOMPARE(after, QColor(0, 160, 0));
+}
 
 void tst_PlayerWindow::engineProcessDrawsInThePlayerWindowAndTakesTheKeys()
 {
