@@ -39,6 +39,8 @@ public:
     // Where drawing the character with `world` can touch, in the painter's pixels; empty for
     // characters that draw nothing.
     QRectF deviceBounds(quint16 id, const QTransform &world, quint16 ratio) const;
+    // The character's own extent in twips, from its edges, as scripts measure it.
+    QRectF bounds(quint16 id, quint16 ratio) const;
     // `world` maps the character's twips to the painter's pixels; `stagePixelsPerTwip` is the stage's
     // scale, which non-scaling strokes keep. Empty on success, else why the character could not be
     // drawn (damaged data found only now).

@@ -84,7 +84,7 @@ QRectF contentBounds(const Movie &movie, const TimelineState &timeline)
             local = QRectF(r.xMin, r.yMin, r.width(), r.height());
         } else {
             local = object.timeline ? contentBounds(movie, *object.timeline)
-                                    : movie.characters().deviceBounds(object.characterId, QTransform(), object.ratio);
+                                    : movie.characters().bounds(object.characterId, object.ratio);
         }
         if (!local.isNull() || local.width() > 0 || local.height() > 0)
             bounds = bounds.united(toTransform(object.matrix).mapRect(local));

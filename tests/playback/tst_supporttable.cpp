@@ -149,10 +149,9 @@ void tst_SupportTable::reasons()
 void tst_SupportTable::aMovieThatIsNotPlayedNativelyIsNotLoaded()
 {
     const playback::LoadResult loaded =
-        playback::Movie::load(movieWithTag(quint16(swf::TagCode::DefineButton2), QByteArray(8, '\0')));
+        playback::Movie::load(movieWithTag(quint16(swf::TagCode::SoundStreamHead2), QByteArray("\x02\xb2\x40\x01", 4)));
     QVERIFY(!loaded.movie);
-    QVERIFY(loaded.error.contains(u"DefineButton2"));
-    QCOMPARE(tagNames(loaded.classification.unsupportedTags), QStringList{"DefineButton2"});
+    QVERIFY2(loaded.error.contains(u"sound format 11"), qPrintable(loaded.error));
 }
 
 void tst_SupportTable::everyActionTheEngineRunsIsAccepted()
