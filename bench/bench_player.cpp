@@ -1,12 +1,17 @@
-// Prints, for a generated 774 x 608 movie played in a 774 x 608 window: the time from Reproducir to
-// the first painted movie frame, the CPU seconds per second of playback of the whole process tree
-// (the program and the web engine's processes) and the peak PSS of that tree. Each run is a fresh
-// process; the figures are the medians of the runs.
+// Prints, for a generated 774 x 608 movie (15 fps H.263 + MP3, as the sample content) played in a
+// 774 x 608 window, by our own engine and by Ruffle side by side: the time from Reproducir to the
+// first painted movie frame, the CPU seconds per second of playback of the whole process tree (the
+// program and the web engine's processes), the peak PSS of that tree and how much of it came with
+// the movie; and the CPU that `ffmpeg -threads 1` needs to decode the same file, per second of movie.
+// Each run is a fresh process; the figures are the medians of the runs.
 //
 //   bench_player [runs]        (default 5; runs on the offscreen platform unless QT_QPA_PLATFORM is set)
+//
+// Run it inside tests/support/run-with-sound-server.sh to include the sound output.
 
 #include "app/program.h"
 #include "player/enginefiles.h"
+#include "player/ruffleengine.h"
 #include "player/tfrmvideo.h"
 #include "tests/player/playerharness.h"
 
@@ -21,6 +26,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <sys/resource.h>
 #include <unistd.h>
 
 namespace {
@@ -30,7 +36,8 @@ constexpr QSize windowSize{774, 608};
 constexpr int movieSeconds = 12;
 constexpr int playbackMs = 5000;
 constexpr int pollMs = 10;
-constexpr int memorySampleMs = 100;
+// Reading the memory of a process tree costs CPU of its own, which the figures include.
+constexpr int memorySampleMs = 1000;
 
 struct Figures
 {
@@ -38,7 +45,10 @@ struct Figures
     double firstFrameMs = 0;
     double cpuPerSecond = 0;
     double peakPssMiB = 0;
+    double addedPssMiB = 0; // the peak above the process before the movie was asked for
 };
+
+constexpr int figureCount = 5;
 
 // The fields of /proc/<pid>/stat after the command name: [0] state, [1] parent, [11] utime, [12] stime.
 QList<QByteArray> statFields(int pid)
@@ -104,6 +114,7 @@ Figures measureOnce(const QString &movie)
     figures.creationMs = double(clock.nsecsElapsed()) / 1e6;
 
     QWidget *control = window.findChild<QWidget *>(QStringLiteral("ShockwaveFlash1"));
+    const double pssBefore = treePssMiB();
     QElapsedTimer playback;
     QElapsedTimer memoryClock;
     double cpuAtFirstFrame = 0;
@@ -133,16 +144,40 @@ Figures measureOnce(const QString &movie)
     poll.start(pollMs);
     clock.start();
     window.Reproducir(QStringLiteral("Prueba de rendimiento"), movie, windowSize.width(), windowSize.height());
+    figures.addedPssMiB = figures.peakPssMiB - pssBefore;
     return figures;
 }
 
-int runOnce(int argc, char **argv, const QString &movie)
+int runOnce(int argc, char **argv, const QString &engine, const QString &movie)
 {
     const auto application = prepareApplication(argc, argv);
     player::setEngineFolder(QStringLiteral(ZAFREL_COURSE_DIR "/ruffle"));
+    // The default engine plays this movie natively; Ruffle is asked for by name.
+    if (engine == QLatin1String("ruffle"))
+        player::setEngineFactory([](QWidget *parent) { return std::make_unique<player::RuffleEngine>(parent); });
     const Figures f = measureOnce(movie);
-    std::printf("%.1f %.1f %.3f %.1f\n", f.creationMs, f.firstFrameMs, f.cpuPerSecond, f.peakPssMiB);
+    std::printf("%.1f %.1f %.3f %.1f %.1f\n", f.creationMs, f.firstFrameMs, f.cpuPerSecond, f.peakPssMiB,
+                f.addedPssMiB);
     return 0;
+}
+
+double childrenCpuSeconds()
+{
+    rusage usage{};
+    getrusage(RUSAGE_CHILDREN, &usage);
+    return double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
+           (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+}
+
+// CPU seconds per second of movie that FFmpeg needs to decode the file on one thread.
+double ffmpegCpuPerSecond(const QString &movie)
+{
+    const double before = childrenCpuSeconds();
+    QProcess ffmpeg;
+    ffmpeg.start(QStringLiteral("ffmpeg"), {"-v", "error", "-threads", "1", "-i", movie, "-f", "null", "-"});
+    if (!ffmpeg.waitForFinished(120000) || ffmpeg.exitCode() != 0)
+        return -1;
+    return (childrenCpuSeconds() - before) / movieSeconds;
 }
 
 double median(QList<double> values)
@@ -160,28 +195,37 @@ int runAll(int runs)
         std::fprintf(stderr, "ffmpeg could not make the movie\n");
         return 1;
     }
-    QList<double> columns[4];
+    const QStringList engines{QStringLiteral("native"), QStringLiteral("ruffle")};
+    QList<double> columns[2][figureCount];
+    QList<double> ffmpegCpu;
     for (int run = 0; run < runs; ++run) {
-        QProcess child;
-        child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--run"), movie});
-        if (!child.waitForFinished(120000) || child.exitCode() != 0) {
-            std::fprintf(stderr, "run %d failed\n", run + 1);
-            return 1;
+        ffmpegCpu.append(ffmpegCpuPerSecond(movie));
+        for (int e = 0; e < 2; ++e) {
+            QProcess child;
+            child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+            child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--run"), engines[e], movie});
+            if (!child.waitForFinished(120000) || child.exitCode() != 0) {
+                std::fprintf(stderr, "run %d (%s) failed\n", run + 1, qPrintable(engines[e]));
+                return 1;
+            }
+            const QList<QByteArray> values = child.readAllStandardOutput().trimmed().split('\n').last().split(' ');
+            std::printf("run %d %s: %s\n", run + 1, qPrintable(engines[e]), values.join(' ').constData());
+            for (int i = 0; i < figureCount && i < values.size(); ++i)
+                columns[e][i].append(values.at(i).toDouble());
         }
-        const QList<QByteArray> values = child.readAllStandardOutput().trimmed().split('\n').last().split(' ');
-        std::printf("run %d: %s\n", run + 1, values.join(' ').constData());
-        for (int i = 0; i < 4 && i < values.size(); ++i)
-            columns[i].append(values.at(i).toDouble());
     }
     std::printf("movie %dx%d, 15 fps, MP3 sound; window %dx%d; %d runs; platform %s\n", movieSize.width(),
                 movieSize.height(), windowSize.width(), windowSize.height(), runs,
                 qgetenv("QT_QPA_PLATFORM").constData());
-    std::printf("window creation (web engine and host page up):  %8.1f ms (median)\n", median(columns[0]));
-    std::printf("Reproducir to first painted movie frame:        %8.1f ms (median)\n", median(columns[1]));
-    std::printf("process-tree CPU per second of playback:        %8.3f s/s (median, over %d s)\n", median(columns[2]),
-                playbackMs / 1000);
-    std::printf("peak PSS of the player's processes:             %8.1f MiB (median)\n", median(columns[3]));
+    std::printf("sound output: %s\n",
+                qEnvironmentVariableIsSet("PULSE_SERVER") ? "the test's PulseAudio server" : "the desktop's, if any");
+    std::printf("%-48s %10s %10s\n", "(medians)", "native", "Ruffle");
+    const char *labels[figureCount] = {"window creation (ms)", "Reproducir to first painted movie frame (ms)",
+                                       "process-tree CPU per second of playback (s/s)",
+                                       "peak PSS of the player's processes (MiB)", "PSS added by the movie (MiB)"};
+    for (int i = 0; i < figureCount; ++i)
+        std::printf("%-48s %10.3f %10.3f\n", labels[i], median(columns[0][i]), median(columns[1][i]));
+    std::printf("%-48s %10.3f\n", "ffmpeg -threads 1 decoding, CPU per second (s/s)", median(ffmpegCpu));
     return 0;
 }
 
@@ -191,8 +235,8 @@ int main(int argc, char **argv)
 {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
-    if (argc == 3 && QByteArrayView(argv[1]) == "--run")
-        return runOnce(1, argv, QString::fromLocal8Bit(argv[2]));
+    if (argc == 4 && QByteArrayView(argv[1]) == "--run")
+        return runOnce(1, argv, QString::fromLocal8Bit(argv[2]), QString::fromLocal8Bit(argv[3]));
     QCoreApplication application(argc, argv);
     return runAll(argc > 1 ? std::max(1, atoi(argv[1])) : 5);
 }

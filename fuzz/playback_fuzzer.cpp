@@ -1,5 +1,5 @@
 // Loads a movie into the native engine and plays it: classification, timelines built from the tags,
-// display lists, frame actions and gotos, seeks, and the stage painted small.
+// display lists, frame actions and gotos, seeks, the sound mixed and the stage painted small.
 
 #include "playback/movie.h"
 #include "playback/player.h"
@@ -16,9 +16,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     if (!loaded.movie)
         return 0;
     playback::Player player(loaded.movie);
+    player.setSoundEnabled(true);
     QImage image(64, 48, QImage::Format_ARGB32_Premultiplied);
     for (int frame = 1; frame <= 120; ++frame) {
         player.advance();
+        player.takeSound();
         if (frame % 8 == 0)
             player.render(image, frame % 16 == 0 ? playback::Quality::High : playback::Quality::Low);
     }

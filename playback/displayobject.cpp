@@ -4,8 +4,8 @@ namespace playback {
 
 DisplayObject::DisplayObject(const DisplayObject &other)
     : characterId(other.characterId), matrix(other.matrix), colorTransform(other.colorTransform), ratio(other.ratio),
-      clipDepth(other.clipDepth), name(other.name), visible(other.visible), placeFrame(other.placeFrame),
-      bornInTick(other.bornInTick),
+      hasRatio(other.hasRatio), clipDepth(other.clipDepth), name(other.name), visible(other.visible),
+      placeFrame(other.placeFrame), bornInTick(other.bornInTick),
       timeline(other.timeline ? std::make_unique<TimelineState>(*other.timeline) : nullptr)
 {
 }

@@ -28,6 +28,7 @@ struct DisplayObject
     swf::Matrix matrix;
     swf::ColorTransform colorTransform;
     quint16 ratio = 0;
+    bool hasRatio = false; // a placement gave the ratio; a video without one follows its timeline
     quint16 clipDepth = 0; // masks the depths above this one up to clipDepth
     QString name;
     bool visible = true;

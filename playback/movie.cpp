@@ -30,12 +30,15 @@ LoadResult Movie::load(const QByteArray &bytes)
     Characters &characters = *movie->m_characters;
     MovieBuilder builder(
         [&characters](const swf::Tag &tag, std::optional<quint16> &id) { return characters.define(tag, id); });
-    builder.build(file->tags, movie->m_root);
+    movie->m_file = std::move(*file);
+    builder.build(movie->m_file.tags, movie->m_root);
     if (builder.failed()) {
         result.error = builder.error();
         return result;
     }
     movie->m_sprites = std::move(builder.sprites());
+    movie->m_sounds = std::move(builder.sounds());
+    movie->m_videos = std::move(builder.videos());
     if (builder.background())
         movie->m_background = *builder.background();
     result.movie = std::move(movie);
@@ -59,5 +62,11 @@ double Movie::frameRate() const { return m_header.frameRate(); }
 int Movie::frameCount() const { return m_root.frameCount(); }
 
 QColor Movie::background() const { return m_background; }
+
+bool Movie::hasStreamSound() const
+{
+    return m_root.streamFormat || std::any_of(m_sprites.begin(), m_sprites.end(),
+                                              [](const auto &sprite) { return bool(sprite.second.streamFormat); });
+}
 
 } // namespace playback

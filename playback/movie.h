@@ -2,6 +2,7 @@
 
 #include "playback/characters.h"
 #include "playback/classification.h"
+#include "playback/mediadata.h"
 #include "playback/timelinedata.h"
 #include "swf/movie.h"
 
@@ -43,14 +44,22 @@ public:
     const TimelineData &rootTimeline() const { return m_root; }
     const std::map<quint16, TimelineData> &sprites() const { return m_sprites; }
     const Characters &characters() const { return *m_characters; }
+    const std::map<quint16, EventSound> &sounds() const { return m_sounds; }
+    const std::map<quint16, VideoStream> &videos() const { return m_videos; }
+    // Whether the root timeline or a sprite's streams sound: then the sound is the movie's clock.
+    bool hasStreamSound() const;
 
 private:
     Movie() = default;
 
-    swf::Header m_header; // the drawing layer keeps copies of what it needs of the tags
+    swf::Header m_header;
+    // Sound blocks and video frames are views into its bytes; the drawing layer keeps copies.
+    swf::Movie m_file;
     TimelineData m_root;
     std::map<quint16, TimelineData> m_sprites;
     std::unique_ptr<Characters> m_characters;
+    std::map<quint16, EventSound> m_sounds;
+    std::map<quint16, VideoStream> m_videos;
     QColor m_background = Qt::white;
 };
 

@@ -72,6 +72,45 @@ void MovieBuilder::setBackground(const QColor &color)
         m_background = color;
 }
 
+void MovieBuilder::setStreamFormat(const media::AudioFormat &format)
+{
+    if (!m_timeline->streamFormat)
+        m_timeline->streamFormat = format;
+}
+
+// A block before any head has no format to decode it with: Flash plays nothing.
+void MovieBuilder::addStreamBlock(QByteArrayView block)
+{
+    if (m_timeline->streamFormat)
+        m_frame.streamBlock = block;
+}
+
+void MovieBuilder::addSoundStart(SoundStart start)
+{
+    if (m_sounds.contains(start.soundId))
+        m_frame.soundStarts.push_back(std::move(start));
+}
+
+void MovieBuilder::defineSound(quint16 id, EventSound sound)
+{
+    m_sounds.try_emplace(id, sound);
+    m_defined.insert(id);
+}
+
+void MovieBuilder::defineVideo(quint16 id, VideoStream video)
+{
+    m_videos.try_emplace(id, std::move(video));
+    m_defined.insert(id);
+}
+
+// The first frame of a number wins, as a stream's frames are met in order.
+void MovieBuilder::addVideoFrame(quint16 streamId, int frameNumber, QByteArrayView data)
+{
+    const auto video = m_videos.find(streamId);
+    if (video != m_videos.end())
+        video->second.frames.try_emplace(frameNumber, data);
+}
+
 void MovieBuilder::fail(const swf::Tag &tag, const QString &detail)
 {
     if (m_error.isEmpty())

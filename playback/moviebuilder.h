@@ -1,5 +1,6 @@
 #pragma once
 
+#include "playback/mediadata.h"
 #include "playback/timelinedata.h"
 #include "swf/movie.h"
 
@@ -36,6 +37,12 @@ public:
     void defineSprite(quint16 id, const std::vector<swf::Tag> &tags);
     void defineCharacter(const swf::Tag &tag);
     void setBackground(const QColor &color);
+    void setStreamFormat(const media::AudioFormat &format);
+    void addStreamBlock(QByteArrayView block);
+    void addSoundStart(SoundStart start);
+    void defineSound(quint16 id, EventSound sound);
+    void defineVideo(quint16 id, VideoStream video);
+    void addVideoFrame(quint16 streamId, int frameNumber, QByteArrayView data);
     void fail(const swf::Tag &tag, const QString &detail);
 
     bool isDefined(quint16 id) const { return m_defined.contains(id); }
@@ -43,6 +50,8 @@ public:
     const QString &error() const { return m_error; }
     std::map<quint16, TimelineData> &sprites() { return m_sprites; }
     std::optional<QColor> background() const { return m_background; }
+    std::map<quint16, EventSound> &sounds() { return m_sounds; }
+    std::map<quint16, VideoStream> &videos() { return m_videos; }
 
 private:
     DefineCharacter m_defineCharacter;
@@ -50,6 +59,8 @@ private:
     FrameData m_frame;
     std::map<quint16, TimelineData> m_sprites;
     QSet<quint16> m_defined;
+    std::map<quint16, EventSound> m_sounds;
+    std::map<quint16, VideoStream> m_videos;
     std::optional<QColor> m_background;
     QString m_error;
 };

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "playback/displayobject.h"
+#include "playback/soundmixer.h"
 #include "playback/stagepainter.h"
 #include "playback/timelinerunner.h"
 
@@ -55,6 +56,15 @@ public:
     // painted.
     QRegion render(QImage &image, Quality quality = Quality::High);
 
+    // Sound: off at first, so that only a player that plays it decodes it. Each frame shown adds its
+    // share of output, soundPositionAtFrame(N) frames in all after N frames, as after a seek to N.
+    void setSoundEnabled(bool enabled);
+    bool hasStreamSound() const;
+    qint64 soundPosition() const { return m_mixer.position(); }
+    qint64 soundPositionAtFrame(qint64 frames) const { return m_mixer.positionAtFrame(frames); }
+    // The output mixed since the last call: interleaved signed 16-bit stereo at 44100 Hz.
+    std::vector<qint16> takeSound() { return m_mixer.takeOutput(); }
+
     bool hasFailed() const { return !m_failure.isEmpty(); }
     const QString &failure() const { return m_failure; }
 
@@ -64,11 +74,13 @@ signals:
 
 private:
     void takeSnapshot();
+    void step(bool sounding);
 
     std::shared_ptr<const Movie> m_movie;
     TimelineRunner m_runner;
     StageState m_stage;
     StagePainter m_painter;
+    SoundMixer m_mixer;
     std::map<quint64, StageState> m_snapshots;
     quint64 m_snapshotInterval = 64;
     bool m_pristine = true; // the state is that of playing from the start with no input: fit to snapshot

@@ -38,6 +38,8 @@ QTransform stageToImage(const QRectF &stageTwips, const QSize &imageSize)
     return QTransform(scale, 0, 0, scale, dx, dy);
 }
 
+StagePainter::StagePainter(const Movie &movie) : m_movie(movie), m_videos(movie.videos()) {}
+
 struct StagePainter::Context
 {
     QTransform transform;
@@ -84,8 +86,18 @@ void StagePainter::collect(const TimelineState &timeline, Context &context, Draw
             item.colors = toColors(object.colorTransform).then(context.colors);
             item.ratio = object.ratio;
             item.masks = context.masks;
-            item.bounds =
-                m_movie.characters().deviceBounds(object.characterId, transform, object.ratio).toAlignedRect();
+            const auto video = m_movie.videos().find(object.characterId);
+            if (video != m_movie.videos().end()) {
+                item.video = &video->second;
+                // Without a ratio a video shows the frame of its timeline since it was placed.
+                if (!object.hasRatio)
+                    item.ratio = quint16(std::max(0, timeline.currentFrame - object.placeFrame));
+                const QRectF local(0, 0, item.video->format.width * 20.0, item.video->format.height * 20.0);
+                item.bounds = transform.mapRect(local).toAlignedRect();
+            } else {
+                item.bounds =
+                    m_movie.characters().deviceBounds(object.characterId, transform, object.ratio).toAlignedRect();
+            }
             if (!item.bounds.isEmpty())
                 list.items.push_back(std::move(item));
         }
@@ -180,10 +192,26 @@ QRegion StagePainter::paint(const StageState &stage, QImage &image, Quality qual
 
 void StagePainter::draw(QPainter &painter, const Item &item, Quality quality)
 {
+    if (item.video)
+        return drawVideo(painter, item, quality);
     const QString failure = m_movie.characters().draw(painter, item.characterId, item.transform, item.colors,
                                                       item.ratio, quality, m_stagePixelsPerTwip);
     if (!failure.isEmpty() && m_failure.isEmpty())
         m_failure = failure;
+}
+
+// The picture fills the stream's declared size; smoothing as the stream asks, except at low quality.
+void StagePainter::drawVideo(QPainter &painter, const Item &item, Quality quality)
+{
+    const QImage &picture = m_videos.picture(item.characterId, item.ratio);
+    if (picture.isNull())
+        return;
+    painter.save();
+    painter.setWorldTransform(QTransform::fromScale(20, 20) * item.transform, true);
+    painter.setRenderHint(QPainter::SmoothPixmapTransform, item.video->smoothing && quality != Quality::Low);
+    const QRectF area(0, 0, item.video->format.width, item.video->format.height);
+    painter.drawImage(area, item.colors.isIdentity() ? picture : item.colors.apply(picture));
+    painter.restore();
 }
 
 // Rectangle by rectangle: QPainter draws scaled images by other rules under a clip of several

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "playback/displayobject.h"
+#include "playback/videopictures.h"
 #include "render/colortransform.h"
 #include "render/fillpainter.h"
 
@@ -30,7 +31,7 @@ QTransform stageToImage(const QRectF &stageTwips, const QSize &imageSize);
 class StagePainter final
 {
 public:
-    explicit StagePainter(const Movie &movie) : m_movie(movie) {}
+    explicit StagePainter(const Movie &movie);
     Q_DISABLE_COPY_MOVE(StagePainter)
 
     // The region of `image` painted anew. The whole image when its size, the quality or the image
@@ -54,7 +55,8 @@ private:
         quint16 characterId = 0;
         QTransform transform;
         render::ColorTransform colors;
-        quint16 ratio = 0;
+        quint16 ratio = 0; // for a video, the stream's frame shown
+        const VideoStream *video = nullptr;
         std::vector<int> masks; // indices into the frame's masks, outermost first
         QRect bounds;
     };
@@ -72,8 +74,10 @@ private:
     static bool sameItem(const Item &a, const DrawList &inA, const Item &b, const DrawList &inB);
     void repaint(const DrawList &list, QImage &image, const QRegion &region, Quality quality);
     void draw(QPainter &painter, const Item &item, Quality quality);
+    void drawVideo(QPainter &painter, const Item &item, Quality quality);
 
     const Movie &m_movie;
+    VideoPictures m_videos;
     DrawList m_previous;
     QSize m_size;
     qreal m_stagePixelsPerTwip = 1.0 / 20;

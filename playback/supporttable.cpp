@@ -2,6 +2,8 @@
 
 #include "playback/moviebuilder.h"
 #include "swf/records.h"
+#include "swf/sound.h"
+#include "swf/video.h"
 
 #include <algorithm>
 
@@ -146,7 +148,109 @@ template <auto decode> void inspectRecord(const swf::Tag &tag, Classification &r
         result.problems << damage(tag, record.error());
 }
 
+std::optional<media::AudioFormat> audioFormat(const swf::SoundFormat &format)
+{
+    return media::AudioFormat::fromSwf(int(format.compression), format.rateCode, format.is16Bit, format.stereo);
+}
+
+QString unknownSoundFormat(const swf::SoundFormat &format)
+{
+    return QStringLiteral("sound format %1").arg(int(format.compression));
+}
+
+void inspectStreamHead(const swf::Tag &tag, Classification &result)
+{
+    const auto head = swf::decodeSoundStreamHead(tag);
+    if (!head)
+        result.problems << damage(tag, head.error());
+    else if (!audioFormat(head->stream))
+        addOnce(result.problems, unknownSoundFormat(head->stream));
+}
+
+void inspectDefineSound(const swf::Tag &tag, Classification &result)
+{
+    const auto sound = swf::decodeDefineSound(tag);
+    if (!sound)
+        result.problems << damage(tag, sound.error());
+    else if (!audioFormat(sound->format))
+        addOnce(result.problems, unknownSoundFormat(sound->format));
+}
+
+// Codec 0 stands for a stream from the network, which shows nothing; H.264 never plays from tags.
+bool videoCodecPlays(swf::VideoCodec codec)
+{
+    return codec == swf::VideoCodec::None ||
+           media::VideoFormat::fromSwf(int(codec), 1, 1, 0).codec != media::VideoCodec::None;
+}
+
+void inspectDefineVideo(const swf::Tag &tag, Classification &result)
+{
+    const auto video = swf::decodeDefineVideoStream(tag);
+    if (!video)
+        result.problems << damage(tag, video.error());
+    else if (!videoCodecPlays(video->codec))
+        addOnce(result.problems, QStringLiteral("video codec %1").arg(int(video->codec)));
+}
+
 void loadNothing(MovieBuilder &, const swf::Tag &) {}
+
+void loadStreamHead(MovieBuilder &builder, const swf::Tag &tag)
+{
+    const auto head = swf::decodeSoundStreamHead(tag);
+    if (!head)
+        return builder.fail(tag, head.error().detail);
+    const auto format = audioFormat(head->stream);
+    if (!format)
+        return builder.fail(tag, unknownSoundFormat(head->stream));
+    builder.setStreamFormat(*format);
+}
+
+// A damaged block is left out: its frame is silent.
+void loadStreamBlock(MovieBuilder &builder, const swf::Tag &tag)
+{
+    if (const auto block = swf::decodeSoundStreamBlock(tag))
+        builder.addStreamBlock(block->data);
+}
+
+void loadDefineSound(MovieBuilder &builder, const swf::Tag &tag)
+{
+    const auto sound = swf::decodeDefineSound(tag);
+    if (!sound)
+        return builder.fail(tag, sound.error().detail);
+    const auto format = audioFormat(sound->format);
+    if (!format)
+        return builder.fail(tag, unknownSoundFormat(sound->format));
+    builder.defineSound(sound->id, EventSound{*format, sound->data});
+}
+
+void loadStartSound(MovieBuilder &builder, const swf::Tag &tag)
+{
+    const auto start = swf::decodeStartSound(tag);
+    if (!start)
+        return builder.fail(tag, start.error().detail);
+    if (start->soundId)
+        builder.addSoundStart(SoundStart{*start->soundId, start->info});
+}
+
+void loadDefineVideo(MovieBuilder &builder, const swf::Tag &tag)
+{
+    const auto video = swf::decodeDefineVideoStream(tag);
+    if (!video)
+        return builder.fail(tag, video.error().detail);
+    if (!videoCodecPlays(video->codec))
+        return builder.fail(tag, QStringLiteral("video codec %1").arg(int(video->codec)));
+    VideoStream stream;
+    stream.format = media::VideoFormat::fromSwf(int(video->codec), video->width, video->height, video->deblocking);
+    stream.smoothing = video->smoothing;
+    builder.defineVideo(video->id, std::move(stream));
+}
+
+// A damaged frame is left out: the picture before it stays.
+void loadVideoFrame(MovieBuilder &builder, const swf::Tag &tag)
+{
+    if (const auto frame = swf::decodeVideoFrame(tag))
+        builder.addVideoFrame(frame->streamId, frame->frameNumber, frame->data);
+}
 
 void loadShowFrame(MovieBuilder &builder, const swf::Tag &) { builder.showFrame(); }
 
@@ -265,6 +369,13 @@ constexpr TagSupport tagTable[] = {
     {TagCode::DefineFontInfo2,     loadNothing,    nullptr},
     {TagCode::DefineText,          loadDefinition, inspectRecord<swf::decodeDefineText>},
     {TagCode::DefineText2,         loadDefinition, inspectRecord<swf::decodeDefineText>},
+    {TagCode::SoundStreamHead,     loadStreamHead, inspectStreamHead},
+    {TagCode::SoundStreamHead2,    loadStreamHead, inspectStreamHead},
+    {TagCode::SoundStreamBlock,    loadStreamBlock,nullptr},
+    {TagCode::DefineSound,         loadDefineSound,inspectDefineSound},
+    {TagCode::StartSound,          loadStartSound, inspectRecord<swf::decodeStartSound>},
+    {TagCode::DefineVideoStream,   loadDefineVideo,inspectDefineVideo},
+    {TagCode::VideoFrame,          loadVideoFrame, nullptr},
     // Carry nothing the picture depends on.
     {TagCode::FreeCharacter,       loadNothing,    nullptr},
     {TagCode::FileAttributes,      loadNothing,    nullptr},

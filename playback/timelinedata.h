@@ -1,6 +1,10 @@
 #pragma once
 
+#include "media/audioformat.h"
 #include "swf/basictypes.h"
+#include "swf/sound.h"
+
+#include <QByteArrayView>
 
 #include <QString>
 
@@ -40,10 +44,19 @@ struct FrameAction
     QString label;
 };
 
+// A StartSound: the DefineSound to start or stop, and how.
+struct SoundStart
+{
+    quint16 soundId = 0;
+    swf::SoundInfo info;
+};
+
 struct FrameData
 {
     std::vector<DisplayCommand> commands;
-    std::vector<FrameAction> actions; // all DoAction tags of the frame, in tag order
+    std::vector<FrameAction> actions;          // all DoAction tags of the frame, in tag order
+    std::optional<QByteArrayView> streamBlock; // the frame's SoundStreamBlock body, into the movie's bytes
+    std::vector<SoundStart> soundStarts;
 };
 
 // The root timeline or a sprite's, as read from the movie.
@@ -53,7 +66,8 @@ QString labelKey(const QString &label);
 struct TimelineData
 {
     std::vector<FrameData> frames;
-    std::map<QString, int> labels; // labelKey() -> 1-based frame; the first frame of a label wins
+    std::map<QString, int> labels;                  // labelKey() -> 1-based frame; the first frame of a label wins
+    std::optional<media::AudioFormat> streamFormat; // from the timeline's SoundStreamHead
 
     int frameCount() const { return int(frames.size()); }
     std::optional<int> frameOfLabel(const QString &label) const;

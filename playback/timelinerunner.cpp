@@ -15,8 +15,10 @@ void applyFields(DisplayObject &object, const Placement &placement)
         object.matrix = *placement.matrix;
     if (placement.colorTransform)
         object.colorTransform = *placement.colorTransform;
-    if (placement.ratio)
+    if (placement.ratio) {
         object.ratio = *placement.ratio;
+        object.hasRatio = true;
+    }
     if (placement.clipDepth)
         object.clipDepth = *placement.clipDepth;
     if (placement.name)
@@ -30,6 +32,7 @@ void resetFields(DisplayObject &object)
     object.matrix = {};
     object.colorTransform = {};
     object.ratio = 0;
+    object.hasRatio = false;
     object.clipDepth = 0;
     object.name.clear();
     object.visible = true;
@@ -90,6 +93,7 @@ void TimelineRunner::runFrame(TimelineState &timeline)
 
 void TimelineRunner::enterFrame(TimelineState &timeline, int frame)
 {
+    noteSound(timeline, frame, frame != timeline.currentFrame + 1);
     timeline.currentFrame = frame;
     for (const DisplayCommand &command : timeline.data->frames[frame - 1].commands) {
         if (command.kind == DisplayCommand::Kind::Remove)
@@ -168,6 +172,13 @@ void TimelineRunner::forgetActions(const TimelineState &timeline)
     }
 }
 
+void TimelineRunner::noteSound(const TimelineState &timeline, int frame, bool jumped)
+{
+    const FrameData &data = timeline.data->frames[frame - 1];
+    if (data.streamBlock || !data.soundStarts.empty())
+        m_soundFrames.push_back({&timeline, timeline.data, frame, jumped});
+}
+
 void TimelineRunner::queueActions(TimelineState &timeline, int frame)
 {
     const auto &actions = timeline.data->frames[frame - 1].actions;
@@ -226,6 +237,7 @@ void TimelineRunner::gotoFrame(TimelineState &timeline, int frame)
         for (int depth : stale)
             remove(timeline, depth);
     }
+    noteSound(timeline, frame, true);
     timeline.currentFrame = frame;
 
     std::vector<const GotoPlacement *> ordered;

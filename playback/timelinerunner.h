@@ -4,9 +4,19 @@
 #include "playback/timelinedata.h"
 
 #include <map>
+#include <utility>
 #include <vector>
 
 namespace playback {
+
+// A frame entered during an advance that carries sound: its stream block or its sound starts.
+struct SoundFrame
+{
+    const void *timeline = nullptr; // identifies the timeline instance whose stream the block continues
+    const TimelineData *data = nullptr;
+    int frame = 0;       // 1-based
+    bool jumped = false; // entered by a goto or a loop, not from the frame before
+};
 
 // Plays one frame of a whole stage as Flash does: every timeline runs its display-list commands
 // (the root first, then each sprite in depth order, sprites placed in this frame having run their
@@ -20,6 +30,8 @@ public:
     // Moves the root timeline to `frame` between two frames, as a viewer's command does, and runs the
     // actions of the frames it enters.
     void gotoRootFrame(StageState &stage, int frame);
+    // The sound frames entered since the last call, in the order entered.
+    std::vector<SoundFrame> takeSoundFrames() { return std::exchange(m_soundFrames, {}); }
 
 private:
     struct QueuedActions
@@ -38,9 +50,11 @@ private:
     void queueActions(TimelineState &timeline, int frame);
     void runActions();
     void runAction(TimelineState &timeline, const FrameAction &action);
+    void noteSound(const TimelineState &timeline, int frame, bool jumped);
 
     const std::map<quint16, TimelineData> &m_sprites;
     std::vector<QueuedActions> m_queue;
+    std::vector<SoundFrame> m_soundFrames;
     quint64 m_tick = 0;
 };
 

@@ -3,6 +3,7 @@
 #include "playback/moviefile.h"
 #include "playback/player.h"
 #include "player/playertexts.h"
+#include "player/soundoutput.h"
 
 #include <QActionGroup>
 #include <QContextMenuEvent>
@@ -23,6 +24,14 @@ constexpr double fastestFrameRate = 120;
 // When the clock falls further behind than this (a stalled desktop, a debugger), it starts counting
 // afresh instead of racing through the frames it missed.
 constexpr qint64 mostFramesToCatchUp = 8;
+
+// How far the sound written runs ahead of the sound heard: enough to keep the server fed, little
+// enough that the next frame is run only after the one before is on screen.
+constexpr int soundLeadMilliseconds = 45;
+// The sound clock sleeps until the position heard reaches its next event, but looks at least this often.
+constexpr qint64 soundClockMilliseconds = 20;
+// A server that has heard nothing new for this long is stuck: the steady clock takes over.
+constexpr qint64 stuckSoundMilliseconds = 1000;
 
 } // namespace
 
@@ -81,6 +90,18 @@ NativeView::NativeView(QWidget *parent, std::shared_ptr<const playback::Movie> m
     m_clock.setTimerType(Qt::PreciseTimer);
     m_clock.setInterval(std::max(1, int(std::floor(1000 / m_frameRate / 2))));
     connect(&m_clock, &QTimer::timeout, this, &NativeView::tick);
+    const playback::Movie &played = m_player->movie();
+    if (played.hasStreamSound() || !played.sounds().empty()) {
+        m_sound = std::make_unique<SoundOutput>();
+        if (m_sound->isOpen()) {
+            m_player->setSoundEnabled(true);
+            m_followsSound = played.hasStreamSound();
+        } else {
+            m_sound.reset();
+        }
+    }
+    if (m_followsSound)
+        m_clock.setInterval(int(soundClockMilliseconds));
 }
 
 NativeView::~NativeView() = default;
@@ -89,15 +110,23 @@ void NativeView::setRunning(bool running)
 {
     if (running == isRunning())
         return;
-    if (running)
+    if (running) {
         restartClock();
-    else
+        if (m_sound) {
+            writeSound();
+            m_sound->resume();
+        }
+    } else {
         m_clock.stop();
+        if (m_sound)
+            m_sound->pause();
+    }
 }
 
 void NativeView::restartClock()
 {
     m_sinceStart.start();
+    m_sinceHeardMoved.start();
     m_framesDue = 0;
     m_clock.start();
 }
@@ -141,8 +170,58 @@ void NativeView::stepBack()
     redraw();
 }
 
+void NativeView::writeSound()
+{
+    if (!m_sound)
+        return;
+    const std::vector<qint16> samples = m_player->takeSound();
+    m_sound->write(samples);
+    m_soundOffset = m_player->soundPosition() - m_sound->writtenFrames();
+}
+
+void NativeView::runFrame()
+{
+    m_player->advance();
+    writeSound();
+}
+
+void NativeView::tickBySound()
+{
+    m_sound->pump();
+    const qint64 heard = m_sound->playedFrames();
+    if (heard != m_lastHeard) {
+        m_lastHeard = heard;
+        m_sinceHeardMoved.start();
+    } else if (m_sinceHeardMoved.elapsed() > stuckSoundMilliseconds) {
+        m_followsSound = false;
+        m_clock.setInterval(std::max(1, int(std::floor(1000 / m_frameRate / 2))));
+        restartClock();
+        return;
+    }
+    const qint64 position = heard + m_soundOffset;
+    const qint64 lead = playback::SoundMixer::outputRate * soundLeadMilliseconds / 1000;
+    const auto frameStart = [this] { return m_player->soundPositionAtFrame(m_player->framesShown() - 1); };
+    const auto frameEnd = [this] { return m_player->soundPosition(); };
+    for (int ran = 0; !m_failed && ran < mostFramesToCatchUp && frameEnd() - position < lead; ++ran) {
+        // A frame whose sound is over by now is not drawn; one still to come is drawn a little early.
+        if (m_undrawn && position < frameEnd())
+            redraw();
+        runFrame();
+        m_undrawn = true;
+    }
+    if (m_undrawn && position >= frameStart()) {
+        m_undrawn = false;
+        redraw();
+    }
+    const qint64 next = m_undrawn ? frameStart() : frameEnd() - lead;
+    const qint64 wait = (next - position) * 1000 / playback::SoundMixer::outputRate;
+    m_clock.setInterval(int(std::clamp<qint64>(wait, 1, soundClockMilliseconds)));
+}
+
 void NativeView::tick()
 {
+    if (m_followsSound)
+        return tickBySound();
     // The frames are counted from the clock, not from the timer's ticks, so a late tick runs the
     // frames it missed and draws only the last of them.
     const qint64 due = qint64(std::floor(m_sinceStart.nsecsElapsed() * 1e-9 * m_frameRate));
@@ -156,7 +235,9 @@ void NativeView::tick()
         m_framesDue = due;
     }
     for (qint64 i = 0; i < frames && !m_failed; ++i)
-        m_player->advance();
+        runFrame();
+    if (m_sound)
+        m_sound->pump();
     redraw();
 }
 
@@ -170,6 +251,7 @@ void NativeView::redraw()
         return;
     }
     update(changed);
+    emit frameDrawn(m_player->framesShown());
 }
 
 void NativeView::reportFailure(const QString &reason)

@@ -18,6 +18,7 @@ class Player;
 namespace player {
 
 class NativeView;
+class SoundOutput;
 
 // Our own engine for the movies it plays completely: the movie's frames advanced by a steady clock
 // at its frame rate and drawn into the control's client area, with Flash's viewer menu on the right
@@ -47,7 +48,10 @@ private:
     NativeView *m_view = nullptr;
 };
 
-// The control's client area as the native engine draws it. Holds the player and its clock.
+// The control's client area as the native engine draws it. Holds the player and its clock: with
+// stream sound the sound heard is the clock (a frame shows when its sound starts to be heard, a
+// frame that comes too late runs without being drawn, the sound never waits); otherwise a steady
+// clock at the frame rate. Without a sound device the movie plays silently.
 class NativeView final : public QWidget
 {
     Q_OBJECT
@@ -72,6 +76,12 @@ public:
     void stepBack();
 
     const playback::Player &moviePlayer() const { return *m_player; }
+    // Whether the sound heard paces the frames.
+    bool followsSound() const { return m_followsSound; }
+
+signals:
+    // A frame was drawn: the picture of the player's frame `framesShown` is on its way to the screen.
+    void frameDrawn(int framesShown);
 
 protected:
     void paintEvent(QPaintEvent *event) override;
@@ -83,6 +93,9 @@ private:
     void redraw();
     void reportFailure(const QString &reason);
     void restartClock();
+    void tickBySound();
+    void runFrame();
+    void writeSound();
 
     std::unique_ptr<playback::Player> m_player;
     QImage m_frame;
@@ -93,6 +106,12 @@ private:
     playback::Quality m_quality = playback::Quality::High;
     PlayerEngine::FailureHandler m_onFailure;
     bool m_failed = false;
+    std::unique_ptr<SoundOutput> m_sound;
+    bool m_followsSound = false;
+    bool m_undrawn = false;   // the frame run last waits for its sound to be heard
+    qint64 m_soundOffset = 0; // the mixer's position of the output's first frame
+    qint64 m_lastHeard = -1;
+    QElapsedTimer m_sinceHeardMoved;
 };
 
 // Flash's quality names as the stored settings spell them ("High", "Medium", "Low", any letter

@@ -8,11 +8,12 @@ here=$(cd "$(dirname "$0")/.." && pwd)
 packages=(
   cmake ninja-build g++ pkg-config clang-format clang libclang-rt-14-dev
   qt6-base-dev qt6-base-dev-tools qt6-webengine-dev qt6-webengine-dev-tools
-  qt6-svg-dev qt6-tools-dev qt6-tools-dev-tools qt6-l10n-tools
+  qt6-svg-dev qt6-multimedia-dev qt6-tools-dev qt6-tools-dev-tools qt6-l10n-tools
   libgl-dev libxkbcommon-dev
   xvfb xauth openbox xdotool x11-utils imagemagick
   zlib1g-dev liblzma-dev
   ffmpeg espeak-ng
+  pulseaudio pulseaudio-utils
   libavcodec-dev libavutil-dev libswresample-dev libswscale-dev
   fonts-wine fonts-liberation fonts-dejavu-core
 )

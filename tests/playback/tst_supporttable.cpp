@@ -84,12 +84,16 @@ void tst_SupportTable::reasons_data()
     QTest::addColumn<QString>("problem");
 
     const auto withTag = [](swf::TagCode code) { return movieWithTag(quint16(code), QByteArray(8, '\0')); };
-    QTest::newRow("stream sound") << withTag(swf::TagCode::SoundStreamHead2) << QStringList{"SoundStreamHead2"}
-                                  << QStringList{} << QString();
-    QTest::newRow("event sound") << withTag(swf::TagCode::DefineSound) << QStringList{"DefineSound"} << QStringList{}
-                                 << QString();
-    QTest::newRow("video") << withTag(swf::TagCode::DefineVideoStream) << QStringList{"DefineVideoStream"}
-                           << QStringList{} << QString();
+    // Speex, and H.264 in a DefineVideoStream, are not played; any other sound and video is.
+    QTest::newRow("Speex stream sound") << movieWithTag(quint16(swf::TagCode::SoundStreamHead2),
+                                                        QByteArray("\x02\xb2\x40\x01", 4))
+                                        << QStringList{} << QStringList{} << QStringLiteral("sound format 11");
+    QTest::newRow("Speex event sound") << movieWithTag(quint16(swf::TagCode::DefineSound),
+                                                       QByteArray("\x01\x00\xb2\x04\x00\x00\x00\x00\x00\x00\x00", 11))
+                                       << QStringList{} << QStringList{} << QStringLiteral("sound format 11");
+    QTest::newRow("H.264 video") << movieWithTag(quint16(swf::TagCode::DefineVideoStream),
+                                                 QByteArray("\x01\x00\x01\x00\x10\x00\x10\x00\x00\x07", 10))
+                                 << QStringList{} << QStringList{} << QStringLiteral("video codec 7");
     QTest::newRow("button") << withTag(swf::TagCode::DefineButton2) << QStringList{"DefineButton2"} << QStringList{}
                             << QString();
     QTest::newRow("edit text") << withTag(swf::TagCode::DefineEditText) << QStringList{"DefineEditText"}
@@ -103,10 +107,10 @@ void tst_SupportTable::reasons_data()
 
     swftest::SwfWriter inSprite = newMovie();
     swftest::SwfWriter spriteTimeline;
-    spriteTimeline.tag(swf::TagCode::SoundStreamBlock, QByteArray(4, '\0')).showFrame();
+    spriteTimeline.tag(swf::TagCode::StartSound2, QByteArray("Tono\0\0", 6)).showFrame();
     inSprite.defineSprite(5, 1, spriteTimeline).showFrame();
     QTest::newRow("a sprite's own tags count too")
-        << inSprite.movie() << QStringList{"SoundStreamBlock"} << QStringList{} << QString();
+        << inSprite.movie() << QStringList{"StartSound2"} << QStringList{} << QString();
 
     swftest::SwfWriter blended = newMovie();
     blended.defineShape(rectangle(1, Qt::red));
@@ -141,10 +145,10 @@ void tst_SupportTable::reasons()
 void tst_SupportTable::aMovieThatIsNotPlayedNativelyIsNotLoaded()
 {
     const playback::LoadResult loaded =
-        playback::Movie::load(movieWithTag(quint16(swf::TagCode::DefineSound), QByteArray(8, '\0')));
+        playback::Movie::load(movieWithTag(quint16(swf::TagCode::DefineButton2), QByteArray(8, '\0')));
     QVERIFY(!loaded.movie);
-    QVERIFY(loaded.error.contains(u"DefineSound"));
-    QCOMPARE(tagNames(loaded.classification.unsupportedTags), QStringList{"DefineSound"});
+    QVERIFY(loaded.error.contains(u"DefineButton2"));
+    QCOMPARE(tagNames(loaded.classification.unsupportedTags), QStringList{"DefineButton2"});
 }
 
 void tst_SupportTable::everyActionTheEngineRunsIsAccepted()

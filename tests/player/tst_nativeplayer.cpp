@@ -1,11 +1,14 @@
 #include "tests/playback/moviefixtures.h"
+#include "tests/playback/soundfixtures.h"
 #include "tests/player/playerharness.h"
 
+#include "playback/movie.h"
 #include "player/enginefiles.h"
 #include "player/nativeengine.h"
 #include "player/tfrmvideo.h"
 
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QMenu>
 #include <QTemporaryDir>
 #include <QTest>
@@ -48,12 +51,12 @@ QByteArray movieDamagedOnItsSecondFrame()
     return movie.movie();
 }
 
-// A movie with a sound, which the native engine leaves to Ruffle.
+// A movie with Speex sound, which the native engine leaves to Ruffle.
 QByteArray movieWithSound()
 {
     swftest::SwfWriter movie = fixtures::newMovie();
-    // SoundStreamHead: 22 kHz 16-bit mono uncompressed, 1470 samples a frame.
-    movie.tag(swf::TagCode::SoundStreamHead, QByteArray("\x0a\x0a\xbe\x05", 4));
+    // SoundStreamHead: 16 kHz Speex, 1470 samples a frame.
+    movie.tag(swf::TagCode::SoundStreamHead, QByteArray("\x0a\xb6\xbe\x05", 4));
     movie.defineShape(fixtures::rectangle(1, Qt::red, fixtures::stage));
     movie.placeObject(fixtures::place(1, 1));
     movie.showFrame();
@@ -136,6 +139,7 @@ private slots:
     void qualityIsChosenFromTheMenu();
     void movieWithSoundGoesToRuffle();
     void movieFailingHalfwayGoesOnInRuffle();
+    void soundMoviePlaysSilentlyWithoutSoundDevice();
 
 private:
     QTemporaryDir m_folder;
@@ -304,6 +308,25 @@ void tst_NativePlayer::movieFailingHalfwayGoesOnInRuffle()
     });
     QVERIFY(startedNative);
     QVERIFY(tookOver);
+}
+
+// The suite runs with a sound server address where none listens.
+void tst_NativePlayer::soundMoviePlaysSilentlyWithoutSoundDevice()
+{
+    const auto movie = playback::Movie::load(fixtures::blackThenWhiteWithTone(5, 40)).movie;
+    QVERIFY(movie);
+    player::NativeView view(nullptr, movie);
+    view.resize(fixtures::stage);
+    view.show();
+    QVERIFY(!view.followsSound());
+    const int windowsBefore = int(QApplication::topLevelWidgets().size());
+    QElapsedTimer clock;
+    clock.start();
+    view.setRunning(true);
+    QTRY_VERIFY_WITH_TIMEOUT(view.moviePlayer().framesShown() >= 15, 5000);
+    // 15 frames a second: real time, neither waiting for sound nor racing.
+    QVERIFY2(clock.elapsed() >= 800, qPrintable(QString::number(clock.elapsed())));
+    QCOMPARE(int(QApplication::topLevelWidgets().size()), windowsBefore);
 }
 
 int main(int argc, char **argv)

@@ -3,6 +3,7 @@
 #include "base/errors.h"
 #include "player/enginefiles.h"
 #include "player/engineprocesses.h"
+#include "player/ruffleengine.h"
 #include "player/schemerequest.h"
 #include "player/tfrmvideo.h"
 #include "player/tshockwaveflash.h"
@@ -88,6 +89,8 @@ private:
 void tst_VideoPlayer::initTestCase()
 {
     QVERIFY(m_folder.isValid());
+    // The suite checks the player around Ruffle: our own engine would take these video movies.
+    player::setEngineFactory([](QWidget *parent) { return std::make_unique<player::RuffleEngine>(parent); });
     m_movie = makeMovie(m_folder.path(), QStringLiteral("Lección de prueba.swf"), QSize(768, 576), 3);
     if (m_movie.isEmpty())
         QSKIP("ffmpeg is not installed or cannot write SWF movies");

@@ -248,7 +248,8 @@ private slots:
         picture.placeObject(fixtures::place(1, 1));
         picture.showFrame();
         swftest::SwfWriter sound = fixtures::newMovie();
-        sound.tag(swf::TagCode::SoundStreamHead, QByteArray("\x0a\x0a\xbe\x05", 4));
+        // Speex, which only Ruffle plays.
+        sound.tag(swf::TagCode::SoundStreamHead, QByteArray("\x0a\xb6\xbe\x05", 4));
         sound.showFrame();
         for (const auto &[name, movie] : {std::pair{"Demo inventario.swf", &picture}, {"Calendarios.swf", &sound}}) {
             QFile file(QDir(dir.path()).filePath(QString::fromUtf8(name)));

@@ -44,10 +44,11 @@ QByteArray movingSquare()
     return movie.movie();
 }
 
+// Speex stream sound, which only Ruffle plays.
 QByteArray withSound()
 {
     swftest::SwfWriter movie = newMovie();
-    movie.tag(swf::TagCode::SoundStreamHead2, QByteArray(4, '\0')).showFrame();
+    movie.tag(swf::TagCode::SoundStreamHead2, QByteArray("\x02\xb2\x40\x01", 4)).showFrame();
     return movie.movie();
 }
 
@@ -103,7 +104,7 @@ void tst_SwfFrames::exitCodes_data()
     QTest::newRow("missing movie") << QStringList{"{dir}/none.swf", out, "1"} << 2 << "none.swf";
     QTest::newRow("output folder is a file") << QStringList{square, "{dir}/not-a-folder", "1"} << 2 << "not-a-folder";
     QTest::newRow("native refuses sound")
-        << QStringList{"--engine", "native", "{dir}/sound.swf", out, "1"} << 1 << "SoundStreamHead2";
+        << QStringList{"--engine", "native", "{dir}/sound.swf", out, "1"} << 1 << "sound format 11";
     QTest::newRow("ruffle") << QStringList{"--engine", "ruffle", square, out, "1"} << 0 << "";
     QTest::newRow("auto picks ruffle for sound") << QStringList{"{dir}/sound.swf", out, "1"} << 0 << "";
     QTest::newRow("ruffle refuses what is no movie")

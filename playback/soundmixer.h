@@ -1,0 +1,73 @@
+#pragma once
+
+#include "playback/mediadata.h"
+#include "playback/timelinerunner.h"
+#include "swf/sound.h"
+
+#include <QtGlobal>
+
+#include <map>
+#include <memory>
+#include <vector>
+
+namespace media {
+class AudioDecoder;
+}
+
+namespace playback {
+
+class Movie;
+
+// Mixes the stream sound of every timeline and the event sounds started into one output:
+// interleaved signed 16-bit stereo at 44100 Hz, exactly positionAtFrame(N) frames of it after N movie
+// frames. A stream's blocks follow each other without gaps while its timeline plays on; a block after
+// a jump, a stop or a frame without one starts where its frame's share of output starts.
+class SoundMixer final
+{
+public:
+    static constexpr int outputRate = 44100;
+
+    explicit SoundMixer(const Movie &movie);
+    ~SoundMixer();
+    Q_DISABLE_COPY_MOVE(SoundMixer)
+
+    // Output frames from the start to the end of movie frame `frames` (1 is the first frame shown).
+    qint64 positionAtFrame(qint64 frames) const;
+    // Output frames mixed so far: positionAtFrame(frames played).
+    qint64 position() const { return positionAtFrame(m_frames); }
+
+    // Off: frames are counted, nothing is decoded or mixed. Off at first.
+    void setEnabled(bool enabled);
+    bool isEnabled() const { return m_enabled; }
+
+    // Plays one movie frame: starts what its sound frames carry, then mixes the frame's share.
+    void playFrame(const std::vector<SoundFrame> &frames);
+    // Counts one movie frame without sound, as a seek passes the frames far before its target.
+    void skipFrame();
+    // Forgets every sound, as before a seek, and goes on from the end of movie frame `frames`.
+    void restart(qint64 frames);
+    // Mixed output not yet taken, from output frame `position` on: earlier output is dropped.
+    void dropOutputBefore(qint64 position);
+    std::vector<qint16> takeOutput();
+    qint64 pendingFrames() const { return qint64(m_output.size() / 2); }
+
+private:
+    struct StreamVoice;
+    struct EventVoice;
+
+    void streamBlock(const SoundFrame &frame, qint64 at);
+    void startSound(const SoundStart &start, qint64 at);
+    std::shared_ptr<const std::vector<qint16>> decodedSound(quint16 id);
+    void mix(qint64 from, qint64 to);
+
+    const Movie &m_movie;
+    double m_frameRate = 12;
+    qint64 m_frames = 0;
+    bool m_enabled = false;
+    std::map<const void *, std::unique_ptr<StreamVoice>> m_streams;
+    std::vector<EventVoice> m_events;
+    std::map<quint16, std::shared_ptr<const std::vector<qint16>>> m_decodedSounds;
+    std::vector<qint16> m_output; // from output frame position() - pendingFrames() on
+};
+
+} // namespace playback

@@ -1,0 +1,98 @@
+#include "player/soundoutput.h"
+
+#include <QAudioDevice>
+#include <QAudioFormat>
+#include <QAudioSink>
+#include <QMediaDevices>
+
+#include <algorithm>
+
+namespace player {
+
+namespace {
+
+constexpr int bytesPerFrame = 4;
+// The server's buffer: small, so that what is heard is never far behind what the picture shows.
+constexpr int bufferMilliseconds = 60;
+// Sound waiting for room beyond this is dropped, oldest first: a server that plays slower than the
+// movie's clock must not make the sound lag ever further behind.
+constexpr qsizetype mostQueuedBytes = qsizetype(SoundOutput::rate) * bytesPerFrame * 300 / 1000;
+
+} // namespace
+
+SoundOutput::SoundOutput(QObject *parent) : QObject(parent)
+{
+    const QAudioDevice device = QMediaDevices::defaultAudioOutput();
+    if (device.isNull())
+        return;
+    QAudioFormat format;
+    format.setSampleRate(rate);
+    format.setChannelCount(2);
+    format.setSampleFormat(QAudioFormat::Int16);
+    if (!device.isFormatSupported(format))
+        return;
+    m_sink = std::make_unique<QAudioSink>(device, format);
+    m_sink->setBufferSize(rate * bufferMilliseconds / 1000 * bytesPerFrame);
+    m_io = m_sink->start();
+    if (!m_io || m_sink->error() != QAudio::NoError) {
+        m_io = nullptr;
+        m_sink.reset();
+        return;
+    }
+}
+
+SoundOutput::~SoundOutput()
+{
+    if (m_sink) {
+        m_sink->reset();
+        m_sink->stop();
+    }
+}
+
+void SoundOutput::write(const std::vector<qint16> &samples)
+{
+    if (!isOpen() || samples.empty())
+        return;
+    m_queue.append(reinterpret_cast<const char *>(samples.data()), qsizetype(samples.size() * sizeof(qint16)));
+    m_written += qint64(samples.size() / 2);
+    pump();
+    if (m_queue.size() > mostQueuedBytes)
+        m_queue.remove(0, (m_queue.size() - mostQueuedBytes) / bytesPerFrame * bytesPerFrame);
+}
+
+void SoundOutput::pump()
+{
+    if (!isOpen() || m_queue.isEmpty() || m_sink->state() == QAudio::SuspendedState)
+        return;
+    const qsizetype room = std::min<qsizetype>(m_sink->bytesFree() / bytesPerFrame * bytesPerFrame, m_queue.size());
+    if (room <= 0)
+        return;
+    const qint64 taken = m_io->write(m_queue.constData(), room);
+    if (taken > 0)
+        m_queue.remove(0, qsizetype(taken));
+}
+
+qint64 SoundOutput::playedFrames() const
+{
+    if (!isOpen())
+        return 0;
+    // Qt's PulseAudio sink counts the time the server has played, its own latency included.
+    m_lastPlayed = std::max(m_lastPlayed, m_sink->processedUSecs() * rate / 1000000);
+    return m_lastPlayed;
+}
+
+void SoundOutput::pause()
+{
+    if (isOpen())
+        m_sink->suspend();
+}
+
+void SoundOutput::resume()
+{
+    if (isOpen()) {
+        m_sink->resume();
+        pump();
+    }
+}
+
+} // namespace player

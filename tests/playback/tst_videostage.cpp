@@ -1,0 +1,214 @@
+#include "tests/playback/moviefixtures.h"
+#include "tests/support/ffmpegfixture.h"
+#include "tests/support/swftags.h"
+
+#include "playback/movie.h"
+#include "playback/player.h"
+
+#include <QtTest>
+
+#include <memory>
+
+using namespace fixtures;
+
+// Video on the stage against FFmpeg's own decode of the same stream, on movies made by ffmpeg.
+namespace {
+
+constexpr QSize videoSize{64, 48};
+constexpr int videoFrames = 20;
+const QStringList testPattern = {"-f", "lavfi", "-i", "testsrc=s=64x48:r=15:d=2"};
+
+// The largest difference of one colour channel, and how many pixels differ by more than `tolerance`.
+struct Difference
+{
+    int largest = 0;
+    int outliers = 0;
+};
+
+Difference compare(const QImage &a, const QImage &b, int tolerance)
+{
+    Difference result;
+    const QImage x = a.convertToFormat(QImage::Format_RGB32);
+    const QImage y = b.convertToFormat(QImage::Format_RGB32);
+    for (int row = 0; row < x.height(); ++row) {
+        for (int column = 0; column < x.width(); ++column) {
+            const QRgb p = x.pixel(column, row);
+            const QRgb q = y.pixel(column, row);
+            const int d =
+                std::max({std::abs(qRed(p) - qRed(q)), std::abs(qGreen(p) - qGreen(q)), std::abs(qBlue(p) - qBlue(q))});
+            result.largest = std::max(result.largest, d);
+            result.outliers += d > tolerance ? 1 : 0;
+        }
+    }
+    return result;
+}
+
+// A 64 × 48 stage with the stream placed 1:1, its frame chosen by each frame's ratio, from the
+// video packets of an FLV file (each after its one-byte FLV header).
+QByteArray movieOfPackets(const QList<testsupport::FlvPacket> &packets, int codecId, bool smoothing = false)
+{
+    swftest::SwfWriter movie(10, swf::Rect{0, videoSize.width() * 20, 0, videoSize.height() * 20}, 15 * 256);
+    swftest::ByteWriter define;
+    define.u16(1).u16(quint16(packets.size())).u16(quint16(videoSize.width())).u16(quint16(videoSize.height()));
+    define.u8(smoothing ? 1 : 0).u8(quint8(codecId));
+    movie.tag(swf::TagCode::DefineVideoStream, define.data());
+    for (int frame = 0; frame < packets.size(); ++frame) {
+        swftest::ByteWriter body;
+        body.u16(1).u16(quint16(frame)).bytes(packets[frame].data.mid(1));
+        movie.tag(swf::TagCode::VideoFrame, body.data(), true);
+        swf::PlaceObject place;
+        place.version = 2;
+        place.depth = 1;
+        place.move = frame > 0;
+        if (frame == 0)
+            place.characterId = 1;
+        place.ratio = quint16(frame);
+        movie.placeObject(place);
+        movie.showFrame();
+    }
+    return movie.movie();
+}
+
+QList<testsupport::FlvPacket> videoPackets(const QByteArray &flv)
+{
+    QList<testsupport::FlvPacket> packets = testsupport::readFlvPackets(flv);
+    packets.removeIf([](const testsupport::FlvPacket &packet) { return packet.kind != testsupport::FlvPacket::Video; });
+    return packets;
+}
+
+std::shared_ptr<const playback::Movie> loaded(const QByteArray &bytes)
+{
+    playback::LoadResult result = playback::Movie::load(bytes);
+    if (!result.movie)
+        qWarning("%s", qPrintable(result.error));
+    return result.movie;
+}
+
+} // namespace
+
+class tst_VideoStage final : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void framesMatchFfmpeg_data();
+    void framesMatchFfmpeg();
+    void seekingShowsTheFrameOfPlaying();
+    void damagedFrameKeepsTheLastPicture();
+
+private:
+    QByteArray movieFor(const QString &codec);
+    QImage ffmpegFrame(const QString &file, int frame);
+
+    testsupport::FfmpegFixture m_ffmpeg;
+};
+
+void tst_VideoStage::initTestCase()
+{
+    if (!m_ffmpeg.available())
+        QSKIP("ffmpeg is not installed");
+}
+
+// flv through ffmpeg's SWF muxer, as the sample content is made; the screen codecs through FLV.
+QByteArray tst_VideoStage::movieFor(const QString &codec)
+{
+    if (codec == QLatin1String("flv"))
+        return m_ffmpeg.make(codec + QStringLiteral(".swf"), testPattern + QStringList{"-c:v", "flv", "-f", "swf"});
+    const QByteArray flv =
+        m_ffmpeg.make(codec + QStringLiteral(".flv"), testPattern + QStringList{"-c:v", codec, "-g", "8", "-f", "flv"});
+    return movieOfPackets(videoPackets(flv), codec == QLatin1String("flashsv") ? 3 : 6);
+}
+
+QImage tst_VideoStage::ffmpegFrame(const QString &file, int frame)
+{
+    const QString name = QStringLiteral("%1-%2.png").arg(QFileInfo(file).completeBaseName()).arg(frame);
+    m_ffmpeg.make(name, {"-i", m_ffmpeg.path(file), "-vf", QStringLiteral("select=eq(n\\,%1)").arg(frame), "-vframes",
+                         "1", "-f", "image2"});
+    return QImage(m_ffmpeg.path(name));
+}
+
+void tst_VideoStage::framesMatchFfmpeg_data()
+{
+    QTest::addColumn<QString>("codec");
+    QTest::addColumn<QString>("decodedFile");
+    QTest::addColumn<int>("tolerance"); // per colour channel
+    QTest::addColumn<int>("outliers");  // pixels beyond it
+    QTest::addColumn<QList<int>>("frames");
+    // Our YUV to RGB conversion rounds otherwise than ffmpeg's PNG writer.
+    QTest::newRow("flv") << "flv"
+                         << "flv.swf" << 6 << 0 << QList<int>{1, 2, 9, 20};
+    // Lossless: the same pixels.
+    QTest::newRow("flashsv") << "flashsv"
+                             << "flashsv.flv" << 0 << 0 << QList<int>{1, 2, 9, 20};
+    // Key frames only: ffmpeg's own command decodes the inter frames of its encoder otherwise.
+    QTest::newRow("flashsv2") << "flashsv2"
+                              << "flashsv2.flv" << 0 << 0 << QList<int>{1, 9, 17};
+}
+
+void tst_VideoStage::framesMatchFfmpeg()
+{
+    QFETCH(QString, codec);
+    QFETCH(QString, decodedFile);
+    QFETCH(int, tolerance);
+    QFETCH(int, outliers);
+    QFETCH(QList<int>, frames);
+    const auto movie = loaded(movieFor(codec));
+    QVERIFY2(movie, qPrintable(m_ffmpeg.lastError()));
+    playback::Player player(movie);
+    for (int frame = 1; frame <= videoFrames; ++frame) {
+        if (frame > 1)
+            player.advance();
+        if (!frames.contains(frame))
+            continue;
+        const QImage expected = ffmpegFrame(decodedFile, frame - 1);
+        QVERIFY2(!expected.isNull(), qPrintable(m_ffmpeg.lastError()));
+        const Difference difference = compare(picture(player, videoSize), expected, tolerance);
+        QVERIFY2(difference.outliers <= outliers, qPrintable(QStringLiteral("frame %1: %2 pixels differ, up to %3")
+                                                                 .arg(frame)
+                                                                 .arg(difference.outliers)
+                                                                 .arg(difference.largest)));
+    }
+}
+
+void tst_VideoStage::seekingShowsTheFrameOfPlaying()
+{
+    const auto movie = loaded(movieFor(QStringLiteral("flv")));
+    QVERIFY(movie);
+    playback::Player played(movie);
+    std::vector<QImage> pictures{picture(played, videoSize)};
+    for (int frame = 2; frame <= videoFrames; ++frame) {
+        played.advance();
+        pictures.push_back(picture(played, videoSize));
+    }
+    playback::Player seeking(movie);
+    for (int frame : {17, 3, 12, 13, 20, 1}) {
+        seeking.gotoFrame(frame);
+        QCOMPARE(compare(picture(seeking, videoSize), pictures[std::size_t(frame - 1)], 0).outliers, 0);
+    }
+}
+
+void tst_VideoStage::damagedFrameKeepsTheLastPicture()
+{
+    const QByteArray flv = m_ffmpeg.make(QStringLiteral("damaged.flv"),
+                                         testPattern + QStringList{"-c:v", "flv", "-g", "100", "-f", "flv"});
+    QList<testsupport::FlvPacket> packets = videoPackets(flv);
+    QVERIFY(packets.size() >= 10);
+    // Frame 6 (FrameNum 5) keeps its header byte and loses its picture to noise.
+    packets[5].data = packets[5].data.left(1) + QByteArray(packets[5].data.size(), char(0xa5));
+    const auto movie = loaded(movieOfPackets(packets, 2));
+    QVERIFY(movie);
+    playback::Player player(movie);
+    for (int frame = 2; frame <= 5; ++frame)
+        player.advance();
+    const QImage beforeDamage = picture(player, videoSize);
+    player.advance();
+    QCOMPARE(compare(picture(player, videoSize), beforeDamage, 0).outliers, 0);
+    for (int frame = 7; frame <= int(packets.size()); ++frame)
+        player.advance();
+    QVERIFY(!player.hasFailed());
+    QCOMPARE(player.framesShown(), int(packets.size()));
+}
+
+QTEST_MAIN(tst_VideoStage)
+#include "tst_videostage.moc"
