@@ -159,6 +159,8 @@ std::optional<QBrush> FillPainter::gradientBrush(const Fill &fill) const
     }
     }
     gradient.setSpread(qtSpread(fill.spread));
+    // Flash blends the colour and the alpha of translucent stops each on its own, not premultiplied.
+    gradient.setInterpolationMode(QGradient::ComponentInterpolation);
     gradient.setStops(stops);
     QBrush brush(gradient);
     brush.setTransform(fill.matrix);
@@ -217,9 +219,23 @@ bool FillPainter::drawBitmapRectangle(const Fill &fill, const QRectF &rectangle)
     if (source.left() < -slack || source.top() < -slack || source.right() > image.width() + slack ||
         source.bottom() > image.height() + slack)
         return false;
+    // Drawn without anti-aliasing, a pixel belongs to the rectangles that contain its centre, and Qt
+    // leaves a pixel whose centre lies exactly on a side out of both rectangles. The side two tiles
+    // share arrives from two placements a rounding error apart, so on a pixel centre it moves just
+    // before it, the same way for both tiles. Smoothed images are left where they are: Qt samples
+    // them differently under different clips once the rectangle moves.
+    const bool smoothed = fill.smooth && m_quality == Quality::High;
+    const auto offCentre = [smoothed](qreal v) {
+        const qreal centre = std::floor(v) + 0.5;
+        return !smoothed && std::abs(v - centre) < 1e-3 ? centre - 2e-3 : v;
+    };
+    const QRectF inDevice = m_painter.transform().mapRect(rectangle);
+    const QRectF target = m_painter.transform().inverted().mapRect(
+        QRectF(QPointF(offCentre(inDevice.left()), offCentre(inDevice.top())),
+               QPointF(offCentre(inDevice.right()), offCentre(inDevice.bottom()))));
     setSmoothing(fill.smooth);
     m_painter.setRenderHint(QPainter::Antialiasing, false);
-    m_painter.drawImage(rectangle, image, source.intersected(QRectF(image.rect())));
+    m_painter.drawImage(target, image, source.intersected(QRectF(image.rect())));
     m_painter.setRenderHint(QPainter::Antialiasing, m_quality != Quality::Low);
     return true;
 }

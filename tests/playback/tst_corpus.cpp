@@ -1,6 +1,7 @@
 #include "playback/movie.h"
 #include "playback/player.h"
 #include "playback/supporttable.h"
+#include "tests/support/pictureonly.h"
 
 #include <QDir>
 #include <QFile>
@@ -14,26 +15,6 @@ QByteArray readFile(const QString &path)
 {
     QFile file(path);
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-// The movie without its stream sound and frame scripts, as an uncompressed file: what is left of a
-// screen recording is its picture.
-QByteArray pictureOnly(const swf::Movie &movie)
-{
-    constexpr swf::TagCode left[] = {swf::TagCode::SoundStreamHead, swf::TagCode::SoundStreamHead2,
-                                     swf::TagCode::SoundStreamBlock, swf::TagCode::DoAction};
-    if (movie.tags.empty())
-        return {};
-    QByteArray file = movie.data.left(movie.tags.front().offset);
-    file[0] = 'F';
-    for (const swf::Tag &tag : movie.tags) {
-        if (std::find(std::begin(left), std::end(left), tag.code) == std::end(left))
-            file += movie.data.mid(tag.offset, tag.bodyOffset() - tag.offset + tag.body.size());
-    }
-    const quint32 length = quint32(file.size());
-    for (int i = 0; i < 4; ++i)
-        file[4 + i] = char((length >> (8 * i)) & 0xFF);
-    return file;
 }
 
 QStringList corpusMovies()
@@ -102,7 +83,7 @@ void tst_Corpus::recordingPicture_data()
         const auto parsed = swf::parseMovie(readFile(QDir(QStringLiteral(ZAFREL_CORPUS_DIR)).filePath(name)));
         if (!parsed)
             continue;
-        const QByteArray picture = pictureOnly(*parsed);
+        const QByteArray picture = swftest::pictureOnly(*parsed);
         const auto stripped = swf::parseMovie(picture);
         if (stripped && playback::classify(*stripped).playsNatively())
             QTest::newRow(qPrintable(name)) << picture;

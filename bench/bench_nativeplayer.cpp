@@ -1,0 +1,267 @@
+// Prints, for our engine and for Ruffle side by side, a silent 1024 x 736 15 fps movie of lossless tiles
+// (made here: a backdrop of 256 x 256 tiles, then two new 64 x 64 tiles a frame and a 256 x 256 one
+// every eighth frame, about 2 % of the stage a frame) played in the player window: the time from
+// Reproducir to the first painted frame, the CPU seconds per second of playback of the whole process
+// tree, and its peak PSS above that of the same process before the window exists. Each run is a
+// fresh process; the figures are the medians of the runs. Then the reader's figure: parsing the movie
+// and deciding which engine plays it.
+//
+//   bench_nativeplayer [runs]        (default 5; offscreen platform unless QT_QPA_PLATFORM is set)
+
+#include "app/program.h"
+#include "bench/processtree.h"
+#include "playback/supporttable.h"
+#include "player/enginefiles.h"
+#include "player/nativeengine.h"
+#include "player/ruffleengine.h"
+#include "player/tfrmvideo.h"
+#include "tests/player/playerharness.h"
+#include "tests/support/swfwriter.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTimer>
+
+#include <algorithm>
+#include <cstdio>
+
+namespace {
+
+constexpr QSize stage{1024, 736};
+constexpr int frameRate = 15;
+constexpr int movieFrames = 20 * frameRate;
+constexpr int playbackMs = 5000;
+constexpr int pollMs = 10;
+constexpr int memorySampleMs = 500;
+
+constexpr double goalCpu = 0.03;
+constexpr double goalFirstFrameMs = 150;
+constexpr double goalPssMiB = 60;
+constexpr double goalReaderMs = 20;
+
+// A tile of `size` pixels in colours that differ from pixel to pixel and from tile to tile.
+void defineTile(swftest::SwfWriter &movie, quint16 bitmapId, QSize size, int seed)
+{
+    swf::DefineBitsLossless bitmap;
+    bitmap.id = bitmapId;
+    bitmap.format = swf::LosslessFormat::Rgb32;
+    bitmap.width = quint16(size.width());
+    bitmap.height = quint16(size.height());
+    QByteArray pixels;
+    pixels.reserve(size.width() * size.height() * 4);
+    for (int y = 0; y < size.height(); ++y) {
+        for (int x = 0; x < size.width(); ++x) {
+            const char xrgb[] = {char(0xFF), char((x * 3 + seed * 41) & 0xFF), char((y * 2 + seed * 17) & 0xFF),
+                                 char(((x / 8 + y / 8 + seed) % 4) * 60)};
+            pixels.append(xrgb, 4);
+        }
+    }
+    movie.defineBitsLossless(bitmap, pixels);
+
+    swf::DefineShape shape;
+    shape.id = quint16(bitmapId + 1);
+    shape.version = 3;
+    shape.bounds = {0, size.width() * 20, 0, size.height() * 20};
+    shape.edgeBounds = shape.bounds;
+    swf::FillStyle fill;
+    fill.type = swf::FillType::NonSmoothedClippedBitmap;
+    fill.bitmapId = bitmapId;
+    fill.matrix.scaleX = fill.matrix.scaleY = 20;
+    shape.shape.styles.fills.push_back(fill);
+    swf::StyleChange start;
+    start.moveTo = swf::Point{0, 0};
+    start.fill1 = 1;
+    const qint32 w = size.width() * 20;
+    const qint32 h = size.height() * 20;
+    shape.shape.records = {start, swf::StraightEdge{w, 0}, swf::StraightEdge{0, h}, swf::StraightEdge{-w, 0},
+                           swf::StraightEdge{0, -h}};
+    movie.defineShape(shape);
+}
+
+QByteArray tileMovie()
+{
+    swftest::SwfWriter movie(10, swf::Rect{0, stage.width() * 20, 0, stage.height() * 20}, frameRate * 256);
+    movie.setBackgroundColor({255, 255, 255, 255});
+    quint16 id = 1;
+    quint16 depth = 1;
+    const auto place = [&](QSize size, QPoint at) {
+        defineTile(movie, id, size, id);
+        swf::PlaceObject object;
+        object.version = 2;
+        object.depth = depth++;
+        object.characterId = quint16(id + 1);
+        object.matrix = swf::Matrix{1, 0, 0, 1, at.x() * 20, at.y() * 20};
+        movie.placeObject(object);
+        id = quint16(id + 2);
+    };
+    for (int y = 0; y < stage.height(); y += 256) {
+        for (int x = 0; x < stage.width(); x += 256)
+            place({256, 256}, {x, y});
+    }
+    movie.showFrame();
+    for (int frame = 2; frame <= movieFrames; ++frame) {
+        for (int i = 0; i < 2; ++i)
+            place({64, 64}, {((frame * 7 + i * 5) % 16) * 64, ((frame * 3 + i * 7) % 11) * 64});
+        if (frame % 8 == 0)
+            place({256, 256}, {((frame / 8) % 4) * 256, ((frame / 8) % 3) * 240});
+        // Recorders remove what later tiles cover: the display list stays the size of the stage.
+        if (depth > 300)
+            movie.removeObject2(quint16(depth - 300));
+        movie.showFrame();
+    }
+    return movie.movie(swf::Compression::Zlib);
+}
+
+struct Figures
+{
+    QString engine;
+    double firstFrameMs = 0;
+    double cpuPerSecond = 0;
+    double pssAboveIdleMiB = 0;
+};
+
+Figures measureOnce(const QString &movie)
+{
+    Figures figures;
+    const double idlePss = bench::treePssMiB();
+    double peakPss = idlePss;
+    TfrmVideo window(nullptr);
+    QWidget *control = window.findChild<QWidget *>(QStringLiteral("ShockwaveFlash1"));
+
+    QElapsedTimer clock;
+    QElapsedTimer playback;
+    double cpuAtFirstFrame = 0;
+    // Polled often until the first frame shows, then seldom: the measuring must not be the load.
+    QTimer poll;
+    QTimer memory;
+    QObject::connect(&poll, &QTimer::timeout, &window, [&] {
+        if (!window.isVisible() || !harness::showsPattern(control->grab().toImage()))
+            return;
+        figures.firstFrameMs = double(clock.nsecsElapsed()) / 1e6;
+        poll.stop();
+        figures.engine = window.findChild<player::NativeView *>() ? QStringLiteral("native") : QStringLiteral("ruffle");
+        cpuAtFirstFrame = bench::treeCpuSeconds();
+        playback.start();
+        memory.start(memorySampleMs);
+        QTimer::singleShot(playbackMs, &window, [&] {
+            figures.cpuPerSecond =
+                (bench::treeCpuSeconds() - cpuAtFirstFrame) / (double(playback.nsecsElapsed()) / 1e9);
+            peakPss = std::max(peakPss, bench::treePssMiB());
+            window.close();
+        });
+    });
+    QObject::connect(&memory, &QTimer::timeout, &window, [&] { peakPss = std::max(peakPss, bench::treePssMiB()); });
+    poll.start(pollMs);
+    clock.start();
+    window.Reproducir(QStringLiteral("Prueba de rendimiento"), movie, stage.width(), stage.height());
+    figures.pssAboveIdleMiB = peakPss - idlePss;
+    return figures;
+}
+
+int runOnce(int argc, char **argv, const QString &engine, const QString &movie)
+{
+    const auto application = prepareApplication(argc, argv);
+    player::setEngineFolder(QStringLiteral(ZAFREL_COURSE_DIR "/ruffle"));
+    if (engine == u"ruffle")
+        player::setEngineFactory([](QWidget *parent) { return std::make_unique<player::RuffleEngine>(parent); });
+    const Figures f = measureOnce(movie);
+    std::printf("%s %.1f %.4f %.1f\n", qPrintable(f.engine), f.firstFrameMs, f.cpuPerSecond, f.pssAboveIdleMiB);
+    return 0;
+}
+
+struct Columns
+{
+    QString engine;
+    QList<double> values[3];
+};
+
+bool measure(const QString &engine, const QString &movie, int runs, Columns &columns)
+{
+    for (int run = 0; run < runs; ++run) {
+        QProcess child;
+        child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--run"), engine, movie});
+        if (!child.waitForFinished(120000) || child.exitCode() != 0) {
+            std::fprintf(stderr, "%s run %d failed\n", qPrintable(engine), run + 1);
+            return false;
+        }
+        const QList<QByteArray> values = child.readAllStandardOutput().trimmed().split('\n').last().split(' ');
+        std::printf("%s run %d: %s\n", qPrintable(engine), run + 1, values.join(' ').constData());
+        if (values.size() < 4)
+            return false;
+        columns.engine = QString::fromLatin1(values.at(0));
+        for (int i = 0; i < 3; ++i)
+            columns.values[i].append(values.at(i + 1).toDouble());
+    }
+    return true;
+}
+
+const char *verdict(double value, double goal) { return value <= goal ? "met" : "MISSED"; }
+
+// Parsing the file and deciding which engine plays it, as opening a movie does.
+double readerMs(const QByteArray &file)
+{
+    QList<double> times;
+    for (int run = 0; run < 15; ++run) {
+        QElapsedTimer clock;
+        clock.start();
+        const auto parsed = swf::parseMovie(file);
+        if (!parsed || !playback::classify(*parsed).playsNatively())
+            return -1;
+        times.append(double(clock.nsecsElapsed()) / 1e6);
+    }
+    return bench::median(times);
+}
+
+int runAll(int runs)
+{
+    QTemporaryDir folder;
+    const QByteArray bytes = tileMovie();
+    const QString movie = folder.filePath(QStringLiteral("tiles.swf"));
+    QFile file(movie);
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size()) {
+        std::fprintf(stderr, "cannot write %s\n", qPrintable(movie));
+        return 1;
+    }
+    file.close();
+
+    Columns native;
+    Columns ruffle;
+    if (!measure(QStringLiteral("native"), movie, runs, native) ||
+        !measure(QStringLiteral("ruffle"), movie, runs, ruffle))
+        return 1;
+
+    std::printf("\nmovie %dx%d, %d fps, %d frames of lossless tiles, silent, %.2f MB; window %dx%d; %d runs each; "
+                "platform %s\n",
+                stage.width(), stage.height(), frameRate, movieFrames, double(bytes.size()) / 1e6, stage.width(),
+                stage.height(), runs, qgetenv("QT_QPA_PLATFORM").constData());
+    std::printf("%-48s %12s %12s %10s\n", "median", qPrintable(native.engine), qPrintable(ruffle.engine), "goal");
+    const double cpu[] = {bench::median(native.values[1]), bench::median(ruffle.values[1])};
+    const double first[] = {bench::median(native.values[0]), bench::median(ruffle.values[0])};
+    const double pss[] = {bench::median(native.values[2]), bench::median(ruffle.values[2])};
+    std::printf("%-48s %12.4f %12.4f %10.2f  %s\n", "CPU cores while playing (process tree, 5 s)", cpu[0], cpu[1],
+                goalCpu, verdict(cpu[0], goalCpu));
+    std::printf("%-48s %12.1f %12.1f %10.0f  %s\n", "Reproducir to first painted frame (ms)", first[0], first[1],
+                goalFirstFrameMs, verdict(first[0], goalFirstFrameMs));
+    std::printf("%-48s %12.1f %12.1f %10.0f  %s\n", "peak PSS above the idle process (MiB)", pss[0], pss[1], goalPssMiB,
+                verdict(pss[0], goalPssMiB));
+    const double reader = readerMs(bytes);
+    std::printf("%-48s %12.2f %12s %10.0f  %s\n", "parse + classify the movie (ms)", reader, "", goalReaderMs,
+                reader >= 0 ? verdict(reader, goalReaderMs) : "not native");
+    return 0;
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    if (argc == 4 && QByteArrayView(argv[1]) == "--run")
+        return runOnce(1, argv, QString::fromLocal8Bit(argv[2]), QString::fromLocal8Bit(argv[3]));
+    QCoreApplication application(argc, argv);
+    return runAll(argc > 1 ? std::max(1, atoi(argv[1])) : 5);
+}

@@ -1,0 +1,13 @@
+#pragma once
+
+#include <QList>
+
+// Figures of this process and all its descendants (a player window's web engine runs in children),
+// read from /proc.
+namespace bench {
+
+double treeCpuSeconds(); // user and system time
+double treePssMiB();
+double median(QList<double> values);
+
+} // namespace bench
