@@ -329,11 +329,11 @@ bool Interpreter::step(const Action &action, qsizetype &next, Outcome &outcome, 
         break;
     }
     case ActionCode::StringLength:
-    case ActionCode::MBStringLength:
+    case ActionCode::MbStringLength:
         pushValue(double(m.toString(pop()).size()));
         break;
     case ActionCode::StringExtract:
-    case ActionCode::MBStringExtract: {
+    case ActionCode::MbStringExtract: {
         const double count = m.toNumber(pop());
         const double index = m.toNumber(pop());
         const QString text = m.toString(pop());
@@ -452,20 +452,20 @@ bool Interpreter::step(const Action &action, qsizetype &next, Outcome &outcome, 
         break;
     }
     case ActionCode::CharToAscii:
-    case ActionCode::MBCharToAscii: {
+    case ActionCode::MbCharToAscii: {
         const QString text = m.toString(pop());
         if (text.isEmpty())
             pushValue(0);
-        else if (action.code == quint8(ActionCode::MBCharToAscii) && text.size() > 1 && text[0].isHighSurrogate())
+        else if (action.code == quint8(ActionCode::MbCharToAscii) && text.size() > 1 && text[0].isHighSurrogate())
             pushValue(double(QChar::surrogateToUcs4(text[0], text[1])));
         else
             pushValue(double(text[0].unicode()));
         break;
     }
     case ActionCode::AsciiToChar:
-    case ActionCode::MBAsciiToChar: {
+    case ActionCode::MbAsciiToChar: {
         const quint32 code = toUint32(m.toNumber(pop()));
-        if (action.code == quint8(ActionCode::MBAsciiToChar) && code > 0xffff && code <= 0x10ffff) {
+        if (action.code == quint8(ActionCode::MbAsciiToChar) && code > 0xffff && code <= 0x10ffff) {
             const char32_t character = code;
             pushValue(QString::fromUcs4(&character, 1));
         } else

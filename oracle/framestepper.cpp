@@ -1,9 +1,8 @@
 #include "oracle/framestepper.h"
 
-#include "player/enginefiles.h"
+#include "player/rufflehost.h"
 #include "player/rufflepage.h"
 #include "player/schemehandler.h"
-#include "player/schemerequest.h"
 
 #include <QElapsedTimer>
 #include <QEventLoop>
@@ -12,14 +11,12 @@
 #include <QWebEngineProfile>
 #include <QWebEngineScript>
 #include <QWebEngineScriptCollection>
-#include <QWebEngineSettings>
 #include <QWebEngineView>
 
 namespace oracle {
 
 namespace {
 
-constexpr int pageStartTimeoutMs = 30000;
 constexpr int answerTimeoutMs = 30000;
 // Between two looks at the page: short, since a look is cheap next to a step.
 constexpr int followIntervalMs = 2;
@@ -34,10 +31,10 @@ QString stepperScript()
 
 FrameStepper::FrameStepper()
 {
-    m_profile = std::make_unique<QWebEngineProfile>();
-    m_profile->setHttpAcceptLanguage(QStringLiteral("es-ES,es"));
-    m_schemeHandler = new player::SchemeHandler(player::engineFolder(), m_profile.get());
-    m_profile->installUrlSchemeHandler(player::schemeName, m_schemeHandler);
+    player::RuffleHost host = player::newRuffleHost();
+    m_profile = std::move(host.profile);
+    m_schemeHandler = host.schemeHandler;
+    m_page = std::move(host.page);
 
     QWebEngineScript stepper;
     stepper.setName(QStringLiteral("zafrel-frame-stepper"));
@@ -46,12 +43,6 @@ FrameStepper::FrameStepper()
     stepper.setWorldId(QWebEngineScript::MainWorld);
     stepper.setRunsOnSubFrames(false);
     m_profile->scripts()->insert(stepper);
-
-    m_page = std::make_unique<player::RufflePage>(m_profile.get(), nullptr);
-    QWebEngineSettings *settings = m_page->settings();
-    settings->setAttribute(QWebEngineSettings::FullScreenSupportEnabled, false);
-    settings->setAttribute(QWebEngineSettings::PlaybackRequiresUserGesture, false);
-    settings->setAttribute(QWebEngineSettings::ShowScrollBars, false);
 
     m_view = std::make_unique<QWebEngineView>();
     m_view->setPage(m_page.get());
@@ -65,26 +56,7 @@ bool FrameStepper::open()
     // The engine pauses a movie whose page is hidden, so the view is shown (on the offscreen
     // platform nothing appears).
     m_view->show();
-    QEventLoop loop;
-    bool ready = false;
-    QObject::connect(m_page.get(), &QWebEnginePage::loadFinished, &loop, [&](bool ok) {
-        if (!ok) {
-            loop.quit();
-            return;
-        }
-        m_page->runJavaScript(QStringLiteral("typeof window.zafrelFrames === 'object' && "
-                                             "typeof window.RufflePlayer.newest === 'function' && "
-                                             "window.RufflePlayer.newest() !== null"),
-                              [&](const QVariant &result) {
-                                  ready = result.toBool();
-                                  loop.quit();
-                              });
-    });
-    QObject::connect(m_page.get(), &QWebEnginePage::renderProcessTerminated, &loop, &QEventLoop::quit);
-    QTimer::singleShot(pageStartTimeoutMs, &loop, &QEventLoop::quit);
-    m_page->load(player::pageUrl());
-    loop.exec(QEventLoop::ExcludeUserInputEvents);
-    return ready;
+    return player::loadRuffleHostPage(*m_page, QLatin1StringView("zafrelFrames"));
 }
 
 void FrameStepper::serveMovieFolder(const QString &folder) { m_schemeHandler->setMovieFolder(folder); }

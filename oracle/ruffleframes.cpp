@@ -82,7 +82,7 @@ QJsonObject engineOptions(RuffleFrames::Quality quality)
 QString engineSaid(const QVariantMap &report)
 {
     const QString error = report.value(QStringLiteral("error")).toString().simplified();
-    return error.isEmpty() ? QStringLiteral("no responde") : error;
+    return error.isEmpty() ? QStringLiteral("no answer") : error;
 }
 
 std::optional<StageInfo> stageOf(const QVariantMap &metadata)
@@ -148,7 +148,7 @@ public:
     Result go()
     {
         if (!m_stepper.open())
-            return refused(QStringLiteral("el motor web no arranca"));
+            return refused(QStringLiteral("the web engine does not start"));
         m_stepper.serveMovieFolder(QFileInfo(m_moviePath).absolutePath());
         const std::optional<StageInfo> stage = probe();
         if (!stage)
@@ -156,7 +156,7 @@ public:
         const QSize viewSize = m_outputSize.isEmpty() ? stage->size.toSize() : m_outputSize;
         if (viewSize.isEmpty() || !m_stepper.resize(viewSize))
             return refused(
-                QStringLiteral("la vista no toma el tamaño %1×%2").arg(viewSize.width()).arg(viewSize.height()));
+                QStringLiteral("the view does not take the size %1×%2").arg(viewSize.width()).arg(viewSize.height()));
         m_viewSize = viewSize;
         return play(*stage);
     }
@@ -172,7 +172,7 @@ private:
             [&](const QVariantMap &report) {
                 const QString phase = report.value(QStringLiteral("phase")).toString();
                 if (phase == QLatin1String("failed")) {
-                    m_failure = refused(QStringLiteral("el motor rechaza la película: %1").arg(engineSaid(report)));
+                    m_failure = refused(QStringLiteral("the engine refuses the movie: %1").arg(engineSaid(report)));
                     return true;
                 }
                 metadata = report.value(QStringLiteral("metadata")).toMap();
@@ -180,7 +180,7 @@ private:
             },
             stallTimeoutMs);
         if (!answered) {
-            m_failure = refused(QStringLiteral("el motor no termina de cargar la película"));
+            m_failure = refused(QStringLiteral("the engine does not finish loading the movie"));
             return std::nullopt;
         }
         if (metadata.isEmpty())
@@ -188,7 +188,7 @@ private:
         m_actionScript3 = metadata.value(QStringLiteral("isActionScript3")).toBool();
         const std::optional<StageInfo> stage = stageOf(metadata);
         if (!stage)
-            m_failure = refused(QStringLiteral("la película no tiene escenario ni velocidad válidos"));
+            m_failure = refused(QStringLiteral("the movie has no valid stage or frame rate"));
         return stage;
     }
 
@@ -202,7 +202,7 @@ private:
             if (counted)
                 return *counted;
         }
-        return playOnce(stage, Counting::Steps).value_or(refused(QStringLiteral("el motor pierde la película")));
+        return playOnce(stage, Counting::Steps).value_or(refused(QStringLiteral("the engine loses the movie")));
     }
 
     enum class Counting { Markers, Steps };
@@ -244,7 +244,7 @@ private:
                     return true;
                 }
                 if (phase == QLatin1String("failed")) {
-                    result = refused(QStringLiteral("el motor se detuvo en el fotograma %1: %2")
+                    result = refused(QStringLiteral("the engine stopped at frame %1: %2")
                                          .arg(report.value(QStringLiteral("shown")).toInt() + 1)
                                          .arg(engineSaid(report)));
                     return true;
@@ -254,7 +254,7 @@ private:
             },
             stallTimeoutMs);
         if (!answered)
-            return refused(QStringLiteral("el motor no avanza la película"));
+            return refused(QStringLiteral("the engine does not advance the movie"));
         if (result && m_trace) {
             for (const QString &line : traces)
                 *m_trace << oneLine(line) << '\n';
@@ -263,7 +263,7 @@ private:
         return result;
     }
 
-    // The problem in Spanish, or empty when every picture was written.
+    // The problem, or empty when every picture was written.
     QString writeCaptures(const QVariantMap &report)
     {
         for (const QVariant &entry : report.value(QStringLiteral("captures")).toList()) {
@@ -271,9 +271,9 @@ private:
             const QByteArray png = pngOf(capture);
             const QSize size = pngSize(png);
             if (!size.isValid())
-                return QStringLiteral("el motor no entrega la imagen");
+                return QStringLiteral("the engine gives no picture");
             if (size != m_viewSize)
-                return QStringLiteral("el motor entrega %1×%2 en lugar de %3×%4")
+                return QStringLiteral("the engine gives %1×%2 instead of %3×%4")
                     .arg(size.width())
                     .arg(size.height())
                     .arg(m_viewSize.width())
@@ -282,7 +282,7 @@ private:
                 QDir(m_outDir).filePath(QStringLiteral("%1.png").arg(capture.value(QStringLiteral("frame")).toInt()));
             QSaveFile file(path);
             if (!file.open(QIODevice::WriteOnly) || file.write(png) != png.size() || !file.commit())
-                return QStringLiteral("no se puede escribir %1").arg(oneLine(QDir::toNativeSeparators(path)));
+                return QStringLiteral("cannot write %1").arg(oneLine(QDir::toNativeSeparators(path)));
         }
         return {};
     }
@@ -296,7 +296,7 @@ private:
     QSize m_viewSize;
     bool m_actionScript3 = false;
     FrameStepper m_stepper;
-    Result m_failure = refused(QStringLiteral("el motor no da el escenario de la película"));
+    Result m_failure = refused(QStringLiteral("the engine gives no stage for the movie"));
 };
 
 } // namespace
@@ -314,14 +314,14 @@ RuffleFrames::Result RuffleFrames::render(const QString &moviePath, QSize output
 {
     const QString shownPath = oneLine(QDir::toNativeSeparators(moviePath));
     if (!QFileInfo(moviePath).isFile())
-        return {Status::Unreadable, QStringLiteral("no existe el archivo %1").arg(shownPath)};
+        return {Status::Unreadable, QStringLiteral("no file %1").arg(shownPath)};
     if (QFile file(moviePath); !file.open(QIODevice::ReadOnly))
-        return {Status::Unreadable, QStringLiteral("no se puede leer %1").arg(shownPath)};
+        return {Status::Unreadable, QStringLiteral("cannot read %1").arg(shownPath)};
     if (frames.isEmpty() || std::any_of(frames.cbegin(), frames.cend(), [](int frame) { return frame < 1; }))
-        return refused(QStringLiteral("los fotogramas se cuentan desde 1"));
+        return refused(QStringLiteral("frames are counted from 1"));
     if (!QDir().mkpath(outDir))
         return {Status::Unreadable,
-                QStringLiteral("no se puede crear la carpeta %1").arg(oneLine(QDir::toNativeSeparators(outDir)))};
+                QStringLiteral("cannot create the folder %1").arg(oneLine(QDir::toNativeSeparators(outDir)))};
     return Run(QFileInfo(moviePath).absoluteFilePath(), outputSize, quality, frames, outDir, trace).go();
 }
 

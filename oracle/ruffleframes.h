@@ -25,7 +25,7 @@ public:
             Unreadable, // no file there, it cannot be read, or a picture cannot be written
         };
         Status status = Status::Ok;
-        QString message; // one line in Spanish, empty when Ok
+        QString message; // one line, empty when Ok
     };
 
     // Writes outDir/N.png for each N of frames (1 is the first frame shown; any order, repeats

@@ -1,11 +1,9 @@
 #include "player/movieheader.h"
 
-#include <lzma.h>
-#include <zlib.h>
+#include "swf/streaminflate.h"
 
 #include <algorithm>
 #include <array>
-#include <cstring>
 #include <memory>
 
 namespace player {
@@ -43,118 +41,6 @@ std::size_t readFully(const ReadBytes &read, std::uint8_t *buffer, std::size_t s
     }
     return done;
 }
-
-// A compressed body after the header bytes, uncompressed as it is read; read() returns 0 at its
-// end or at the first damaged byte.
-class Body
-{
-public:
-    virtual ~Body() = default;
-    virtual std::size_t read(std::uint8_t *buffer, std::size_t size) = 0;
-};
-
-// Input for a decompressor, refilled from the file a chunk at a time.
-class InputChunks
-{
-public:
-    explicit InputChunks(const ReadBytes &source) : m_source(source) {}
-    // Refills when empty; false once the file has no more bytes.
-    bool refill(const std::uint8_t *&next, std::size_t &available)
-    {
-        if (available > 0)
-            return true;
-        if (m_ended)
-            return false;
-        available = m_source(m_chunk.data(), m_chunk.size());
-        next = m_chunk.data();
-        m_ended = available == 0;
-        return !m_ended;
-    }
-
-private:
-    const ReadBytes &m_source;
-    std::array<std::uint8_t, chunkSize> m_chunk{};
-    bool m_ended = false;
-};
-
-class ZlibBody final : public Body
-{
-public:
-    explicit ZlibBody(const ReadBytes &source) : m_input(source)
-    {
-        m_initialised = inflateInit(&m_stream) == Z_OK;
-        m_ready = m_initialised;
-    }
-    ~ZlibBody() override
-    {
-        if (m_initialised)
-            inflateEnd(&m_stream);
-    }
-    ZlibBody(const ZlibBody &) = delete;
-    ZlibBody &operator=(const ZlibBody &) = delete;
-
-    std::size_t read(std::uint8_t *buffer, std::size_t size) override
-    {
-        m_stream.next_out = buffer;
-        m_stream.avail_out = unsigned(size);
-        while (m_ready && m_stream.avail_out == size) {
-            const std::uint8_t *next = m_stream.next_in;
-            std::size_t available = m_stream.avail_in;
-            if (!m_input.refill(next, available))
-                break;
-            m_stream.next_in = const_cast<std::uint8_t *>(next);
-            m_stream.avail_in = unsigned(available);
-            if (inflate(&m_stream, Z_NO_FLUSH) != Z_OK)
-                m_ready = false;
-        }
-        return size - m_stream.avail_out;
-    }
-
-private:
-    InputChunks m_input;
-    z_stream m_stream{};
-    bool m_initialised = false;
-    bool m_ready = false; // until the stream ends or fails
-};
-
-class LzmaBody final : public Body
-{
-public:
-    LzmaBody(const ReadBytes &source, const std::uint8_t *properties, std::uint32_t claimedLength) : m_input(source)
-    {
-        lzma_filter filters[] = {{LZMA_FILTER_LZMA1, nullptr}, {LZMA_VLI_UNKNOWN, nullptr}};
-        if (lzma_properties_decode(&filters[0], nullptr, properties, 5) != LZMA_OK)
-            return;
-        // The dictionary never needs to be larger than the movie: a claimed size of gigabytes
-        // must not make this allocate them.
-        auto *options = static_cast<lzma_options_lzma *>(filters[0].options);
-        options->dict_size = std::clamp(options->dict_size, std::uint32_t(LZMA_DICT_SIZE_MIN),
-                                        std::max(claimedLength, std::uint32_t(LZMA_DICT_SIZE_MIN)));
-        m_ready = lzma_raw_decoder(&m_stream, filters) == LZMA_OK;
-        free(options);
-    }
-    ~LzmaBody() override { lzma_end(&m_stream); }
-    LzmaBody(const LzmaBody &) = delete;
-    LzmaBody &operator=(const LzmaBody &) = delete;
-
-    std::size_t read(std::uint8_t *buffer, std::size_t size) override
-    {
-        m_stream.next_out = buffer;
-        m_stream.avail_out = size;
-        while (m_ready && m_stream.avail_out == size) {
-            if (!m_input.refill(m_stream.next_in, m_stream.avail_in))
-                break;
-            if (lzma_code(&m_stream, LZMA_RUN) != LZMA_OK)
-                m_ready = false;
-        }
-        return size - m_stream.avail_out;
-    }
-
-private:
-    InputChunks m_input;
-    lzma_stream m_stream = LZMA_STREAM_INIT;
-    bool m_ready = false;
-};
 
 // The body after the header bytes as a run of bytes, counted, never read past one byte more
 // than the limit.
@@ -290,12 +176,11 @@ MovieCheck checkMovieHeader(const ReadBytes &read, std::uint64_t fileSize)
             check.fault = MovieFault::ShorterThanFirstTag;
             return check;
         }
-        std::unique_ptr<Body> inflated;
-        if (movie.compression == 'C')
-            inflated = std::make_unique<ZlibBody>(read);
-        else
-            inflated = std::make_unique<LzmaBody>(read, header + headerSize + 4, movie.claimedLength);
-        BodyCursor body([&](std::uint8_t *buffer, std::size_t size) { return inflated->read(buffer, size); }, limit);
+        const std::unique_ptr<swf::InflateStream> inflated =
+            movie.compression == 'C' ? swf::zlibStream(std::cref(read))
+                                     : swf::lzmaStream(std::cref(read), header + headerSize + 4, movie.claimedLength);
+        BodyCursor body(
+            [&](std::uint8_t *buffer, std::size_t size) { return inflated ? inflated->read(buffer, size) : 0; }, limit);
         walked = walkFirstFrame(body, movie);
         // The whole body, up to one byte past the limit: an engine inflates all of it, whatever
         // the header claims.
@@ -318,16 +203,7 @@ MovieCheck checkMovieHeader(const ReadBytes &read, std::uint64_t fileSize)
 
 MovieCheck checkMovieHeader(const std::uint8_t *data, std::size_t size)
 {
-    std::size_t at = 0;
-    return checkMovieHeader(
-        [&](std::uint8_t *buffer, std::size_t wanted) {
-            const std::size_t count = std::min(wanted, size - at);
-            if (count > 0)
-                std::memcpy(buffer, data + at, count);
-            at += count;
-            return count;
-        },
-        size);
+    return checkMovieHeader(swf::memoryReader(data, size), size);
 }
 
 } // namespace player

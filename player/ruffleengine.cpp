@@ -5,28 +5,24 @@
 #include "player/engineprocesses.h"
 #include "player/moviefile.h"
 #include "player/playertexts.h"
+#include "player/rufflehost.h"
 #include "player/rufflepage.h"
 #include "player/schemehandler.h"
 #include "player/schemerequest.h"
 
 #include <QDir>
-#include <QEventLoop>
 #include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QLabel>
 #include <QStackedWidget>
-#include <QTimer>
 #include <QWebEngineProfile>
-#include <QWebEngineSettings>
 #include <QWebEngineView>
 
 namespace player {
 
 namespace {
 
-// How long the web engine may take to bring up the host page with the engine's script in it.
-constexpr int pageStartTimeoutMs = 30000;
 // How long a movie may take to show its first frame before the page says it does not respond.
 constexpr int movieResponseTimeoutMs = 20000;
 
@@ -46,19 +42,10 @@ RuffleEngine::RuffleEngine(QWidget *parent)
         throw Error(texts::format(strings::engineFilesMissing(),
                                   {QDir::toNativeSeparators(engineFolder()), missing.join(QStringLiteral(", "))}));
 
-    // No storage name: the profile keeps everything in memory, so nothing reaches the disk and no
-    // state passes from one play to the next.
-    m_profile = std::make_unique<QWebEngineProfile>();
-    // The engine's page texts follow any Spanish; its player menu only the exact name es-ES.
-    m_profile->setHttpAcceptLanguage(QStringLiteral("es-ES,es"));
-    m_schemeHandler = new SchemeHandler(engineFolder(), m_profile.get());
-    m_profile->installUrlSchemeHandler(schemeName, m_schemeHandler);
-
-    m_page = std::make_unique<RufflePage>(m_profile.get(), nullptr);
-    QWebEngineSettings *settings = m_page->settings();
-    settings->setAttribute(QWebEngineSettings::FullScreenSupportEnabled, false);
-    settings->setAttribute(QWebEngineSettings::PlaybackRequiresUserGesture, false);
-    settings->setAttribute(QWebEngineSettings::ShowScrollBars, false);
+    RuffleHost host = newRuffleHost();
+    m_profile = std::move(host.profile);
+    m_schemeHandler = host.schemeHandler;
+    m_page = std::move(host.page);
 
     m_frame = std::make_unique<QStackedWidget>(parent);
     m_view = std::make_unique<QWebEngineView>(m_frame.get());
@@ -74,7 +61,7 @@ RuffleEngine::RuffleEngine(QWidget *parent)
     m_frame->addWidget(m_failure);
     m_frame->setFocusProxy(m_view.get());
 
-    if (!loadHostPage())
+    if (!loadRuffleHostPage(*m_page, QLatin1StringView("zafrelHost")))
         throw Error(strings::engineNotStarting());
     // The page's renderer exists once the page has loaded; the movie comes later.
     limitRendererMemory(m_page->renderProcessPid());
@@ -86,31 +73,6 @@ RuffleEngine::~RuffleEngine()
 {
     // Helpers that died with a renderer of this engine end after it; none is left behind.
     reapDeadEngineHelpers();
-}
-
-bool RuffleEngine::loadHostPage()
-{
-    QEventLoop loop;
-    bool ready = false;
-    QObject::connect(m_page.get(), &QWebEnginePage::loadFinished, &loop, [&](bool ok) {
-        if (!ok) {
-            loop.quit();
-            return;
-        }
-        m_page->runJavaScript(QStringLiteral("typeof window.zafrelHost === 'object' && "
-                                             "typeof window.RufflePlayer.newest === 'function' && "
-                                             "window.RufflePlayer.newest() !== null"),
-                              [&](const QVariant &result) {
-                                  ready = result.toBool();
-                                  loop.quit();
-                              });
-    });
-    QObject::connect(m_page.get(), &QWebEnginePage::renderProcessTerminated, &loop, &QEventLoop::quit);
-    QTimer::singleShot(pageStartTimeoutMs, &loop, &QEventLoop::quit);
-    m_page->load(pageUrl());
-    // The user's clicks wait: nothing else may start while the player comes up.
-    loop.exec(QEventLoop::ExcludeUserInputEvents);
-    return ready;
 }
 
 void RuffleEngine::run(const QString &script) { m_page->runJavaScript(script); }

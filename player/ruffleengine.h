@@ -35,7 +35,6 @@ public:
     QWidget *widget() override;
 
 private:
-    bool loadHostPage();
     void run(const QString &script);
     void showMessage(const QString &text);
     void rendererEnded(int status);

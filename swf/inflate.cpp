@@ -1,18 +1,20 @@
 #include "swf/inflate.h"
 
-#include <zlib.h>
+#include "swf/streaminflate.h"
 
 #include <algorithm>
-#include <limits>
+#include <memory>
 
 namespace swf {
 
 namespace {
 
+using State = InflateStream::State;
+
 struct Inflated
 {
     QByteArray data;
-    int status = Z_OK;
+    State state = State::Running;
     bool overLimit = false;
 };
 
@@ -20,29 +22,20 @@ struct Inflated
 Inflated inflateUpTo(QByteArrayView compressed, qsizetype limit, bool probe)
 {
     Inflated result;
-    z_stream stream{};
-    if (inflateInit(&stream) != Z_OK) {
-        result.status = Z_MEM_ERROR;
-        return result;
-    }
+    const std::unique_ptr<InflateStream> stream = zlibStream(
+        memoryReader(reinterpret_cast<const std::uint8_t *>(compressed.data()), std::size_t(compressed.size())));
     constexpr qsizetype step = qsizetype(1) << 20;
     const qsizetype capacity = limit + (probe ? 1 : 0);
-    stream.next_in = reinterpret_cast<Bytef *>(const_cast<char *>(compressed.data()));
-    stream.avail_in = uInt(std::min<qsizetype>(compressed.size(), std::numeric_limits<uInt>::max()));
     qsizetype produced = 0;
-    while (result.status == Z_OK && produced < capacity) {
+    while (stream->state() == State::Running && produced < capacity) {
         const qsizetype room = std::min(step, capacity - produced);
         if (produced + room > result.data.capacity())
             result.data.reserve(std::max(result.data.capacity() * 2, produced + room));
         result.data.resize(produced + room);
-        stream.next_out = reinterpret_cast<Bytef *>(result.data.data() + produced);
-        stream.avail_out = uInt(room);
-        result.status = inflate(&stream, Z_NO_FLUSH);
-        produced += room - qsizetype(stream.avail_out);
-        if (result.status == Z_BUF_ERROR)
-            break; // the input ended before the stream did
+        produced +=
+            qsizetype(stream->read(reinterpret_cast<std::uint8_t *>(result.data.data() + produced), std::size_t(room)));
     }
-    inflateEnd(&stream);
+    result.state = stream->state();
     result.overLimit = produced > limit;
     result.data.truncate(std::min(produced, limit));
     return result;
@@ -50,7 +43,7 @@ Inflated inflateUpTo(QByteArrayView compressed, qsizetype limit, bool probe)
 
 Error zlibError(const Inflated &inflated)
 {
-    const bool ended = inflated.status == Z_BUF_ERROR || inflated.status == Z_OK || inflated.status == Z_STREAM_END;
+    const bool ended = inflated.state != State::Damaged;
     return Error{ended ? ErrorCode::Truncated : ErrorCode::DecompressionFailed,
                  QStringLiteral("zlib stream %1 after %2 bytes")
                      .arg(ended ? QStringLiteral("ends") : QStringLiteral("damaged"))
@@ -64,7 +57,7 @@ Result<QByteArray> inflateZlib(QByteArrayView compressed, qsizetype maxSize, boo
     Inflated inflated = inflateUpTo(compressed, maxSize, true);
     if (inflated.overLimit)
         return Error{ErrorCode::TooLarge, QStringLiteral("inflates beyond %1 bytes").arg(maxSize)};
-    if (inflated.status != Z_STREAM_END && !(allowTruncated && !inflated.data.isEmpty()))
+    if (inflated.state != State::Ended && !(allowTruncated && !inflated.data.isEmpty()))
         return zlibError(inflated);
     return std::move(inflated.data);
 }

@@ -2,10 +2,10 @@
 
 #include "swf/bytereader.h"
 #include "swf/inflate.h"
-
-#include <lzma.h>
+#include "swf/streaminflate.h"
 
 #include <algorithm>
+#include <memory>
 
 namespace swf {
 
@@ -21,44 +21,28 @@ Result<QByteArray> decompressLzma(QByteArrayView body, qsizetype expected, qsize
 {
     if (body.size() < 9)
         return truncated(QStringLiteral("LZMA header"), headerBytes);
-    const QByteArrayView properties = body.sliced(4, 5);
-    int bits = quint8(properties[0]);
-    lzma_options_lzma options{};
-    options.lc = uint32_t(bits % 9);
-    bits /= 9;
-    options.lp = uint32_t(bits % 5);
-    options.pb = uint32_t(bits / 5);
-    ByteReader dictionary(properties.sliced(1));
-    const qsizetype limit = std::min(expected, maxSize);
-    // The decoder allocates the whole dictionary: no more than the output it can refer back to.
-    options.dict_size = uint32_t(
-        std::clamp<qsizetype>(dictionary.u32(), LZMA_DICT_SIZE_MIN, std::max<qsizetype>(limit, LZMA_DICT_SIZE_MIN)));
-    if (options.pb > 4)
+    const auto *properties = reinterpret_cast<const std::uint8_t *>(body.data() + 4);
+    // lc, lp and pb packed as (pb * 5 + lp) * 9 + lc: pb is at most 4.
+    if (properties[0] >= 9 * 5 * 5)
         return Error{ErrorCode::BadValue, QStringLiteral("LZMA properties"), headerBytes + 4};
-    options.ext_flags = LZMA_LZMA1EXT_ALLOW_EOPM;
-    lzma_set_ext_size(options, uint64_t(limit));
-
-    lzma_filter filters[2] = {{LZMA_FILTER_LZMA1EXT, &options}, {LZMA_VLI_UNKNOWN, nullptr}};
-    lzma_stream stream = LZMA_STREAM_INIT;
-    if (lzma_raw_decoder(&stream, filters) != LZMA_OK)
+    const qsizetype limit = std::min(expected, maxSize);
+    const QByteArrayView input = body.sliced(9);
+    // The decoder allocates the whole dictionary: no more than the output it can refer back to.
+    const std::unique_ptr<InflateStream> stream =
+        lzmaStream(memoryReader(reinterpret_cast<const std::uint8_t *>(input.data()), std::size_t(input.size())),
+                   properties, std::uint64_t(limit), std::uint64_t(limit));
+    if (!stream)
         return Error{ErrorCode::DecompressionFailed, QStringLiteral("LZMA properties not accepted"), headerBytes + 4};
 
     // The output grows with what the data really holds, not with what the header claims.
     QByteArray output;
-    const QByteArrayView input = body.sliced(9);
-    stream.next_in = reinterpret_cast<const uint8_t *>(input.data());
-    stream.avail_in = size_t(input.size());
     qsizetype produced = 0;
-    lzma_ret status = LZMA_OK;
-    while (status == LZMA_OK && produced < limit && (stream.avail_in > 0 || stream.avail_out == 0)) {
+    while (stream->state() == InflateStream::State::Running && produced < limit) {
         const qsizetype size = std::min(limit, std::max<qsizetype>(output.size() * 2, 4 * input.size() + 65536));
         output.resize(size);
-        stream.next_out = reinterpret_cast<uint8_t *>(output.data() + produced);
-        stream.avail_out = size_t(size - produced);
-        status = lzma_code(&stream, LZMA_FINISH);
-        produced = size - qsizetype(stream.avail_out);
+        produced += qsizetype(
+            stream->read(reinterpret_cast<std::uint8_t *>(output.data() + produced), std::size_t(size - produced)));
     }
-    lzma_end(&stream);
     if (produced == 0 && limit > 0)
         return Error{ErrorCode::DecompressionFailed, QStringLiteral("LZMA data unreadable"), headerBytes + 9};
     output.truncate(produced);

@@ -1,12 +1,10 @@
 #include "oracle/ruffleframes.h"
 #include "tests/oracle/fixturemovies.h"
 #include "tests/player/playerharness.h"
-#include "tools/ruffleframes/ruffleframescli.h"
 
 #include <QDir>
 #include <QFile>
 #include <QImage>
-#include <QProcess>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
 #include <QTest>
@@ -79,8 +77,6 @@ private slots:
     void anActionScript3MovieIsPlayedAsItIs();
     void moviesTheEngineCannotPlayAreReported_data();
     void moviesTheEngineCannotPlayAreReported();
-    void theCommandExitsWithOneLine_data();
-    void theCommandExitsWithOneLine();
     void corpusMoviesRender_data();
     void corpusMoviesRender();
 
@@ -283,38 +279,6 @@ void tst_RuffleFrames::moviesTheEngineCannotPlayAreReported()
     QVERIFY(!result.message.isEmpty());
     QVERIFY2(!result.message.contains(QLatin1Char('\n')), qPrintable(result.message));
     QVERIFY(!QFile::exists(QDir(outDir).filePath(QStringLiteral("1.png"))));
-}
-
-void tst_RuffleFrames::theCommandExitsWithOneLine_data()
-{
-    QTest::addColumn<QString>("movie");
-    QTest::addColumn<int>("exitCode");
-    QTest::addColumn<QString>("lineStart");
-    QTest::newRow("a damaged movie") << "damaged.swf" << int(ruffleframescli::EngineRefused)
-                                     << "ruffleframes: el motor rechaza la película";
-    QTest::newRow("no file there") << "absent.swf" << int(ruffleframescli::BadUsage)
-                                   << "ruffleframes: no existe el archivo";
-}
-
-void tst_RuffleFrames::theCommandExitsWithOneLine()
-{
-    QFETCH(QString, movie);
-    QFETCH(int, exitCode);
-    QFETCH(QString, lineStart);
-    if (movie == QLatin1String("damaged.swf"))
-        writeFile(m_folder.path(), movie, QByteArray(300, 'x'));
-    QProcess command;
-    // As from a terminal: whatever platform the suite runs on, the command picks its own.
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.remove(QStringLiteral("QT_QPA_PLATFORM"));
-    command.setProcessEnvironment(environment);
-    command.start(QStringLiteral(ZAFREL_COURSE_DIR "/ruffleframes"),
-                  {m_folder.filePath(movie), m_folder.filePath(QStringLiteral("command")), QStringLiteral("1")});
-    QVERIFY(command.waitForFinished(120000));
-    const QString err = QString::fromUtf8(command.readAllStandardError());
-    QCOMPARE(command.exitCode(), exitCode);
-    QVERIFY2(err.startsWith(lineStart) && err.count(QLatin1Char('\n')) == 1, qPrintable(err));
-    QCOMPARE(command.readAllStandardOutput(), QByteArray());
 }
 
 void tst_RuffleFrames::corpusMoviesRender_data()

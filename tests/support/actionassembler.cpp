@@ -2,6 +2,7 @@
 
 #include "avm1/actions.h"
 #include "avm1/text.h"
+#include "swf/action.h"
 
 #include <QHash>
 #include <QList>
@@ -13,48 +14,20 @@ namespace {
 
 using avm1::ActionCode;
 
-// clang-format off
+// The actions without payload by the format layer's names in lower case, and Call, whose payload is empty.
 const QHash<QString, ActionCode> &simpleActions()
 {
-    static const QHash<QString, ActionCode> table = {
-        {"end", ActionCode::End}, {"nextframe", ActionCode::NextFrame}, {"prevframe", ActionCode::PrevFrame},
-        {"play", ActionCode::Play}, {"stop", ActionCode::Stop}, {"togglequality", ActionCode::ToggleQuality},
-        {"stopsounds", ActionCode::StopSounds}, {"add", ActionCode::Add}, {"subtract", ActionCode::Subtract},
-        {"multiply", ActionCode::Multiply}, {"divide", ActionCode::Divide}, {"equals", ActionCode::Equals},
-        {"less", ActionCode::Less}, {"and", ActionCode::And}, {"or", ActionCode::Or}, {"not", ActionCode::Not},
-        {"stringequals", ActionCode::StringEquals}, {"stringlength", ActionCode::StringLength},
-        {"stringextract", ActionCode::StringExtract}, {"pop", ActionCode::Pop}, {"tointeger", ActionCode::ToInteger},
-        {"getvariable", ActionCode::GetVariable}, {"setvariable", ActionCode::SetVariable},
-        {"settarget2", ActionCode::SetTarget2}, {"stringadd", ActionCode::StringAdd},
-        {"getproperty", ActionCode::GetProperty}, {"setproperty", ActionCode::SetProperty},
-        {"clonesprite", ActionCode::CloneSprite}, {"removesprite", ActionCode::RemoveSprite},
-        {"trace", ActionCode::Trace}, {"startdrag", ActionCode::StartDrag}, {"enddrag", ActionCode::EndDrag},
-        {"stringless", ActionCode::StringLess}, {"throw", ActionCode::Throw}, {"castop", ActionCode::CastOp},
-        {"implementsop", ActionCode::ImplementsOp}, {"randomnumber", ActionCode::RandomNumber},
-        {"mbstringlength", ActionCode::MBStringLength}, {"chartoascii", ActionCode::CharToAscii},
-        {"asciitochar", ActionCode::AsciiToChar}, {"gettime", ActionCode::GetTime},
-        {"mbstringextract", ActionCode::MBStringExtract}, {"mbchartoascii", ActionCode::MBCharToAscii},
-        {"mbasciitochar", ActionCode::MBAsciiToChar}, {"delete", ActionCode::Delete}, {"delete2", ActionCode::Delete2},
-        {"definelocal", ActionCode::DefineLocal}, {"callfunction", ActionCode::CallFunction},
-        {"return", ActionCode::Return}, {"modulo", ActionCode::Modulo}, {"newobject", ActionCode::NewObject},
-        {"definelocal2", ActionCode::DefineLocal2}, {"initarray", ActionCode::InitArray},
-        {"initobject", ActionCode::InitObject}, {"typeof", ActionCode::TypeOf}, {"targetpath", ActionCode::TargetPath},
-        {"enumerate", ActionCode::Enumerate}, {"add2", ActionCode::Add2}, {"less2", ActionCode::Less2},
-        {"equals2", ActionCode::Equals2}, {"tonumber", ActionCode::ToNumber}, {"tostring", ActionCode::ToString},
-        {"pushduplicate", ActionCode::PushDuplicate}, {"stackswap", ActionCode::StackSwap},
-        {"getmember", ActionCode::GetMember}, {"setmember", ActionCode::SetMember},
-        {"increment", ActionCode::Increment}, {"decrement", ActionCode::Decrement},
-        {"callmethod", ActionCode::CallMethod}, {"newmethod", ActionCode::NewMethod},
-        {"instanceof", ActionCode::InstanceOf}, {"enumerate2", ActionCode::Enumerate2},
-        {"bitand", ActionCode::BitAnd}, {"bitor", ActionCode::BitOr}, {"bitxor", ActionCode::BitXor},
-        {"bitlshift", ActionCode::BitLShift}, {"bitrshift", ActionCode::BitRShift},
-        {"biturshift", ActionCode::BitURShift}, {"strictequals", ActionCode::StrictEquals},
-        {"greater", ActionCode::Greater}, {"stringgreater", ActionCode::StringGreater},
-        {"extends", ActionCode::Extends}, {"call", ActionCode::Call},
-    };
+    static const QHash<QString, ActionCode> table = [] {
+        QHash<QString, ActionCode> names;
+        for (int code = 0; code <= 0xff; ++code) {
+            const std::string_view name = swf::actionName(quint8(code));
+            if (!name.empty() && (code < 0x80 || ActionCode(code) == ActionCode::Call))
+                names.insert(QString::fromLatin1(name.data(), qsizetype(name.size())).toLower(), ActionCode(code));
+        }
+        return names;
+    }();
     return table;
 }
-// clang-format on
 
 struct Token
 {

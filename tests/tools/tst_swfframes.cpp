@@ -82,6 +82,7 @@ void tst_SwfFrames::initTestCase()
     QVERIFY(write(m_dir.filePath(QStringLiteral("sound.swf")), withSound()));
     QVERIFY(write(m_dir.filePath(QStringLiteral("not-a-folder")), "x"));
     QVERIFY(write(m_dir.filePath(QStringLiteral("damaged.swf")), undecodableBitmapMovie()));
+    QVERIFY(write(m_dir.filePath(QStringLiteral("x.swf")), QByteArray(300, 'x')));
 }
 
 void tst_SwfFrames::exitCodes_data()
@@ -95,6 +96,8 @@ void tst_SwfFrames::exitCodes_data()
     QTest::newRow("no arguments") << QStringList{} << 2 << "usage";
     QTest::newRow("no frame") << QStringList{square, out} << 2 << "usage";
     QTest::newRow("unknown option") << QStringList{"--fast", square, out, "1"} << 2 << "--fast";
+    QTest::newRow("a line break in an argument, shown on one line")
+        << QStringList{"--fa\nst", square, out, "1"} << 2 << "\"--fa\\nst\"";
     QTest::newRow("unknown engine") << QStringList{"--engine", "flash", square, out, "1"} << 2 << "flash";
     QTest::newRow("unknown quality") << QStringList{"--quality", "best", square, out, "1"} << 2 << "best";
     QTest::newRow("option without its value") << QStringList{square, out, "1", "--size"} << 2 << "--size";
@@ -108,7 +111,11 @@ void tst_SwfFrames::exitCodes_data()
     QTest::newRow("ruffle") << QStringList{"--engine", "ruffle", square, out, "1"} << 0 << "";
     QTest::newRow("auto picks ruffle for sound") << QStringList{"{dir}/sound.swf", out, "1"} << 0 << "";
     QTest::newRow("ruffle refuses what is no movie")
-        << QStringList{"--engine", "ruffle", "{dir}/not-a-folder", out, "1"} << 1 << "swfframes: ";
+        << QStringList{"--engine", "ruffle", "{dir}/not-a-folder", out, "1"} << 1
+        << "swfframes: the engine refuses the movie";
+    QTest::newRow("ruffle refuses a damaged movie, the value joined with =")
+        << QStringList{"--engine=ruffle", "{dir}/x.swf", out, "1"} << 1 << "swfframes: the engine refuses the movie";
+    QTest::newRow("options after the operands") << QStringList{square, out, "1", "--engine", "ruffle"} << 0 << "";
     QTest::newRow("auto picks native") << QStringList{square, out, "1"} << 0 << "";
     QTest::newRow("native fails on a bitmap it cannot decode")
         << QStringList{"--engine", "native", "{dir}/damaged.swf", out, "2"} << 1 << "bitmap 1";

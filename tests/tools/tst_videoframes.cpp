@@ -4,7 +4,7 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
-// The corpus's video movies, frame by frame, in our engine (swfframes) against Ruffle (ruffleframes).
+// The corpus's video movies, frame by frame, in our engine against Ruffle, both through swfframes.
 // Skips without the corpus.
 namespace {
 
@@ -64,7 +64,8 @@ void tst_VideoFrames::framesMatchRuffle()
     QTemporaryDir ruffle;
     QVERIFY(
         runTool(course + QStringLiteral("/swfframes"), QStringList{"--engine", "native", path, ours.path()} + frames));
-    QVERIFY(runTool(course + QStringLiteral("/ruffleframes"), QStringList{path, ruffle.path()} + frames));
+    QVERIFY(runTool(course + QStringLiteral("/swfframes"),
+                    QStringList{"--engine", "ruffle", path, ruffle.path()} + frames));
     for (const QString &frame : frames) {
         const QImage a = QImage(ours.filePath(frame + QStringLiteral(".png"))).convertToFormat(QImage::Format_RGB32);
         const QImage b = QImage(ruffle.filePath(frame + QStringLiteral(".png"))).convertToFormat(QImage::Format_RGB32);

@@ -10,7 +10,18 @@ namespace {
 
 // Frames are played one by one from the start; beyond this a request is a typo, not a need.
 constexpr int maxFrame = 10'000'000;
-constexpr int maxSide = 8192;
+
+constexpr char helpLines[] =
+    "Writes OUTDIR/N.png for each FRAME N (1 is the first frame shown) as the player shows it after\n"
+    "playing MOVIE.swf from the start with no input.\n"
+    "\n"
+    "  --engine ENGINE   native (ours), ruffle, or auto (default): the engine the player would choose\n"
+    "  --quality Q       low, medium or high (default high)\n"
+    "  --size WxH        the picture's size, the whole stage fitted into it with bars\n"
+    "                    (default: the stage size in pixels)\n"
+    "  --trace           prints the movie's trace() lines up to the last frame, one a line\n"
+    "\n"
+    "Exit 0: written; 1: the engine refused the movie; 2: a bad command line or an unreadable file.\n";
 
 // clang-format off
 constexpr std::pair<const char *, Engine> engineNames[] = {
@@ -44,7 +55,7 @@ std::optional<QSize> parseSize(const QString &text)
         return std::nullopt;
     const int width = match.captured(1).toInt();
     const int height = match.captured(2).toInt();
-    if (width < 1 || height < 1 || width > maxSide || height > maxSide)
+    if (width < 1 || height < 1 || width > largestSide || height > largestSide)
         return std::nullopt;
     return QSize(width, height);
 }
@@ -60,52 +71,79 @@ std::optional<int> parseFrame(const QString &text)
     return frame;
 }
 
+// Sets an option that takes a value; the reason when the value is not valid.
+QString takeValue(Options &options, const QString &name, const QString &value)
+{
+    if (name == u"--engine") {
+        const auto engine = lookUp(engineNames, value);
+        if (!engine)
+            return QStringLiteral("unknown engine %1").arg(quoted(value));
+        options.engine = *engine;
+    } else if (name == u"--quality") {
+        const auto quality = lookUp(qualityNames, value);
+        if (!quality)
+            return QStringLiteral("unknown quality %1").arg(quoted(value));
+        options.quality = *quality;
+    } else {
+        options.size = parseSize(value);
+        if (!options.size)
+            return QStringLiteral("size %1 is not WxH with sides 1-%2").arg(quoted(value)).arg(largestSide);
+    }
+    return {};
+}
+
 } // namespace
+
+QString quoted(const QString &text)
+{
+    QString shown;
+    for (const QChar c : text) {
+        if (c == u'\n')
+            shown += QLatin1String("\\n");
+        else if (c.unicode() < 0x20 || c.unicode() == 0x7f)
+            shown += QStringLiteral("\\x%1").arg(c.unicode(), 2, 16, QLatin1Char('0'));
+        else
+            shown += c;
+    }
+    return QLatin1Char('"') + shown + QLatin1Char('"');
+}
 
 ParsedOptions parseOptions(const QStringList &arguments)
 {
     ParsedOptions parsed;
     Options &options = parsed.options;
     QStringList positional;
+    bool optionsEnded = false;
     for (qsizetype i = 0; i < arguments.size(); ++i) {
         const QString &argument = arguments[i];
-        const bool takesValue = argument == u"--engine" || argument == u"--quality" || argument == u"--size";
-        if (takesValue && i + 1 >= arguments.size()) {
-            parsed.error = QStringLiteral("%1 needs a value").arg(argument);
-            return parsed;
+        if (optionsEnded || !argument.startsWith(u'-') || argument == u"-") {
+            positional << argument;
+            continue;
         }
-        if (argument == u"--engine") {
-            const auto engine = lookUp(engineNames, arguments[++i]);
-            if (!engine) {
-                parsed.error = QStringLiteral("unknown engine \"%1\"").arg(arguments[i]);
-                return parsed;
-            }
-            options.engine = *engine;
-        } else if (argument == u"--quality") {
-            const auto quality = lookUp(qualityNames, arguments[++i]);
-            if (!quality) {
-                parsed.error = QStringLiteral("unknown quality \"%1\"").arg(arguments[i]);
-                return parsed;
-            }
-            options.quality = *quality;
-        } else if (argument == u"--size") {
-            options.size = parseSize(arguments[++i]);
-            if (!options.size) {
-                parsed.error = QStringLiteral("size \"%1\" is not WxH with sides 1-%2").arg(arguments[i]).arg(maxSide);
-                return parsed;
-            }
+        if (argument == u"--") {
+            optionsEnded = true;
+        } else if (argument == u"--help" || argument == u"-h") {
+            options.help = true;
         } else if (argument == u"--trace") {
             options.trace = true;
-        } else if (argument == u"--") {
-            positional += arguments.mid(i + 1);
-            break;
-        } else if (argument.startsWith(u"--")) {
-            parsed.error = QStringLiteral("unknown option %1").arg(argument);
-            return parsed;
         } else {
-            positional << argument;
+            const qsizetype equals = argument.indexOf(u'=');
+            const QString name = equals < 0 ? argument : argument.left(equals);
+            if (name != u"--engine" && name != u"--quality" && name != u"--size") {
+                parsed.error = QStringLiteral("unknown option %1").arg(quoted(argument));
+                return parsed;
+            }
+            if (equals < 0 && i + 1 >= arguments.size()) {
+                parsed.error = QStringLiteral("%1 needs a value").arg(name);
+                return parsed;
+            }
+            const QString value = equals < 0 ? arguments[++i] : argument.mid(equals + 1);
+            if (parsed.error = takeValue(options, name, value); !parsed.error.isEmpty())
+                return parsed;
         }
     }
+    if (options.help)
+        return parsed;
     if (positional.size() < 3) {
         parsed.error = QString::fromLatin1(usage);
         return parsed;
@@ -115,12 +153,14 @@ ParsedOptions parseOptions(const QStringList &arguments)
     for (const QString &text : positional.mid(2)) {
         const auto frame = parseFrame(text);
         if (!frame) {
-            parsed.error = QStringLiteral("frame \"%1\" is not a number from 1 to %2").arg(text).arg(maxFrame);
+            parsed.error = QStringLiteral("frame %1 is not a number from 1 to %2").arg(quoted(text)).arg(maxFrame);
             return parsed;
         }
         options.frames.push_back(*frame);
     }
     return parsed;
 }
+
+QString helpText() { return QString::fromLatin1(helpLines); }
 
 } // namespace swfframes

@@ -15,6 +15,7 @@ enum class Engine { Auto, Native, Ruffle };
 
 struct Options
 {
+    bool help = false;
     Engine engine = Engine::Auto;
     playback::Quality quality = playback::Quality::High;
     std::optional<QSize> size; // none: the stage size in pixels
@@ -30,9 +31,20 @@ struct ParsedOptions
     QString error; // one line when the command line is not valid
 };
 
+// The arguments after the program name. Options may come after the operands and take their value
+// as the next argument or after '='; everything after "--" is an operand.
 ParsedOptions parseOptions(const QStringList &arguments);
+
+// The sides of --size are at most this: larger pictures the web engine's canvas does not draw.
+inline constexpr int largestSide = 8192;
 
 inline constexpr auto usage = "usage: swfframes [--engine native|ruffle|auto] [--quality low|medium|high] "
                               "[--size WxH] [--trace] MOVIE.swf OUTDIR FRAME...";
+
+// What --help prints after the usage line.
+QString helpText();
+
+// An argument as a message shows it: quoted, on the message's one line, control characters escaped.
+QString quoted(const QString &text);
 
 } // namespace swfframes

@@ -41,13 +41,17 @@ int run(const QStringList &arguments, QTextStream &out, QTextStream &err)
         return BadUsage;
     }
     const Options &options = parsed.options;
+    if (options.help) {
+        out << usage << '\n' << helpText() << Qt::flush;
+        return Rendered;
+    }
     QFile file(options.moviePath);
     if (!file.open(QIODevice::ReadOnly)) {
-        err << "swfframes: cannot read " << options.moviePath << ": " << file.errorString() << Qt::endl;
+        err << "swfframes: cannot read " << quoted(options.moviePath) << ": " << file.errorString() << Qt::endl;
         return BadUsage;
     }
     if (!QDir().mkpath(options.outDir)) {
-        err << "swfframes: cannot create " << options.outDir << Qt::endl;
+        err << "swfframes: cannot create " << quoted(options.outDir) << Qt::endl;
         return BadUsage;
     }
 
