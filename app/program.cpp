@@ -4,7 +4,6 @@
 #include "base/messageboxes.h"
 #include "base/zafreldemopublic.h"
 
-#include "player/playerprocess.h"
 #include "widgets/fonts.h"
 
 #include <QFileInfo>
@@ -52,7 +51,6 @@ std::unique_ptr<ZafrelApplication> prepareApplication(int &argc, char **argv)
     // Every size of the program is in pixels as designed; the desktop's scale factor must not
     // enlarge the windows.
     qputenv("QT_ENABLE_HIGHDPI_SCALING", "0");
-    player::prepareProcess();
     auto application = std::make_unique<ZafrelApplication>(argc, argv);
     QGuiApplication::setApplicationName(QStringLiteral("zafrel9demo"));
     QGuiApplication::setDesktopFileName(QStringLiteral("zafrel9demo"));

@@ -11,7 +11,7 @@
 class QWidget;
 
 // Sets up the process and makes the application object the way the program runs: no desktop
-// scaling, the web engine's needs, the default error handler, the program's names and icon, the
+// scaling, the default error handler, the program's names and icon, the
 // string table, the title of its boxes and its fonts. Call once, before any other Qt object; argc
 // must outlive the application object. The program, its tests and its benchmarks all start here.
 std::unique_ptr<ZafrelApplication> prepareApplication(int &argc, char **argv);

@@ -5,6 +5,7 @@
 #include "menu/coursefolder.h"
 
 #include "base/messageboxes.h"
+#include "player/defaultengine.h"
 #include "player/tfrmvideo.h"
 #include "widgets/colourset.h"
 #include "widgets/etchedline.h"
@@ -57,6 +58,10 @@ constexpr struct
     FontSpec band{"Tahoma", 16};
     FontSpec section{"Tahoma", 13};
 } fontTable;
+
+// How long the mouse rests on a video link before its player starts getting ready: passing over
+// a link on the way to another starts nothing.
+constexpr int restBeforePreparingMs = 300;
 
 constexpr QRgb linkColour = 0x0000FF;
 constexpr QRgb visitedLinkColour = 0x800080;
@@ -177,6 +182,9 @@ TfrmMain::TfrmMain(QWidget *parent)
 {
     setObjectName(QStringLiteral("frmMain"));
     setWindowTitle(titleText);
+    m_restTimer.setSingleShot(true);
+    m_restTimer.setInterval(restBeforePreparingMs);
+    connect(&m_restTimer, &QTimer::timeout, this, &TfrmMain::restedOnVideo);
     setFixedSize(places.client);
     setFont(makeFont(fontTable.window));
 
@@ -323,6 +331,17 @@ void TfrmMain::addLink(const catalogue::Link &link, QWidget *holder, QPoint posi
     label->move(position);
     label->adjustSize();
     connect(label, &LinkLabel::clicked, this, [this, &link, label] { linkClicked(link, label); });
+    if (link.kind == catalogue::Kind::Video) {
+        connect(label, &LinkLabel::entered, this, [this, &link] {
+            m_restingOn = &link;
+            m_restTimer.start();
+        });
+        connect(label, &LinkLabel::left, this, [this] {
+            m_restingOn = nullptr;
+            m_restTimer.stop();
+            player::forgetPlay();
+        });
+    }
 }
 
 void TfrmMain::applyColourSet(const colours::ColourSet &set)
@@ -385,6 +404,15 @@ void TfrmMain::AbrirVideo(const QString &fileName, const QString &caption, int w
     // also when playing fails; a failure to create it travels on to the default error handler.
     const std::unique_ptr<TfrmVideo> video(new TfrmVideo(this));
     video->Reproducir(caption, path, width, height);
+}
+
+void TfrmMain::restedOnVideo()
+{
+    if (!m_restingOn || CarpetaPrograma.isEmpty())
+        return;
+    const QString path = coursefolder::joinPath(CarpetaPrograma, catalogue::fileName(*m_restingOn));
+    if (coursefolder::fileExists(path))
+        player::preparePlay(path);
 }
 
 void TfrmMain::AbrirDocumento(const QString &fileName, const QString &caption)

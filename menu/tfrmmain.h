@@ -2,6 +2,7 @@
 
 #include "menu/catalogue.h"
 
+#include <QTimer>
 #include <QWidget>
 
 #include <array>
@@ -50,6 +51,8 @@ private:
     void AbrirVideo(const QString &fileName, const QString &caption, int width, int height);
     void AbrirDocumento(const QString &fileName, const QString &caption);
     void lb_HomePageClick(LinkLabel *label);
+    // The mouse has rested on a video link: its player may start getting ready.
+    void restedOnVideo();
 
     QString CarpetaPrograma;
     GradientPanel *m_pnlMain;
@@ -60,4 +63,6 @@ private:
     std::array<ExpanderPanel *, catalogue::sectionCount> m_sections{};
     bool m_built = false;
     bool m_placed = false;
+    const catalogue::Link *m_restingOn = nullptr;
+    QTimer m_restTimer;
 };

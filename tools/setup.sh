@@ -7,7 +7,7 @@ here=$(cd "$(dirname "$0")/.." && pwd)
 
 packages=(
   cmake ninja-build g++ pkg-config clang-format clang libclang-rt-14-dev
-  qt6-base-dev qt6-base-dev-tools qt6-webengine-dev qt6-webengine-dev-tools
+  qt6-base-dev qt6-base-dev-tools libxcb1-dev qt6-webengine-dev qt6-webengine-dev-tools
   qt6-svg-dev qt6-multimedia-dev qt6-tools-dev qt6-tools-dev-tools qt6-l10n-tools
   libgl-dev libxkbcommon-dev
   xvfb xauth openbox xdotool x11-utils imagemagick
@@ -17,6 +17,9 @@ packages=(
   libavcodec-dev libavutil-dev libswresample-dev libswscale-dev
   fonts-wine fonts-liberation fonts-dejavu-core
 )
+# Only the benchmarks need these: Debian's Chromium to play the same Ruffle in, bc and python3 to serve
+# it the page and count.
+packages+=(chromium bc python3)
 # Node.js and npm: the machine's own when it has them (a packaged npm may conflict with it).
 command -v npm >/dev/null 2>&1 || packages+=(nodejs npm)
 

@@ -63,6 +63,10 @@ void LinkLabel::setHint(const QString &hint)
 
 bool LinkLabel::event(QEvent *event)
 {
+    if (event->type() == QEvent::Enter)
+        emit entered();
+    else if (event->type() == QEvent::Leave)
+        emit left();
     if (event->type() == QEvent::ToolTip && !m_hint.isEmpty()) {
         const auto *help = static_cast<QHelpEvent *>(event);
         // The tooltip's frame and margins take a few pixels of the screen's width.

@@ -17,6 +17,9 @@ public:
 
 signals:
     void clicked();
+    // The mouse came onto the link, or went off it.
+    void entered();
+    void left();
 
 protected:
     bool event(QEvent *event) override;

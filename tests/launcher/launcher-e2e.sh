@@ -31,6 +31,22 @@ poll() {
   done
 }
 
+# The process's descendants, by pid.
+descendants() {
+  local child
+  for child in $(pgrep -P "$1"); do
+    echo "$child"
+    descendants "$child"
+  done
+}
+
+# Those of the pids that still run.
+alive() {
+  local pid
+  for pid in "$@"; do [ -d "/proc/$pid" ] && echo "$pid"; done
+}
+all_gone() { [ -z "$(alive "$@")" ]; }
+
 # The number of pixels that differ between two pictures.
 pixels_changed() {
   local changed
@@ -107,10 +123,15 @@ for row in "${cases[@]}"; do
   # The size holds once the movie plays: nothing resizes the window afterwards.
   got=$(outer_size "$player")
   [ "$got" = "$size" ] || fail "player for \"$caption\" is $got outside once playing, not $size"
+  # Ruffle plays in a process of its own: the launcher never loads the web engine.
+  grep -q libQt6WebEngineCore "/proc/$app_pid/maps" && fail "the launcher loaded the web engine for \"$caption\""
+  engine=$(descendants "$app_pid")
+  [ -n "$engine" ] || fail "no engine process played \"$caption\""
   xdotool windowactivate --sync "$player" key --clearmodifiers alt+F4
   for _ in $(seq 100); do xdotool search --name "^Zafrel - Reproduciendo" >/dev/null 2>&1 || break; sleep 0.1; done
   xdotool search --onlyvisible --name "^Zafrel - Reproduciendo" >/dev/null 2>&1 && fail "the player window did not close"
   kill -0 "$app_pid" 2>/dev/null || fail "the launcher ended after closing a player"
+  poll 10 all_gone $engine || fail "processes of the player of \"$caption\" remain: $(alive $engine)"
   echo "ok: $caption ($got)"
 done
 

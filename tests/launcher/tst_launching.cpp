@@ -3,7 +3,9 @@
 #include "menu/catalogue.h"
 #include "menu/coursefolder.h"
 #include "menu/tfrmmain.h"
+#include "player/defaultengine.h"
 #include "player/enginefiles.h"
+#include "player/ruffleprocessengine.h"
 #include "player/tfrmvideo.h"
 #include "tests/support/messageboxes.h"
 
@@ -20,6 +22,7 @@
 #include <QTimer>
 #include <QtTest>
 
+#include <algorithm>
 #include <memory>
 #include <vector>
 
@@ -79,6 +82,35 @@ QString missingVideoText(const char *name, const QString &folder)
         .replace(QLatin1String("\r\n"), QLatin1String("\n"));
 }
 
+// This process's descendants: its children, theirs, and so on.
+QList<int> descendants()
+{
+    QHash<int, QList<int>> children;
+    for (const QString &entry : QDir(QStringLiteral("/proc")).entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        QFile stat(QStringLiteral("/proc/%1/stat").arg(entry));
+        if (!stat.open(QIODevice::ReadOnly))
+            continue;
+        const QByteArray line = stat.readAll();
+        const QList<QByteArray> rest = line.mid(line.lastIndexOf(')') + 2).split(' ');
+        if (rest.size() > 1)
+            children[rest[1].toInt()].append(entry.toInt());
+    }
+    QList<int> found;
+    QList<int> pending{int(QCoreApplication::applicationPid())};
+    while (!pending.isEmpty())
+        for (const int child : children.value(pending.takeFirst())) {
+            found.append(child);
+            pending.append(child);
+        }
+    return found;
+}
+
+bool webEngineIsLoaded()
+{
+    QFile maps(QStringLiteral("/proc/self/maps"));
+    return maps.open(QIODevice::ReadOnly) && maps.readAll().contains("libQt6WebEngineCore");
+}
+
 } // namespace
 
 class tst_Launching : public QObject
@@ -89,6 +121,7 @@ private slots:
     void initTestCase()
     {
         player::setEngineFolder(QStringLiteral(ZAFREL_COURSE_DIR "/ruffle"));
+        player::setEngineProgram(QStringLiteral(ZAFREL_COURSE_DIR "/zafrel-motorweb"));
         // The suite's program folder holds no course files; any there are left over from an
         // interrupted run of this suite, and would turn "missing" cases into plays.
         for (const auto &link : catalogue::links())
@@ -284,6 +317,96 @@ private slots:
             QCOMPARE(section->height(), 178);
             QVERIFY(window.isEnabled());
         }
+    }
+
+    // Ruffle plays in a process of its own, started for the movie and gone with its window: the
+    // launcher never loads the web engine, and nothing of the play stays behind.
+    void rufflePlaysInAProcessThatEndsWithTheWindow()
+    {
+        QVERIFY(!webEngineIsLoaded());
+        QVERIFY(descendants().isEmpty());
+        const QTemporaryDir folder;
+        const QString movie = folder.filePath(QStringLiteral("leccion.swf"));
+        QFile file(movie);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("no es un video que nuestro motor reproduzca");
+        file.close();
+
+        QList<int> whilePlaying;
+        bool loadedWhilePlaying = true;
+        {
+            TfrmVideo window(nullptr);
+            QTimer watch;
+            connect(&watch, &QTimer::timeout, [&] {
+                if (!window.isVisible())
+                    return;
+                watch.stop();
+                whilePlaying = descendants();
+                loadedWhilePlaying = webEngineIsLoaded();
+                window.close();
+            });
+            watch.start(5);
+            window.Reproducir(QStringLiteral("Lección de prueba"), movie, 774, 608);
+        }
+        QVERIFY2(!whilePlaying.isEmpty(), "no engine process ran");
+        QVERIFY(!loadedWhilePlaying);
+        // Gone, not only handed to another parent.
+        const auto anyLeft = [&] {
+            return std::any_of(whilePlaying.cbegin(), whilePlaying.cend(),
+                               [](int pid) { return QFileInfo::exists(QStringLiteral("/proc/%1").arg(pid)); });
+        };
+        QTRY_VERIFY_WITH_TIMEOUT(!anyLeft(), 10000);
+        QCOMPARE(descendants(), QList<int>());
+        QVERIFY(!webEngineIsLoaded());
+    }
+
+    // A process started while the pointer rests on a link is the one the play takes; one the play
+    // never comes for ends when the pointer leaves.
+    void processStartedAheadIsTakenOrEnds_data()
+    {
+        QTest::addColumn<bool>("played");
+        // clang-format off
+        QTest::newRow("the link is clicked") << true;
+        QTest::newRow("the pointer leaves") << false;
+        // clang-format on
+    }
+
+    void processStartedAheadIsTakenOrEnds()
+    {
+        QFETCH(bool, played);
+        const QTemporaryDir folder;
+        const QString movie = folder.filePath(QStringLiteral("leccion.swf"));
+        QFile file(movie);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("no es un video que nuestro motor reproduzca");
+        file.close();
+
+        player::preparePlay(movie);
+        QTRY_VERIFY_WITH_TIMEOUT(!descendants().isEmpty(), 5000);
+        const int startedAhead = descendants().constFirst();
+        QList<int> whilePlaying{startedAhead};
+        if (played) {
+            TfrmVideo window(nullptr);
+            QTimer watch;
+            connect(&watch, &QTimer::timeout, [&] {
+                if (!window.isVisible())
+                    return;
+                watch.stop();
+                whilePlaying = descendants();
+                window.close();
+            });
+            watch.start(5);
+            window.Reproducir(QStringLiteral("Lección de prueba"), movie, 774, 608);
+            QVERIFY(whilePlaying.contains(startedAhead));
+        } else {
+            player::forgetPlay();
+        }
+        const auto anyLeft = [&] {
+            return std::any_of(whilePlaying.cbegin(), whilePlaying.cend(),
+                               [](int pid) { return QFileInfo::exists(QStringLiteral("/proc/%1").arg(pid)); });
+        };
+        QTRY_VERIFY_WITH_TIMEOUT(!anyLeft(), 10000);
+        QCOMPARE(descendants(), QList<int>());
     }
 
     // Every one of the links, clicked with its file in the program folder: a video opens a

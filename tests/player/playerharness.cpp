@@ -1,11 +1,17 @@
 #include "tests/player/playerharness.h"
 
 #include "app/program.h"
+#include "player/defaultengine.h"
 #include "player/enginefiles.h"
+#include "player/playerprocess.h"
+#include "player/ruffleengine.h"
+#include "player/ruffleprocessengine.h"
 #include "player/tfrmvideo.h"
 
 #include <QDir>
+#include <QGuiApplication>
 #include <QProcess>
+#include <QScreen>
 #include <QSet>
 #include <QStandardPaths>
 #include <QTest>
@@ -14,10 +20,16 @@
 
 namespace harness {
 
-int runSuite(int argc, char **argv, const std::function<int(int, char **)> &suite)
+int runSuite(int argc, char **argv, const std::function<int(int, char **)> &suite, RuffleIn ruffle)
 {
+    if (ruffle == RuffleIn::ThisProcess)
+        player::prepareProcess();
     const auto application = prepareApplication(argc, argv);
     player::setEngineFolder(QStringLiteral(ZAFREL_COURSE_DIR "/ruffle"));
+    player::setEngineProgram(QStringLiteral(ZAFREL_COURSE_DIR "/zafrel-motorweb"));
+    if (ruffle == RuffleIn::ThisProcess) {
+        player::setRuffleFactory([](QWidget *area) { return std::make_unique<player::RuffleEngine>(area); });
+    }
     return suite(argc, argv);
 }
 
@@ -84,6 +96,10 @@ QVariantMap playerState(const QWidget &window)
 QImage grabPlayer(const QWidget &window)
 {
     auto *control = window.findChild<QWidget *>(QStringLiteral("ShockwaveFlash1"));
+    if (QGuiApplication::platformName() == QLatin1String("xcb")) {
+        const QRect area(control->mapToGlobal(QPoint(0, 0)), control->size());
+        return control->screen()->grabWindow(0, area.x(), area.y(), area.width(), area.height()).toImage();
+    }
     return control->grab().toImage();
 }
 

@@ -13,9 +13,14 @@ class TfrmVideo;
 
 namespace harness {
 
+// Where Ruffle runs for the suite: in the suite's own process, where its page can be reached and
+// its frames grabbed on any platform, or in the engine process as the launcher runs it.
+enum class RuffleIn { ThisProcess, EngineProcess };
+
 // Prepares the application the way the program does, then runs the suite with the engine files
-// of the build.
-int runSuite(int argc, char **argv, const std::function<int(int, char **)> &suite);
+// and the engine program of the build.
+int runSuite(int argc, char **argv, const std::function<int(int, char **)> &suite,
+             RuffleIn ruffle = RuffleIn::ThisProcess);
 
 // Writes a movie of the test pattern with a tone, made by ffmpeg; empty when ffmpeg is missing
 // or fails.
@@ -31,6 +36,7 @@ QVariant evaluate(QWebEnginePage *page, const QString &script);
 // The host page's own account of the player: language, playing, loaded, timedOut, panic.
 QVariantMap playerState(const QWidget &window);
 
+// The player's picture; on X11 as the screen shows it, which includes a window another process draws.
 QImage grabPlayer(const QWidget &window);
 // True when the image shows the test pattern rather than a plain background.
 bool showsPattern(const QImage &image);

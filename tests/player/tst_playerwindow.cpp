@@ -1,9 +1,12 @@
 #include "tests/player/playerharness.h"
 
+#include "player/ruffleprocessengine.h"
 #include "player/tfrmvideo.h"
 
 #include <QGuiApplication>
 #include <QProcess>
+#include <QRegularExpression>
+#include <QScopeGuard>
 #include <QScreen>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -25,6 +28,46 @@ QString windowProperty(const QWidget &window, const QString &property)
     return QString::fromLatin1(xprop.readAllStandardOutput());
 }
 
+// The window another process draws in, embedded in one of ours.
+const QWindow *embeddedWindow()
+{
+    for (const QWindow *window : QGuiApplication::allWindows())
+        if (window->flags().testFlag(Qt::ForeignWindow))
+            return window;
+    return nullptr;
+}
+
+QString focusedWindow()
+{
+    QProcess xdotool;
+    xdotool.start(QStringLiteral("xdotool"), {QStringLiteral("getwindowfocus"), QStringLiteral("-f")});
+    xdotool.waitForFinished(5000);
+    return QString::fromLatin1(xdotool.readAllStandardOutput()).trimmed();
+}
+
+// The window's frame as the X server has it: the client's place and size, widened by the frame the
+// window manager announces. The toolkit's own copy can lag behind a move the manager made.
+QRect serverFrame(const QWidget &window)
+{
+    QProcess xwininfo;
+    xwininfo.start(QStringLiteral("xwininfo"), {QStringLiteral("-id"), QString::number(window.winId())});
+    xwininfo.waitForFinished(5000);
+    const QString info = QString::fromLatin1(xwininfo.readAllStandardOutput());
+    const auto field = [&info](const char *name) {
+        const QRegularExpression pattern(QLatin1String(name) + QStringLiteral(":\\s+(-?\\d+)"));
+        return pattern.match(info).captured(1).toInt();
+    };
+    const QStringList extents = windowProperty(window, QStringLiteral("_NET_FRAME_EXTENTS"))
+                                    .section(QLatin1Char('='), 1)
+                                    .split(QLatin1Char(','));
+    if (extents.size() != 4)
+        return {};
+    const int left = extents[0].toInt(), right = extents[1].toInt(), top = extents[2].toInt(),
+              bottom = extents[3].toInt();
+    return QRect(field("Absolute upper-left X") - left, field("Absolute upper-left Y") - top,
+                 field("Width") + left + right, field("Height") + top + bottom);
+}
+
 } // namespace
 
 // The window under a real window manager (openbox on Xvfb, 1280 x 1024).
@@ -41,6 +84,7 @@ private slots:
     void escapeAndEnterLeaveTheWindowOpen();
     void windowManagerCloses_data();
     void windowManagerCloses();
+    void engineProcessDrawsInThePlayerWindowAndTakesTheKeys();
 
 private:
     QTemporaryDir m_folder;
@@ -81,9 +125,9 @@ void tst_PlayerWindow::outerSizeIncludesTheFrame()
     playWhileShown(window, m_movie, outer, [&] {
         QTRY_VERIFY_WITH_TIMEOUT(!window.windowHandle()->frameMargins().isNull(), 5000);
         QTRY_COMPARE_WITH_TIMEOUT(window.frameGeometry().size(), outer, 5000);
-        QTRY_COMPARE_WITH_TIMEOUT(window.frameGeometry().topLeft(), position, 5000);
+        QTRY_COMPARE_WITH_TIMEOUT(serverFrame(window).topLeft(), position, 5000);
         QTRY_VERIFY_WITH_TIMEOUT(showsPattern(grabPlayer(window)), 15000);
-        frame = window.frameGeometry();
+        frame = serverFrame(window);
         margins = window.windowHandle()->frameMargins();
     });
     QCOMPARE(frame, QRect(position, outer));
@@ -169,7 +213,8 @@ void tst_PlayerWindow::windowManagerCloses()
         QTRY_COMPARE_WITH_TIMEOUT(window.frameGeometry().size(), QSize(774, 608), 5000);
         QTRY_VERIFY_WITH_TIMEOUT(window.isActiveWindow(), 5000);
         QTRY_VERIFY_WITH_TIMEOUT(showsPattern(grabPlayer(window)), 15000);
-        const QRect frame = window.frameGeometry();
+        QTRY_VERIFY_WITH_TIMEOUT(serverFrame(window).size() == QSize(774, 608), 5000);
+        const QRect frame = serverFrame(window);
         const QMargins margins = window.windowHandle()->frameMargins();
         // The close button is the last one of the title bar, at its right end.
         const QPoint closeButton(frame.right() - margins.right() - margins.top() / 2, frame.top() + margins.top() / 2);
@@ -184,12 +229,39 @@ void tst_PlayerWindow::windowManagerCloses()
     QCOMPARE(window.result(), int(QDialog::Rejected));
 }
 
+void tst_PlayerWindow::engineProcessDrawsInThePlayerWindowAndTakesTheKeys()
+{
+    // The test movie is one our own engine plays: Ruffle is asked for, in its process, as the launcher has it.
+    player::setEngineFactory([](QWidget *parent) { return std::make_unique<player::RuffleProcessEngine>(parent); });
+    const auto restore = qScopeGuard([] { player::setEngineFactory({}); });
+    TfrmVideo window(nullptr);
+    QString engineWindow;
+    QString focused;
+    bool insidePlayer = false;
+    playWhileShown(window, m_movie, QSize(774, 608), [&] {
+        QTRY_VERIFY_WITH_TIMEOUT(window.isActiveWindow(), 5000);
+        QTRY_VERIFY_WITH_TIMEOUT(showsPattern(grabPlayer(window)), 15000);
+        const QWindow *embedded = embeddedWindow();
+        QVERIFY(embedded);
+        engineWindow = QString::number(embedded->winId());
+        insidePlayer = embedded->parent() && embedded->parent()->winId() == window.winId();
+        QTRY_COMPARE_WITH_TIMEOUT(focusedWindow(), engineWindow, 5000);
+        focused = focusedWindow();
+    });
+    QVERIFY(insidePlayer);
+    QCOMPARE(focused, engineWindow);
+    QCOMPARE(embeddedWindow(), nullptr);
+}
+
 int main(int argc, char **argv)
 {
-    return runSuite(argc, argv, [](int count, char **arguments) {
-        tst_PlayerWindow suite;
-        return QTest::qExec(&suite, count, arguments);
-    });
+    return runSuite(
+        argc, argv,
+        [](int count, char **arguments) {
+            tst_PlayerWindow suite;
+            return QTest::qExec(&suite, count, arguments);
+        },
+        RuffleIn::EngineProcess);
 }
 
 #include "tst_playerwindow.moc"

@@ -1,0 +1,211 @@
+// Prints, side by side, for the menu window and for a bare Qt window of the same size built here:
+// the time from starting the process to the window's first exposure, the process's PSS once the
+// window has rested for a second, and for the menu the PSS of the process and all its descendants
+// after a movie that needs Ruffle has played for three seconds and its window has closed. Each run
+// is a fresh process; the figures are the medians of the runs.
+//
+//   bench_menustart [runs]        (default 5; needs an X server: DISPLAY, or run it under
+//                                  tests/support/run-with-window-manager.sh)
+
+#include "app/program.h"
+#include "menu/tfrmmain.h"
+#include "player/enginefiles.h"
+#include "player/ruffleprocessengine.h"
+#include "player/tfrmvideo.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QEvent>
+#include <QFile>
+#include <QHash>
+#include <QProcess>
+#include <QTimer>
+#include <QWidget>
+#include <QWindow>
+
+#include <algorithm>
+#include <cstdio>
+#include <ctime>
+#include <functional>
+#include <unistd.h>
+
+TfrmMain *frmMain = nullptr;
+
+namespace {
+
+constexpr int restMs = 1000;
+constexpr int moviePlayMs = 3000;
+constexpr int engineGoneTimeoutMs = 10000;
+// The menu's client size.
+constexpr QSize menuSize{622, 572};
+const char sampleMovie[] = ZAFREL_COURSE_DIR "/Acceso Zafrel9.swf";
+
+qint64 monotonicNs()
+{
+    timespec now{};
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    return qint64(now.tv_sec) * 1000000000 + now.tv_nsec;
+}
+
+QList<int> processTree()
+{
+    QHash<int, QList<int>> children;
+    for (const QString &entry : QDir(QStringLiteral("/proc")).entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        QFile stat(QStringLiteral("/proc/%1/stat").arg(entry));
+        if (!stat.open(QIODevice::ReadOnly))
+            continue;
+        const QByteArray line = stat.readAll();
+        const QList<QByteArray> rest = line.mid(line.lastIndexOf(')') + 2).split(' ');
+        if (rest.size() > 1)
+            children[rest[1].toInt()].append(entry.toInt());
+    }
+    QList<int> tree{int(getpid())};
+    for (qsizetype i = 0; i < tree.size(); ++i)
+        tree += children.value(tree.at(i));
+    return tree;
+}
+
+double pssMiB(const QList<int> &pids)
+{
+    qint64 kib = 0;
+    for (const int pid : pids) {
+        QFile rollup(QStringLiteral("/proc/%1/smaps_rollup").arg(pid));
+        if (!rollup.open(QIODevice::ReadOnly))
+            continue;
+        for (const QByteArray &line : rollup.readAll().split('\n'))
+            if (line.startsWith("Pss:"))
+                kib += line.mid(4).trimmed().split(' ').value(0).toLongLong();
+    }
+    return double(kib) / 1024.0;
+}
+
+// Calls `shown` once, at the window's first exposure.
+class ExposeWatch final : public QObject
+{
+public:
+    ExposeWatch(QWindow *window, std::function<void()> shown) : m_shown(std::move(shown))
+    {
+        window->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::Expose && m_shown && static_cast<QWindow *>(watched)->isExposed()) {
+            auto shown = std::move(m_shown);
+            m_shown = nullptr;
+            shown();
+        }
+        return false;
+    }
+
+private:
+    std::function<void()> m_shown;
+};
+
+// One run in this process: prints "startMs restPss duringMoviePss afterMoviePss processes" (the
+// movie's figures -1 and 0 for the bare window).
+int runOnce(int argc, char **argv, bool menu, qint64 startedNs)
+{
+    const auto application = prepareApplication(argc, argv);
+    player::setEngineFolder(QStringLiteral(ZAFREL_COURSE_DIR "/ruffle"));
+    player::setEngineProgram(QStringLiteral(ZAFREL_COURSE_DIR "/zafrel-motorweb"));
+    std::unique_ptr<QWidget> window;
+    if (menu) {
+        window.reset(frmMain = new TfrmMain);
+    } else {
+        window = std::make_unique<QWidget>();
+        window->setFixedSize(menuSize);
+    }
+    double startMs = 0;
+    double restPss = 0;
+    double afterMoviePss = -1;
+    double duringMoviePss = -1;
+    int duringMovieProcesses = 0;
+    window->winId();
+    ExposeWatch watch(window->windowHandle(), [&] {
+        startMs = double(monotonicNs() - startedNs) / 1e6;
+        QTimer::singleShot(restMs, [&] {
+            restPss = pssMiB({int(getpid())});
+            if (!menu || !QFile::exists(QLatin1String(sampleMovie))) {
+                QCoreApplication::quit();
+                return;
+            }
+            {
+                TfrmVideo player(window.get());
+                QTimer::singleShot(moviePlayMs, &player, [&] {
+                    const QList<int> tree = processTree();
+                    duringMoviePss = pssMiB(tree);
+                    duringMovieProcesses = int(tree.size());
+                    player.close();
+                });
+                player.Reproducir(QStringLiteral("Prueba"), QLatin1String(sampleMovie), 774, 608);
+            }
+            QElapsedTimer gone;
+            gone.start();
+            while (processTree().size() > 1 && gone.elapsed() < engineGoneTimeoutMs)
+                QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+            QCoreApplication::processEvents();
+            afterMoviePss = pssMiB(processTree());
+            QCoreApplication::quit();
+        });
+    });
+    window->show();
+    application->exec();
+    std::printf("%.1f %.1f %.1f %.1f %d\n", startMs, restPss, duringMoviePss, afterMoviePss, duringMovieProcesses);
+    return 0;
+}
+
+double median(QList<double> values)
+{
+    std::sort(values.begin(), values.end());
+    const qsizetype middle = values.size() / 2;
+    return values.size() % 2 ? values.at(middle) : (values.at(middle - 1) + values.at(middle)) / 2;
+}
+
+int runAll(int runs)
+{
+    std::printf("%-28s %18s %16s %26s %25s\n", "window", "start to shown ms", "PSS at rest MiB",
+                "tree PSS playing MiB (n)", "tree PSS after movie MiB");
+    for (const bool menu : {false, true}) {
+        QList<double> start, rest, during, processes, after;
+        for (int run = 0; run < runs; ++run) {
+            QProcess child;
+            child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+            const QString started = QString::number(monotonicNs());
+            child.start(QCoreApplication::applicationFilePath(),
+                        {menu ? QStringLiteral("--menu") : QStringLiteral("--bare"), started});
+            child.waitForFinished(60000);
+            const QList<QByteArray> figures = child.readAllStandardOutput().trimmed().split(' ');
+            if (figures.size() != 5)
+                continue;
+            start << figures[0].toDouble();
+            rest << figures[1].toDouble();
+            during << figures[2].toDouble();
+            after << figures[3].toDouble();
+            processes << figures[4].toDouble();
+        }
+        if (start.isEmpty())
+            return 1;
+        const auto movieFigure = [menu](const QString &text) { return menu ? text : QStringLiteral("-"); };
+        std::printf(
+            "%-28s %18.1f %16.1f %26s %25s\n", menu ? "menu (zafrel9demo's window)" : "bare QWidget 622 x 572",
+            median(start), median(rest),
+            qPrintable(movieFigure(QStringLiteral("%1 (%2)").arg(median(during), 0, 'f', 1).arg(median(processes)))),
+            qPrintable(movieFigure(QString::number(median(after), 'f', 1))));
+    }
+    return 0;
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    if (argc == 3 && (qstrcmp(argv[1], "--menu") == 0 || qstrcmp(argv[1], "--bare") == 0)) {
+        const qint64 started = QByteArray(argv[2]).toLongLong();
+        int count = 1;
+        return runOnce(count, argv, qstrcmp(argv[1], "--menu") == 0, started);
+    }
+    QCoreApplication application(argc, argv);
+    return runAll(argc > 1 ? QByteArray(argv[1]).toInt() : 5);
+}

@@ -1,0 +1,245 @@
+// Prints, for a generated 774 x 608 movie played in a 774 x 608 window: the time from Reproducir to
+// the first painted movie frame, the CPU seconds per second of playback of the whole process tree
+// (the program, the engine process and the web engine's processes) and the peak PSS of that tree,
+// side by side for Ruffle in the engine process as the launcher runs it (with the painter chosen for
+// the machine, and with Qt Quick's default painter forced), and Ruffle in the program's own process
+// as it ran before. Each run is a fresh process; the figures are the medians of the runs. The frames
+// are read off the screen, so it needs an X server:
+//
+//   tests/support/run-with-window-manager.sh build/bench/bench_player [runs]     (default 5)
+
+#include "app/program.h"
+#include "player/defaultengine.h"
+#include "player/enginefiles.h"
+#include "player/playerprocess.h"
+#include "player/ruffleengine.h"
+#include "player/ruffleprocessengine.h"
+#include "player/tfrmvideo.h"
+#include "tests/player/playerharness.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QHash>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTimer>
+
+#include <algorithm>
+#include <cstdio>
+#include <iterator>
+#include <unistd.h>
+
+namespace {
+
+constexpr QSize movieSize{774, 608};
+constexpr QSize windowSize{774, 608};
+constexpr int movieSeconds = 12;
+constexpr int playbackMs = 5000;
+constexpr int pollMs = 10;
+constexpr int memorySampleMs = 100;
+
+struct Figures
+{
+    double creationMs = 0;
+    double firstFrameMs = 0;
+    double cpuPerSecond = 0;
+    double peakPssMiB = 0;
+};
+
+// The fields of /proc/<pid>/stat after the command name: [0] state, [1] parent, [11] utime, [12] stime.
+QList<QByteArray> statFields(int pid)
+{
+    QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
+    if (!stat.open(QIODevice::ReadOnly))
+        return {};
+    const QByteArray line = stat.readAll();
+    return line.mid(line.lastIndexOf(')') + 2).split(' ');
+}
+
+// The process and all its descendants.
+QList<int> processTree()
+{
+    QHash<int, QList<int>> children;
+    for (const QString &entry : QDir(QStringLiteral("/proc")).entryList(QDir::Dirs)) {
+        bool isPid = false;
+        const int pid = entry.toInt(&isPid);
+        if (!isPid)
+            continue;
+        const QList<QByteArray> fields = statFields(pid);
+        if (fields.size() > 1)
+            children[fields.at(1).toInt()].append(pid);
+    }
+    QList<int> tree{int(getpid())};
+    for (qsizetype i = 0; i < tree.size(); ++i)
+        tree += children.value(tree.at(i));
+    return tree;
+}
+
+double treeCpuSeconds()
+{
+    const double ticks = double(sysconf(_SC_CLK_TCK));
+    double seconds = 0;
+    for (const int pid : processTree()) {
+        const QList<QByteArray> fields = statFields(pid);
+        if (fields.size() > 12)
+            seconds += (fields.at(11).toDouble() + fields.at(12).toDouble()) / ticks;
+    }
+    return seconds;
+}
+
+double treePssMiB()
+{
+    qint64 kib = 0;
+    for (const int pid : processTree()) {
+        QFile rollup(QStringLiteral("/proc/%1/smaps_rollup").arg(pid));
+        if (!rollup.open(QIODevice::ReadOnly))
+            continue;
+        for (const QByteArray &line : rollup.readAll().split('\n'))
+            if (line.startsWith("Pss:"))
+                kib += line.mid(4).trimmed().split(' ').value(0).toLongLong();
+    }
+    return double(kib) / 1024.0;
+}
+
+Figures measureOnce(const QString &movie)
+{
+    Figures figures;
+    QElapsedTimer clock;
+    clock.start();
+    TfrmVideo window(nullptr);
+    figures.creationMs = double(clock.nsecsElapsed()) / 1e6;
+
+    QElapsedTimer playback;
+    QElapsedTimer memoryClock;
+    double cpuAtFirstFrame = 0;
+    bool painted = false;
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, &window, [&] {
+        if (!window.isVisible())
+            return;
+        if (!memoryClock.isValid() || memoryClock.elapsed() >= memorySampleMs) {
+            figures.peakPssMiB = std::max(figures.peakPssMiB, treePssMiB());
+            memoryClock.start();
+        }
+        if (!painted) {
+            if (!harness::showsPattern(harness::grabPlayer(window)))
+                return;
+            painted = true;
+            figures.firstFrameMs = double(clock.nsecsElapsed()) / 1e6;
+            cpuAtFirstFrame = treeCpuSeconds();
+            playback.start();
+            return;
+        }
+        if (playback.elapsed() >= playbackMs) {
+            figures.cpuPerSecond = (treeCpuSeconds() - cpuAtFirstFrame) / (double(playback.nsecsElapsed()) / 1e9);
+            window.close();
+        }
+    });
+    poll.start(pollMs);
+    clock.start();
+    window.Reproducir(QStringLiteral("Prueba de rendimiento"), movie, windowSize.width(), windowSize.height());
+    return figures;
+}
+
+// Where Ruffle runs in one column of the table, and the painter its view is told to use (empty: the
+// one the engine process chooses for the machine).
+struct Arrangement
+{
+    const char *name;
+    const char *title;
+    bool ownProcess;
+    const char *quickBackend;
+    // Started while the pointer rested on the link, this long before the click.
+    int warmMs;
+};
+
+// clang-format off
+constexpr Arrangement arrangements[] = {
+    {"process", "engine process, painter for the machine", false, "", 0},
+    {"process-warm", "the same, started 3 s before the click", false, "", 3000},
+    {"process-rhi", "engine process, Qt Quick default painter", false, "rhi", 0},
+    {"in-process", "in the program's process (before)", true, "", 0},
+};
+// clang-format on
+
+int runOnce(int argc, char **argv, const QString &movie, const Arrangement &arrangement)
+{
+    if (arrangement.ownProcess)
+        player::prepareProcess();
+    const auto application = prepareApplication(argc, argv);
+    player::setEngineFolder(QStringLiteral(ZAFREL_COURSE_DIR "/ruffle"));
+    player::setEngineProgram(QStringLiteral(ZAFREL_COURSE_DIR "/zafrel-motorweb"));
+    if (arrangement.ownProcess)
+        player::setRuffleFactory([](QWidget *area) { return std::make_unique<player::RuffleEngine>(area); });
+    if (arrangement.warmMs > 0) {
+        player::warmEngineProcess();
+        QElapsedTimer rest;
+        rest.start();
+        while (rest.elapsed() < arrangement.warmMs)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    }
+    const Figures f = measureOnce(movie);
+    std::printf("%.1f %.1f %.3f %.1f\n", f.creationMs, f.firstFrameMs, f.cpuPerSecond, f.peakPssMiB);
+    return 0;
+}
+
+double median(QList<double> values)
+{
+    std::sort(values.begin(), values.end());
+    const qsizetype middle = values.size() / 2;
+    return values.size() % 2 ? values.at(middle) : (values.at(middle - 1) + values.at(middle)) / 2;
+}
+
+int runAll(int runs)
+{
+    QTemporaryDir folder;
+    const QString movie = harness::makeMovie(folder.path(), QStringLiteral("bench.swf"), movieSize, movieSeconds);
+    if (movie.isEmpty()) {
+        std::fprintf(stderr, "ffmpeg could not make the movie\n");
+        return 1;
+    }
+    QList<double> columns[std::size(arrangements)][4];
+    for (int run = 0; run < runs; ++run) {
+        for (size_t a = 0; a < std::size(arrangements); ++a) {
+            QProcess child;
+            child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+            QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+            if (*arrangements[a].quickBackend)
+                environment.insert(QStringLiteral("QT_QUICK_BACKEND"), QLatin1String(arrangements[a].quickBackend));
+            child.setProcessEnvironment(environment);
+            child.start(QCoreApplication::applicationFilePath(),
+                        {QStringLiteral("--run"), movie, QLatin1String(arrangements[a].name)});
+            if (!child.waitForFinished(120000) || child.exitCode() != 0) {
+                std::fprintf(stderr, "run %d (%s) failed\n", run + 1, arrangements[a].name);
+                return 1;
+            }
+            const QList<QByteArray> values = child.readAllStandardOutput().trimmed().split('\n').last().split(' ');
+            for (int i = 0; i < 4 && i < values.size(); ++i)
+                columns[a][i].append(values.at(i).toDouble());
+        }
+    }
+    std::printf("movie %dx%d, 15 fps, MP3 sound; window %dx%d; %d runs; platform %s\n", movieSize.width(),
+                movieSize.height(), windowSize.width(), windowSize.height(), runs,
+                qgetenv("QT_QPA_PLATFORM").constData());
+    std::printf("%-44s %14s %14s %12s %12s\n", "Ruffle", "window ms", "first frame ms", "CPU s/s", "peak PSS MiB");
+    for (size_t a = 0; a < std::size(arrangements); ++a)
+        std::printf("%-44s %14.1f %14.1f %12.3f %12.1f\n", arrangements[a].title, median(columns[a][0]),
+                    median(columns[a][1]), median(columns[a][2]), median(columns[a][3]));
+    return 0;
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    if (argc == 4 && QByteArrayView(argv[1]) == "--run") {
+        for (const Arrangement &arrangement : arrangements)
+            if (QByteArrayView(argv[3]) == arrangement.name)
+                return runOnce(1, argv, QString::fromLocal8Bit(argv[2]), arrangement);
+        return 2;
+    }
+    QCoreApplication application(argc, argv);
+    return runAll(argc > 1 ? std::max(1, atoi(argv[1])) : 5);
+}

@@ -1,0 +1,112 @@
+#include "motorweb/enginehost.h"
+
+#include "base/errors.h"
+#include "player/enginechannel.h"
+#include "player/ruffleengine.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QVBoxLayout>
+#include <QWidget>
+
+#include <cstdio>
+#include <unistd.h>
+
+namespace motorweb {
+
+namespace {
+
+// Where the window waits until the launcher embeds it: beyond any screen.
+constexpr QPoint offScreen{-20000, -20000};
+
+} // namespace
+
+EngineHost::EngineHost() : m_input(STDIN_FILENO, QSocketNotifier::Read)
+{
+    m_input.setEnabled(false);
+    connect(&m_input, &QSocketNotifier::activated, this, &EngineHost::readInput);
+}
+
+EngineHost::~EngineHost()
+{
+    m_engine.reset();
+    m_window.reset();
+}
+
+bool EngineHost::start()
+{
+    // Bypassing the window manager, it is never framed or placed as a window of its own.
+    m_window = std::make_unique<QWidget>(nullptr, Qt::FramelessWindowHint | Qt::X11BypassWindowManagerHint);
+    m_window->setObjectName(QStringLiteral("enginePicture"));
+    auto *layout = new QVBoxLayout(m_window.get());
+    layout->setContentsMargins(0, 0, 0, 0);
+    try {
+        m_engine = std::make_unique<player::RuffleEngine>(m_window.get());
+    } catch (const Error &error) {
+        say(player::channel::encode(QLatin1String(player::channel::errorCommand),
+                                    {{QStringLiteral("text"), error.message()}}));
+        return false;
+    }
+    layout->addWidget(m_engine->widget());
+    m_window->move(offScreen);
+    m_window->show();
+    say(player::channel::encode(QLatin1String(player::channel::windowCommand),
+                                {{QStringLiteral("id"), QString::number(quint64(m_window->winId()))}}));
+    say(player::channel::encode(QLatin1String(player::channel::readyCommand)));
+    m_input.setEnabled(true);
+    return true;
+}
+
+void EngineHost::say(const QByteArray &message)
+{
+    std::fwrite(message.constData(), 1, size_t(message.size()), stdout);
+    std::fflush(stdout);
+}
+
+void EngineHost::readInput()
+{
+    char buffer[4096];
+    const ssize_t count = ::read(STDIN_FILENO, buffer, sizeof buffer);
+    if (count <= 0) {
+        // The launcher closed the channel (or went away): the play is over.
+        m_input.setEnabled(false);
+        QCoreApplication::quit();
+        return;
+    }
+    m_pending.append(buffer, qsizetype(count));
+    for (qsizetype end = m_pending.indexOf('\n'); end >= 0; end = m_pending.indexOf('\n')) {
+        const QByteArray line = m_pending.left(end);
+        m_pending.remove(0, end + 1);
+        handle(line);
+    }
+}
+
+void EngineHost::handle(const QByteArray &line)
+{
+    using namespace player::channel;
+    const std::optional<Message> message = decode(line);
+    if (!message)
+        return;
+    if (message->command == QLatin1String(settingsCommand))
+        m_engine->takeSettings(settingsFrom(message->arguments));
+    else if (message->command == QLatin1String(movieCommand))
+        m_engine->setMovie(message->arguments.value(QStringLiteral("path")).toString());
+    else if (message->command == QLatin1String(playCommand))
+        m_engine->play();
+    else if (message->command == QLatin1String(haltCommand))
+        m_engine->halt();
+}
+
+void chooseQuickBackend()
+{
+    if (qEnvironmentVariableIsSet("QT_QUICK_BACKEND"))
+        return;
+    // A render node is what a GPU driver gives; without one OpenGL runs in software.
+    const bool hasGpu = !QDir(QStringLiteral("/dev/dri"))
+                             .entryList({QStringLiteral("renderD*")}, QDir::System | QDir::Files | QDir::Dirs)
+                             .isEmpty();
+    if (!hasGpu)
+        qputenv("QT_QUICK_BACKEND", "software");
+}
+
+} // namespace motorweb

@@ -1,0 +1,265 @@
+#include "player/ruffleprocessengine.h"
+
+#include "base/errors.h"
+#include "base/zafreldemopublic.h"
+#include "player/embeddedfocus.h"
+#include "player/enginechannel.h"
+#include "player/enginefiles.h"
+#include "player/playertexts.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QEventLoop>
+#include <QGuiApplication>
+#include <QProcess>
+#include <QTimer>
+#include <QVBoxLayout>
+#include <QWidget>
+#include <QWindow>
+
+namespace player {
+
+namespace {
+
+// How long the process may take to bring up the web engine with the engine's page in it.
+constexpr int startTimeoutMs = 30000;
+// How long a process told to end may take before it is killed.
+constexpr int endTimeoutMs = 5000;
+
+QString &chosenProgram()
+{
+    static QString program;
+    return program;
+}
+
+// Only X11 lets one process's window be drawn inside another's.
+bool canEmbedWindows() { return QGuiApplication::platformName() == QLatin1String("xcb"); }
+
+// An engine process told to end, kept until it has: killed when it takes too long, waited for when
+// the application goes first.
+class EndingProcess final : public QObject
+{
+    Q_DISABLE_COPY_MOVE(EndingProcess)
+
+public:
+    explicit EndingProcess(std::unique_ptr<QProcess> process)
+        : QObject(QCoreApplication::instance()), m_process(std::move(process))
+    {
+        if (m_process->state() == QProcess::NotRunning) {
+            deleteLater();
+            return;
+        }
+        connect(m_process.get(), &QProcess::finished, this, &QObject::deleteLater);
+        QTimer::singleShot(endTimeoutMs, this, [this] { m_process->kill(); });
+        m_process->closeWriteChannel();
+    }
+
+    ~EndingProcess() override
+    {
+        if (m_process->state() != QProcess::NotRunning && !m_process->waitForFinished(endTimeoutMs))
+            m_process->kill();
+        m_process->waitForFinished(endTimeoutMs);
+    }
+
+private:
+    std::unique_ptr<QProcess> m_process;
+};
+
+// Owned by the application, so that it goes with it at the latest.
+QPointer<QProcess> &warmProcess()
+{
+    static QPointer<QProcess> process;
+    return process;
+}
+
+std::unique_ptr<QProcess> startProcess()
+{
+    auto process = std::make_unique<QProcess>();
+    process->setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    process->start(engineProgram(), {QStringLiteral("--engine-folder"), engineFolder()});
+    return process;
+}
+
+// The folder the waiting process was given; it serves no other.
+QString &warmEngineFolder()
+{
+    static QString folder;
+    return folder;
+}
+
+void endProcess(std::unique_ptr<QProcess> process)
+{
+    if (process)
+        new EndingProcess(std::move(process));
+}
+
+} // namespace
+
+QString engineProgram()
+{
+    if (!chosenProgram().isEmpty())
+        return chosenProgram();
+    const QString folder = QCoreApplication::applicationDirPath();
+    return folder.isEmpty() ? QString() : folder + QStringLiteral("/zafrel-motorweb");
+}
+
+void setEngineProgram(const QString &program) { chosenProgram() = program; }
+
+RuffleProcessEngine::RuffleProcessEngine(QWidget *parent) : m_area(new QWidget(parent))
+{
+    m_area->setObjectName(QStringLiteral("engineProcessArea"));
+    auto *layout = new QVBoxLayout(m_area);
+    layout->setContentsMargins(0, 0, 0, 0);
+    // The same words as when the engine ran in this process: the folder and the files it lacks.
+    if (const QStringList missing = missingEngineFiles(); !missing.isEmpty()) {
+        delete m_area;
+        throw Error(texts::format(strings::engineFilesMissing(),
+                                  {QDir::toNativeSeparators(engineFolder()), missing.join(QStringLiteral(", "))}));
+    }
+
+    if (warmProcess() && warmEngineFolder() == engineFolder() && warmProcess()->state() != QProcess::NotRunning) {
+        m_process.reset(warmProcess().data());
+        m_process->setParent(nullptr);
+        warmProcess().clear();
+    } else {
+        m_process = startProcess();
+    }
+    dropWarmEngineProcess();
+
+    QEventLoop loop;
+    QString error;
+    bool ready = false;
+    quintptr windowId = 0;
+    const auto readArrived = [&] {
+        readMessages([&](const QString &command, const QJsonObject &arguments) {
+            if (command == QLatin1String(channel::windowCommand))
+                windowId = quintptr(arguments.value(QStringLiteral("id")).toString().toULongLong());
+            else if (command == QLatin1String(channel::errorCommand))
+                error = arguments.value(QStringLiteral("text")).toString();
+            ready = command == QLatin1String(channel::readyCommand);
+            const bool done = ready || !error.isEmpty();
+            if (done)
+                loop.quit();
+            return done;
+        });
+    };
+    QObject::connect(m_process.get(), &QProcess::readyReadStandardOutput, &loop, readArrived);
+    QObject::connect(m_process.get(), &QProcess::finished, &loop, &QEventLoop::quit);
+    QObject::connect(m_process.get(), &QProcess::errorOccurred, &loop, &QEventLoop::quit);
+    QTimer::singleShot(startTimeoutMs, &loop, &QEventLoop::quit);
+    // A process started ahead may have said everything already.
+    readArrived();
+    // The user's clicks wait: nothing else may start while the player comes up.
+    if (!ready && error.isEmpty() && m_process->state() != QProcess::NotRunning)
+        loop.exec(QEventLoop::ExcludeUserInputEvents);
+    m_process->disconnect(&loop);
+    if (!ready || windowId == 0) {
+        finishProcess();
+        delete m_area;
+        throw Error(error.isEmpty() ? strings::engineNotStarting() : error);
+    }
+    embed(windowId);
+}
+
+RuffleProcessEngine::~RuffleProcessEngine()
+{
+    if (m_picture) {
+        // Out of this process's window before that goes, which would take the engine's window with it
+        // while its process still draws in it.
+        m_picture->hide();
+        m_picture->setParent(nullptr);
+        delete m_picture;
+    }
+    finishProcess();
+    delete m_area;
+}
+
+void RuffleProcessEngine::embed(quintptr windowId)
+{
+    if (!canEmbedWindows())
+        return;
+    m_picture = QWindow::fromWinId(windowId);
+    QWidget *container = QWidget::createWindowContainer(m_picture, m_area);
+    container->setObjectName(QStringLiteral("enginePicture"));
+    // With the focus the container hands the keyboard to the engine's window.
+    container->setFocusPolicy(Qt::StrongFocus);
+    m_area->layout()->addWidget(container);
+    m_area->setFocusProxy(container);
+    new EmbeddedFocus(container, windowId);
+}
+
+void RuffleProcessEngine::finishProcess()
+{
+    // A closed input tells the process to end; the window that closed does not wait for it.
+    endProcess(std::move(m_process));
+}
+
+void warmEngineProcess()
+{
+    if (warmProcess() && warmEngineFolder() == engineFolder())
+        return;
+    dropWarmEngineProcess();
+    if (!missingEngineFiles().isEmpty())
+        return;
+    warmEngineFolder() = engineFolder();
+    warmProcess() = startProcess().release();
+    warmProcess()->setParent(QCoreApplication::instance());
+    QObject::connect(QCoreApplication::instance(), &QCoreApplication::aboutToQuit, warmProcess().data(),
+                     [] { dropWarmEngineProcess(); });
+}
+
+void dropWarmEngineProcess()
+{
+    if (!warmProcess())
+        return;
+    std::unique_ptr<QProcess> process(warmProcess().data());
+    warmProcess().clear();
+    process->setParent(nullptr);
+    process->disconnect(QCoreApplication::instance());
+    endProcess(std::move(process));
+}
+
+void RuffleProcessEngine::readMessages(
+    const std::function<bool(const QString &command, const QJsonObject &arguments)> &until)
+{
+    m_pending += m_process->readAllStandardOutput();
+    for (qsizetype end = m_pending.indexOf('\n'); end >= 0; end = m_pending.indexOf('\n')) {
+        const QByteArray line = m_pending.left(end);
+        m_pending.remove(0, end + 1);
+        if (const std::optional<channel::Message> message = channel::decode(line))
+            if (until(message->command, message->arguments))
+                return;
+    }
+}
+
+void RuffleProcessEngine::send(const QByteArray &message)
+{
+    if (m_process)
+        m_process->write(message);
+}
+
+void RuffleProcessEngine::takeSettings(const PlayerSettings &settings)
+{
+    send(channel::encode(QLatin1String(channel::settingsCommand), channel::settingsArguments(settings)));
+}
+
+void RuffleProcessEngine::setMovie(const QString &moviePath)
+{
+    send(channel::encode(QLatin1String(channel::movieCommand), {{QStringLiteral("path"), moviePath}}));
+}
+
+void RuffleProcessEngine::play()
+{
+    // Keys reach the movie only while the engine's window has the focus.
+    if (m_area->focusProxy())
+        m_area->setFocus();
+    send(channel::encode(QLatin1String(channel::playCommand)));
+}
+
+void RuffleProcessEngine::halt() { send(channel::encode(QLatin1String(channel::haltCommand))); }
+
+QWidget *RuffleProcessEngine::widget() { return m_area; }
+
+qint64 RuffleProcessEngine::processId() const { return m_process ? m_process->processId() : 0; }
+
+} // namespace player
