@@ -263,7 +263,11 @@ void tst_EngineCompare::frames_data()
     for (const QString &name : files) {
         const QString path = QDir(corpusDir()).filePath(name);
         const QByteArray bytes = readFile(path);
-        if (playback::loadMovieFile(path).movie) {
+        // Movies with video are compared with the tolerances of decoded pictures, in tst_videoframes.
+        const playback::LoadResult loaded = playback::loadMovieFile(path);
+        if (loaded.movie && !loaded.movie->videos().empty())
+            continue;
+        if (loaded.movie) {
             QTest::newRow(qPrintable(name))
                 << bytes << framesToCompare(bytes, 50) << stage << whole << (hasJpeg(bytes) ? jpeg : pastTheBitmap);
             continue;

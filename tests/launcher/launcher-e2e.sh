@@ -123,10 +123,10 @@ for row in "${cases[@]}"; do
   # The size holds once the movie plays: nothing resizes the window afterwards.
   got=$(outer_size "$player")
   [ "$got" = "$size" ] || fail "player for \"$caption\" is $got outside once playing, not $size"
-  # Ruffle plays in a process of its own: the launcher never loads the web engine.
+  # Our own engine plays the sample movies in the launcher; Ruffle would play in a process of its own.
+  # Either way the launcher never loads the web engine.
   grep -q libQt6WebEngineCore "/proc/$app_pid/maps" && fail "the launcher loaded the web engine for \"$caption\""
   engine=$(descendants "$app_pid")
-  [ -n "$engine" ] || fail "no engine process played \"$caption\""
   xdotool windowactivate --sync "$player" key --clearmodifiers alt+F4
   for _ in $(seq 100); do xdotool search --name "^Zafrel - Reproduciendo" >/dev/null 2>&1 || break; sleep 0.1; done
   xdotool search --onlyvisible --name "^Zafrel - Reproduciendo" >/dev/null 2>&1 && fail "the player window did not close"
