@@ -1,6 +1,7 @@
 #include "playback/movie.h"
 #include "playback/player.h"
 #include "playback/supporttable.h"
+#include "tests/support/picturedifference.h"
 #include "tests/support/pictureonly.h"
 
 #include <QDir>
@@ -17,6 +18,11 @@ QByteArray readFile(const QString &path)
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
+// QPainter steps through a scaled bitmap from where each clipped span starts, so a partial repaint
+// samples it a little differently from a full one: up to a sixteenth of the contrast at an edge.
+// Anything left behind or missed differs by far more.
+constexpr int samplingRounding = 16;
+
 QStringList corpusMovies()
 {
     return QDir(QStringLiteral(ZAFREL_CORPUS_DIR)).entryList({QStringLiteral("*.swf")}, QDir::Files, QDir::Name);
@@ -26,7 +32,7 @@ QStringList corpusMovies()
 
 // Real movies: every one is classified with its reasons, and those the engine takes play a few
 // frames without trouble. The pictures of recordings, their sound and scripts left out, play frame
-// by frame as a seek shows them, and repainting what changed gives the pixels of a full repaint.
+// by frame as a seek shows them, and repainting what changed gives the picture of a full repaint.
 class tst_Corpus : public QObject
 {
     Q_OBJECT
@@ -111,8 +117,10 @@ void tst_Corpus::recordingPicture()
         seeking.gotoFrame(frame);
         QImage full(size, QImage::Format_ARGB32_Premultiplied);
         seeking.render(full);
-        if (full != persistent)
-            QFAIL(qPrintable(QStringLiteral("frame %1 differs").arg(frame)));
+        const testsupport::PictureDifference difference =
+            testsupport::comparePictures(full, persistent, samplingRounding);
+        if (difference.outliers > 0)
+            QFAIL(qPrintable(QStringLiteral("frame %1 differs in %2 pixels").arg(frame).arg(difference.outliers)));
     }
 }
 

@@ -1,5 +1,6 @@
 #include "tests/playback/moviefixtures.h"
 #include "tests/support/ffmpegfixture.h"
+#include "tests/support/picturedifference.h"
 #include "tests/support/swftags.h"
 
 #include "playback/movie.h"
@@ -17,31 +18,6 @@ namespace {
 constexpr QSize videoSize{64, 48};
 constexpr int videoFrames = 20;
 const QStringList testPattern = {"-f", "lavfi", "-i", "testsrc=s=64x48:r=15:d=2"};
-
-// The largest difference of one colour channel, and how many pixels differ by more than `tolerance`.
-struct Difference
-{
-    int largest = 0;
-    int outliers = 0;
-};
-
-Difference compare(const QImage &a, const QImage &b, int tolerance)
-{
-    Difference result;
-    const QImage x = a.convertToFormat(QImage::Format_RGB32);
-    const QImage y = b.convertToFormat(QImage::Format_RGB32);
-    for (int row = 0; row < x.height(); ++row) {
-        for (int column = 0; column < x.width(); ++column) {
-            const QRgb p = x.pixel(column, row);
-            const QRgb q = y.pixel(column, row);
-            const int d =
-                std::max({std::abs(qRed(p) - qRed(q)), std::abs(qGreen(p) - qGreen(q)), std::abs(qBlue(p) - qBlue(q))});
-            result.largest = std::max(result.largest, d);
-            result.outliers += d > tolerance ? 1 : 0;
-        }
-    }
-    return result;
-}
 
 // A 64 × 48 stage with the stream placed 1:1, its frame chosen by each frame's ratio, from the
 // video packets of an FLV file (each after its one-byte FLV header).
@@ -163,7 +139,8 @@ void tst_VideoStage::framesMatchFfmpeg()
             continue;
         const QImage expected = ffmpegFrame(decodedFile, frame - 1);
         QVERIFY2(!expected.isNull(), qPrintable(m_ffmpeg.lastError()));
-        const Difference difference = compare(picture(player, videoSize), expected, tolerance);
+        const testsupport::PictureDifference difference =
+            testsupport::comparePictures(picture(player, videoSize), expected, tolerance);
         QVERIFY2(difference.outliers <= outliers, qPrintable(QStringLiteral("frame %1: %2 pixels differ, up to %3")
                                                                  .arg(frame)
                                                                  .arg(difference.outliers)
@@ -184,7 +161,8 @@ void tst_VideoStage::seekingShowsTheFrameOfPlaying()
     playback::Player seeking(movie);
     for (int frame : {17, 3, 12, 13, 20, 1}) {
         seeking.gotoFrame(frame);
-        QCOMPARE(compare(picture(seeking, videoSize), pictures[std::size_t(frame - 1)], 0).outliers, 0);
+        QCOMPARE(
+            testsupport::comparePictures(picture(seeking, videoSize), pictures[std::size_t(frame - 1)], 0).outliers, 0);
     }
 }
 
@@ -203,7 +181,7 @@ void tst_VideoStage::damagedFrameKeepsTheLastPicture()
         player.advance();
     const QImage beforeDamage = picture(player, videoSize);
     player.advance();
-    QCOMPARE(compare(picture(player, videoSize), beforeDamage, 0).outliers, 0);
+    QCOMPARE(testsupport::comparePictures(picture(player, videoSize), beforeDamage, 0).outliers, 0);
     for (int frame = 7; frame <= int(packets.size()); ++frame)
         player.advance();
     QVERIFY(!player.hasFailed());
