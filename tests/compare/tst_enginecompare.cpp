@@ -1,6 +1,7 @@
 #include "playback/moviefile.h"
 #include "playback/player.h"
 #include "tests/compare/comparisonmovies.h"
+#include "tests/support/picturedifference.h"
 #include "tests/support/pictureonly.h"
 
 #include <QDir>
@@ -97,33 +98,6 @@ QStringList arguments(const QString &engine, const QString &movie, const QString
     for (int frame : frames)
         list << QString::number(frame);
     return list;
-}
-
-struct Difference
-{
-    int outliers = 0;
-    int largest = 0;
-    QPoint where;
-};
-
-Difference compare(const QImage &native, const QImage &ruffle, int maxDifference)
-{
-    Difference difference;
-    for (int y = 0; y < native.height(); ++y) {
-        const auto *a = reinterpret_cast<const QRgb *>(native.constScanLine(y));
-        const auto *b = reinterpret_cast<const QRgb *>(ruffle.constScanLine(y));
-        for (int x = 0; x < native.width(); ++x) {
-            const int d = std::max({std::abs(qRed(a[x]) - qRed(b[x])), std::abs(qGreen(a[x]) - qGreen(b[x])),
-                                    std::abs(qBlue(a[x]) - qBlue(b[x]))});
-            if (d > maxDifference)
-                ++difference.outliers;
-            if (d > difference.largest) {
-                difference.largest = d;
-                difference.where = {x, y};
-            }
-        }
-    }
-    return difference;
 }
 
 // Ours, Ruffle's, and where they differ (red, brighter the larger) over ours dimmed, side by side.
@@ -259,8 +233,13 @@ void tst_EngineCompare::frames_data()
 
     // Real movies our engine plays; and the pictures of recordings once their sound and scripts
     // are gone, which is what our engine draws of them.
+    // Too large to compare: Ruffle takes in a large movie a part every frame and its timeline waits
+    // for the frames not yet in, where Flash and we take in a local file at once.
+    const QStringList tooLarge = {QStringLiteral("shibu__video.swf"), QStringLiteral("wayne-dalton__iDrive.swf")};
     const QStringList files = QDir(corpusDir()).entryList({QStringLiteral("*.swf")}, QDir::Files, QDir::Name);
     for (const QString &name : files) {
+        if (tooLarge.contains(name))
+            continue;
         const QString path = QDir(corpusDir()).filePath(name);
         const QByteArray bytes = readFile(path);
         // Movies with video are compared with the tolerances of decoded pictures, in tst_videoframes.
@@ -323,7 +302,7 @@ void tst_EngineCompare::frames()
     QCOMPARE(ruffle.exitCode(), 0);
 
     int worstFrame = 0;
-    Difference worst;
+    testsupport::PictureDifference worst;
     QImage worstNative;
     QImage worstRuffle;
     for (int frame : frames) {
@@ -336,7 +315,8 @@ void tst_EngineCompare::frames()
             ours = ours.copy(crop);
             theirs = theirs.copy(crop);
         }
-        const Difference difference = compare(ours, theirs, allowance.maxDifference);
+        const testsupport::PictureDifference difference =
+            testsupport::comparePictures(ours, theirs, allowance.maxDifference);
         if (worstFrame == 0 || difference.outliers > worst.outliers ||
             (difference.outliers == worst.outliers && difference.largest > worst.largest)) {
             worstFrame = frame;

@@ -16,7 +16,10 @@ PictureDifference comparePictures(const QImage &a, const QImage &b, int toleranc
             const QRgb q = y.pixel(column, row);
             const int d =
                 std::max({std::abs(qRed(p) - qRed(q)), std::abs(qGreen(p) - qGreen(q)), std::abs(qBlue(p) - qBlue(q))});
-            result.largest = std::max(result.largest, d);
+            if (d > result.largest) {
+                result.largest = d;
+                result.where = {column, row};
+            }
             result.outliers += d > tolerance ? 1 : 0;
         }
     }
