@@ -10,6 +10,7 @@
 // Run it inside tests/support/run-with-sound-server.sh to include the sound output.
 
 #include "app/program.h"
+#include "bench/processtree.h"
 #include "player/enginefiles.h"
 #include "player/ruffleengine.h"
 #include "player/tfrmvideo.h"
@@ -19,7 +20,6 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
-#include <QHash>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -27,7 +27,6 @@
 #include <algorithm>
 #include <cstdio>
 #include <sys/resource.h>
-#include <unistd.h>
 
 namespace {
 
@@ -50,61 +49,6 @@ struct Figures
 
 constexpr int figureCount = 5;
 
-// The fields of /proc/<pid>/stat after the command name: [0] state, [1] parent, [11] utime, [12] stime.
-QList<QByteArray> statFields(int pid)
-{
-    QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
-    if (!stat.open(QIODevice::ReadOnly))
-        return {};
-    const QByteArray line = stat.readAll();
-    return line.mid(line.lastIndexOf(')') + 2).split(' ');
-}
-
-// The process and all its descendants.
-QList<int> processTree()
-{
-    QHash<int, QList<int>> children;
-    for (const QString &entry : QDir(QStringLiteral("/proc")).entryList(QDir::Dirs)) {
-        bool isPid = false;
-        const int pid = entry.toInt(&isPid);
-        if (!isPid)
-            continue;
-        const QList<QByteArray> fields = statFields(pid);
-        if (fields.size() > 1)
-            children[fields.at(1).toInt()].append(pid);
-    }
-    QList<int> tree{int(getpid())};
-    for (qsizetype i = 0; i < tree.size(); ++i)
-        tree += children.value(tree.at(i));
-    return tree;
-}
-
-double treeCpuSeconds()
-{
-    const double ticks = double(sysconf(_SC_CLK_TCK));
-    double seconds = 0;
-    for (const int pid : processTree()) {
-        const QList<QByteArray> fields = statFields(pid);
-        if (fields.size() > 12)
-            seconds += (fields.at(11).toDouble() + fields.at(12).toDouble()) / ticks;
-    }
-    return seconds;
-}
-
-double treePssMiB()
-{
-    qint64 kib = 0;
-    for (const int pid : processTree()) {
-        QFile rollup(QStringLiteral("/proc/%1/smaps_rollup").arg(pid));
-        if (!rollup.open(QIODevice::ReadOnly))
-            continue;
-        for (const QByteArray &line : rollup.readAll().split('\n'))
-            if (line.startsWith("Pss:"))
-                kib += line.mid(4).trimmed().split(' ').value(0).toLongLong();
-    }
-    return double(kib) / 1024.0;
-}
-
 Figures measureOnce(const QString &movie)
 {
     Figures figures;
@@ -114,7 +58,7 @@ Figures measureOnce(const QString &movie)
     figures.creationMs = double(clock.nsecsElapsed()) / 1e6;
 
     QWidget *control = window.findChild<QWidget *>(QStringLiteral("ShockwaveFlash1"));
-    const double pssBefore = treePssMiB();
+    const double pssBefore = bench::treePssMiB();
     QElapsedTimer playback;
     QElapsedTimer memoryClock;
     double cpuAtFirstFrame = 0;
@@ -124,7 +68,7 @@ Figures measureOnce(const QString &movie)
         if (!window.isVisible())
             return;
         if (!memoryClock.isValid() || memoryClock.elapsed() >= memorySampleMs) {
-            figures.peakPssMiB = std::max(figures.peakPssMiB, treePssMiB());
+            figures.peakPssMiB = std::max(figures.peakPssMiB, bench::treePssMiB());
             memoryClock.start();
         }
         if (!painted) {
@@ -132,12 +76,13 @@ Figures measureOnce(const QString &movie)
                 return;
             painted = true;
             figures.firstFrameMs = double(clock.nsecsElapsed()) / 1e6;
-            cpuAtFirstFrame = treeCpuSeconds();
+            cpuAtFirstFrame = bench::treeCpuSeconds();
             playback.start();
             return;
         }
         if (playback.elapsed() >= playbackMs) {
-            figures.cpuPerSecond = (treeCpuSeconds() - cpuAtFirstFrame) / (double(playback.nsecsElapsed()) / 1e9);
+            figures.cpuPerSecond =
+                (bench::treeCpuSeconds() - cpuAtFirstFrame) / (double(playback.nsecsElapsed()) / 1e9);
             window.close();
         }
     });
@@ -180,13 +125,6 @@ double ffmpegCpuPerSecond(const QString &movie)
     return (childrenCpuSeconds() - before) / movieSeconds;
 }
 
-double median(QList<double> values)
-{
-    std::sort(values.begin(), values.end());
-    const qsizetype middle = values.size() / 2;
-    return values.size() % 2 ? values.at(middle) : (values.at(middle - 1) + values.at(middle)) / 2;
-}
-
 int runAll(int runs)
 {
     QTemporaryDir folder;
@@ -224,8 +162,8 @@ int runAll(int runs)
                                        "process-tree CPU per second of playback (s/s)",
                                        "peak PSS of the player's processes (MiB)", "PSS added by the movie (MiB)"};
     for (int i = 0; i < figureCount; ++i)
-        std::printf("%-48s %10.3f %10.3f\n", labels[i], median(columns[0][i]), median(columns[1][i]));
-    std::printf("%-48s %10.3f\n", "ffmpeg -threads 1 decoding, CPU per second (s/s)", median(ffmpegCpu));
+        std::printf("%-48s %10.3f %10.3f\n", labels[i], bench::median(columns[0][i]), bench::median(columns[1][i]));
+    std::printf("%-48s %10.3f\n", "ffmpeg -threads 1 decoding, CPU per second (s/s)", bench::median(ffmpegCpu));
     return 0;
 }
 

@@ -9,6 +9,7 @@
 //   tests/support/run-with-window-manager.sh build/bench/bench_player [runs]     (default 5)
 
 #include "app/program.h"
+#include "bench/processtree.h"
 #include "player/defaultengine.h"
 #include "player/enginefiles.h"
 #include "player/playerprocess.h"
@@ -21,7 +22,6 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
-#include <QHash>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -29,7 +29,6 @@
 #include <algorithm>
 #include <cstdio>
 #include <iterator>
-#include <unistd.h>
 
 namespace {
 
@@ -48,61 +47,6 @@ struct Figures
     double peakPssMiB = 0;
 };
 
-// The fields of /proc/<pid>/stat after the command name: [0] state, [1] parent, [11] utime, [12] stime.
-QList<QByteArray> statFields(int pid)
-{
-    QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
-    if (!stat.open(QIODevice::ReadOnly))
-        return {};
-    const QByteArray line = stat.readAll();
-    return line.mid(line.lastIndexOf(')') + 2).split(' ');
-}
-
-// The process and all its descendants.
-QList<int> processTree()
-{
-    QHash<int, QList<int>> children;
-    for (const QString &entry : QDir(QStringLiteral("/proc")).entryList(QDir::Dirs)) {
-        bool isPid = false;
-        const int pid = entry.toInt(&isPid);
-        if (!isPid)
-            continue;
-        const QList<QByteArray> fields = statFields(pid);
-        if (fields.size() > 1)
-            children[fields.at(1).toInt()].append(pid);
-    }
-    QList<int> tree{int(getpid())};
-    for (qsizetype i = 0; i < tree.size(); ++i)
-        tree += children.value(tree.at(i));
-    return tree;
-}
-
-double treeCpuSeconds()
-{
-    const double ticks = double(sysconf(_SC_CLK_TCK));
-    double seconds = 0;
-    for (const int pid : processTree()) {
-        const QList<QByteArray> fields = statFields(pid);
-        if (fields.size() > 12)
-            seconds += (fields.at(11).toDouble() + fields.at(12).toDouble()) / ticks;
-    }
-    return seconds;
-}
-
-double treePssMiB()
-{
-    qint64 kib = 0;
-    for (const int pid : processTree()) {
-        QFile rollup(QStringLiteral("/proc/%1/smaps_rollup").arg(pid));
-        if (!rollup.open(QIODevice::ReadOnly))
-            continue;
-        for (const QByteArray &line : rollup.readAll().split('\n'))
-            if (line.startsWith("Pss:"))
-                kib += line.mid(4).trimmed().split(' ').value(0).toLongLong();
-    }
-    return double(kib) / 1024.0;
-}
-
 Figures measureOnce(const QString &movie)
 {
     Figures figures;
@@ -120,7 +64,7 @@ Figures measureOnce(const QString &movie)
         if (!window.isVisible())
             return;
         if (!memoryClock.isValid() || memoryClock.elapsed() >= memorySampleMs) {
-            figures.peakPssMiB = std::max(figures.peakPssMiB, treePssMiB());
+            figures.peakPssMiB = std::max(figures.peakPssMiB, bench::treePssMiB());
             memoryClock.start();
         }
         if (!painted) {
@@ -128,12 +72,13 @@ Figures measureOnce(const QString &movie)
                 return;
             painted = true;
             figures.firstFrameMs = double(clock.nsecsElapsed()) / 1e6;
-            cpuAtFirstFrame = treeCpuSeconds();
+            cpuAtFirstFrame = bench::treeCpuSeconds();
             playback.start();
             return;
         }
         if (playback.elapsed() >= playbackMs) {
-            figures.cpuPerSecond = (treeCpuSeconds() - cpuAtFirstFrame) / (double(playback.nsecsElapsed()) / 1e9);
+            figures.cpuPerSecond =
+                (bench::treeCpuSeconds() - cpuAtFirstFrame) / (double(playback.nsecsElapsed()) / 1e9);
             window.close();
         }
     });
@@ -171,8 +116,11 @@ int runOnce(int argc, char **argv, const QString &movie, const Arrangement &arra
     const auto application = prepareApplication(argc, argv);
     player::setEngineFolder(QStringLiteral(ZAFREL_COURSE_DIR "/ruffle"));
     player::setEngineProgram(QStringLiteral(ZAFREL_COURSE_DIR "/zafrel-motorweb"));
+    // The movie is one our own engine plays: Ruffle is asked for outright, in either arrangement.
     if (arrangement.ownProcess)
-        player::setRuffleFactory([](QWidget *area) { return std::make_unique<player::RuffleEngine>(area); });
+        player::setEngineFactory([](QWidget *area) { return std::make_unique<player::RuffleEngine>(area); });
+    else
+        player::setEngineFactory([](QWidget *area) { return std::make_unique<player::RuffleProcessEngine>(area); });
     if (arrangement.warmMs > 0) {
         player::warmEngineProcess();
         QElapsedTimer rest;
@@ -183,13 +131,6 @@ int runOnce(int argc, char **argv, const QString &movie, const Arrangement &arra
     const Figures f = measureOnce(movie);
     std::printf("%.1f %.1f %.3f %.1f\n", f.creationMs, f.firstFrameMs, f.cpuPerSecond, f.peakPssMiB);
     return 0;
-}
-
-double median(QList<double> values)
-{
-    std::sort(values.begin(), values.end());
-    const qsizetype middle = values.size() / 2;
-    return values.size() % 2 ? values.at(middle) : (values.at(middle - 1) + values.at(middle)) / 2;
 }
 
 int runAll(int runs)
@@ -225,8 +166,8 @@ int runAll(int runs)
                 qgetenv("QT_QPA_PLATFORM").constData());
     std::printf("%-44s %14s %14s %12s %12s\n", "Ruffle", "window ms", "first frame ms", "CPU s/s", "peak PSS MiB");
     for (size_t a = 0; a < std::size(arrangements); ++a)
-        std::printf("%-44s %14.1f %14.1f %12.3f %12.1f\n", arrangements[a].title, median(columns[a][0]),
-                    median(columns[a][1]), median(columns[a][2]), median(columns[a][3]));
+        std::printf("%-44s %14.1f %14.1f %12.3f %12.1f\n", arrangements[a].title, bench::median(columns[a][0]),
+                    bench::median(columns[a][1]), bench::median(columns[a][2]), bench::median(columns[a][3]));
     return 0;
 }
 
