@@ -105,7 +105,8 @@ void tst_NativeSound::haltingSilences()
     view->setRunning(true);
     const Clock::time_point resumed = Clock::now();
     QTRY_VERIFY_WITH_TIMEOUT(m_recorder->firstLoud(resumed, audible), 5000);
-    QVERIFY(view->moviePlayer().framesShown() > framesWhenHalted);
+    // The picture follows once a frame's worth of the sound has been heard.
+    QTRY_VERIFY_WITH_TIMEOUT(view->moviePlayer().framesShown() > framesWhenHalted, 2000);
 }
 
 void tst_NativeSound::closingStopsTheSound()
