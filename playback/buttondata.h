@@ -1,9 +1,11 @@
 #pragma once
 
 #include "swf/basictypes.h"
+#include "swf/sound.h"
 
 #include <QByteArray>
 
+#include <array>
 #include <vector>
 
 namespace playback {
@@ -45,12 +47,21 @@ struct ButtonActionData
     int keyCode() const { return conditions >> 9; }
 };
 
-// A DefineButton or DefineButton2, decoded once at load.
+// A sound DefineButtonSound gives a state change; sound 0 is none.
+struct ButtonSoundData
+{
+    quint16 soundId = 0;
+    swf::SoundInfo info;
+};
+
+// A DefineButton or DefineButton2, decoded once at load, with its DefineButtonSound.
 struct ButtonData
 {
     std::vector<ButtonRecordData> records;
     std::vector<ButtonActionData> actions;
     bool trackAsMenu = false;
+    // For the changes over-up to idle, idle to over-up, over-up to over-down and over-down to over-up.
+    std::array<ButtonSoundData, 4> sounds;
 };
 
 } // namespace playback

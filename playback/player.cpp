@@ -57,10 +57,11 @@ void Player::step(bool sounding)
     }
     m_runner.advance(m_stage);
     const std::vector<SoundFrame> sounds = m_runner.takeSoundFrames();
+    const std::vector<SoundRequest> requests = m_scripts ? m_scripts->takeSoundRequests() : std::vector<SoundRequest>();
     if (sounding)
-        m_mixer.playFrame(sounds);
+        m_mixer.playFrame(sounds, requests);
     else
-        m_mixer.skipFrame();
+        m_mixer.skipFrame(requests);
     if (m_scripts)
         m_scripts->updateTextFields();
     if (m_pristine && !m_scripts && m_stage.tick % m_snapshotInterval == 0)

@@ -717,6 +717,16 @@ ScriptClip *ScriptHost::pick(TimelineState &timeline, const QTransform &toStage,
     return nullptr;
 }
 
+void ScriptHost::playButtonSound(const ButtonData &button, quint16 condition)
+{
+    constexpr ButtonCondition changes[] = {OverUpToIdle, IdleToOverUp, OverUpToOverDown, OverDownToOverUp};
+    for (std::size_t i = 0; i < std::size(changes); ++i) {
+        const ButtonSoundData &sound = button.sounds[i];
+        if ((condition & changes[i]) && sound.soundId != 0)
+            requestSound({SoundRequest::Kind::Start, SoundStart{sound.soundId, sound.info}});
+    }
+}
+
 void ScriptHost::buttonEvent(ScriptClip *clip, quint16 condition, const QString &method, quint32 clipEvent)
 {
     if (!clip || !clip->object())
@@ -724,6 +734,7 @@ void ScriptHost::buttonEvent(ScriptClip *clip, quint16 condition, const QString 
     TimelineState *timeline = &clip->timeline();
     const auto button = m_movie.buttons().find(clip->object()->characterId);
     if (button != m_movie.buttons().end()) {
+        playButtonSound(button->second, condition);
         // Button actions address the timeline the button sits in.
         for (const ButtonActionData &action : button->second.actions) {
             if (action.conditions & condition)

@@ -2,8 +2,10 @@
 
 #include "avm1/host.h"
 #include "avm1/machine.h"
+#include "playback/buttondata.h"
 #include "playback/displayobject.h"
 #include "playback/edittext.h"
+#include "playback/soundmixer.h"
 #include "playback/timelinerunner.h"
 
 #include <QHash>
@@ -97,6 +99,8 @@ public:
     void keyRelease(int keyCode, int ascii);
     // After each frame and each input: bound text fields show their variables' values.
     void updateTextFields();
+    // What scripts and buttons asked of the sound since the last call.
+    std::vector<SoundRequest> takeSoundRequests() { return std::exchange(m_soundRequests, {}); }
     // Over an active button or clip with mouse handlers: the window shows the hand.
     bool wantsHandCursor() const;
     bool mouseHidden() const { return m_mouseHidden; }
@@ -114,6 +118,7 @@ public:
     void startDrag(avm1::DisplayObject *clip, bool lockCenter, const double *constraint) override;
     void stopDrag() override { m_drag = {}; }
     void callFrame(avm1::DisplayObject *clip, const QString &frame) override;
+    void stopSounds() override { requestSound({SoundRequest::Kind::StopAll, {}, 100}); }
 
     // TimelineScripts
     void runScript(TimelineState &timeline, const QByteArray &code) override;
@@ -138,6 +143,7 @@ public:
     int lastAscii() const { return m_lastAscii; }
     void setMouseHidden(bool hidden) { m_mouseHidden = hidden; }
     std::optional<quint16> exportedCharacter(const QString &name) const;
+    void requestSound(SoundRequest request) { m_soundRequests.push_back(std::move(request)); }
     // attachMovie, createEmptyMovieClip, duplicateMovieClip: a new child of `parent`.
     ScriptClip *attach(ScriptClip *parent, quint16 characterId, const QString &name, int depth);
     // Depths as scripts number them: the timeline's own start at -16384.
@@ -169,6 +175,7 @@ private:
     ScriptClip *pick(TimelineState &timeline, const QTransform &toStage, const QPointF &point);
     bool isActive(ScriptClip *clip);
     void setButtonState(ScriptClip *clip, quint8 state);
+    void playButtonSound(const ButtonData &button, quint16 condition);
     void buttonEvent(ScriptClip *clip, quint16 condition, const QString &method, quint32 clipEvent);
     void updateDrag();
     void installBuiltins();
@@ -190,6 +197,7 @@ private:
     QHash<QString, avm1::Object *> m_registered;
     avm1::Object *m_clipPrototype = nullptr;
     avm1::Object *m_buttonPrototype = nullptr;
+    std::vector<SoundRequest> m_soundRequests;
     TraceHandler m_onTrace;
     UrlHandler m_onUrl;
     avm1::Status m_halt = avm1::Status::Completed;

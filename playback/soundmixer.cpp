@@ -65,6 +65,7 @@ struct SoundMixer::EventVoice
     qint64 first = 0; // the sound's first frame played: the in point
     qint64 loopLength = 0;
     qint64 length = 0; // all loops
+    int volume = 100;  // percent
 
     qint64 end() const { return start + length; }
 };
@@ -87,10 +88,10 @@ void SoundMixer::setEnabled(bool enabled)
     restart(m_frames);
 }
 
-void SoundMixer::playFrame(const std::vector<SoundFrame> &frames)
+void SoundMixer::playFrame(const std::vector<SoundFrame> &frames, const std::vector<SoundRequest> &requests)
 {
     if (!m_enabled)
-        return skipFrame();
+        return skipFrame(requests);
     const qint64 from = position();
     ++m_frames;
     for (const SoundFrame &frame : frames) {
@@ -100,11 +101,29 @@ void SoundMixer::playFrame(const std::vector<SoundFrame> &frames)
         for (const SoundStart &start : data.soundStarts)
             startSound(start, from);
     }
+    for (const SoundRequest &request : requests) {
+        switch (request.kind) {
+        case SoundRequest::Kind::Start:
+            startSound(request.start, from, request.volume);
+            break;
+        case SoundRequest::Kind::StopAll:
+            m_streams.clear();
+            m_events.clear();
+            break;
+        case SoundRequest::Kind::SetVolume:
+            setVolume(request.volume);
+            break;
+        }
+    }
     mix(from, position());
 }
 
-void SoundMixer::skipFrame()
+void SoundMixer::skipFrame(const std::vector<SoundRequest> &requests)
 {
+    for (const SoundRequest &request : requests) {
+        if (request.kind == SoundRequest::Kind::SetVolume)
+            setVolume(request.volume);
+    }
     ++m_frames;
     m_streams.clear();
     m_events.clear();
@@ -171,7 +190,7 @@ std::shared_ptr<const std::vector<qint16>> SoundMixer::decodedSound(quint16 id)
     return samples;
 }
 
-void SoundMixer::startSound(const SoundStart &start, qint64 at)
+void SoundMixer::startSound(const SoundStart &start, qint64 at, int volume)
 {
     const auto playing = [&](const EventVoice &voice) { return voice.soundId == start.soundId && voice.end() > at; };
     if (start.info.syncStop) {
@@ -184,6 +203,7 @@ void SoundMixer::startSound(const SoundStart &start, qint64 at)
     voice.soundId = start.soundId;
     voice.samples = decodedSound(start.soundId);
     voice.info = start.info;
+    voice.volume = std::clamp(volume, 0, 100);
     const qint64 frames = qint64(voice.samples->size() / 2);
     const qint64 out = std::min<qint64>(start.info.outPoint.value_or(quint32(frames)), frames);
     voice.first = std::min<qint64>(start.info.inPoint.value_or(0), out);
@@ -219,15 +239,16 @@ void SoundMixer::mix(qint64 from, qint64 to)
             const qint64 played = t - voice.start;
             const std::size_t index = std::size_t(voice.first + played % voice.loopLength) * 2;
             const auto [left, right] = envelopeLevel(voice.info.envelope, played);
-            sum[std::size_t(t - from) * 2] += int((*voice.samples)[index] * qint64(left) / 32768);
-            sum[std::size_t(t - from) * 2 + 1] += int((*voice.samples)[index + 1] * qint64(right) / 32768);
+            sum[std::size_t(t - from) * 2] += int((*voice.samples)[index] * qint64(left) * voice.volume / 3276800);
+            sum[std::size_t(t - from) * 2 + 1] +=
+                int((*voice.samples)[index + 1] * qint64(right) * voice.volume / 3276800);
         }
     }
     std::erase_if(m_events, [to](const EventVoice &voice) { return voice.end() <= to; });
 
     m_output.reserve(m_output.size() + sum.size());
     for (int value : sum)
-        m_output.push_back(qint16(std::clamp(value, -32768, 32767)));
+        m_output.push_back(qint16(std::clamp(value * m_volume / 100, -32768, 32767)));
 }
 
 } // namespace playback

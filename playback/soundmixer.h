@@ -6,6 +6,7 @@
 
 #include <QtGlobal>
 
+#include <algorithm>
 #include <map>
 #include <memory>
 #include <vector>
@@ -17,6 +18,15 @@ class AudioDecoder;
 namespace playback {
 
 class Movie;
+
+// What a script or a button asks of the sound, done when the frame it happens in is played.
+struct SoundRequest
+{
+    enum class Kind { Start, StopAll, SetVolume };
+    Kind kind = Kind::Start;
+    SoundStart start; // Start: the sound and its info; a sync-stop one stops that sound
+    int volume = 100; // Start: the sound's own volume; SetVolume: that of all output, in percent
+};
 
 // Mixes the stream sound of every timeline and the event sounds started into one output:
 // interleaved signed 16-bit stereo at 44100 Hz, exactly positionAtFrame(N) frames of it after N movie
@@ -40,10 +50,12 @@ public:
     void setEnabled(bool enabled);
     bool isEnabled() const { return m_enabled; }
 
-    // Plays one movie frame: starts what its sound frames carry, then mixes the frame's share.
-    void playFrame(const std::vector<SoundFrame> &frames);
-    // Counts one movie frame without sound, as a seek passes the frames far before its target.
-    void skipFrame();
+    // Plays one movie frame: starts what its sound frames carry, then what scripts and buttons ask,
+    // then mixes the frame's share.
+    void playFrame(const std::vector<SoundFrame> &frames, const std::vector<SoundRequest> &requests = {});
+    // Counts one movie frame without sound, as a seek passes the frames far before its target; only
+    // the volume scripts set stays.
+    void skipFrame(const std::vector<SoundRequest> &requests = {});
     // Forgets every sound, as before a seek, and goes on from the end of movie frame `frames`.
     void restart(qint64 frames);
     // Mixed output not yet taken, from output frame `position` on: earlier output is dropped.
@@ -56,7 +68,8 @@ private:
     struct EventVoice;
 
     void streamBlock(const SoundFrame &frame, qint64 at);
-    void startSound(const SoundStart &start, qint64 at);
+    void startSound(const SoundStart &start, qint64 at, int volume = 100);
+    void setVolume(int percent) { m_volume = std::clamp(percent, 0, 100); }
     std::shared_ptr<const std::vector<qint16>> decodedSound(quint16 id);
     void mix(qint64 from, qint64 to);
 
@@ -68,6 +81,7 @@ private:
     std::vector<EventVoice> m_events;
     std::map<quint16, std::shared_ptr<const std::vector<qint16>>> m_decodedSounds;
     std::vector<qint16> m_output; // from output frame position() - pendingFrames() on
+    int m_volume = 100;
 };
 
 } // namespace playback

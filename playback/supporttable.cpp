@@ -421,6 +421,22 @@ void loadButton(MovieBuilder &builder, const swf::Tag &tag)
     builder.defineButton(button->id, std::move(data));
 }
 
+// Sounds of a button defined before, that the movie defines too; others are left silent.
+void loadButtonSound(MovieBuilder &builder, const swf::Tag &tag)
+{
+    const auto sounds = swf::decodeDefineButtonSound(tag);
+    if (!sounds)
+        return builder.fail(tag, sounds.error().detail);
+    const auto button = builder.buttons().find(sounds->buttonId);
+    if (button == builder.buttons().end())
+        return;
+    for (std::size_t i = 0; i < sounds->sounds.size(); ++i) {
+        const swf::ButtonSound &sound = sounds->sounds[i];
+        if (builder.sounds().contains(sound.soundId))
+            button->second.sounds[i] = {sound.soundId, sound.info};
+    }
+}
+
 void loadExports(MovieBuilder &builder, const swf::Tag &tag)
 {
     const auto list = swf::decodeAssetList(tag);
@@ -477,7 +493,7 @@ constexpr TagSupport tagTable[] = {
     {TagCode::DefineButton2,       loadButton,     inspectButton},
     // Button colours and sounds: the engine plays no event sounds yet.
     {TagCode::DefineButtonCxform,  loadNothing,    inspectRecord<swf::decodeDefineButtonCxform>},
-    {TagCode::DefineButtonSound,   loadNothing,    inspectRecord<swf::decodeDefineButtonSound>},
+    {TagCode::DefineButtonSound,   loadButtonSound,inspectRecord<swf::decodeDefineButtonSound>},
     {TagCode::DefineShape,         loadDefinition, inspectShape},
     {TagCode::DefineShape2,        loadDefinition, inspectShape},
     {TagCode::DefineShape3,        loadDefinition, inspectShape},

@@ -33,6 +33,13 @@ void streamBlock(swftest::SwfWriter &movie, const QByteArray &samples)
     movie.tag(swf::TagCode::SoundStreamBlock, samples, true);
 }
 
+void defineSound(swftest::SwfWriter &movie, quint16 id, const QByteArray &samples)
+{
+    swftest::ByteWriter body;
+    body.u16(id).u8(0x3e).u32(quint32(samples.size() / 2)).bytes(samples);
+    movie.tag(swf::TagCode::DefineSound, body.data(), true);
+}
+
 QByteArray blackThenWhiteWithTone(int silentFrames, int toneFrames)
 {
     swftest::SwfWriter movie(10, swf::Rect{0, stage.width() * 20, 0, stage.height() * 20}, soundFrameRate * 256);

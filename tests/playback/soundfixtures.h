@@ -20,6 +20,8 @@ QByteArray toneSamples(int first, int count, double frequency, int amplitude = 1
 // SoundStreamHead2 for mono 16-bit little-endian PCM at 44100 Hz.
 void streamHead(swftest::SwfWriter &movie);
 void streamBlock(swftest::SwfWriter &movie, const QByteArray &samples);
+// DefineSound of mono 16-bit little-endian PCM at 44100 Hz.
+void defineSound(swftest::SwfWriter &movie, quint16 id, const QByteArray &samples);
 
 // The stage black and silent for `silentFrames` frames, then white with a 1 kHz tone for
 // `toneFrames` frames; then it stops. 15 frames per second.

@@ -1,6 +1,7 @@
 #include "playback/movie.h"
 #include "playback/player.h"
 #include "tests/playback/moviefixtures.h"
+#include "tests/playback/soundfixtures.h"
 #include "tests/support/actionassembler.h"
 
 #include <QFile>
@@ -155,6 +156,9 @@ private slots:
     void buttonsAnswerTheMouse();
     void clipHandlersAnswerTheMouseAndKeys();
     void getUrlOpensOnlyWebAddresses();
+    void scriptsStartAndStopSounds_data();
+    void scriptsStartAndStopSounds();
+    void buttonsPlayTheirSounds();
 
 private:
     QTemporaryDir m_dir;
@@ -545,6 +549,141 @@ void tst_Scripts::getUrlOpensOnlyWebAddresses()
     player.setUrlHandler([&opened](const QString &url) { opened << url; });
     player.restart();
     QCOMPARE(opened, (QStringList{"https://example.com/ayuda", "http://example.com/"}));
+}
+
+namespace {
+
+constexpr int toneAmplitude = 16000;
+constexpr int toneFrames = 4;
+
+// A 15 fps movie with a four-frame tone exported as "beep", a button at (30, 20) that plays it when
+// pressed, and a frame script on each of its first frames; it stops on the last frame.
+QByteArray movieWithSounds(const QStringList &frames)
+{
+    swftest::SwfWriter movie(8, swf::Rect{0, stage.width() * 20, 0, stage.height() * 20}, soundFrameRate * 256);
+    movie.defineShape(rectangle(1, Qt::red));
+    defineSound(movie, 5, toneSamples(0, toneFrames * samplesPerFrame, 1000, toneAmplitude));
+    swftest::ByteWriter exports;
+    exports.u16(1).u16(5).string(QStringLiteral("beep"));
+    movie.tag(swf::TagCode::ExportAssets, exports.data());
+    swftest::ByteWriter button;
+    button.u16(20).u8(0).u16(0); // id, not a menu, no actions
+    button.u8(0xf).u16(1).u16(1).matrix({});
+    button.colorTransform({}, true);
+    button.u8(0);
+    movie.tag(swf::TagCode::DefineButton2, button.data());
+    swftest::ByteWriter sounds;
+    sounds.u16(20).u16(0).u16(0).u16(5).u8(0).u16(0); // a sound on the press only
+    movie.tag(swf::TagCode::DefineButtonSound, sounds.data());
+    movie.placeObject(place(1, 20, {30, 20}));
+    for (int frame = 0; frame < frames.size(); ++frame) {
+        const QString script =
+            frame + 1 == frames.size() ? frames.at(frame) + QStringLiteral("; stop") : frames.at(frame);
+        if (!script.isEmpty())
+            movie.doAction(code(script, 8));
+        movie.showFrame();
+    }
+    return movie.movie();
+}
+
+// The loudest sample of each frame's sound.
+QList<int> loudestByFrame(const std::vector<qint16> &sound, int frames)
+{
+    QList<int> loudest;
+    for (int frame = 0; frame < frames; ++frame) {
+        int peak = 0;
+        for (int i = frame * samplesPerFrame * 2; i < (frame + 1) * samplesPerFrame * 2 && i < int(sound.size()); ++i)
+            peak = std::max(peak, std::abs(int(sound[std::size_t(i)])));
+        loudest << peak;
+    }
+    return loudest;
+}
+
+// Levels as heard, to a few per cent: a sine sampled at 44100 Hz misses its very peak.
+QList<int> roughly(const QList<int> &levels)
+{
+    QList<int> rounded;
+    for (int level : levels)
+        rounded << (level + 250) / 500 * 500;
+    return rounded;
+}
+
+std::vector<qint16> soundOfFrames(playback::Player &player, int frames)
+{
+    std::vector<qint16> sound = player.takeSound();
+    for (int frame = 2; frame <= frames; ++frame) {
+        player.advance();
+        const std::vector<qint16> more = player.takeSound();
+        sound.insert(sound.end(), more.begin(), more.end());
+    }
+    return sound;
+}
+
+} // namespace
+
+void tst_Scripts::scriptsStartAndStopSounds_data()
+{
+    QTest::addColumn<QStringList>("frames");
+    QTest::addColumn<QList<int>>("loudest"); // by frame, from frame 1
+
+    const QString start = QStringLiteral(R"(push "s", 0, "Sound"; newobject; setvariable
+        push "beep", 1, "s"; getvariable; push "attachSound"; callmethod; pop
+        push 0, "s"; getvariable; push "start"; callmethod; pop)");
+    const int full = toneAmplitude;
+    // clang-format off
+    QTest::newRow("started")            << QStringList{start, "", "", "", ""} << QList<int>{full, full, full, full, 0};
+    QTest::newRow("stopped by name")    << QStringList{start, R"(push "beep", 1, "s"; getvariable; push "stop"; callmethod; pop)", ""}
+                                        << QList<int>{full, 0, 0};
+    QTest::newRow("stopped by Sound.stop()")
+                                        << QStringList{start, R"(push 0, "s"; getvariable; push "stop"; callmethod; pop)", ""}
+                                        << QList<int>{full, 0, 0};
+    QTest::newRow("stopAllSounds")      << QStringList{start, "stopsounds", ""} << QList<int>{full, 0, 0};
+    QTest::newRow("all output at half") << QStringList{QStringLiteral(R"(push "all", 0, "Sound"; newobject; setvariable
+                                               push 50, 1, "all"; getvariable; push "setVolume"; callmethod; pop
+                                               )") + start, ""}
+                                        << QList<int>{full / 2, full / 2};
+    QTest::newRow("a clip's Sound at a quarter")
+                                        << QStringList{R"(push "s", "_root"; getvariable; push 1, "Sound"; newobject; setvariable
+                                               push 25, 1, "s"; getvariable; push "setVolume"; callmethod; pop
+                                               push "beep", 1, "s"; getvariable; push "attachSound"; callmethod; pop
+                                               push 0, "s"; getvariable; push "start"; callmethod; pop)", ""}
+                                        << QList<int>{full / 4, full / 4};
+    QTest::newRow("a name not exported")<< QStringList{R"(push "s", 0, "Sound"; newobject; setvariable
+                                               push "boop", 1, "s"; getvariable; push "attachSound"; callmethod; pop
+                                               push 0, "s"; getvariable; push "start"; callmethod; pop)", ""}
+                                        << QList<int>{0, 0};
+    // clang-format on
+}
+
+void tst_Scripts::scriptsStartAndStopSounds()
+{
+    QFETCH(QStringList, frames);
+    QFETCH(QList<int>, loudest);
+    const auto loaded = load(movieWithSounds(frames));
+    QVERIFY(loaded);
+    playback::Player player(loaded);
+    player.setSoundEnabled(true);
+    const std::vector<qint16> sound = soundOfFrames(player, int(loudest.size()));
+    QVERIFY(!player.scriptHalted());
+    QCOMPARE(roughly(loudestByFrame(sound, int(loudest.size()))), roughly(loudest));
+}
+
+void tst_Scripts::buttonsPlayTheirSounds()
+{
+    const auto loaded = load(movieWithSounds({""}));
+    QVERIFY(loaded);
+    playback::Player player(loaded);
+    player.setSoundEnabled(true);
+    QCOMPARE(loudestByFrame(soundOfFrames(player, 2), 2), (QList<int>{0, 0}));
+    player.mouseMove(stagePoint({40, 30}));
+    player.advance();
+    QCOMPARE(loudestByFrame(player.takeSound(), 1), (QList<int>{0}));
+    player.mousePress();
+    player.advance();
+    QCOMPARE(roughly(loudestByFrame(player.takeSound(), 1)), roughly({toneAmplitude}));
+    player.mouseRelease();
+    player.advance();
+    QCOMPARE(roughly(loudestByFrame(player.takeSound(), 1)), roughly({toneAmplitude}));
 }
 
 QTEST_MAIN(tst_Scripts)

@@ -16,14 +16,6 @@ using namespace fixtures;
 
 namespace {
 
-// DefineSound: mono 16-bit little-endian PCM at 44100 Hz.
-void defineSound(swftest::SwfWriter &movie, quint16 id, const QByteArray &samples)
-{
-    swftest::ByteWriter body;
-    body.u16(id).u8(0x3e).u32(quint32(samples.size() / 2)).bytes(samples);
-    movie.tag(swf::TagCode::DefineSound, body.data(), true);
-}
-
 struct Info
 {
     bool stop = false;

@@ -83,7 +83,6 @@ void tst_SupportTable::reasons_data()
     QTest::addColumn<QStringList>("actions");
     QTest::addColumn<QString>("problem");
 
-    const auto withTag = [](swf::TagCode code) { return movieWithTag(quint16(code), QByteArray(8, '\0')); };
     // Speex, and H.264 in a DefineVideoStream, are not played; any other sound and video is.
     QTest::newRow("Speex stream sound") << movieWithTag(quint16(swf::TagCode::SoundStreamHead2),
                                                         QByteArray("\x02\xb2\x40\x01", 4))
