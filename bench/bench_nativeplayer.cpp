@@ -7,13 +7,15 @@
 // and deciding which engine plays it.
 //
 //   bench_nativeplayer [runs]        (default 5; offscreen platform unless QT_QPA_PLATFORM is set)
+//
+// Ruffle's engine process shows its picture only on a display: run it inside
+// tests/support/run-with-window-manager.sh for Ruffle's column.
 
 #include "app/program.h"
+#include "bench/askforruffle.h"
 #include "bench/processtree.h"
 #include "playback/supporttable.h"
-#include "player/enginefiles.h"
 #include "player/nativeengine.h"
-#include "player/ruffleengine.h"
 #include "player/tfrmvideo.h"
 #include "tests/player/playerharness.h"
 #include "tests/support/swfwriter.h"
@@ -129,7 +131,6 @@ Figures measureOnce(const QString &movie)
     const double idlePss = bench::treePssMiB();
     double peakPss = idlePss;
     TfrmVideo window(nullptr);
-    QWidget *control = window.findChild<QWidget *>(QStringLiteral("ShockwaveFlash1"));
 
     QElapsedTimer clock;
     QElapsedTimer playback;
@@ -138,7 +139,7 @@ Figures measureOnce(const QString &movie)
     QTimer poll;
     QTimer memory;
     QObject::connect(&poll, &QTimer::timeout, &window, [&] {
-        if (!window.isVisible() || !harness::showsPattern(control->grab().toImage()))
+        if (!window.isVisible() || !harness::showsPattern(harness::grabPlayer(window)))
             return;
         figures.firstFrameMs = double(clock.nsecsElapsed()) / 1e6;
         poll.stop();
@@ -164,9 +165,8 @@ Figures measureOnce(const QString &movie)
 int runOnce(int argc, char **argv, const QString &engine, const QString &movie)
 {
     const auto application = prepareApplication(argc, argv);
-    player::setEngineFolder(QStringLiteral(ZAFREL_COURSE_DIR "/ruffle"));
     if (engine == u"ruffle")
-        player::setEngineFactory([](QWidget *parent) { return std::make_unique<player::RuffleEngine>(parent); });
+        bench::askForRuffle();
     const Figures f = measureOnce(movie);
     std::printf("%s %.1f %.4f %.1f\n", qPrintable(f.engine), f.firstFrameMs, f.cpuPerSecond, f.pssAboveIdleMiB);
     return 0;

@@ -7,12 +7,14 @@
 //
 //   bench_player [runs]        (default 5; runs on the offscreen platform unless QT_QPA_PLATFORM is set)
 //
+// Ruffle's engine process shows its picture only on a display: run it inside
+// tests/support/run-with-window-manager.sh for Ruffle's column.
+//
 // Run it inside tests/support/run-with-sound-server.sh to include the sound output.
 
 #include "app/program.h"
+#include "bench/askforruffle.h"
 #include "bench/processtree.h"
-#include "player/enginefiles.h"
-#include "player/ruffleengine.h"
 #include "player/tfrmvideo.h"
 #include "tests/player/playerharness.h"
 
@@ -57,7 +59,6 @@ Figures measureOnce(const QString &movie)
     TfrmVideo window(nullptr);
     figures.creationMs = double(clock.nsecsElapsed()) / 1e6;
 
-    QWidget *control = window.findChild<QWidget *>(QStringLiteral("ShockwaveFlash1"));
     const double pssBefore = bench::treePssMiB();
     QElapsedTimer playback;
     QElapsedTimer memoryClock;
@@ -72,7 +73,7 @@ Figures measureOnce(const QString &movie)
             memoryClock.start();
         }
         if (!painted) {
-            if (!harness::showsPattern(control->grab().toImage()))
+            if (!harness::showsPattern(harness::grabPlayer(window)))
                 return;
             painted = true;
             figures.firstFrameMs = double(clock.nsecsElapsed()) / 1e6;
@@ -96,10 +97,8 @@ Figures measureOnce(const QString &movie)
 int runOnce(int argc, char **argv, const QString &engine, const QString &movie)
 {
     const auto application = prepareApplication(argc, argv);
-    player::setEngineFolder(QStringLiteral(ZAFREL_COURSE_DIR "/ruffle"));
-    // The default engine plays this movie natively; Ruffle is asked for by name.
     if (engine == QLatin1String("ruffle"))
-        player::setEngineFactory([](QWidget *parent) { return std::make_unique<player::RuffleEngine>(parent); });
+        bench::askForRuffle();
     const Figures f = measureOnce(movie);
     std::printf("%.1f %.1f %.3f %.1f %.1f\n", f.creationMs, f.firstFrameMs, f.cpuPerSecond, f.peakPssMiB,
                 f.addedPssMiB);

@@ -1,0 +1,18 @@
+#include "bench/askforruffle.h"
+
+#include "player/enginefiles.h"
+#include "player/playerengine.h"
+#include "player/ruffleprocessengine.h"
+
+#include <memory>
+
+namespace bench {
+
+void askForRuffle()
+{
+    player::setEngineFolder(QStringLiteral(ZAFREL_COURSE_DIR "/ruffle"));
+    player::setEngineProgram(QStringLiteral(ZAFREL_COURSE_DIR "/zafrel-motorweb"));
+    player::setEngineFactory([](QWidget *area) { return std::make_unique<player::RuffleProcessEngine>(area); });
+}
+
+} // namespace bench
