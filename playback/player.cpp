@@ -21,7 +21,7 @@ Player::Player(std::shared_ptr<const Movie> movie, QObject *parent)
     : QObject(parent), m_movie(std::move(movie)), m_runner(m_movie->sprites()), m_painter(*m_movie), m_mixer(*m_movie)
 {
     m_stage.root.data = &m_movie->rootTimeline();
-    m_snapshots.emplace(0, m_stage);
+    m_snapshots.emplace(0, Snapshot{m_stage, {}});
     startScripts();
     advance();
 }
@@ -61,7 +61,7 @@ void Player::step(bool sounding)
     if (sounding)
         m_mixer.playFrame(sounds, requests);
     else
-        m_mixer.skipFrame(requests);
+        m_mixer.skipFrame(sounds, requests);
     if (m_scripts)
         m_scripts->updateTextFields();
     if (m_pristine && !m_scripts && m_stage.tick % m_snapshotInterval == 0)
@@ -70,7 +70,7 @@ void Player::step(bool sounding)
 
 void Player::takeSnapshot()
 {
-    m_snapshots.insert_or_assign(m_stage.tick, m_stage);
+    m_snapshots.insert_or_assign(m_stage.tick, Snapshot{m_stage, m_mixer.eventVoices()});
     if (m_snapshots.size() <= maxSnapshots)
         return;
     m_snapshotInterval *= 2;
@@ -85,11 +85,14 @@ void Player::gotoFrame(int frame)
     const auto nearest = std::prev(m_snapshots.upper_bound(from));
     if (!m_pristine || from < m_stage.tick || nearest->first > m_stage.tick) {
         m_scripts.reset();
-        m_stage = nearest->second;
+        m_stage = nearest->second.stage;
         m_pristine = true;
         startScripts();
+        m_mixer.restart(qint64(m_stage.tick), nearest->second.events);
+    } else {
+        // On from here: the event sounds playing go on, long ones past the run-up too.
+        m_mixer.restart(qint64(m_stage.tick), m_mixer.eventVoices());
     }
-    m_mixer.restart(qint64(m_stage.tick));
     while (m_stage.tick < target && !scriptHalted())
         step(m_stage.tick + 1 + soundRunUpFrames >= target);
     m_mixer.dropOutputBefore(m_mixer.positionAtFrame(qint64(target) - 1));
@@ -102,7 +105,9 @@ void Player::setSoundEnabled(bool enabled)
     if (enabled == m_mixer.isEnabled())
         return;
     m_mixer.setEnabled(enabled);
-    // The frame on show gets its share of sound, as if played with sound from the start.
+    // The frame on show gets its share of sound, as if played with sound from the start; the
+    // snapshots taken in silence know of no event sound.
+    std::erase_if(m_snapshots, [](const auto &entry) { return entry.first > 0; });
     if (enabled && m_pristine)
         gotoFrame(framesShown());
 }

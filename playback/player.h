@@ -109,7 +109,12 @@ private:
     StageState m_stage;
     StagePainter m_painter;
     SoundMixer m_mixer;
-    std::map<quint64, StageState> m_snapshots;
+    struct Snapshot
+    {
+        StageState stage;
+        std::vector<SoundMixer::EventVoice> events;
+    };
+    std::map<quint64, Snapshot> m_snapshots;
     quint64 m_snapshotInterval = 64;
     bool m_pristine = true; // the state is that of playing from the start with no input: fit to snapshot
     QString m_failure;

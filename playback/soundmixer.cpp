@@ -56,20 +56,6 @@ struct SoundMixer::StreamVoice
     qint64 end() const { return start + qint64(samples.size() / 2); }
 };
 
-struct SoundMixer::EventVoice
-{
-    quint16 soundId = 0;
-    std::shared_ptr<const std::vector<qint16>> samples;
-    swf::SoundInfo info;
-    qint64 start = 0; // output frame where it began
-    qint64 first = 0; // the sound's first frame played: the in point
-    qint64 loopLength = 0;
-    qint64 length = 0; // all loops
-    int volume = 100;  // percent
-
-    qint64 end() const { return start + length; }
-};
-
 SoundMixer::SoundMixer(const Movie &movie) : m_movie(movie)
 {
     const double rate = movie.frameRate();
@@ -91,20 +77,48 @@ void SoundMixer::setEnabled(bool enabled)
 void SoundMixer::playFrame(const std::vector<SoundFrame> &frames, const std::vector<SoundRequest> &requests)
 {
     if (!m_enabled)
-        return skipFrame(requests);
+        return skipFrame(frames, requests);
     const qint64 from = position();
     ++m_frames;
     for (const SoundFrame &frame : frames) {
         const FrameData &data = frame.data->frames[frame.frame - 1];
         if (data.streamBlock)
             streamBlock(frame, from);
-        for (const SoundStart &start : data.soundStarts)
-            startSound(start, from);
+    }
+    startEvents(frames, requests, from);
+    mix(from, position());
+}
+
+void SoundMixer::skipFrame(const std::vector<SoundFrame> &frames, const std::vector<SoundRequest> &requests)
+{
+    const qint64 from = position();
+    ++m_frames;
+    m_streams.clear();
+    m_output.clear();
+    if (!m_enabled) {
+        m_events.clear();
+        for (const SoundRequest &request : requests) {
+            if (request.kind == SoundRequest::Kind::SetVolume)
+                setVolume(request.volume);
+        }
+        return;
+    }
+    startEvents(frames, requests, from);
+    const qint64 to = position();
+    std::erase_if(m_events, [to](const EventVoice &voice) { return voice.end() <= to; });
+}
+
+void SoundMixer::startEvents(const std::vector<SoundFrame> &frames, const std::vector<SoundRequest> &requests,
+                             qint64 at)
+{
+    for (const SoundFrame &frame : frames) {
+        for (const SoundStart &start : frame.data->frames[frame.frame - 1].soundStarts)
+            startSound(start, at);
     }
     for (const SoundRequest &request : requests) {
         switch (request.kind) {
         case SoundRequest::Kind::Start:
-            startSound(request.start, from, request.volume);
+            startSound(request.start, at, request.volume);
             break;
         case SoundRequest::Kind::StopAll:
             m_streams.clear();
@@ -115,26 +129,13 @@ void SoundMixer::playFrame(const std::vector<SoundFrame> &frames, const std::vec
             break;
         }
     }
-    mix(from, position());
 }
 
-void SoundMixer::skipFrame(const std::vector<SoundRequest> &requests)
-{
-    for (const SoundRequest &request : requests) {
-        if (request.kind == SoundRequest::Kind::SetVolume)
-            setVolume(request.volume);
-    }
-    ++m_frames;
-    m_streams.clear();
-    m_events.clear();
-    m_output.clear();
-}
-
-void SoundMixer::restart(qint64 frames)
+void SoundMixer::restart(qint64 frames, std::vector<EventVoice> events)
 {
     m_frames = frames;
     m_streams.clear();
-    m_events.clear();
+    m_events = m_enabled ? std::move(events) : std::vector<EventVoice>();
     m_output.clear();
 }
 

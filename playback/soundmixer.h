@@ -53,11 +53,28 @@ public:
     // Plays one movie frame: starts what its sound frames carry, then what scripts and buttons ask,
     // then mixes the frame's share.
     void playFrame(const std::vector<SoundFrame> &frames, const std::vector<SoundRequest> &requests = {});
-    // Counts one movie frame without sound, as a seek passes the frames far before its target; only
-    // the volume scripts set stays.
-    void skipFrame(const std::vector<SoundRequest> &requests = {});
-    // Forgets every sound, as before a seek, and goes on from the end of movie frame `frames`.
-    void restart(qint64 frames);
+    // Counts one movie frame without its sound's output, as a seek passes the frames far before its
+    // target: the event sounds started there that still sound at the target are kept, streams are not.
+    void skipFrame(const std::vector<SoundFrame> &frames = {}, const std::vector<SoundRequest> &requests = {});
+    // An event sound playing: what a seek carries over from the state it starts from.
+    struct EventVoice
+    {
+        quint16 soundId = 0;
+        std::shared_ptr<const std::vector<qint16>> samples;
+        swf::SoundInfo info;
+        qint64 start = 0; // output frame where it began
+        qint64 first = 0; // the sound's first frame played: the in point
+        qint64 loopLength = 0;
+        qint64 length = 0; // all loops
+        int volume = 100;  // percent
+
+        qint64 end() const { return start + length; }
+    };
+    const std::vector<EventVoice> &eventVoices() const { return m_events; }
+
+    // Forgets every sound but `events`, as before a seek, and goes on from the end of movie frame
+    // `frames`.
+    void restart(qint64 frames, std::vector<EventVoice> events = {});
     // Mixed output not yet taken, from output frame `position` on: earlier output is dropped.
     void dropOutputBefore(qint64 position);
     std::vector<qint16> takeOutput();
@@ -65,9 +82,9 @@ public:
 
 private:
     struct StreamVoice;
-    struct EventVoice;
 
     void streamBlock(const SoundFrame &frame, qint64 at);
+    void startEvents(const std::vector<SoundFrame> &frames, const std::vector<SoundRequest> &requests, qint64 at);
     void startSound(const SoundStart &start, qint64 at, int volume = 100);
     void setVolume(int percent) { m_volume = std::clamp(percent, 0, 100); }
     std::shared_ptr<const std::vector<qint16>> decodedSound(quint16 id);

@@ -106,6 +106,7 @@ class tst_SoundMixer final : public QObject
 private slots:
     void positionAfterEachFrame_data();
     void positionAfterEachFrame();
+    void seekGivesTheSoundOfPlaying_data();
     void seekGivesTheSoundOfPlaying();
     void framesWithoutBlockAreSilent();
     void spriteStreamsSound();
@@ -145,14 +146,37 @@ void tst_SoundMixer::positionAfterEachFrame()
     }
 }
 
+void tst_SoundMixer::seekGivesTheSoundOfPlaying_data()
+{
+    QTest::addColumn<QByteArray>("movie");
+    QTest::addColumn<QList<int>>("seeks");
+    QTest::newRow("stream with a gap") << streamWithGap() << QList<int>{8, 2, 7, 1, 3};
+    // A narration as one event sound: a seek far into it goes on hearing it.
+    swftest::SwfWriter narrated = soundMovie();
+    defineSound(narrated, 1, toneSamples(0, 12 * samplesPerFrame, 500));
+    startSound(narrated, 1, {});
+    for (int frame = 1; frame <= 14; ++frame)
+        narrated.showFrame();
+    QTest::newRow("event sound started long before") << narrated.movie() << QList<int>{12, 2, 9, 1, 13, 7};
+    // Long enough for seeks that start from the player's snapshots of the stage.
+    swftest::SwfWriter longer = soundMovie();
+    defineSound(longer, 1, toneSamples(0, 140 * samplesPerFrame, 500));
+    startSound(longer, 1, {});
+    for (int frame = 1; frame <= 150; ++frame)
+        longer.showFrame();
+    QTest::newRow("event sound through snapshots") << longer.movie() << QList<int>{130, 70, 141, 3, 139};
+}
+
 void tst_SoundMixer::seekGivesTheSoundOfPlaying()
 {
-    const auto movie = loaded(streamWithGap());
-    QVERIFY(movie);
-    const std::vector<qint16> played = playedSound(movie, 8);
-    playback::Player player(movie);
+    QFETCH(QByteArray, movie);
+    QFETCH(QList<int>, seeks);
+    const auto loadedMovie = loaded(movie);
+    QVERIFY(loadedMovie);
+    const std::vector<qint16> played = playedSound(loadedMovie, *std::max_element(seeks.begin(), seeks.end()));
+    playback::Player player(loadedMovie);
     player.setSoundEnabled(true);
-    for (int frame : {8, 2, 7, 1, 3}) {
+    for (int frame : seeks) {
         player.gotoFrame(frame);
         QCOMPARE(player.takeSound(), framesOf(played, frame, 1));
     }
