@@ -258,8 +258,9 @@ const QImage &StagePainter::PackedPictures::of(quint16 id, const QImage &picture
     Packed &packed = m_copies[id];
     if (packed.sourceKey == picture.cacheKey())
         return packed.image;
-    if (packed.image.size() != picture.size() || !packed.image.isDetached())
-        packed.image = QImage(picture.size(), QImage::Format_ARGB32_Premultiplied);
+    if (packed.image.size() != picture.size() || packed.image.format() != picture.format() ||
+        !packed.image.isDetached())
+        packed.image = QImage(picture.size(), picture.format());
     const auto rowBytes = size_t(picture.width()) * 4;
     for (int y = 0; y < picture.height(); ++y)
         std::memcpy(packed.image.scanLine(y), picture.constScanLine(y), rowBytes);
