@@ -7,10 +7,9 @@
 //
 //   bench_player [runs]        (default 5; runs on the offscreen platform unless QT_QPA_PLATFORM is set)
 //
-// Ruffle's engine process shows its picture only on a display: run it inside
-// tests/support/run-with-window-manager.sh for Ruffle's column.
-//
-// Run it inside tests/support/run-with-sound-server.sh to include the sound output.
+// Run it inside tests/support/run-with-sound-server.sh to include the sound output. Ruffle's engine
+// process shows its picture only on a display: run it inside tests/support/run-with-window-manager.sh
+// too for Ruffle's column.
 
 #include "app/program.h"
 #include "bench/askforruffle.h"
@@ -28,6 +27,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <ctime>
 #include <sys/resource.h>
 
 namespace {
@@ -37,7 +37,8 @@ constexpr QSize windowSize{774, 608};
 constexpr int movieSeconds = 12;
 constexpr int playbackMs = 5000;
 constexpr int pollMs = 10;
-// Reading the memory of a process tree costs CPU of its own, which the figures include.
+// Reading the memory of a process tree costs CPU of its own (it walks /proc and the page tables):
+// the CPU this thread spends on it is taken off the playback's.
 constexpr int memorySampleMs = 1000;
 
 struct Figures
@@ -51,6 +52,13 @@ struct Figures
 
 constexpr int figureCount = 5;
 
+double threadCpuSeconds()
+{
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return double(now.tv_sec) + double(now.tv_nsec) / 1e9;
+}
+
 Figures measureOnce(const QString &movie)
 {
     Figures figures;
@@ -61,31 +69,33 @@ Figures measureOnce(const QString &movie)
 
     const double pssBefore = bench::treePssMiB();
     QElapsedTimer playback;
-    QElapsedTimer memoryClock;
     double cpuAtFirstFrame = 0;
-    bool painted = false;
+    double measuringCpu = 0; // spent reading memory since the first frame
+    const auto sampleMemory = [&] {
+        const double before = threadCpuSeconds();
+        figures.peakPssMiB = std::max(figures.peakPssMiB, bench::treePssMiB());
+        if (playback.isValid())
+            measuringCpu += threadCpuSeconds() - before;
+    };
+    QTimer memory;
+    QObject::connect(&memory, &QTimer::timeout, &window, sampleMemory);
+    // Polls for the first frame, then stays out of the way until the playback time is over.
     QTimer poll;
     QObject::connect(&poll, &QTimer::timeout, &window, [&] {
-        if (!window.isVisible())
+        if (!window.isVisible() || !harness::showsPattern(harness::grabPlayer(window)))
             return;
-        if (!memoryClock.isValid() || memoryClock.elapsed() >= memorySampleMs) {
-            figures.peakPssMiB = std::max(figures.peakPssMiB, bench::treePssMiB());
-            memoryClock.start();
-        }
-        if (!painted) {
-            if (!harness::showsPattern(harness::grabPlayer(window)))
-                return;
-            painted = true;
-            figures.firstFrameMs = double(clock.nsecsElapsed()) / 1e6;
-            cpuAtFirstFrame = bench::treeCpuSeconds();
-            playback.start();
-            return;
-        }
-        if (playback.elapsed() >= playbackMs) {
+        poll.stop();
+        figures.firstFrameMs = double(clock.nsecsElapsed()) / 1e6;
+        sampleMemory();
+        memory.start(memorySampleMs);
+        cpuAtFirstFrame = bench::treeCpuSeconds();
+        playback.start();
+        QTimer::singleShot(playbackMs, &window, [&] {
             figures.cpuPerSecond =
-                (bench::treeCpuSeconds() - cpuAtFirstFrame) / (double(playback.nsecsElapsed()) / 1e9);
+                (bench::treeCpuSeconds() - cpuAtFirstFrame - measuringCpu) / (double(playback.nsecsElapsed()) / 1e9);
+            sampleMemory();
             window.close();
-        }
+        });
     });
     poll.start(pollMs);
     clock.start();

@@ -4,6 +4,11 @@
 #include <array>
 #include <cstddef>
 #include <cstdlib>
+#include <cstring>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace media {
 
@@ -76,6 +81,88 @@ template <Rounding rounding> void filterRow(uint8_t *row, int width, int strengt
     }
 }
 
+#if defined(__SSE2__)
+// Eight lines at once in 16-bit lanes, rounding down as the scalar filter does with Rounding::Down.
+struct Lines8
+{
+    __m128i a, b, c, d;
+};
+
+inline __m128i magnitude(__m128i value) { return _mm_max_epi16(value, _mm_sub_epi16(_mm_setzero_si128(), value)); }
+
+inline Lines8 filtered8(Lines8 in, __m128i strength)
+{
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i sum =
+        _mm_sub_epi16(_mm_add_epi16(_mm_sub_epi16(in.a, _mm_slli_epi16(in.b, 2)), _mm_slli_epi16(in.c, 2)), in.d);
+    const __m128i delta = _mm_srai_epi16(sum, 3);
+    const __m128i size = magnitude(delta);
+    const __m128i excess = _mm_max_epi16(zero, _mm_slli_epi16(_mm_sub_epi16(size, strength), 1));
+    const __m128i ramped = _mm_max_epi16(zero, _mm_sub_epi16(size, excess));
+    const __m128i negative = _mm_srai_epi16(delta, 15);
+    const __m128i d1 = _mm_sub_epi16(_mm_xor_si128(ramped, negative), negative);
+    const __m128i limit = magnitude(_mm_srai_epi16(d1, 1));
+    const __m128i d2 =
+        _mm_min_epi16(_mm_max_epi16(_mm_srai_epi16(_mm_sub_epi16(in.a, in.d), 2), _mm_sub_epi16(zero, limit)), limit);
+    return {_mm_sub_epi16(in.a, d2), _mm_add_epi16(in.b, d1), _mm_sub_epi16(in.c, d1), _mm_add_epi16(in.d, d2)};
+}
+
+inline __m128i widen(const uint8_t *samples)
+{
+    return _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i *>(samples)), _mm_setzero_si128());
+}
+
+inline void narrow(__m128i lanes, uint8_t *samples)
+{
+    _mm_storel_epi64(reinterpret_cast<__m128i *>(samples), _mm_packus_epi16(lanes, lanes));
+}
+
+// One horizontal edge over whole groups of eight columns.
+void filterRows8(uint8_t *a, uint8_t *b, uint8_t *c, uint8_t *d, int to, __m128i strength)
+{
+    for (int x = 0; x < to; x += 8) {
+        const Lines8 out = filtered8({widen(a + x), widen(b + x), widen(c + x), widen(d + x)}, strength);
+        narrow(out.a, a + x);
+        narrow(out.b, b + x);
+        narrow(out.c, c + x);
+        narrow(out.d, d + x);
+    }
+}
+
+// The vertical edges of eight rows: the four samples around an edge, row by row, turned into
+// four lanes of eight and back.
+void filterEightRows(uint8_t *top, std::ptrdiff_t stride, int width, __m128i strength)
+{
+    for (int edge = 8; edge + 1 < width; edge += 8) {
+        __m128i rows[8];
+        for (int r = 0; r < 8; ++r) {
+            int32_t samples;
+            std::memcpy(&samples, top + r * stride + edge - 2, sizeof samples);
+            rows[r] = _mm_cvtsi32_si128(samples);
+        }
+        const __m128i low =
+            _mm_unpacklo_epi16(_mm_unpacklo_epi8(rows[0], rows[1]), _mm_unpacklo_epi8(rows[2], rows[3]));
+        const __m128i high =
+            _mm_unpacklo_epi16(_mm_unpacklo_epi8(rows[4], rows[5]), _mm_unpacklo_epi8(rows[6], rows[7]));
+        const __m128i ab = _mm_unpacklo_epi32(low, high);
+        const __m128i cd = _mm_unpackhi_epi32(low, high);
+        const __m128i zero = _mm_setzero_si128();
+        const Lines8 out = filtered8({_mm_unpacklo_epi8(ab, zero), _mm_unpackhi_epi8(ab, zero),
+                                      _mm_unpacklo_epi8(cd, zero), _mm_unpackhi_epi8(cd, zero)},
+                                     strength);
+        const __m128i abOut = _mm_packus_epi16(out.a, out.b);
+        const __m128i cdOut = _mm_packus_epi16(out.c, out.d);
+        const __m128i abPairs = _mm_unpacklo_epi8(abOut, _mm_srli_si128(abOut, 8));
+        const __m128i cdPairs = _mm_unpacklo_epi8(cdOut, _mm_srli_si128(cdOut, 8));
+        int32_t lines[8];
+        _mm_storeu_si128(reinterpret_cast<__m128i *>(lines), _mm_unpacklo_epi16(abPairs, cdPairs));
+        _mm_storeu_si128(reinterpret_cast<__m128i *>(lines + 4), _mm_unpackhi_epi16(abPairs, cdPairs));
+        for (int r = 0; r < 8; ++r)
+            std::memcpy(top + r * stride + edge - 2, &lines[r], sizeof lines[r]);
+    }
+}
+#endif
+
 } // namespace
 
 int DeblockFilter::strengthForQuantizer(int quantizer)
@@ -94,12 +181,21 @@ void DeblockFilter::apply(uint8_t *plane, int stride, int width, int height, int
         uint8_t *b = row(edge - 1);
         uint8_t *c = row(edge);
         uint8_t *d = row(edge + 1);
+#if defined(__SSE2__)
+        filterRows8(a, b, c, d, wholeColumns, _mm_set1_epi16(int16_t(strength)));
+#else
         filterRows<Rounding::Down>(a, b, c, d, 0, wholeColumns, strength);
+#endif
         filterRows<Rounding::TowardZero>(a, b, c, d, wholeColumns, width, strength);
     }
     const int wholeRows = height / 8 * 8;
+#if defined(__SSE2__)
+    for (int y = 0; y < wholeRows; y += 8)
+        filterEightRows(row(y), stride, width, _mm_set1_epi16(int16_t(strength)));
+#else
     for (int y = 0; y < wholeRows; ++y)
         filterRow<Rounding::Down>(row(y), width, strength);
+#endif
     for (int y = wholeRows; y < height; ++y)
         filterRow<Rounding::TowardZero>(row(y), width, strength);
 }

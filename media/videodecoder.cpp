@@ -11,7 +11,9 @@ extern "C" {
 
 #include <algorithm>
 #include <array>
+#include <cstdlib>
 #include <optional>
+#include <utility>
 
 namespace media {
 
@@ -45,22 +47,40 @@ AVCodecID codecId(VideoCodec codec)
     return AV_CODEC_ID_NONE;
 }
 
-// A plane of our own that libswscale may read or write: its vector code runs past the end of rows
-// and of the last row.
-struct PaddedPlane
+// The layout of the planes and pictures libswscale reads or writes: its vector code runs past the
+// end of rows and of the last row, and with rows of other lengths it leaves the last pixels out.
+struct PaddedLayout
 {
     static constexpr int alignment = 64;
 
+    static int stride(int rowBytes) { return (rowBytes + alignment - 1) / alignment * alignment; }
+    static size_t bytes(int stride, int rows) { return size_t(stride) * size_t(rows) + alignment; }
+};
+
+struct PaddedPlane
+{
     std::vector<uint8_t> bytes;
     int stride = 0;
 
     void resize(int rowBytes, int rows)
     {
-        stride = (rowBytes + alignment - 1) / alignment * alignment;
-        bytes.resize(size_t(stride) * size_t(rows) + alignment);
+        stride = PaddedLayout::stride(rowBytes);
+        bytes.resize(PaddedLayout::bytes(stride, rows));
     }
     uint8_t *row(int y) { return bytes.data() + std::ptrdiff_t(y) * stride; }
 };
+
+// A picture that libswscale may write into directly; the buffer goes with the last copy of the image.
+QImage paddedPicture(int width, int height, QImage::Format format)
+{
+    const int stride = PaddedLayout::stride(width * 4);
+    auto *buffer =
+        static_cast<uchar *>(std::aligned_alloc(PaddedLayout::alignment, PaddedLayout::bytes(stride, height)));
+    if (!buffer)
+        return {};
+    return QImage(
+        buffer, width, height, stride, format, [](void *data) { std::free(data); }, buffer);
+}
 
 // The planes a picture is converted from: the decoder's own, or deblocked copies of them.
 struct SourcePlanes
@@ -145,33 +165,38 @@ private:
                                             nullptr, nullptr, nullptr));
         if (!m_scaler)
             return false;
-        m_converted.resize(m_format.width * 4, m_format.height);
-        uint8_t *target[4] = {m_converted.bytes.data(), nullptr, nullptr, nullptr};
-        const int targetStride[4] = {m_converted.stride, 0, 0, 0};
+        // Converted into the spare picture, which becomes the shown one: a failed conversion keeps
+        // the last good picture, and a copy a caller keeps is never written to.
+        const QImage::Format format = withAlpha ? QImage::Format_ARGB32_Premultiplied : QImage::Format_RGB32;
+        if (m_spare.isNull() || !m_spare.isDetached())
+            m_spare = paddedPicture(m_format.width, m_format.height, format);
+        if (m_spare.isNull())
+            return false;
+        uint8_t *target[4] = {m_spare.bits(), nullptr, nullptr, nullptr};
+        const int targetStride[4] = {int(m_spare.bytesPerLine()), 0, 0, 0};
         if (sws_scale(m_scaler.get(), source.data.data(), source.strides.data(), 0, height, target, targetStride) <= 0)
             return false;
-        if (withAlpha && !scaleAlpha(frame, width, height))
-            return false;
-        if (m_picture.isNull())
-            m_picture = QImage(m_format.width, m_format.height, QImage::Format_ARGB32_Premultiplied);
-        if (m_picture.isNull())
-            return false;
+        if (withAlpha) {
+            if (!scaleAlpha(frame, width, height))
+                return false;
+            joinAlpha(m_spare);
+        }
+        std::swap(m_picture, m_spare);
+        return true;
+    }
+
+    // The colour of VP6A is premultiplied already: it is only kept within its alpha.
+    void joinAlpha(QImage &picture)
+    {
         for (int y = 0; y < m_format.height; ++y) {
-            auto *line = reinterpret_cast<QRgb *>(m_picture.scanLine(y));
-            const auto *converted = reinterpret_cast<const QRgb *>(m_converted.row(y));
-            if (!withAlpha) {
-                std::copy(converted, converted + m_format.width, line);
-                continue;
-            }
-            // The colour of VP6A is premultiplied already: it is only kept within its alpha.
+            auto *line = reinterpret_cast<QRgb *>(picture.scanLine(y));
             const uint8_t *alpha = m_alpha.row(y);
             for (int x = 0; x < m_format.width; ++x) {
                 const int a = alpha[x];
-                line[x] = qRgba(std::min(qRed(converted[x]), a), std::min(qGreen(converted[x]), a),
-                                std::min(qBlue(converted[x]), a), a);
+                line[x] =
+                    qRgba(std::min(qRed(line[x]), a), std::min(qGreen(line[x]), a), std::min(qBlue(line[x]), a), a);
             }
         }
-        return true;
     }
 
     bool wantsDeblocking(const H263PictureHeader &header) const
@@ -229,9 +254,9 @@ private:
     ffmpeg::Scaler m_scaler;
     ffmpeg::Scaler m_alphaScaler;
     std::array<PaddedPlane, 3> m_deblocked;
-    PaddedPlane m_converted;
     PaddedPlane m_alpha;
     QImage m_picture;
+    QImage m_spare;
 };
 
 } // namespace

@@ -28,8 +28,9 @@ public:
     // `frameData` is a VideoFrame body after StreamID and FrameNum.
     virtual Result decode(QByteArrayView frameData) = 0;
 
-    // Format_ARGB32_Premultiplied at the declared size; a null image until a frame decodes. A copy
-    // the caller keeps stays as it was when the next frame is decoded.
+    // At the declared size, Format_RGB32 (opaque) or, for a codec with alpha, Format_ARGB32_Premultiplied;
+    // a null image until a frame decodes. A copy the caller keeps stays as it was when the next frame
+    // is decoded.
     virtual const QImage &picture() const = 0;
 
     // Forgets the reference pictures before decoding from a key frame elsewhere in the stream.

@@ -4,6 +4,8 @@
 
 #include <QPainter>
 
+#include <cmath>
+#include <cstring>
 #include <map>
 
 namespace playback {
@@ -223,39 +225,93 @@ void StagePainter::draw(QPainter &painter, const Item &item, Quality quality)
         m_failure = failure;
 }
 
+QTransform StagePainter::videoToImage(const Item &item) { return QTransform::fromScale(20, 20) * item.transform; }
+
 // The picture fills the stream's declared size; smoothing as the stream asks, except at low quality.
+// An opaque picture draws as the premultiplied one it equals, and at whole pixels QPainter copies it.
+// Scaling without smoothing, QPainter reads the padding at the end of the decoder's rows as pixels:
+// such pictures are drawn from a copy with rows of their own width.
 void StagePainter::drawVideo(QPainter &painter, const Item &item, Quality quality)
 {
     const QImage &picture = m_videos.picture(item.characterId, item.ratio);
     if (picture.isNull())
         return;
+    const QTransform toImage = videoToImage(item);
+    const bool smooth = item.video->smoothing && quality != Quality::Low;
+    const bool wholePixels = toImage.type() <= QTransform::TxTranslate && toImage.dx() == std::round(toImage.dx()) &&
+                             toImage.dy() == std::round(toImage.dy());
     painter.save();
-    painter.setWorldTransform(QTransform::fromScale(20, 20) * item.transform, true);
-    painter.setRenderHint(QPainter::SmoothPixmapTransform, item.video->smoothing && quality != Quality::Low);
+    painter.setWorldTransform(toImage, true);
+    painter.setRenderHint(QPainter::SmoothPixmapTransform, smooth);
     const QRectF area(0, 0, item.video->format.width, item.video->format.height);
-    painter.drawImage(area, item.colors.isIdentity() ? picture : item.colors.apply(picture));
+    if (!item.colors.isIdentity())
+        painter.drawImage(area, item.colors.apply(picture));
+    else if (wholePixels || smooth)
+        painter.drawImage(area, picture);
+    else
+        painter.drawImage(area, m_packedPictures.of(item.characterId, picture));
     painter.restore();
 }
 
+const QImage &StagePainter::PackedPictures::of(quint16 id, const QImage &picture)
+{
+    Packed &packed = m_copies[id];
+    if (packed.sourceKey == picture.cacheKey())
+        return packed.image;
+    if (packed.image.size() != picture.size() || packed.image.format() != picture.format() ||
+        !packed.image.isDetached())
+        packed.image = QImage(picture.size(), picture.format());
+    const auto rowBytes = size_t(picture.width()) * 4;
+    for (int y = 0; y < picture.height(); ++y)
+        std::memcpy(packed.image.scanLine(y), picture.constScanLine(y), rowBytes);
+    packed.sourceKey = picture.cacheKey();
+    return packed.image;
+}
+
+// The pixels of `rect` that `item` alone decides: those wholly inside an opaque picture, unmasked
+// and in its own colours. Empty for anything else.
+QRect StagePainter::coveredBy(const Item &item, const QRect &rect)
+{
+    if (!item.video || !item.masks.empty() || !item.colors.isIdentity() || !rect.intersects(item.bounds))
+        return {};
+    const QTransform toImage = videoToImage(item);
+    if (toImage.type() > QTransform::TxScale)
+        return {};
+    const QImage &picture = m_videos.picture(item.characterId, item.ratio);
+    if (picture.isNull() || picture.hasAlphaChannel())
+        return {};
+    const QRectF area = toImage.mapRect(QRectF(0, 0, picture.width(), picture.height()));
+    const QPoint topLeft(int(std::ceil(area.left())), int(std::ceil(area.top())));
+    const QPoint bottomRight(int(std::floor(area.right())) - 1, int(std::floor(area.bottom())) - 1);
+    return QRect(topLeft, bottomRight) & rect;
+}
+
 // Rectangle by rectangle: QPainter draws scaled images by other rules under a clip of several
-// rectangles than under one, and a partial repaint must give the pixels of a full one.
+// rectangles than under one, and a partial repaint must give the pixels of a full one. Where the
+// topmost opaque picture decides the pixels, nothing below it is drawn.
 void StagePainter::repaint(const DrawList &list, QImage &image, const QRegion &region, Quality quality)
 {
     QPainter painter(&image);
     for (const QRect &rect : region) {
         painter.setClipRect(rect);
-        painter.fillRect(rect, m_movie.background());
-        for (const Item &item : list.items) {
-            if (!rect.intersects(item.bounds))
+        auto first = list.items.end();
+        QRect covered;
+        while (first != list.items.begin() && covered.isEmpty())
+            covered = coveredBy(*--first, rect);
+        const QRegion uncovered = QRegion(rect) - covered;
+        for (const QRect &part : uncovered)
+            painter.fillRect(part, m_movie.background());
+        for (auto item = list.items.begin(); item != list.items.end(); ++item) {
+            if (!rect.intersects(item->bounds) || (item < first && !uncovered.intersects(item->bounds)))
                 continue;
-            if (item.masks.empty()) {
-                draw(painter, item, quality);
+            if (item->masks.empty()) {
+                draw(painter, *item, quality);
                 continue;
             }
             painter.save();
-            for (int mask : item.masks)
+            for (int mask : item->masks)
                 painter.setClipPath(list.masks[mask].clip, Qt::IntersectClip);
-            draw(painter, item, quality);
+            draw(painter, *item, quality);
             painter.restore();
         }
     }

@@ -12,6 +12,7 @@
 #include <QRegion>
 #include <QTransform>
 
+#include <map>
 #include <vector>
 
 namespace playback {
@@ -78,9 +79,27 @@ private:
     void repaint(const DrawList &list, QImage &image, const QRegion &region, Quality quality);
     void draw(QPainter &painter, const Item &item, Quality quality);
     void drawVideo(QPainter &painter, const Item &item, Quality quality);
+    QRect coveredBy(const Item &item, const QRect &rect);
+    static QTransform videoToImage(const Item &item);
+
+    // Copies of decoded pictures in rows of their own width, kept by stream, made once a picture.
+    class PackedPictures final
+    {
+    public:
+        const QImage &of(quint16 id, const QImage &picture);
+
+    private:
+        struct Packed
+        {
+            QImage image;
+            qint64 sourceKey = 0;
+        };
+        std::map<quint16, Packed> m_copies;
+    };
 
     const Movie &m_movie;
     VideoPictures m_videos;
+    PackedPictures m_packedPictures;
     DrawList m_previous;
     QSize m_size;
     qreal m_stagePixelsPerTwip = 1.0 / 20;

@@ -393,8 +393,11 @@ void NativeView::reportFailure(const QString &reason)
 void NativeView::paintEvent(QPaintEvent *event)
 {
     QPainter painter(this);
+    // The stage is opaque: read as such, its pixels are copied rather than blended.
+    const QImage opaque(m_frame.constBits(), m_frame.width(), m_frame.height(), m_frame.bytesPerLine(),
+                        QImage::Format_RGB32);
     for (const QRect &rect : event->region())
-        painter.drawImage(rect.topLeft(), m_frame, rect);
+        painter.drawImage(rect.topLeft(), opaque, rect);
     const QString message = scriptMessage();
     if (message.isEmpty())
         return;

@@ -14,6 +14,11 @@ namespace {
 constexpr int bytesPerFrame = 4;
 // The server's buffer: small, so that what is heard is never far behind what the picture shows.
 constexpr int bufferMilliseconds = 60;
+// How far the sound handed to the server may run ahead of the sound heard. The server takes more
+// than its buffer holds: a frame's sound goes out in one write rather than in pieces as the buffer
+// drains, which wakes the server and our own threads far less often. What is heard is timed by the
+// server's position, so the picture follows the sound as closely either way.
+constexpr qint64 mostAheadFrames = qint64(SoundOutput::rate) * 150 / 1000;
 // Sound waiting for room beyond this is dropped, oldest first: a server that plays slower than the
 // movie's clock must not make the sound lag ever further behind.
 constexpr qsizetype mostQueuedBytes = qsizetype(SoundOutput::rate) * bytesPerFrame * 300 / 1000;
@@ -64,12 +69,15 @@ void SoundOutput::pump()
 {
     if (!isOpen() || m_queue.isEmpty() || m_sink->state() == QAudio::SuspendedState)
         return;
-    const qsizetype room = std::min<qsizetype>(m_sink->bytesFree() / bytesPerFrame * bytesPerFrame, m_queue.size());
+    const qint64 ahead = m_sent - playedFrames();
+    const qsizetype room = std::min<qsizetype>(qsizetype(mostAheadFrames - ahead) * bytesPerFrame, m_queue.size());
     if (room <= 0)
         return;
-    const qint64 taken = m_io->write(m_queue.constData(), room);
-    if (taken > 0)
+    const qint64 taken = m_io->write(m_queue.constData(), room) / bytesPerFrame * bytesPerFrame;
+    if (taken > 0) {
         m_queue.remove(0, qsizetype(taken));
+        m_sent += taken / bytesPerFrame;
+    }
 }
 
 qint64 SoundOutput::playedFrames() const

@@ -45,6 +45,7 @@ private:
     QIODevice *m_io = nullptr;
     QByteArray m_queue;
     qint64 m_written = 0;
+    qint64 m_sent = 0; // frames handed to the server
     mutable qint64 m_lastPlayed = 0;
 };
 

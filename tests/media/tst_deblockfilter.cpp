@@ -1,8 +1,10 @@
 #include "media/deblockfilter.h"
 
+#include <QCryptographicHash>
 #include <QRandomGenerator>
 #include <QTest>
 
+#include <algorithm>
 #include <array>
 #include <vector>
 
@@ -34,6 +36,25 @@ Plane verticalEdge(const Line &line, int rows)
 
 Line lineAt(Plane &plane, int y) { return {plane.at(6, y), plane.at(7, y), plane.at(8, y), plane.at(9, y)}; }
 
+// Flat 8 x 8 blocks of random levels with noise of up to `spread` on each sample.
+std::vector<uint8_t> blockyPlane(int stride, int height, int spread, quint32 seed)
+{
+    std::vector<uint8_t> samples(size_t(stride * height));
+    QRandomGenerator random(seed);
+    const int blocksAcross = stride / 8 + 1;
+    std::vector<int> levels(size_t(blocksAcross * (height / 8 + 1)));
+    for (int &level : levels)
+        level = int(random.bounded(256));
+    for (int y = 0; y < height; ++y) {
+        for (int x = 0; x < stride; ++x) {
+            const int level = levels[size_t(y / 8 * blocksAcross + x / 8)];
+            const int noise = int(random.bounded(2 * spread + 1)) - spread;
+            samples[size_t(y * stride + x)] = uint8_t(std::clamp(level + noise, 0, 255));
+        }
+    }
+    return samples;
+}
+
 } // namespace
 
 class TestDeblockFilter final : public QObject
@@ -44,6 +65,8 @@ private slots:
     void edgesAreSmoothedByStrength_data();
     void edgesAreSmoothedByStrength();
     void negativeStepsRoundAsTheReferenceDoes();
+    void wholePlanesFilterAsTheLineByLineFilterDid_data();
+    void wholePlanesFilterAsTheLineByLineFilterDid();
     void onlyTheSamplesNextToBlockEdgesChange_data();
     void onlyTheSamplesNextToBlockEdgesChange();
     void strengthFollowsTheQuantizer_data();
@@ -96,6 +119,44 @@ void TestDeblockFilter::negativeStepsRoundAsTheReferenceDoes()
     for (int x = 0; x < 8; ++x)
         QCOMPARE(column(x), (Line{7, 6, 6, 5}));
     QCOMPARE(column(8), (Line{8, 7, 5, 4}));
+}
+
+// The digests of planes filtered one line at a time, as the filter did before it took eight lines
+// at once, when its pictures matched the reference's: any sample moved by the faster code shows.
+void TestDeblockFilter::wholePlanesFilterAsTheLineByLineFilterDid_data()
+{
+    QTest::addColumn<int>("width");
+    QTest::addColumn<int>("height");
+    QTest::addColumn<int>("stride");
+    QTest::addColumn<int>("strength");
+    QTest::addColumn<int>("spread");
+    QTest::addColumn<QByteArray>("digest");
+    QTest::newRow("whole blocks, gentle")
+        << 64 << 48 << 64 << 1 << 2 << QByteArray("23e374ae17cc879bca8107c870112676925561b1");
+    QTest::newRow("partial blocks, padded")
+        << 77 << 53 << 96 << 5 << 6 << QByteArray("6527108334fb550e63fb0091a2a5c11ddc1267dd");
+    QTest::newRow("strongest") << 200 << 120 << 208 << 12 << 12
+                               << QByteArray("aa2833c72dec3c35456264206eb0aa67b56e7360");
+    QTest::newRow("less than three blocks")
+        << 23 << 17 << 23 << 8 << 3 << QByteArray("b40f1dc87c03de6b11b3a1a8fa8800c00e04ccde");
+    QTest::newRow("two blocks across, noisy")
+        << 16 << 100 << 16 << 3 << 30 << QByteArray("64c0fcb8d406613a766413fe1b9cda8c87a972dd");
+    QTest::newRow("noise only") << 41 << 41 << 48 << 12 << 128
+                                << QByteArray("5334979dbad91c3d32b03866f02947617b5dea5d");
+}
+
+void TestDeblockFilter::wholePlanesFilterAsTheLineByLineFilterDid()
+{
+    QFETCH(int, width);
+    QFETCH(int, height);
+    QFETCH(int, stride);
+    QFETCH(int, strength);
+    QFETCH(int, spread);
+    QFETCH(QByteArray, digest);
+    std::vector<uint8_t> samples = blockyPlane(stride, height, spread, quint32(width * 131 + height));
+    DeblockFilter::apply(samples.data(), stride, width, height, strength);
+    const QByteArrayView bytes(reinterpret_cast<const char *>(samples.data()), qsizetype(samples.size()));
+    QCOMPARE(QCryptographicHash::hash(bytes, QCryptographicHash::Sha1).toHex(), digest);
 }
 
 void TestDeblockFilter::onlyTheSamplesNextToBlockEdgesChange_data()

@@ -76,7 +76,7 @@ QStringList rawPictures(const QString &input)
 QString corpusFile(const QString &name) { return QDir(QStringLiteral(ZAFREL_CORPUS_DIR)).filePath(name); }
 
 // Mean absolute difference per channel over the colour (or, with `alphaOnly`, the alpha) of two
-// pictures of one size in Format_ARGB32_Premultiplied and raw BGRA.
+// pictures of one size in 32-bit QImage formats and raw BGRA.
 double meanDifference(const QImage &picture, const QByteArray &bgra, bool alphaOnly = false)
 {
     qint64 total = 0;
@@ -198,7 +198,7 @@ void TestVideoDecoder::picturesHaveTheDeclaredSizeAndColour()
         QCOMPARE(decoder->decode(frame), VideoDecoder::Result::NewPicture);
         const QImage &picture = decoder->picture();
         QCOMPARE(picture.size(), declared);
-        QCOMPARE(picture.format(), QImage::Format_ARGB32_Premultiplied);
+        QCOMPARE(picture.format(), QImage::Format_RGB32);
         for (const QPoint at : {QPoint(0, 0), QPoint(declared.width() / 2, declared.height() / 2),
                                 QPoint(declared.width() - 1, declared.height() - 1)}) {
             const QRgb pixel = picture.pixel(at);
@@ -395,6 +395,7 @@ void TestVideoDecoder::vp6AlphaPicturesArePremultiplied()
     const auto decoder = VideoDecoder::create(stream.format);
     QCOMPARE(decoder->decode(stream.frames[0]), VideoDecoder::Result::NewPicture);
     const QImage &picture = decoder->picture();
+    QCOMPARE(picture.format(), QImage::Format_ARGB32_Premultiplied);
     int seeThrough = 0;
     int opaque = 0;
     for (int y = 0; y < picture.height(); ++y) {
