@@ -103,7 +103,7 @@ window.zafrelHost = (() => {
         if (wantPlaying) {
             ruffle.resume();
             player.focus();
-        } else {
+        } else if (loaded) {
             ruffle.suspend();
         }
         hidePlayButton();
@@ -147,9 +147,14 @@ window.zafrelHost = (() => {
         const current = player = window.RufflePlayer.newest().createPlayer();
         document.body.appendChild(current);
         hidePlayButton();
+        // A player halts once its movie is there, before the movie's first frame: until then its sound
+        // keeps running, so that the movie's sound starts with its first frame rather than after the
+        // sound output has been started again.
         current.addEventListener("loadedmetadata", () => {
             loaded = true;
             clearTimeout(noResponseTimer);
+            if (current === player)
+                apply();
         });
         const panicWatch = new MutationObserver(() => {
             const panic = shadow("panic");
@@ -181,7 +186,7 @@ window.zafrelHost = (() => {
             if (waiting && waiting.key === optionsKey(options))
                 return;
             const awaited = awaitedMovies.add();
-            startPlayer(options, awaited.url, "off");
+            startPlayer(options, awaited.url, "on");
             waiting = { key: optionsKey(options), name: awaited.name };
         },
         // texts: notResponding, when no movie shows within timeoutMs; damaged, when the engine gives up on it.
