@@ -1,12 +1,13 @@
 // Prints, for a generated 774 x 608 movie played in a 774 x 608 window: the time from Reproducir to
 // the first painted movie frame, the CPU seconds per second of playback of the whole process tree
-// (the program, the engine process and the web engine's processes) and the peak PSS of that tree,
+// (the program, the engine process and the web engine's processes; the program itself at rest while
+// it is measured, as bench_chromium.sh leaves Chromium) and the peak PSS of that tree,
 // side by side for Ruffle in the engine process as the launcher runs it (with the painter chosen for
 // the machine, and with Qt Quick's default painter forced), and Ruffle in the program's own process
 // as it ran before. Each run is a fresh process; the figures are the medians of the runs. The frames
 // are read off the screen, so it needs an X server:
 //
-//   tests/support/run-with-window-manager.sh build/bench/bench_player [runs]     (default 5)
+//   tests/support/run-with-window-manager.sh build/bench/bench_ruffleprocess [runs]     (default 5)
 
 #include "app/program.h"
 #include "bench/processtree.h"
@@ -58,29 +59,29 @@ Figures measureOnce(const QString &movie)
     QElapsedTimer playback;
     QElapsedTimer memoryClock;
     double cpuAtFirstFrame = 0;
-    bool painted = false;
     QTimer poll;
+    const auto samplePss = [&] { figures.peakPssMiB = std::max(figures.peakPssMiB, bench::treePssMiB()); };
+    // The seconds of playback are measured with this process at rest, as it is in the launcher: the
+    // screen grabs and the memory readings of the tree would cost more than the player itself.
+    const auto endPlayback = [&] {
+        figures.cpuPerSecond = (bench::treeCpuSeconds() - cpuAtFirstFrame) / (double(playback.nsecsElapsed()) / 1e9);
+        samplePss();
+        window.close();
+    };
     QObject::connect(&poll, &QTimer::timeout, &window, [&] {
         if (!window.isVisible())
             return;
         if (!memoryClock.isValid() || memoryClock.elapsed() >= memorySampleMs) {
-            figures.peakPssMiB = std::max(figures.peakPssMiB, bench::treePssMiB());
+            samplePss();
             memoryClock.start();
         }
-        if (!painted) {
-            if (!harness::showsPattern(harness::grabPlayer(window)))
-                return;
-            painted = true;
-            figures.firstFrameMs = double(clock.nsecsElapsed()) / 1e6;
-            cpuAtFirstFrame = bench::treeCpuSeconds();
-            playback.start();
+        if (!harness::showsPattern(harness::grabPlayer(window)))
             return;
-        }
-        if (playback.elapsed() >= playbackMs) {
-            figures.cpuPerSecond =
-                (bench::treeCpuSeconds() - cpuAtFirstFrame) / (double(playback.nsecsElapsed()) / 1e9);
-            window.close();
-        }
+        poll.stop();
+        figures.firstFrameMs = double(clock.nsecsElapsed()) / 1e6;
+        cpuAtFirstFrame = bench::treeCpuSeconds();
+        playback.start();
+        QTimer::singleShot(playbackMs, &window, endPlayback);
     });
     poll.start(pollMs);
     clock.start();
