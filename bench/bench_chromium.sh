@@ -83,4 +83,6 @@ wait "$browser" 2>/dev/null || true
 browser=
 
 "$build/bench/bench_ruffleprocess" 1 | tail -6
-printf '%-44s %14s %14s %12s %12s\n' "Debian's $(chromium --version | awk '{print $1, $2}')" "-" "-" "$chromium_cpu" "$chromium_pss"
+# Chromium is measured from 4 s after its start, beside the later of the two spans.
+printf '%-44s %14s %14s %12s %12s %12s\n' "Debian's $(chromium --version | awk '{print $1, $2}')" "-" "-" "-" \
+  "$chromium_cpu" "$chromium_pss"
