@@ -1,7 +1,5 @@
 "use strict";
 
-// The engine reads its module and every movie with fetch(), which cannot reach this page's own
-// scheme in this web engine; such requests go over XMLHttpRequest instead.
 // A player built ahead of its movie asks for an address of its own; that request waits until the
 // window names the movie, then fetches the movie in its place.
 const awaitedMovies = (() => {
@@ -24,6 +22,8 @@ const awaitedMovies = (() => {
     };
 })();
 
+// The engine reads its module and every movie with fetch(), which cannot reach this page's own
+// scheme in this web engine; such requests go over XMLHttpRequest instead.
 (() => {
     const ownScheme = location.protocol;
     const nativeFetch = window.fetch.bind(window);

@@ -82,6 +82,7 @@ private slots:
     void realMoviesLoadWithoutTheErrorPanel_data();
     void realMoviesLoadWithoutTheErrorPanel();
     void nothingPassesFromOnePlayToTheNext();
+    void playerBuiltAheadPlaysTheMovieUnderItsOwnAddress_data();
     void playerBuiltAheadPlaysTheMovieUnderItsOwnAddress();
     void pageReadsOnlyTheMoviesFolder_data();
     void pageReadsOnlyTheMoviesFolder();
@@ -669,10 +670,19 @@ void tst_VideoPlayer::nothingPassesFromOnePlayToTheNext()
     QVERIFY(stored.isNull());
 }
 
+void tst_VideoPlayer::playerBuiltAheadPlaysTheMovieUnderItsOwnAddress_data()
+{
+    QTest::addColumn<bool>("haltedUntilLoaded");
+    QTest::newRow("played as it arrives") << false;
+    // The built player runs until its movie is there: the movie must still wait for play.
+    QTest::newRow("halted until it has arrived") << true;
+}
+
 // The engine builds its player as soon as it has the settings, before any movie is named; the movie
 // it is then given is still the one that knows its own address, as it would loaded afresh.
 void tst_VideoPlayer::playerBuiltAheadPlaysTheMovieUnderItsOwnAddress()
 {
+    QFETCH(bool, haltedUntilLoaded);
     // Frame 1 opens the movie's own address (_url) in a new window.
     constexpr quint8 getVariable = 0x1C;
     constexpr quint8 getUrl2 = 0x9A;
@@ -707,6 +717,11 @@ void tst_VideoPlayer::playerBuiltAheadPlaysTheMovieUnderItsOwnAddress()
                              20000);
     engine.halt();
     engine.setMovie(moviePath);
+    if (haltedUntilLoaded) {
+        QTRY_VERIFY_WITH_TIMEOUT(playerState(area).value(QStringLiteral("loaded")).toBool(), 15000);
+        QCOMPARE(playerState(area).value(QStringLiteral("playing")).toBool(), false);
+        QCOMPARE(evaluate(page, QStringLiteral("opened.length")).toInt(), 0);
+    }
     engine.play();
     QTRY_COMPARE_WITH_TIMEOUT(evaluate(page, QStringLiteral("opened.length")).toInt(), 1, 15000);
     QCOMPARE(evaluate(page, QStringLiteral("opened[0]")).toString(),
