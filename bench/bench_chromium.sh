@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
-# Prints Ruffle's CPU and memory for the 774 x 608 15 fps movie bench_player plays, in Debian's
-# Chromium with the same pinned Ruffle files and options, beside bench_player's own figures of the
-# same run. Needs an X server with a window manager; run it as
+# Prints Ruffle's CPU and memory for the 774 x 608 15 fps movie bench_ruffleprocess plays, in Debian's
+# Chromium with the same pinned Ruffle files and options, beside bench_ruffleprocess's own figures of
+# the same run (Ruffle in the engine process, as the launcher plays it). Needs an X server with a window manager; run it as
 #   tests/support/run-with-window-manager.sh bench/bench_chromium.sh BUILD_DIR
 set -euo pipefail
 build=$(cd "${1:-build}" && pwd)
@@ -15,7 +15,7 @@ cleanup() {
 }
 trap cleanup EXIT
 
-# The movie bench_player makes: the test pattern and a tone, 12 seconds.
+# The movie bench_ruffleprocess makes: the test pattern and a tone, 12 seconds.
 ffmpeg -v error -y -f lavfi -i testsrc=size=774x608:rate=15 -f lavfi -i sine=frequency=440:sample_rate=22050 \
   -t 12 -c:v flv -c:a libmp3lame -ar 22050 -f swf "$work/bench.swf"
 cp -r "$build/curso/ruffle" "$work/ruffle"
@@ -82,5 +82,7 @@ kill "$browser"
 wait "$browser" 2>/dev/null || true
 browser=
 
-"$build/bench/bench_player" 1 | tail -5
-printf '%-44s %14s %14s %12s %12s\n' "Debian's $(chromium --version | awk '{print $1, $2}')" "-" "-" "$chromium_cpu" "$chromium_pss"
+"$build/bench/bench_ruffleprocess" 1 | tail -6
+# Chromium is measured from 4 s after its start, beside the later of the two spans.
+printf '%-44s %14s %14s %12s %12s %12s\n' "Debian's $(chromium --version | awk '{print $1, $2}')" "-" "-" "-" \
+  "$chromium_cpu" "$chromium_pss"

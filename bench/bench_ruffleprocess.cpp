@@ -1,12 +1,14 @@
 // Prints, for a generated 774 x 608 movie played in a 774 x 608 window: the time from Reproducir to
 // the first painted movie frame, the CPU seconds per second of playback of the whole process tree
-// (the program, the engine process and the web engine's processes) and the peak PSS of that tree,
+// (the program, the engine process and the web engine's processes; the program itself at rest while
+// it is measured, as bench_chromium.sh leaves Chromium) in the first five seconds after that frame
+// and in the five after them, and the peak PSS of that tree,
 // side by side for Ruffle in the engine process as the launcher runs it (with the painter chosen for
 // the machine, and with Qt Quick's default painter forced), and Ruffle in the program's own process
 // as it ran before. Each run is a fresh process; the figures are the medians of the runs. The frames
 // are read off the screen, so it needs an X server:
 //
-//   tests/support/run-with-window-manager.sh build/bench/bench_player [runs]     (default 5)
+//   tests/support/run-with-window-manager.sh build/bench/bench_ruffleprocess [runs]     (default 5)
 
 #include "app/program.h"
 #include "bench/processtree.h"
@@ -35,6 +37,8 @@ namespace {
 constexpr QSize movieSize{774, 608};
 constexpr QSize windowSize{774, 608};
 constexpr int movieSeconds = 12;
+// Two spans of playback after the first frame: its first seconds, and the seconds after, which is
+// what bench_chromium.sh measures of Chromium (from 4 s after its start).
 constexpr int playbackMs = 5000;
 constexpr int pollMs = 10;
 constexpr int memorySampleMs = 100;
@@ -44,6 +48,7 @@ struct Figures
     double creationMs = 0;
     double firstFrameMs = 0;
     double cpuPerSecond = 0;
+    double laterCpuPerSecond = 0;
     double peakPssMiB = 0;
 };
 
@@ -55,32 +60,36 @@ Figures measureOnce(const QString &movie)
     TfrmVideo window(nullptr);
     figures.creationMs = double(clock.nsecsElapsed()) / 1e6;
 
-    QElapsedTimer playback;
     QElapsedTimer memoryClock;
     double cpuAtFirstFrame = 0;
-    bool painted = false;
+    double cpuAfterFirstSpan = 0;
     QTimer poll;
+    const auto samplePss = [&] { figures.peakPssMiB = std::max(figures.peakPssMiB, bench::treePssMiB()); };
+    // The seconds of playback are measured with this process at rest, as it is in the launcher: the
+    // screen grabs and the memory readings of the tree would cost more than the player itself.
+    const auto endFirstSpan = [&] {
+        cpuAfterFirstSpan = bench::treeCpuSeconds();
+        figures.cpuPerSecond = (cpuAfterFirstSpan - cpuAtFirstFrame) / (playbackMs / 1000.0);
+    };
+    const auto endPlayback = [&] {
+        figures.laterCpuPerSecond = (bench::treeCpuSeconds() - cpuAfterFirstSpan) / (playbackMs / 1000.0);
+        samplePss();
+        window.close();
+    };
     QObject::connect(&poll, &QTimer::timeout, &window, [&] {
         if (!window.isVisible())
             return;
         if (!memoryClock.isValid() || memoryClock.elapsed() >= memorySampleMs) {
-            figures.peakPssMiB = std::max(figures.peakPssMiB, bench::treePssMiB());
+            samplePss();
             memoryClock.start();
         }
-        if (!painted) {
-            if (!harness::showsPattern(harness::grabPlayer(window)))
-                return;
-            painted = true;
-            figures.firstFrameMs = double(clock.nsecsElapsed()) / 1e6;
-            cpuAtFirstFrame = bench::treeCpuSeconds();
-            playback.start();
+        if (!harness::showsPattern(harness::grabPlayer(window)))
             return;
-        }
-        if (playback.elapsed() >= playbackMs) {
-            figures.cpuPerSecond =
-                (bench::treeCpuSeconds() - cpuAtFirstFrame) / (double(playback.nsecsElapsed()) / 1e9);
-            window.close();
-        }
+        poll.stop();
+        figures.firstFrameMs = double(clock.nsecsElapsed()) / 1e6;
+        cpuAtFirstFrame = bench::treeCpuSeconds();
+        QTimer::singleShot(playbackMs, &window, endFirstSpan);
+        QTimer::singleShot(2 * playbackMs, &window, endPlayback);
     });
     poll.start(pollMs);
     clock.start();
@@ -129,7 +138,8 @@ int runOnce(int argc, char **argv, const QString &movie, const Arrangement &arra
             QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
     }
     const Figures f = measureOnce(movie);
-    std::printf("%.1f %.1f %.3f %.1f\n", f.creationMs, f.firstFrameMs, f.cpuPerSecond, f.peakPssMiB);
+    std::printf("%.1f %.1f %.3f %.3f %.1f\n", f.creationMs, f.firstFrameMs, f.cpuPerSecond, f.laterCpuPerSecond,
+                f.peakPssMiB);
     return 0;
 }
 
@@ -141,7 +151,8 @@ int runAll(int runs)
         std::fprintf(stderr, "ffmpeg could not make the movie\n");
         return 1;
     }
-    QList<double> columns[std::size(arrangements)][4];
+    constexpr int figureCount = 5;
+    QList<double> columns[std::size(arrangements)][figureCount];
     for (int run = 0; run < runs; ++run) {
         for (size_t a = 0; a < std::size(arrangements); ++a) {
             QProcess child;
@@ -157,17 +168,19 @@ int runAll(int runs)
                 return 1;
             }
             const QList<QByteArray> values = child.readAllStandardOutput().trimmed().split('\n').last().split(' ');
-            for (int i = 0; i < 4 && i < values.size(); ++i)
+            for (int i = 0; i < figureCount && i < values.size(); ++i)
                 columns[a][i].append(values.at(i).toDouble());
         }
     }
     std::printf("movie %dx%d, 15 fps, MP3 sound; window %dx%d; %d runs; platform %s\n", movieSize.width(),
                 movieSize.height(), windowSize.width(), windowSize.height(), runs,
                 qgetenv("QT_QPA_PLATFORM").constData());
-    std::printf("%-44s %14s %14s %12s %12s\n", "Ruffle", "window ms", "first frame ms", "CPU s/s", "peak PSS MiB");
+    std::printf("%-44s %14s %14s %12s %12s %12s\n", "Ruffle", "window ms", "first frame ms", "CPU s/s 0-5",
+                "CPU s/s 5-10", "peak PSS MiB");
     for (size_t a = 0; a < std::size(arrangements); ++a)
-        std::printf("%-44s %14.1f %14.1f %12.3f %12.1f\n", arrangements[a].title, bench::median(columns[a][0]),
-                    bench::median(columns[a][1]), bench::median(columns[a][2]), bench::median(columns[a][3]));
+        std::printf("%-44s %14.1f %14.1f %12.3f %12.3f %12.1f\n", arrangements[a].title, bench::median(columns[a][0]),
+                    bench::median(columns[a][1]), bench::median(columns[a][2]), bench::median(columns[a][3]),
+                    bench::median(columns[a][4]));
     return 0;
 }
 

@@ -29,6 +29,9 @@ void setEngineFlags()
     // output from the browser on the console.
     QByteArray flags = qgetenv("QTWEBENGINE_CHROMIUM_FLAGS");
     flags += " --lang=es --log-level=3";
+    // The narration with the picture: the engine mixes its sound two buffers ahead, on top of the
+    // browser's own output buffer of 512 frames; half of that takes about 25 ms off the sound's lag.
+    flags += " --audio-buffer-size=256";
     // The browser's sandbox refuses to start as root; a user's run keeps it. Without the sandbox
     // the renderers need no zygote: each starts afresh from this process, so a player started
     // after the web engine's helper processes have died still gets one.

@@ -104,7 +104,10 @@ void RuffleEngine::takeSettings(const PlayerSettings &settings)
         {QStringLiteral("allowFullscreen"), settings.allowFullScreen},
         {QStringLiteral("splashScreen"), false},
         {QStringLiteral("unmuteOverlay"), QStringLiteral("hidden")},
+        {QStringLiteral("base"), movieFolderUrl().toString(QUrl::FullyEncoded)},
     };
+    // The engine builds its player now, before the movie is known: that is most of a movie's start.
+    run(QStringLiteral("zafrelHost.prepare(%1)").arg(jsonText(m_options)));
 }
 
 void RuffleEngine::setMovie(const QString &moviePath)
@@ -123,7 +126,6 @@ void RuffleEngine::setMovie(const QString &moviePath)
     }
     QJsonObject options = m_options;
     options.insert(QStringLiteral("url"), movieUrl(moviePath).toString(QUrl::FullyEncoded));
-    options.insert(QStringLiteral("base"), movieFolderUrl().toString(QUrl::FullyEncoded));
     const QJsonObject pageTexts = {
         {QStringLiteral("notResponding"), strings::movieNotResponding()},
         {QStringLiteral("damaged"), texts::format(strings::movieDamaged(), {fileName})},

@@ -2,6 +2,7 @@
 
 #include "base/errors.h"
 #include "base/zafreldemopublic.h"
+#include "player/controldata.h"
 #include "player/embeddedfocus.h"
 #include "player/enginechannel.h"
 #include "player/enginefiles.h"
@@ -203,6 +204,11 @@ void warmEngineProcess()
         return;
     warmEngineFolder() = engineFolder();
     warmProcess() = startProcess().release();
+    // With the settings every player window starts with, the engine builds its player ahead; a
+    // window with other settings has it built anew.
+    warmProcess()->write(
+        channel::encode(QLatin1String(channel::settingsCommand),
+                        channel::settingsArguments(settingsFrom(parseControlData(storedControlData())))));
     warmProcess()->setParent(QCoreApplication::instance());
     QObject::connect(QCoreApplication::instance(), &QCoreApplication::aboutToQuit, warmProcess().data(),
                      [] { dropWarmEngineProcess(); });

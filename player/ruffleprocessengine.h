@@ -20,8 +20,9 @@ QString engineProgram();
 void setEngineProgram(const QString &program);
 
 // Starts an engine process ahead of a play, so that the next Ruffle engine created takes it instead of
-// starting one; it has played nothing, so no state passes. At most one waits; it ends with
-// dropWarmEngineProcess() or when the application goes.
+// starting one; it builds its player for the stored settings and waits for a movie. It has played
+// nothing, so no state passes. At most one waits; it ends with dropWarmEngineProcess() or when the
+// application goes.
 void warmEngineProcess();
 void dropWarmEngineProcess();
 

@@ -1,5 +1,27 @@
 "use strict";
 
+// A player built ahead of its movie asks for an address of its own; that request waits until the
+// window names the movie, then fetches the movie in its place.
+const awaitedMovies = (() => {
+    const named = new Map();
+    let count = 0;
+    return {
+        // The address to give a player; the function that names its movie.
+        add() {
+            const url = new URL(`awaited-movie-${++count}`, location.href).href;
+            let name = null;
+            named.set(url, new Promise(resolve => { name = resolve; }));
+            return { url, name };
+        },
+        // The movie's address, once named, for an awaited address; nothing for any other.
+        take(url) {
+            const movie = named.get(url);
+            named.delete(url);
+            return movie;
+        },
+    };
+})();
+
 // The engine reads its module and every movie with fetch(), which cannot reach this page's own
 // scheme in this web engine; such requests go over XMLHttpRequest instead.
 (() => {
@@ -18,6 +40,9 @@
 
     window.fetch = (input, init) => {
         const request = new Request(input, init);
+        const awaited = awaitedMovies.take(request.url);
+        if (awaited)
+            return awaited.then(movieUrl => window.fetch(movieUrl, { signal: request.signal }));
         if (new URL(request.url).protocol !== ownScheme)
             return nativeFetch(request);
         return request.arrayBuffer().then(body => new Promise((resolve, reject) => {
@@ -45,8 +70,9 @@
 
 window.RufflePlayer = { config: { publicPath: new URL("ruffle/", location.href).href, polyfills: false } };
 
-// What the window asks of the page: load a movie, play or halt it, or show a message in its place.
-// The state is kept here so that a request made while a movie is still loading takes effect once it can.
+// What the window asks of the page: build a player ahead of its movie, load a movie, play or halt it,
+// or show a message in its place. The state is kept here so that a request made while a movie is
+// still loading takes effect once it can.
 window.zafrelHost = (() => {
     let player = null;
     let ready = false;
@@ -56,6 +82,9 @@ window.zafrelHost = (() => {
     let panicTitle = null;
     let noResponseTimer = 0;
     let panel = null;
+    let texts = null;
+    // The player built ahead: the options it was built with and how to name its movie.
+    let waiting = null;
 
     function shadow(id) { return player && player.shadowRoot ? player.shadowRoot.getElementById(id) : null; }
 
@@ -74,7 +103,7 @@ window.zafrelHost = (() => {
         if (wantPlaying) {
             ruffle.resume();
             player.focus();
-        } else {
+        } else if (loaded) {
             ruffle.suspend();
         }
         hidePlayButton();
@@ -86,6 +115,7 @@ window.zafrelHost = (() => {
             player.remove();
         player = null;
         ready = false;
+        waiting = null;
     }
 
     // Our words in the player's place. The engine's own error panel goes with its player: it
@@ -100,44 +130,81 @@ window.zafrelHost = (() => {
         panel.textContent = text;
     }
 
+    // Options told apart by all but the movie's address.
+    function optionsKey(options) {
+        const { url, ...others } = options;
+        return JSON.stringify(others);
+    }
+
+    // A new player for the movie at url; the engine builds it at once, whether the movie is there yet or not.
+    function startPlayer(options, url, autoplay) {
+        removePlayer();
+        if (panel)
+            panel.remove();
+        panel = null;
+        loaded = timedOut = false;
+        panicTitle = null;
+        const current = player = window.RufflePlayer.newest().createPlayer();
+        document.body.appendChild(current);
+        hidePlayButton();
+        // A player halts once its movie is there, before the movie's first frame: until then its sound
+        // keeps running, so that the movie's sound starts with its first frame rather than after the
+        // sound output has been started again.
+        current.addEventListener("loadedmetadata", () => {
+            loaded = true;
+            clearTimeout(noResponseTimer);
+            if (current === player)
+                apply();
+        });
+        const panicWatch = new MutationObserver(() => {
+            const panic = shadow("panic");
+            if (current !== player || !panic)
+                return;
+            panicWatch.disconnect();
+            // A player that fails before its movie is named gives way to a new one for the movie.
+            if (waiting) {
+                removePlayer();
+                return;
+            }
+            const title = shadow("panic-title");
+            panicTitle = title ? title.textContent : "";
+            showMessage(texts.damaged);
+        });
+        panicWatch.observe(current.shadowRoot, { childList: true, subtree: true });
+        current.ruffle().load({ ...options, url, autoplay }).then(() => {
+            if (current !== player)
+                return;
+            ready = true;
+            apply();
+        }, () => {});
+    }
+
     return {
+        // Builds the player for these options now, so that a movie loaded with the same options later
+        // only has to arrive. It has seen no movie, and takes only the one named next.
+        prepare(options) {
+            if (waiting && waiting.key === optionsKey(options))
+                return;
+            const awaited = awaitedMovies.add();
+            startPlayer(options, awaited.url, "on");
+            waiting = { key: optionsKey(options), name: awaited.name };
+        },
         // texts: notResponding, when no movie shows within timeoutMs; damaged, when the engine gives up on it.
-        load(options, texts, timeoutMs) {
-            removePlayer();
-            if (panel)
-                panel.remove();
-            panel = null;
-            loaded = timedOut = false;
-            panicTitle = null;
-            const current = player = window.RufflePlayer.newest().createPlayer();
-            document.body.appendChild(current);
-            hidePlayButton();
-            current.addEventListener("loadedmetadata", () => {
-                loaded = true;
-                clearTimeout(noResponseTimer);
-            });
-            const panicWatch = new MutationObserver(() => {
-                const panic = shadow("panic");
-                if (current !== player || !panic)
-                    return;
-                panicWatch.disconnect();
-                const title = shadow("panic-title");
-                panicTitle = title ? title.textContent : "";
-                showMessage(texts.damaged);
-            });
-            panicWatch.observe(current.shadowRoot, { childList: true, subtree: true });
+        load(options, movieTexts, timeoutMs) {
+            texts = movieTexts;
+            if (waiting && waiting.key === optionsKey(options)) {
+                waiting.name(options.url);
+                waiting = null;
+            } else {
+                startPlayer(options, options.url, wantPlaying ? "on" : "off");
+            }
+            const current = player;
             noResponseTimer = setTimeout(() => {
                 if (current === player && !loaded) {
                     timedOut = true;
                     showMessage(texts.notResponding);
                 }
             }, timeoutMs);
-            current.ruffle().load({ ...options, autoplay: wantPlaying ? "on" : "off" }).then(() => {
-                if (current !== player)
-                    return;
-                ready = true;
-                apply();
-            }, () => {});
         },
         showMessage,
         setPlaying(playing) {

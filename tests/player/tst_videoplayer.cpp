@@ -9,6 +9,7 @@
 #include "player/schemerequest.h"
 #include "player/tfrmvideo.h"
 #include "player/tshockwaveflash.h"
+#include "tests/support/swfwriter.h"
 
 #include <QApplication>
 #include <QDesktopServices>
@@ -24,8 +25,10 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <QVBoxLayout>
 #include <QWebEnginePage>
 #include <QWebEngineProfile>
+#include <QWebEngineView>
 
 #include <zlib.h>
 
@@ -79,6 +82,8 @@ private slots:
     void realMoviesLoadWithoutTheErrorPanel_data();
     void realMoviesLoadWithoutTheErrorPanel();
     void nothingPassesFromOnePlayToTheNext();
+    void playerBuiltAheadPlaysTheMovieUnderItsOwnAddress_data();
+    void playerBuiltAheadPlaysTheMovieUnderItsOwnAddress();
     void pageReadsOnlyTheMoviesFolder_data();
     void pageReadsOnlyTheMoviesFolder();
     void newWindowsGoToTheBrowserAndThePageStays();
@@ -663,6 +668,65 @@ void tst_VideoPlayer::nothingPassesFromOnePlayToTheNext()
     playWhileShown(second, m_movie, QSize(774, 608),
                    [&] { stored = evaluate(pageOf(second), QStringLiteral("localStorage.getItem('huella')")); });
     QVERIFY(stored.isNull());
+}
+
+void tst_VideoPlayer::playerBuiltAheadPlaysTheMovieUnderItsOwnAddress_data()
+{
+    QTest::addColumn<bool>("haltedUntilLoaded");
+    QTest::newRow("played as it arrives") << false;
+    // The built player runs until its movie is there: the movie must still wait for play.
+    QTest::newRow("halted until it has arrived") << true;
+}
+
+// The engine builds its player as soon as it has the settings, before any movie is named; the movie
+// it is then given is still the one that knows its own address, as it would loaded afresh.
+void tst_VideoPlayer::playerBuiltAheadPlaysTheMovieUnderItsOwnAddress()
+{
+    QFETCH(bool, haltedUntilLoaded);
+    // Frame 1 opens the movie's own address (_url) in a new window.
+    constexpr quint8 getVariable = 0x1C;
+    constexpr quint8 getUrl2 = 0x9A;
+    swftest::ActionWriter script;
+    script.pushString(QStringLiteral("_url"))
+        .simple(getVariable)
+        .pushString(QStringLiteral("_blank"))
+        .record(getUrl2, QByteArray(1, '\0'))
+        .stop()
+        .end();
+    const QString moviePath = m_folder.filePath(QStringLiteral("propia.swf"));
+    QFile movie(moviePath);
+    QVERIFY(movie.open(QIODevice::WriteOnly));
+    movie.write(swftest::SwfWriter().doAction(script.data()).showFrame().movie());
+    movie.close();
+
+    QWidget area;
+    auto *layout = new QVBoxLayout(&area);
+    player::RuffleEngine engine(&area);
+    layout->addWidget(engine.widget());
+    area.show();
+    QWebEnginePage *page = area.findChild<QWebEngineView *>()->page();
+    evaluate(page, QStringLiteral("window.asked = []; const served = window.fetch;"
+                                  "window.fetch = (input, init) => {"
+                                  "    asked.push(new Request(input, init).url); return served(input, init); };"
+                                  "window.opened = []; window.open = url => { opened.push(url); return null; }; 0"));
+    engine.takeSettings(player::settingsFrom(player::parseControlData(player::storedControlData())));
+    // Built: its engine is there and it waits for its movie.
+    QTRY_VERIFY_WITH_TIMEOUT(evaluate(page, QStringLiteral("asked.some(url => url.includes('.wasm')) && "
+                                                           "asked.length > 1"))
+                                 .toBool(),
+                             20000);
+    engine.halt();
+    engine.setMovie(moviePath);
+    if (haltedUntilLoaded) {
+        QTRY_VERIFY_WITH_TIMEOUT(playerState(area).value(QStringLiteral("loaded")).toBool(), 15000);
+        QCOMPARE(playerState(area).value(QStringLiteral("playing")).toBool(), false);
+        QCOMPARE(evaluate(page, QStringLiteral("opened.length")).toInt(), 0);
+    }
+    engine.play();
+    QTRY_COMPARE_WITH_TIMEOUT(evaluate(page, QStringLiteral("opened.length")).toInt(), 1, 15000);
+    QCOMPARE(evaluate(page, QStringLiteral("opened[0]")).toString(),
+             player::movieUrl(moviePath).toString(QUrl::FullyEncoded));
+    QCOMPARE(playerState(area).value(QStringLiteral("loaded")).toBool(), true);
 }
 
 void tst_VideoPlayer::pageReadsOnlyTheMoviesFolder_data()
