@@ -8,22 +8,20 @@
 //                                  tests/support/run-with-window-manager.sh)
 
 #include "app/program.h"
+#include "bench/processtree.h"
 #include "menu/tfrmmain.h"
 #include "player/enginefiles.h"
 #include "player/ruffleprocessengine.h"
 #include "player/tfrmvideo.h"
 
-#include <QDir>
 #include <QElapsedTimer>
 #include <QEvent>
 #include <QFile>
-#include <QHash>
 #include <QProcess>
 #include <QTimer>
 #include <QWidget>
 #include <QWindow>
 
-#include <algorithm>
 #include <cstdio>
 #include <ctime>
 #include <functional>
@@ -45,38 +43,6 @@ qint64 monotonicNs()
     timespec now{};
     clock_gettime(CLOCK_MONOTONIC, &now);
     return qint64(now.tv_sec) * 1000000000 + now.tv_nsec;
-}
-
-QList<int> processTree()
-{
-    QHash<int, QList<int>> children;
-    for (const QString &entry : QDir(QStringLiteral("/proc")).entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
-        QFile stat(QStringLiteral("/proc/%1/stat").arg(entry));
-        if (!stat.open(QIODevice::ReadOnly))
-            continue;
-        const QByteArray line = stat.readAll();
-        const QList<QByteArray> rest = line.mid(line.lastIndexOf(')') + 2).split(' ');
-        if (rest.size() > 1)
-            children[rest[1].toInt()].append(entry.toInt());
-    }
-    QList<int> tree{int(getpid())};
-    for (qsizetype i = 0; i < tree.size(); ++i)
-        tree += children.value(tree.at(i));
-    return tree;
-}
-
-double pssMiB(const QList<int> &pids)
-{
-    qint64 kib = 0;
-    for (const int pid : pids) {
-        QFile rollup(QStringLiteral("/proc/%1/smaps_rollup").arg(pid));
-        if (!rollup.open(QIODevice::ReadOnly))
-            continue;
-        for (const QByteArray &line : rollup.readAll().split('\n'))
-            if (line.startsWith("Pss:"))
-                kib += line.mid(4).trimmed().split(' ').value(0).toLongLong();
-    }
-    return double(kib) / 1024.0;
 }
 
 // Calls `shown` once, at the window's first exposure.
@@ -126,7 +92,7 @@ int runOnce(int argc, char **argv, bool menu, qint64 startedNs)
     ExposeWatch watch(window->windowHandle(), [&] {
         startMs = double(monotonicNs() - startedNs) / 1e6;
         QTimer::singleShot(restMs, [&] {
-            restPss = pssMiB({int(getpid())});
+            restPss = bench::pssMiB({int(getpid())});
             if (!menu || !QFile::exists(QLatin1String(sampleMovie))) {
                 QCoreApplication::quit();
                 return;
@@ -134,8 +100,8 @@ int runOnce(int argc, char **argv, bool menu, qint64 startedNs)
             {
                 TfrmVideo player(window.get());
                 QTimer::singleShot(moviePlayMs, &player, [&] {
-                    const QList<int> tree = processTree();
-                    duringMoviePss = pssMiB(tree);
+                    const QList<int> tree = bench::processTree();
+                    duringMoviePss = bench::pssMiB(tree);
                     duringMovieProcesses = int(tree.size());
                     player.close();
                 });
@@ -143,10 +109,10 @@ int runOnce(int argc, char **argv, bool menu, qint64 startedNs)
             }
             QElapsedTimer gone;
             gone.start();
-            while (processTree().size() > 1 && gone.elapsed() < engineGoneTimeoutMs)
+            while (bench::processTree().size() > 1 && gone.elapsed() < engineGoneTimeoutMs)
                 QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
             QCoreApplication::processEvents();
-            afterMoviePss = pssMiB(processTree());
+            afterMoviePss = bench::pssMiB(bench::processTree());
             QCoreApplication::quit();
         });
     });
@@ -154,13 +120,6 @@ int runOnce(int argc, char **argv, bool menu, qint64 startedNs)
     application->exec();
     std::printf("%.1f %.1f %.1f %.1f %d\n", startMs, restPss, duringMoviePss, afterMoviePss, duringMovieProcesses);
     return 0;
-}
-
-double median(QList<double> values)
-{
-    std::sort(values.begin(), values.end());
-    const qsizetype middle = values.size() / 2;
-    return values.size() % 2 ? values.at(middle) : (values.at(middle - 1) + values.at(middle)) / 2;
 }
 
 int runAll(int runs)
@@ -188,11 +147,11 @@ int runAll(int runs)
         if (start.isEmpty())
             return 1;
         const auto movieFigure = [menu](const QString &text) { return menu ? text : QStringLiteral("-"); };
-        std::printf(
-            "%-28s %18.1f %16.1f %26s %25s\n", menu ? "menu (zafrel9demo's window)" : "bare QWidget 622 x 572",
-            median(start), median(rest),
-            qPrintable(movieFigure(QStringLiteral("%1 (%2)").arg(median(during), 0, 'f', 1).arg(median(processes)))),
-            qPrintable(movieFigure(QString::number(median(after), 'f', 1))));
+        std::printf("%-28s %18.1f %16.1f %26s %25s\n", menu ? "menu (zafrel9demo's window)" : "bare QWidget 622 x 572",
+                    bench::median(start), bench::median(rest),
+                    qPrintable(movieFigure(
+                        QStringLiteral("%1 (%2)").arg(bench::median(during), 0, 'f', 1).arg(bench::median(processes)))),
+                    qPrintable(movieFigure(QString::number(bench::median(after), 'f', 1))));
     }
     return 0;
 }

@@ -22,6 +22,8 @@ QList<QByteArray> statFields(int pid)
     return line.mid(line.lastIndexOf(')') + 2).split(' ');
 }
 
+} // namespace
+
 QList<int> processTree()
 {
     QHash<int, QList<int>> children;
@@ -40,8 +42,6 @@ QList<int> processTree()
     return tree;
 }
 
-} // namespace
-
 double treeCpuSeconds()
 {
     const double ticks = double(sysconf(_SC_CLK_TCK));
@@ -54,10 +54,10 @@ double treeCpuSeconds()
     return seconds;
 }
 
-double treePssMiB()
+double pssMiB(const QList<int> &pids)
 {
     qint64 kib = 0;
-    for (const int pid : processTree()) {
+    for (const int pid : pids) {
         QFile rollup(QStringLiteral("/proc/%1/smaps_rollup").arg(pid));
         if (!rollup.open(QIODevice::ReadOnly))
             continue;
@@ -67,6 +67,8 @@ double treePssMiB()
     }
     return double(kib) / 1024.0;
 }
+
+double treePssMiB() { return pssMiB(processTree()); }
 
 double median(QList<double> values)
 {

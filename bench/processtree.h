@@ -6,7 +6,9 @@
 // read from /proc.
 namespace bench {
 
-double treeCpuSeconds(); // user and system time
+QList<int> processTree(); // this process first, then its descendants
+double treeCpuSeconds();  // user and system time
+double pssMiB(const QList<int> &pids);
 double treePssMiB();
 double median(QList<double> values);
 

@@ -1,5 +1,6 @@
 #include "tests/compare/comparisonmovies.h"
 
+#include "tests/render/renderfixtures.h"
 #include "tests/support/swfwriter.h"
 
 #include <QColor>
@@ -15,6 +16,7 @@ namespace comparison {
 
 namespace {
 
+using fixtures::styleChange;
 using swftest::ByteWriter;
 using swftest::SwfWriter;
 
@@ -30,17 +32,6 @@ SwfWriter newMovie(QSize stage = {160, 120})
     SwfWriter movie(10, swf::Rect{0, stage.width() * twips, 0, stage.height() * twips});
     movie.setBackgroundColor(rgba(QColor(236, 232, 220)));
     return movie;
-}
-
-swf::StyleChange styleChange(std::optional<swf::Point> moveTo, std::optional<quint32> fill0,
-                             std::optional<quint32> fill1, std::optional<quint32> line = std::nullopt)
-{
-    swf::StyleChange change;
-    change.moveTo = moveTo;
-    change.fill0 = fill0;
-    change.fill1 = fill1;
-    change.line = line;
-    return change;
 }
 
 // A rectangle in twips drawn clockwise with fill1.
@@ -240,34 +231,13 @@ QByteArray tilesOf(const std::function<void(SwfWriter &, quint16, QSize, int)> &
 swf::DefineShape tileGrid(quint16 id, quint16 firstBitmap, int columns, int rows, int tile)
 {
     const qint32 size = tile * twips;
-    const auto fillAt = [&](int column, int row) -> quint32 {
-        if (column < 0 || row < 0 || column >= columns || row >= rows)
-            return 0;
-        return quint32(row * columns + column + 1);
-    };
     std::vector<swf::FillStyle> fills;
     for (int row = 0; row < rows; ++row) {
         for (int column = 0; column < columns; ++column)
             fills.push_back(bitmapFill(quint16(firstBitmap + row * columns + column),
                                        swf::FillType::NonSmoothedClippedBitmap, oneToOne(column * tile, row * tile)));
     }
-    std::vector<swf::ShapeRecord> records;
-    // A rightward edge has the tile below it on its fill1 side, a downward edge the tile on its left.
-    for (int row = 0; row <= rows; ++row) {
-        for (int column = 0; column < columns; ++column) {
-            records.push_back(
-                styleChange(swf::Point{column * size, row * size}, fillAt(column, row - 1), fillAt(column, row)));
-            records.push_back(swf::StraightEdge{size, 0});
-        }
-    }
-    for (int column = 0; column <= columns; ++column) {
-        for (int row = 0; row < rows; ++row) {
-            records.push_back(
-                styleChange(swf::Point{column * size, row * size}, fillAt(column, row), fillAt(column - 1, row)));
-            records.push_back(swf::StraightEdge{0, size});
-        }
-    }
-    return shape(id, {0, columns * size, 0, rows * size}, std::move(fills), std::move(records));
+    return shape(id, {0, columns * size, 0, rows * size}, std::move(fills), fixtures::tileGrid(columns, rows, size));
 }
 
 swf::GradientRecord stop(quint8 ratio, const QColor &color) { return {ratio, rgba(color)}; }

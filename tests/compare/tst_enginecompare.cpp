@@ -3,6 +3,7 @@
 #include "tests/compare/comparisonmovies.h"
 #include "tests/support/picturedifference.h"
 #include "tests/support/pictureonly.h"
+#include "tests/support/toolrun.h"
 
 #include <QDir>
 #include <QFile>
@@ -282,9 +283,7 @@ void tst_EngineCompare::frames()
     }
 
     // Both engines at once: Ruffle's start-up dominates.
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.remove(QStringLiteral("QT_QPA_PLATFORM"));
-    environment.remove(QStringLiteral("DISPLAY"));
+    const QProcessEnvironment environment = testsupport::environmentWithoutDisplay();
     QProcess native;
     QProcess ruffle;
     for (QProcess *process : {&native, &ruffle}) {

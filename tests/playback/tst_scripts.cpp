@@ -3,9 +3,9 @@
 #include "tests/playback/moviefixtures.h"
 #include "tests/playback/soundfixtures.h"
 #include "tests/support/actionassembler.h"
+#include "tests/support/toolrun.h"
 
 #include <QFile>
-#include <QProcess>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -103,26 +103,7 @@ QByteArray movieWithInitActions()
     return movie.movie();
 }
 
-struct Run
-{
-    int exitCode = -1;
-    QString out;
-    QString err;
-};
-
-Run swfframes(const QStringList &arguments)
-{
-    QProcess process;
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.remove(QStringLiteral("QT_QPA_PLATFORM"));
-    environment.remove(QStringLiteral("DISPLAY"));
-    process.setProcessEnvironment(environment);
-    process.start(tool, arguments);
-    if (!process.waitForFinished(60000) || process.exitStatus() != QProcess::NormalExit)
-        return {};
-    return {process.exitCode(), QString::fromUtf8(process.readAllStandardOutput()),
-            QString::fromUtf8(process.readAllStandardError())};
-}
+testsupport::ToolRun swfframes(const QStringList &arguments) { return testsupport::runWithoutDisplay(tool, arguments); }
 
 QStringList nativeTrace(const QByteArray &bytes, int frames)
 {
@@ -286,11 +267,13 @@ void tst_Scripts::scriptsPrintWhatRufflePrints()
     QVERIFY(file.open(QIODevice::WriteOnly) && file.write(movie) == movie.size());
     file.close();
     const QString frame = QString::number(frames);
-    const Run native = swfframes({QStringLiteral("--trace"), QStringLiteral("--engine"), QStringLiteral("native"), path,
-                                  m_dir.filePath(QStringLiteral("native")), frame});
+    const testsupport::ToolRun native =
+        swfframes({QStringLiteral("--trace"), QStringLiteral("--engine"), QStringLiteral("native"), path,
+                   m_dir.filePath(QStringLiteral("native")), frame});
     QVERIFY2(native.exitCode == 0, qPrintable(native.err));
-    const Run ruffle = swfframes({QStringLiteral("--trace"), QStringLiteral("--engine"), QStringLiteral("ruffle"), path,
-                                  m_dir.filePath(QStringLiteral("ruffle")), frame});
+    const testsupport::ToolRun ruffle =
+        swfframes({QStringLiteral("--trace"), QStringLiteral("--engine"), QStringLiteral("ruffle"), path,
+                   m_dir.filePath(QStringLiteral("ruffle")), frame});
     if (ruffle.exitCode != 0)
         QSKIP(qPrintable(QStringLiteral("Ruffle cannot run here: %1").arg(ruffle.err)));
     QCOMPARE(native.out, ruffle.out);
@@ -329,7 +312,7 @@ void tst_Scripts::timelineScriptsMatchRuffleFrameByFrame()
     for (int frame = 1; frame <= 12; ++frame)
         frames << QString::number(frame);
     for (const QString &engine : {QStringLiteral("native"), QStringLiteral("ruffle")}) {
-        const Run run =
+        const testsupport::ToolRun run =
             swfframes(QStringList{QStringLiteral("--engine"), engine, path, m_dir.filePath(engine)} + frames);
         if (engine == QLatin1String("ruffle") && run.exitCode != 0)
             QSKIP("Ruffle cannot run here");

@@ -1,7 +1,7 @@
 #include "tests/playback/moviefixtures.h"
+#include "tests/support/toolrun.h"
 
 #include <QFile>
-#include <QProcess>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -11,27 +11,8 @@ namespace {
 
 const QString tool = QStringLiteral(ZAFREL_COURSE_DIR "/swfframes");
 
-struct Run
-{
-    int exitCode = -1;
-    QString out;
-    QString err;
-};
-
-Run runTool(const QStringList &arguments)
-{
-    QProcess process;
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    // The tool must work without a display whatever the caller's environment says.
-    environment.remove(QStringLiteral("QT_QPA_PLATFORM"));
-    environment.remove(QStringLiteral("DISPLAY"));
-    process.setProcessEnvironment(environment);
-    process.start(tool, arguments);
-    if (!process.waitForFinished(60000) || process.exitStatus() != QProcess::NormalExit)
-        return {};
-    return {process.exitCode(), QString::fromUtf8(process.readAllStandardOutput()),
-            QString::fromUtf8(process.readAllStandardError())};
-}
+// The tool must work without a display whatever the caller's environment says.
+testsupport::ToolRun runTool(const QStringList &arguments) { return testsupport::runWithoutDisplay(tool, arguments); }
 
 // Three frames: a red square moving right.
 QByteArray movingSquare()
@@ -132,7 +113,7 @@ void tst_SwfFrames::exitCodes()
     for (QString &argument : arguments)
         argument.replace(QLatin1String("{dir}"), m_dir.path());
 
-    const Run run = runTool(arguments);
+    const testsupport::ToolRun run = runTool(arguments);
     QCOMPARE(run.exitCode, exitCode);
     QVERIFY(run.out.isEmpty());
     if (message.isEmpty()) {
@@ -160,7 +141,7 @@ void tst_SwfFrames::writesEachFrameAsThePlayerShowsIt()
     QFETCH(playback::Quality, quality);
     const QString outDir = m_dir.filePath(QStringLiteral("frames-%1").arg(QTest::currentDataTag()));
 
-    const Run run =
+    const testsupport::ToolRun run =
         runTool(options + QStringList{m_dir.filePath(QStringLiteral("square.swf")), outDir, "5", "2", "5", "1"});
     QCOMPARE(run.exitCode, 0);
     QCOMPARE(QDir(outDir).entryList(QDir::Files, QDir::Name), (QStringList{"1.png", "2.png", "5.png"}));

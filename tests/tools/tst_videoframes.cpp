@@ -1,6 +1,7 @@
+#include "tests/support/toolrun.h"
+
 #include <QDir>
 #include <QImage>
-#include <QProcess>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -12,13 +13,7 @@ const QString course = QStringLiteral(ZAFREL_COURSE_DIR);
 
 bool runTool(const QString &program, const QStringList &arguments)
 {
-    QProcess process;
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.remove(QStringLiteral("QT_QPA_PLATFORM"));
-    environment.remove(QStringLiteral("DISPLAY"));
-    process.setProcessEnvironment(environment);
-    process.start(program, arguments);
-    return process.waitForFinished(120000) && process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0;
+    return testsupport::runWithoutDisplay(program, arguments, 120000).exitCode == 0;
 }
 
 } // namespace
