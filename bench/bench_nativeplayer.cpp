@@ -2,7 +2,7 @@
 // (made here: a backdrop of 256 x 256 tiles, then two new 64 x 64 tiles a frame and a 256 x 256 one
 // every eighth frame, about 2 % of the stage a frame) played in the player window: the time from
 // Reproducir to the first painted frame, the CPU seconds per second of playback of the whole process
-// tree, and its peak PSS above that of the same process before the window exists. Each run is a
+// tree (less what reading its memory costs), and its peak PSS above that of the same process before the window exists. Each run is a
 // fresh process; the figures are the medians of the runs. Then the reader's figure: parsing the movie
 // and deciding which engine plays it.
 //
@@ -17,6 +17,8 @@
 #include "playback/supporttable.h"
 #include "player/nativeengine.h"
 #include "player/tfrmvideo.h"
+#include "swf/inflate.h"
+#include "swf/movie.h"
 #include "tests/player/playerharness.h"
 #include "tests/support/swfwriter.h"
 
@@ -129,7 +131,7 @@ Figures measureOnce(const QString &movie)
 {
     Figures figures;
     const double idlePss = bench::treePssMiB();
-    double peakPss = idlePss;
+    bench::MemorySampler memorySampler;
     TfrmVideo window(nullptr);
 
     QElapsedTimer clock;
@@ -148,17 +150,17 @@ Figures measureOnce(const QString &movie)
         playback.start();
         memory.start(memorySampleMs);
         QTimer::singleShot(playbackMs, &window, [&] {
-            figures.cpuPerSecond =
-                (bench::treeCpuSeconds() - cpuAtFirstFrame) / (double(playback.nsecsElapsed()) / 1e9);
-            peakPss = std::max(peakPss, bench::treePssMiB());
+            figures.cpuPerSecond = (bench::treeCpuSeconds() - cpuAtFirstFrame - memorySampler.cpuSeconds()) /
+                                   (double(playback.nsecsElapsed()) / 1e9);
+            memorySampler.sample();
             window.close();
         });
     });
-    QObject::connect(&memory, &QTimer::timeout, &window, [&] { peakPss = std::max(peakPss, bench::treePssMiB()); });
+    QObject::connect(&memory, &QTimer::timeout, &window, [&] { memorySampler.sample(); });
     poll.start(pollMs);
     clock.start();
     window.Reproducir(QStringLiteral("Prueba de rendimiento"), movie, stage.width(), stage.height());
-    figures.pssAboveIdleMiB = peakPss - idlePss;
+    figures.pssAboveIdleMiB = std::max(memorySampler.peakMiB(), idlePss) - idlePss;
     return figures;
 }
 
@@ -201,19 +203,35 @@ bool measure(const QString &engine, const QString &movie, int runs, Columns &col
 
 const char *verdict(double value, double goal) { return value <= goal ? "met" : "MISSED"; }
 
-// Parsing the file and deciding which engine plays it, as opening a movie does.
-double readerMs(const QByteArray &file)
+// Parsing the file and deciding which engine plays it, as opening a movie does; beside it, zlib
+// inflating the file's body alone, the floor of any reader.
+struct ReaderFigures
 {
-    QList<double> times;
+    double readerMs = -1;
+    double inflateMs = 0;
+    qsizetype inflatedBytes = 0;
+};
+
+ReaderFigures readerFigures(const QByteArray &file)
+{
+    ReaderFigures figures;
+    QList<double> reader;
+    QList<double> inflate;
     for (int run = 0; run < 15; ++run) {
         QElapsedTimer clock;
         clock.start();
         const auto parsed = swf::parseMovie(file);
         if (!parsed || !playback::classify(*parsed).playsNatively())
-            return -1;
-        times.append(double(clock.nsecsElapsed()) / 1e6);
+            return figures;
+        reader.append(double(clock.nsecsElapsed()) / 1e6);
+        figures.inflatedBytes = parsed->data.size();
+        clock.start();
+        swf::inflateZlib(QByteArrayView(file).sliced(8), swf::ParseLimits{}.maxUncompressedSize, true);
+        inflate.append(double(clock.nsecsElapsed()) / 1e6);
     }
-    return bench::median(times);
+    figures.readerMs = bench::median(reader);
+    figures.inflateMs = bench::median(inflate);
+    return figures;
 }
 
 int runAll(int runs)
@@ -248,9 +266,11 @@ int runAll(int runs)
                 goalFirstFrameMs, verdict(first[0], goalFirstFrameMs));
     std::printf("%-48s %12.1f %12.1f %10.0f  %s\n", "peak PSS above the idle process (MiB)", pss[0], pss[1], goalPssMiB,
                 verdict(pss[0], goalPssMiB));
-    const double reader = readerMs(bytes);
-    std::printf("%-48s %12.2f %12s %10.0f  %s\n", "parse + classify the movie (ms)", reader, "", goalReaderMs,
-                reader >= 0 ? verdict(reader, goalReaderMs) : "not native");
+    const ReaderFigures reader = readerFigures(bytes);
+    std::printf("%-48s %12.2f %12s %10.0f  %s\n", "parse + classify the movie (ms)", reader.readerMs, "", goalReaderMs,
+                reader.readerMs >= 0 ? verdict(reader.readerMs, goalReaderMs) : "not native");
+    std::printf("%-48s %12.2f   (%.2f MB inflated)\n", "  of which zlib alone inflating the file (ms)", reader.inflateMs,
+                double(reader.inflatedBytes) / 1e6);
     return 0;
 }
 

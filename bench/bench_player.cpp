@@ -27,7 +27,6 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <ctime>
 #include <sys/resource.h>
 
 namespace {
@@ -52,13 +51,6 @@ struct Figures
 
 constexpr int figureCount = 5;
 
-double threadCpuSeconds()
-{
-    timespec now{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
-    return double(now.tv_sec) + double(now.tv_nsec) / 1e9;
-}
-
 Figures measureOnce(const QString &movie)
 {
     Figures figures;
@@ -70,13 +62,9 @@ Figures measureOnce(const QString &movie)
     const double pssBefore = bench::treePssMiB();
     QElapsedTimer playback;
     double cpuAtFirstFrame = 0;
-    double measuringCpu = 0; // spent reading memory since the first frame
-    const auto sampleMemory = [&] {
-        const double before = threadCpuSeconds();
-        figures.peakPssMiB = std::max(figures.peakPssMiB, bench::treePssMiB());
-        if (playback.isValid())
-            measuringCpu += threadCpuSeconds() - before;
-    };
+    double measuringAtFirstFrame = 0;
+    bench::MemorySampler memorySampler;
+    const auto sampleMemory = [&] { memorySampler.sample(); };
     QTimer memory;
     QObject::connect(&memory, &QTimer::timeout, &window, sampleMemory);
     // Polls for the first frame, then stays out of the way until the playback time is over.
@@ -89,10 +77,12 @@ Figures measureOnce(const QString &movie)
         sampleMemory();
         memory.start(memorySampleMs);
         cpuAtFirstFrame = bench::treeCpuSeconds();
+        measuringAtFirstFrame = memorySampler.cpuSeconds();
         playback.start();
         QTimer::singleShot(playbackMs, &window, [&] {
+            const double measuring = memorySampler.cpuSeconds() - measuringAtFirstFrame;
             figures.cpuPerSecond =
-                (bench::treeCpuSeconds() - cpuAtFirstFrame - measuringCpu) / (double(playback.nsecsElapsed()) / 1e9);
+                (bench::treeCpuSeconds() - cpuAtFirstFrame - measuring) / (double(playback.nsecsElapsed()) / 1e9);
             sampleMemory();
             window.close();
         });
@@ -100,6 +90,7 @@ Figures measureOnce(const QString &movie)
     poll.start(pollMs);
     clock.start();
     window.Reproducir(QStringLiteral("Prueba de rendimiento"), movie, windowSize.width(), windowSize.height());
+    figures.peakPssMiB = memorySampler.peakMiB();
     figures.addedPssMiB = figures.peakPssMiB - pssBefore;
     return figures;
 }

@@ -6,6 +6,7 @@
 #include <QHash>
 
 #include <algorithm>
+#include <ctime>
 #include <unistd.h>
 
 namespace bench {
@@ -77,6 +78,20 @@ double median(QList<double> values)
     std::sort(values.begin(), values.end());
     const qsizetype middle = values.size() / 2;
     return values.size() % 2 ? values.at(middle) : (values.at(middle - 1) + values.at(middle)) / 2;
+}
+
+double threadCpuSeconds()
+{
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return double(now.tv_sec) + double(now.tv_nsec) / 1e9;
+}
+
+void MemorySampler::sample()
+{
+    const double before = threadCpuSeconds();
+    peak = std::max(peak, treePssMiB());
+    spent += threadCpuSeconds() - before;
 }
 
 } // namespace bench

@@ -12,6 +12,8 @@ namespace swf {
 namespace {
 
 constexpr qsizetype headerBytes = 8; // signature, version, file length
+// Real movies inflate to at most a few times their compressed size.
+constexpr qsizetype plausibleRatio = 100;
 
 Error truncated(const QString &what, qsizetype offset = -1) { return Error{ErrorCode::Truncated, what, offset}; }
 
@@ -158,10 +160,13 @@ Result<Movie> parseMovie(const QByteArray &file, const ParseLimits &limits)
         movie.data = file;
         break;
     case Compression::Zlib: {
-        Result<QByteArray> inflated = inflateZlib(body, maxBody, true);
+        // The claimed length sizes the buffer only when the body could hold it.
+        const qsizetype claimed = qsizetype(header.declaredLength) - headerBytes;
+        const qsizetype expected = claimed <= plausibleRatio * body.size() + (qsizetype(1) << 20) ? claimed : 0;
+        Result<QByteArray> inflated = inflateZlibAfter(file.first(headerBytes), body, maxBody, true, expected);
         if (!inflated)
             return Error{inflated.error().code, inflated.error().detail, headerBytes};
-        uncompressed = std::move(inflated).value();
+        movie.data = std::move(inflated).value();
         break;
     }
     case Compression::Lzma: {
@@ -175,7 +180,7 @@ Result<Movie> parseMovie(const QByteArray &file, const ParseLimits &limits)
         break;
     }
     }
-    if (header.compression != Compression::None) {
+    if (header.compression == Compression::Lzma) {
         movie.data.reserve(headerBytes + uncompressed.size());
         movie.data.append(file.first(headerBytes));
         movie.data.append(uncompressed);

@@ -45,6 +45,10 @@ public:
         m_initialised = inflateInit(&m_stream) == Z_OK;
         if (!m_initialised)
             m_state = State::Damaged;
+        // The trailer's checksum decides nothing (what a movie holds is checked record by record, and
+        // truncated movies play as far as they go): computing it would cost a tenth of the inflating.
+        else
+            inflateValidate(&m_stream, 0);
     }
     ~ZlibStream() override
     {

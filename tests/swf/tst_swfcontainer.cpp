@@ -158,6 +158,7 @@ private slots:
         QTest::newRow("FWS length short") << Compression::None << -5 << 2;
         QTest::newRow("FWS length long") << Compression::None << 1000 << 2;
         QTest::newRow("CWS length short") << Compression::Zlib << -40 << 2;
+        QTest::newRow("CWS length long") << Compression::Zlib << 1000 << 2;
         QTest::newRow("CWS length 4 GB") << Compression::Zlib << 0x7FFFFFFF << 2;
         QTest::newRow("ZWS length long") << Compression::Lzma << 3 << 2;
         QTest::newRow("frame count high") << Compression::Zlib << 0 << 500;
@@ -175,6 +176,7 @@ private slots:
         const swf::Result<swf::Movie> movie = swf::parseMovie(writer.movie(compression));
         QVERIFY(movie.ok());
         QCOMPARE(codes(movie->tags), (std::vector<quint16>{9, 28, 1, 28, 1, 0}));
+        QCOMPARE(movie->data.size(), trueLength);
         QCOMPARE(movie->frameCount(), 2);
         QCOMPARE(movie->header.declaredFrameCount, declaredFrames);
         QCOMPARE(hasWarning(*movie, WarningCode::LengthMismatch), lengthChange != 0);
