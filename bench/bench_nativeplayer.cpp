@@ -2,9 +2,9 @@
 // (made here: a backdrop of 256 x 256 tiles, then two new 64 x 64 tiles a frame and a 256 x 256 one
 // every eighth frame, about 2 % of the stage a frame) played in the player window: the time from
 // Reproducir to the first painted frame, the CPU seconds per second of playback of the whole process
-// tree (less what reading its memory costs), and its peak PSS above that of the same process before the window exists. Each run is a
-// fresh process; the figures are the medians of the runs. Then the reader's figure: parsing the movie
-// and deciding which engine plays it.
+// tree (less what reading its memory costs), and its peak PSS above that of the same process before the window exists.
+// Each run is a fresh process; the figures are the medians of the runs. Then the reader's figure: parsing the movie and
+// deciding which engine plays it.
 //
 //   bench_nativeplayer [runs]        (default 5; offscreen platform unless QT_QPA_PLATFORM is set)
 //
@@ -269,8 +269,8 @@ int runAll(int runs)
     const ReaderFigures reader = readerFigures(bytes);
     std::printf("%-48s %12.2f %12s %10.0f  %s\n", "parse + classify the movie (ms)", reader.readerMs, "", goalReaderMs,
                 reader.readerMs >= 0 ? verdict(reader.readerMs, goalReaderMs) : "not native");
-    std::printf("%-48s %12.2f   (%.2f MB inflated)\n", "  of which zlib alone inflating the file (ms)", reader.inflateMs,
-                double(reader.inflatedBytes) / 1e6);
+    std::printf("%-48s %12.2f   (%.2f MB inflated)\n", "  of which zlib alone inflating the file (ms)",
+                reader.inflateMs, double(reader.inflatedBytes) / 1e6);
     return 0;
 }
 

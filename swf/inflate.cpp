@@ -38,8 +38,8 @@ Inflated inflateUpTo(QByteArrayView compressed, qsizetype limit, bool probe, QBy
         if (end > result.data.capacity())
             result.data.reserve(std::max(result.data.capacity() * 2, end));
         result.data.resize(end);
-        produced += qsizetype(stream->read(reinterpret_cast<std::uint8_t *>(result.data.data() + prefix.size() + produced),
-                                           std::size_t(room)));
+        produced += qsizetype(stream->read(
+            reinterpret_cast<std::uint8_t *>(result.data.data() + prefix.size() + produced), std::size_t(room)));
     }
     result.state = stream->state();
     result.overLimit = produced > limit;
