@@ -1,4 +1,4 @@
-// Prints, for a generated 774 x 608 movie (15 fps H.263 + MP3, as the sample content) played in a
+// Prints, for a generated 768 x 576 movie (15 fps H.263 + MP3, as the sample content) played in a
 // 774 x 608 window, by our own engine and by Ruffle side by side: the time from Reproducir to the
 // first painted movie frame, the CPU seconds per second of playback of the whole process tree (the
 // program and the web engine's processes), the peak PSS of that tree and how much of it came with
@@ -31,7 +31,7 @@
 
 namespace {
 
-constexpr QSize movieSize{774, 608};
+constexpr QSize movieSize{768, 576};
 constexpr QSize windowSize{774, 608};
 constexpr int movieSeconds = 12;
 constexpr int playbackMs = 5000;

@@ -23,6 +23,10 @@ struct DesignGeometry
 constexpr DesignGeometry design;
 
 constexpr int placementRetries = 3;
+// The window manager may move the window once more after the last event it sends while framing
+// it: shortly after the last one, the placement is looked at again, a few times at most.
+constexpr int settleCheckMs = 150;
+constexpr int settleChecks = 5;
 
 } // namespace
 
@@ -35,6 +39,16 @@ TfrmVideo::TfrmVideo(QWidget *owner)
     setWindowTitle(player::strings::designCaption());
     move(design.position);
     setFixedSize(design.client);
+    m_settleCheck.setSingleShot(true);
+    m_settleCheck.setInterval(settleCheckMs);
+    connect(&m_settleCheck, &QTimer::timeout, this, [this] {
+        if (!isVisible() || m_settleChecks <= 0)
+            return;
+        // Each check may place the window once more.
+        int retry = 1;
+        --m_settleChecks;
+        followFraming(retry);
+    });
 
     ShockwaveFlash1 = new TShockwaveFlash(this, player::storedControlData());
     ShockwaveFlash1->setObjectName(QStringLiteral("ShockwaveFlash1"));
@@ -72,21 +86,30 @@ void TfrmVideo::FormDestroy(QObject *) { ShockwaveFlash1->setPlaying(false); }
 bool TfrmVideo::event(QEvent *event)
 {
     const bool handled = QDialog::event(event);
-    // The frame is known only once the window manager has put it around the shown window; it
-    // moves the client area when it does.
     if ((event->type() == QEvent::Move || event->type() == QEvent::WindowActivate) && isVisible()) {
-        const std::optional<QMargins> frame = frameMargins();
-        if (frame && *frame != m_fittedFrame) {
-            fitOuterSize(*frame);
-            placeOnScreen();
-        } else if (frame && pos() != m_placedAt && m_placementRetries > 0) {
-            // A window manager still busy framing the window can apply an earlier position after
-            // ours; ask again, a few times at most, so as never to fight it.
-            --m_placementRetries;
-            placeOnScreen();
-        }
+        followFraming(m_placementRetries);
+        if (m_settleChecks > 0)
+            m_settleCheck.start();
     }
     return handled;
+}
+
+// The frame is known only once the window manager has put it around the shown window; it moves
+// the client area when it does. A window manager still busy framing the window can also apply an
+// earlier position after ours: then it is asked again, as often as `retries` allows, so as never
+// to fight it.
+void TfrmVideo::followFraming(int &retries)
+{
+    const std::optional<QMargins> frame = frameMargins();
+    if (!frame)
+        return;
+    if (*frame != m_fittedFrame) {
+        fitOuterSize(*frame);
+        placeOnScreen();
+    } else if (pos() != m_placedAt && retries > 0) {
+        --retries;
+        placeOnScreen();
+    }
 }
 
 void TfrmVideo::showEvent(QShowEvent *event)
@@ -96,7 +119,9 @@ void TfrmVideo::showEvent(QShowEvent *event)
         return;
     FormShow(this);
     m_placementRetries = placementRetries;
+    m_settleChecks = settleChecks;
     placeOnScreen();
+    m_settleCheck.start();
 }
 
 void TfrmVideo::keyPressEvent(QKeyEvent *event)

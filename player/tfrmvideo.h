@@ -4,6 +4,7 @@
 #include <QMargins>
 #include <QPoint>
 #include <QSize>
+#include <QTimer>
 
 #include <optional>
 
@@ -40,10 +41,13 @@ private:
     // Sizes the client area so that with the frame around it the window has the outer size.
     void fitOuterSize(const QMargins &frame);
     void placeOnScreen();
+    void followFraming(int &retries);
 
     TShockwaveFlash *ShockwaveFlash1 = nullptr;
     QSize m_outerSize;
     QMargins m_fittedFrame;
     QPoint m_placedAt;
     int m_placementRetries = 0;
+    QTimer m_settleCheck;
+    int m_settleChecks = 0;
 };
