@@ -3,6 +3,7 @@
 #include "media/deblockfilter.h"
 #include "media/ffmpeg.h"
 #include "media/h263header.h"
+#include "media/picturechanges.h"
 #include "media/screenvideopacket.h"
 
 extern "C" {
@@ -124,6 +125,7 @@ public:
         if (packet.isEmpty())
             return Result::Unchanged;
 
+        m_changed = QRegion();
         bool shown = false;
         const bool keyFrame = VideoFormat::isKeyFrame(m_format.codec, frameData);
         const bool accepted = m_feeder.feed(m_context.get(), packet, keyFrame, [&](const AVFrame *frame) {
@@ -136,6 +138,8 @@ public:
     }
 
     const QImage &picture() const override { return m_picture; }
+
+    QRegion changedArea() const override { return m_changed; }
 
     void reset() override { avcodec_flush_buffers(m_context.get()); }
 
@@ -181,6 +185,7 @@ private:
                 return false;
             joinAlpha(m_spare);
         }
+        m_changed = changedBlocks(m_picture, m_spare);
         std::swap(m_picture, m_spare);
         return true;
     }
@@ -257,6 +262,7 @@ private:
     PaddedPlane m_alpha;
     QImage m_picture;
     QImage m_spare;
+    QRegion m_changed;
 };
 
 } // namespace

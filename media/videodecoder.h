@@ -4,6 +4,7 @@
 
 #include <QByteArrayView>
 #include <QImage>
+#include <QRegion>
 
 #include <memory>
 
@@ -32,6 +33,10 @@ public:
     // a null image until a frame decodes. A copy the caller keeps stays as it was when the next frame
     // is decoded.
     virtual const QImage &picture() const = 0;
+
+    // The part of picture() that the last decode() changed, in blocks around the changed pixels:
+    // empty when the picture stayed, all of it for the first picture.
+    virtual QRegion changedArea() const = 0;
 
     // Forgets the reference pictures before decoding from a key frame elsewhere in the stream.
     virtual void reset() = 0;

@@ -137,10 +137,10 @@ void StagePainter::collectMask(const DisplayObject &object, const QTransform &tr
     clip = clip.isEmpty() ? part : clip.united(part);
 }
 
-bool StagePainter::sameItem(const Item &a, const DrawList &inA, const Item &b, const DrawList &inB)
+bool StagePainter::samePlacement(const Item &a, const DrawList &inA, const Item &b, const DrawList &inB)
 {
-    if (a.characterId != b.characterId || a.transform != b.transform || !(a.colors == b.colors) || a.ratio != b.ratio ||
-        a.text != b.text || a.masks.size() != b.masks.size())
+    if (a.characterId != b.characterId || a.transform != b.transform || !(a.colors == b.colors) || a.text != b.text ||
+        a.masks.size() != b.masks.size())
         return false;
     for (std::size_t i = 0; i < a.masks.size(); ++i) {
         if (inA.masks[a.masks[i]].path != inB.masks[b.masks[i]].path)
@@ -149,7 +149,26 @@ bool StagePainter::sameItem(const Item &a, const DrawList &inA, const Item &b, c
     return true;
 }
 
-QRegion StagePainter::changes(const DrawList &now) const
+// A video that only went on to another frame changes where its picture changed, when the decoding
+// knows that; the margin takes in the pixels that scaling and smoothing draw from a changed one.
+std::optional<QRegion> StagePainter::videoChange(const Item &before, const DrawList &inBefore, const Item &now,
+                                                 const DrawList &inNow)
+{
+    if (!now.video || !samePlacement(before, inBefore, now, inNow))
+        return std::nullopt;
+    m_videos.picture(now.characterId, now.ratio);
+    const std::optional<QRegion> changed = m_videos.changedBetween(now.characterId, before.ratio, now.ratio);
+    if (!changed)
+        return std::nullopt;
+    constexpr int margin = 2;
+    const QTransform toImage = videoToImage(now);
+    QRegion region;
+    for (const QRect &rect : *changed)
+        region += toImage.mapRect(QRectF(rect)).toAlignedRect().adjusted(-margin, -margin, margin, margin) & now.bounds;
+    return region;
+}
+
+QRegion StagePainter::changes(const DrawList &now)
 {
     QRegion region;
     std::map<std::vector<quint16>, const Item *> before;
@@ -161,9 +180,13 @@ QRegion StagePainter::changes(const DrawList &now) const
             region += item.bounds;
             continue;
         }
-        if (!sameItem(*found->second, m_previous, item, now)) {
-            region += found->second->bounds;
-            region += item.bounds;
+        if (!samePlacement(*found->second, m_previous, item, now) || found->second->ratio != item.ratio) {
+            if (const std::optional<QRegion> video = videoChange(*found->second, m_previous, item, now)) {
+                region += *video;
+            } else {
+                region += found->second->bounds;
+                region += item.bounds;
+            }
         }
         before.erase(found);
     }
@@ -255,13 +278,15 @@ void StagePainter::drawVideo(QPainter &painter, const Item &item, Quality qualit
 
 const QImage &StagePainter::PackedPictures::of(quint16 id, const QImage &picture)
 {
+    const auto rowBytes = size_t(picture.width()) * 4;
+    if (size_t(picture.bytesPerLine()) == rowBytes)
+        return picture;
     Packed &packed = m_copies[id];
     if (packed.sourceKey == picture.cacheKey())
         return packed.image;
     if (packed.image.size() != picture.size() || packed.image.format() != picture.format() ||
         !packed.image.isDetached())
         packed.image = QImage(picture.size(), picture.format());
-    const auto rowBytes = size_t(picture.width()) * 4;
     for (int y = 0; y < picture.height(); ++y)
         std::memcpy(packed.image.scanLine(y), picture.constScanLine(y), rowBytes);
     packed.sourceKey = picture.cacheKey();

@@ -13,6 +13,7 @@
 #include <QTransform>
 
 #include <map>
+#include <optional>
 #include <vector>
 
 namespace playback {
@@ -74,15 +75,19 @@ private:
     struct Context;
     void collect(const TimelineState &timeline, Context &context, DrawList &list) const;
     void collectMask(const DisplayObject &object, const QTransform &transform, QPainterPath &clip) const;
-    QRegion changes(const DrawList &now) const;
-    static bool sameItem(const Item &a, const DrawList &inA, const Item &b, const DrawList &inB);
+    QRegion changes(const DrawList &now);
+    // All but the ratio alike.
+    static bool samePlacement(const Item &a, const DrawList &inA, const Item &b, const DrawList &inB);
+    std::optional<QRegion> videoChange(const Item &before, const DrawList &inBefore, const Item &now,
+                                       const DrawList &inNow);
     void repaint(const DrawList &list, QImage &image, const QRegion &region, Quality quality);
     void draw(QPainter &painter, const Item &item, Quality quality);
     void drawVideo(QPainter &painter, const Item &item, Quality quality);
     QRect coveredBy(const Item &item, const QRect &rect);
     static QTransform videoToImage(const Item &item);
 
-    // Copies of decoded pictures in rows of their own width, kept by stream, made once a picture.
+    // Decoded pictures in rows of their own width: the picture itself when its rows have no padding,
+    // else a copy kept by stream, made once a picture.
     class PackedPictures final
     {
     public:

@@ -39,10 +39,26 @@ const QImage &VideoPictures::picture(quint16 id, int frame)
     const int start = startFrame(stream, decoding, frame);
     if (start != decoding.lastFrame + 1 || frame < decoding.lastFrame)
         decoding.decoder->reset();
-    for (auto it = stream.frames.lower_bound(start); it != stream.frames.end() && it->first <= frame; ++it)
+    // Each decoding changes the picture only where its own area says, a reset included: the
+    // decoder compares each new picture with the one it replaces.
+    decoding.changed = QRegion();
+    for (auto it = stream.frames.lower_bound(start); it != stream.frames.end() && it->first <= frame; ++it) {
         decoding.decoder->decode(it->second);
+        decoding.changed += decoding.decoder->changedArea();
+    }
+    decoding.previousFrame = decoding.lastFrame;
     decoding.lastFrame = frame;
     return decoding.decoder->picture();
+}
+
+std::optional<QRegion> VideoPictures::changedBetween(quint16 id, int from, int to) const
+{
+    if (from == to)
+        return QRegion();
+    const auto decoding = m_decodings.find(id);
+    if (decoding == m_decodings.end() || decoding->second.lastFrame != to || decoding->second.previousFrame != from)
+        return std::nullopt;
+    return decoding->second.changed;
 }
 
 } // namespace playback

@@ -4,9 +4,11 @@
 #include "playback/mediadata.h"
 
 #include <QImage>
+#include <QRegion>
 
 #include <map>
 #include <memory>
+#include <optional>
 
 namespace playback {
 
@@ -23,12 +25,18 @@ public:
     // that decoded, a null image before any.
     const QImage &picture(quint16 id, int frame);
 
+    // Where the picture of stream `id` at `to` differs from the one at `from`, when known: `to` is the
+    // frame picture() was last asked for and `from` the one asked for before it. Nothing otherwise.
+    std::optional<QRegion> changedBetween(quint16 id, int from, int to) const;
+
 private:
     struct Decoding
     {
         std::unique_ptr<media::VideoDecoder> decoder;
         bool created = false;
-        int lastFrame = -1; // the last frame fed to the decoder
+        int lastFrame = -1;     // the last frame fed to the decoder
+        int previousFrame = -1; // the one before: the picture `changed` is counted from
+        QRegion changed;
     };
 
     int startFrame(const VideoStream &stream, const Decoding &decoding, int frame) const;

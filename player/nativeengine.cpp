@@ -32,7 +32,7 @@ constexpr qint64 mostFramesToCatchUp = 8;
 // enough that the next frame is run only after the one before is on screen.
 constexpr int soundLeadMilliseconds = 45;
 // The sound clock sleeps until the position heard reaches its next event, but looks at least this often.
-constexpr qint64 soundClockMilliseconds = 20;
+constexpr qint64 soundClockMilliseconds = 100;
 // A server that has heard nothing new for this long is stuck: the steady clock takes over.
 constexpr qint64 stuckSoundMilliseconds = 1000;
 

@@ -1,3 +1,4 @@
+#include "media/picturechanges.h"
 #include "media/videodecoder.h"
 #include "tests/support/ffmpegfixture.h"
 #include "tests/support/swftags.h"
@@ -143,6 +144,8 @@ private slots:
     void deblockingFollowsThePictureHeader_data();
     void deblockingFollowsThePictureHeader();
     void placeholderAndEmptyStreamsHaveNoDecoder();
+    void changedBlocksCoverWhatDiffers_data();
+    void changedBlocksCoverWhatDiffers();
 
 private:
     testsupport::FfmpegFixture m_ffmpeg;
@@ -492,6 +495,37 @@ void TestVideoDecoder::placeholderAndEmptyStreamsHaveNoDecoder()
     QCOMPARE(VideoFormat::fromSwf(1, 320, 240, 0).codec, VideoCodec::None);
     QCOMPARE(VideoFormat::fromSwf(7, 320, 240, 0).codec, VideoCodec::None);
     QCOMPARE(VideoFormat::fromSwf(5, 320, 240, 2).deblocking, media::VideoDeblocking::Level1);
+}
+
+// Pictures of 40 x 20 pixels, in blocks of 16: the last column and row of blocks are partial.
+void TestVideoDecoder::changedBlocksCoverWhatDiffers_data()
+{
+    QTest::addColumn<QList<QPoint>>("changedPixels");
+    QTest::addColumn<QSize>("beforeSize");
+    QTest::addColumn<QRegion>("expected");
+    const QSize size(40, 20);
+    QTest::newRow("the same") << QList<QPoint>{} << size << QRegion();
+    QTest::newRow("first pixel") << QList<QPoint>{{0, 0}} << size << QRegion(0, 0, 16, 16);
+    QTest::newRow("last pixel") << QList<QPoint>{{39, 19}} << size << QRegion(32, 16, 8, 4);
+    QTest::newRow("two in a band") << QList<QPoint>{{3, 2}, {35, 15}} << size << QRegion(0, 0, 40, 16);
+    QTest::newRow("two bands") << QList<QPoint>{{20, 1}, {1, 18}} << size
+                               << (QRegion(16, 0, 16, 16) + QRegion(0, 16, 16, 4));
+    QTest::newRow("another size") << QList<QPoint>{} << QSize(40, 21) << QRegion(0, 0, 40, 20);
+    QTest::newRow("no picture before") << QList<QPoint>{} << QSize() << QRegion(0, 0, 40, 20);
+}
+
+void TestVideoDecoder::changedBlocksCoverWhatDiffers()
+{
+    QFETCH(QList<QPoint>, changedPixels);
+    QFETCH(QSize, beforeSize);
+    QFETCH(QRegion, expected);
+    QImage before(beforeSize, QImage::Format_RGB32);
+    before.fill(0xff204060);
+    QImage after(40, 20, QImage::Format_RGB32);
+    after.fill(0xff204060);
+    for (const QPoint &pixel : changedPixels)
+        after.setPixel(pixel, 0xff204061);
+    QCOMPARE(media::changedBlocks(before, after), expected);
 }
 
 QTEST_GUILESS_MAIN(TestVideoDecoder)

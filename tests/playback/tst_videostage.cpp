@@ -72,6 +72,7 @@ private slots:
     void framesMatchFfmpeg();
     void seekingShowsTheFrameOfPlaying();
     void damagedFrameKeepsTheLastPicture();
+    void onlyWhatThePictureChangedIsRepainted();
 
 private:
     QByteArray movieFor(const QString &codec);
@@ -186,6 +187,38 @@ void tst_VideoStage::damagedFrameKeepsTheLastPicture()
         player.advance();
     QVERIFY(!player.hasFailed());
     QCOMPARE(player.framesShown(), int(packets.size()));
+}
+
+// A recording in small: a still backdrop with a box moving along its top. Played on into one
+// image, each frame repaints the blocks around the box alone, never the lower half, and gives the
+// picture of a full paint.
+void tst_VideoStage::onlyWhatThePictureChangedIsRepainted()
+{
+    const QSize size(160, 128);
+    const QByteArray bytes = m_ffmpeg.make(
+        QStringLiteral("box.swf"),
+        {"-f", "lavfi", "-i", "color=c=0x3060a0:s=160x128:r=15:d=2", "-f", "lavfi", "-i", "color=c=red:s=8x8:r=15:d=2",
+         "-filter_complex", "[0][1]overlay=x='4+n*3':y=4:shortest=1", "-c:v", "flv", "-g", "100", "-f", "swf"});
+    const auto movie = loaded(bytes);
+    QVERIFY2(movie, qPrintable(m_ffmpeg.lastError()));
+    playback::Player played(movie);
+    playback::Player fresh(movie);
+    QImage image(size, QImage::Format_ARGB32_Premultiplied);
+    played.render(image);
+    for (int frame = 2; frame <= videoFrames; ++frame) {
+        played.advance();
+        fresh.advance();
+        const QRegion repainted = played.render(image);
+        const QRect changed = repainted.boundingRect();
+        QVERIFY2(!changed.isEmpty() && changed.bottom() < size.height() / 2,
+                 qPrintable(QStringLiteral("frame %1 repainted %2,%3 %4x%5")
+                                .arg(frame)
+                                .arg(changed.x())
+                                .arg(changed.y())
+                                .arg(changed.width())
+                                .arg(changed.height())));
+        QCOMPARE(testsupport::comparePictures(image, picture(fresh, size), 0).outliers, 0);
+    }
 }
 
 QTEST_MAIN(tst_VideoStage)
