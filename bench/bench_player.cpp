@@ -1,11 +1,12 @@
-// Prints, for a generated 768 x 576 movie (15 fps H.263 + MP3, as the sample content) played in a
-// 774 x 608 window, by our own engine and by Ruffle side by side: the time from Reproducir to the
-// first painted movie frame, the CPU seconds per second of playback of the whole process tree (the
-// program and the web engine's processes), the peak PSS of that tree and how much of it came with
-// the movie; and the CPU that `ffmpeg -threads 1` needs to decode the same file, per second of movie.
-// Each run is a fresh process; the figures are the medians of the runs.
+// Prints, for a 768 x 576 15 fps movie with H.263 video and MP3 sound of the sample content's kind
+// (made here, or the movie given) played in a 774 x 608 window, by our own engine and by Ruffle side
+// by side: the time from Reproducir to the first painted movie frame, the CPU seconds per second of
+// playback of the whole process tree (the program and the web engine's processes), the peak PSS of
+// that tree and how much of it came with the movie; and the CPU that `ffmpeg -threads 1` needs to
+// decode the same file, per second of movie. Each run is a fresh process; the figures are the
+// medians of the runs.
 //
-//   bench_player [runs]        (default 5; runs on the offscreen platform unless QT_QPA_PLATFORM is set)
+//   bench_player [runs [MOVIE]]        (default 5; the offscreen platform unless QT_QPA_PLATFORM is set)
 //
 // Run it inside tests/support/run-with-sound-server.sh to include the sound output. Ruffle's engine
 // process shows its picture only on a display: run it inside tests/support/run-with-window-manager.sh
@@ -15,12 +16,14 @@
 #include "bench/askforruffle.h"
 #include "bench/processtree.h"
 #include "player/tfrmvideo.h"
+#include "swf/movie.h"
 #include "tests/player/playerharness.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -31,9 +34,8 @@
 
 namespace {
 
-constexpr QSize movieSize{768, 576};
+constexpr int generatedSeconds = 12;
 constexpr QSize windowSize{774, 608};
-constexpr int movieSeconds = 12;
 constexpr int playbackMs = 5000;
 constexpr int pollMs = 10;
 // Reading the memory of a process tree costs CPU of its own (it walks /proc and the page tables):
@@ -115,29 +117,70 @@ double childrenCpuSeconds()
 }
 
 // CPU seconds per second of movie that FFmpeg needs to decode the file on one thread.
-double ffmpegCpuPerSecond(const QString &movie)
+double ffmpegCpuPerSecond(const QString &movie, double seconds)
 {
     const double before = childrenCpuSeconds();
     QProcess ffmpeg;
     ffmpeg.start(QStringLiteral("ffmpeg"), {"-v", "error", "-threads", "1", "-i", movie, "-f", "null", "-"});
     if (!ffmpeg.waitForFinished(120000) || ffmpeg.exitCode() != 0)
         return -1;
-    return (childrenCpuSeconds() - before) / movieSeconds;
+    return (childrenCpuSeconds() - before) / seconds;
 }
 
-int runAll(int runs)
+struct MovieFile
+{
+    QString path;
+    QSize size;
+    double seconds = 0;
+};
+
+MovieFile readMovieFile(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    const swf::Result<swf::Movie> movie = swf::parseMovie(file.readAll());
+    if (!movie || movie->header.frameRate() <= 0)
+        return {};
+    const swf::Rect &stage = movie->header.stage;
+    return {path, QSize(stage.width() / 20, stage.height() / 20), movie->frameCount() / movie->header.frameRate()};
+}
+
+// A movie of the sample content's kind, longer than its lessons so that the seconds measured are all
+// playback: a still card, a progress strip growing along its foot, a tone for the narration.
+QString makeRecording(const QString &folder)
+{
+    const QString path = QDir(folder).filePath(QStringLiteral("recording.swf"));
+    const QString seconds = QString::number(generatedSeconds);
+    QProcess ffmpeg;
+    ffmpeg.start(QStringLiteral("ffmpeg"),
+                 {"-v", "error", "-y", "-f", "lavfi", "-i", "testsrc=s=768x576:r=15", "-f", "lavfi", "-i",
+                  "color=c=0xf2a93b:s=688x14:r=15", "-f", "lavfi", "-i", "sine=frequency=440:sample_rate=22050",
+                  "-filter_complex",
+                  QStringLiteral("[0]trim=end_frame=1,loop=loop=-1:size=1,setpts=N/15/TB[card];"
+                                 "[card][1]overlay=x='40-688+688*t/%1':y=500[v]")
+                      .arg(seconds),
+                  "-map", "[v]", "-map", "2:a", "-t", seconds, "-c:v", "flv", "-c:a", "libmp3lame", "-ar", "22050",
+                  "-f", "swf", path});
+    if (!ffmpeg.waitForFinished(60000) || ffmpeg.exitStatus() != QProcess::NormalExit || ffmpeg.exitCode() != 0)
+        return {};
+    return path;
+}
+
+int runAll(int runs, const QString &given)
 {
     QTemporaryDir folder;
-    const QString movie = harness::makeMovie(folder.path(), QStringLiteral("bench.swf"), movieSize, movieSeconds);
+    const MovieFile bench = readMovieFile(given.isEmpty() ? makeRecording(folder.path()) : given);
+    const QString &movie = bench.path;
     if (movie.isEmpty()) {
-        std::fprintf(stderr, "ffmpeg could not make the movie\n");
+        std::fprintf(stderr, "no movie to play: %s\n", given.isEmpty() ? "ffmpeg could not make one" : "unreadable");
         return 1;
     }
     const QStringList engines{QStringLiteral("native"), QStringLiteral("ruffle")};
     QList<double> columns[2][figureCount];
     QList<double> ffmpegCpu;
     for (int run = 0; run < runs; ++run) {
-        ffmpegCpu.append(ffmpegCpuPerSecond(movie));
+        ffmpegCpu.append(ffmpegCpuPerSecond(movie, bench.seconds));
         for (int e = 0; e < 2; ++e) {
             QProcess child;
             child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
@@ -152,9 +195,9 @@ int runAll(int runs)
                 columns[e][i].append(values.at(i).toDouble());
         }
     }
-    std::printf("movie %dx%d, 15 fps, MP3 sound; window %dx%d; %d runs; platform %s\n", movieSize.width(),
-                movieSize.height(), windowSize.width(), windowSize.height(), runs,
-                qgetenv("QT_QPA_PLATFORM").constData());
+    std::printf("movie %s, %dx%d, %.1f s; window %dx%d; %d runs; platform %s\n",
+                qPrintable(QFileInfo(movie).fileName()), bench.size.width(), bench.size.height(), bench.seconds,
+                windowSize.width(), windowSize.height(), runs, qgetenv("QT_QPA_PLATFORM").constData());
     std::printf("sound output: %s\n",
                 qEnvironmentVariableIsSet("PULSE_SERVER") ? "the test's PulseAudio server" : "the desktop's, if any");
     std::printf("%-48s %10s %10s\n", "(medians)", "native", "Ruffle");
@@ -176,5 +219,5 @@ int main(int argc, char **argv)
     if (argc == 4 && QByteArrayView(argv[1]) == "--run")
         return runOnce(1, argv, QString::fromLocal8Bit(argv[2]), QString::fromLocal8Bit(argv[3]));
     QCoreApplication application(argc, argv);
-    return runAll(argc > 1 ? std::max(1, atoi(argv[1])) : 5);
+    return runAll(argc > 1 ? std::max(1, atoi(argv[1])) : 5, argc > 2 ? QString::fromLocal8Bit(argv[2]) : QString());
 }

@@ -29,8 +29,10 @@ constexpr double fastestFrameRate = 120;
 constexpr qint64 mostFramesToCatchUp = 8;
 
 // How far the sound written runs ahead of the sound heard: enough to keep the server fed, little
-// enough that the next frame is run only after the one before is on screen.
-constexpr int soundLeadMilliseconds = 45;
+// enough that the next frame is run only after the one before is on screen. At least a frame and a
+// little more, so that the clock wakes once a frame: to show a frame and run the next.
+constexpr int leastSoundLeadMilliseconds = 45;
+constexpr int soundLeadBeyondFrameMilliseconds = 5;
 // The sound clock sleeps until the position heard reaches its next event, but looks at least this often.
 constexpr qint64 soundClockMilliseconds = 100;
 // A server that has heard nothing new for this long is stuck: the steady clock takes over.
@@ -239,7 +241,9 @@ void NativeView::tickBySound()
         return;
     }
     const qint64 position = heard + m_soundOffset;
-    const qint64 lead = playback::SoundMixer::outputRate * soundLeadMilliseconds / 1000;
+    const double leadMilliseconds =
+        std::max<double>(leastSoundLeadMilliseconds, 1000 / m_frameRate + soundLeadBeyondFrameMilliseconds);
+    const auto lead = qint64(playback::SoundMixer::outputRate * leadMilliseconds / 1000);
     const auto frameStart = [this] { return m_player->soundPositionAtFrame(m_player->framesShown() - 1); };
     const auto frameEnd = [this] { return m_player->soundPosition(); };
     for (int ran = 0;
