@@ -1,5 +1,6 @@
 // Prints, for a 768 x 576 15 fps movie with H.263 video and MP3 sound of the sample content's kind
-// (made here, or the movie given) played in a 774 x 608 window, by our own engine and by Ruffle side
+// (made here, or the movie given) played in a 774 x 608 window (a given movie in one as much larger
+// than itself), by our own engine and by Ruffle side
 // by side: the time from Reproducir to the first painted movie frame, the CPU seconds per second of
 // playback of the whole process tree (the program and the web engine's processes), the peak PSS of
 // that tree and how much of it came with the movie; and the CPU that `ffmpeg -threads 1` needs to
@@ -35,12 +36,32 @@
 namespace {
 
 constexpr int generatedSeconds = 12;
-constexpr QSize windowSize{774, 608};
+// The player windows of the course are their movie's size and this much more: 774 x 608 for 768 x 576.
+constexpr QSize windowChrome{6, 32};
 constexpr int playbackMs = 5000;
 constexpr int pollMs = 10;
 // Reading the memory of a process tree costs CPU of its own (it walks /proc and the page tables):
 // the CPU this thread spends on it is taken off the playback's.
 constexpr int memorySampleMs = 1000;
+
+struct MovieFile
+{
+    QString path;
+    QSize size;
+    double seconds = 0;
+};
+
+MovieFile readMovieFile(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    const swf::Result<swf::Movie> movie = swf::parseMovie(file.readAll());
+    if (!movie || movie->header.frameRate() <= 0)
+        return {};
+    const swf::Rect &stage = movie->header.stage;
+    return {path, QSize(stage.width() / 20, stage.height() / 20), movie->frameCount() / movie->header.frameRate()};
+}
 
 struct Figures
 {
@@ -53,8 +74,9 @@ struct Figures
 
 constexpr int figureCount = 5;
 
-Figures measureOnce(const QString &movie)
+Figures measureOnce(const MovieFile &movie)
 {
+    const QSize windowSize = movie.size + windowChrome;
     Figures figures;
     QElapsedTimer clock;
     clock.start();
@@ -91,7 +113,7 @@ Figures measureOnce(const QString &movie)
     });
     poll.start(pollMs);
     clock.start();
-    window.Reproducir(QStringLiteral("Prueba de rendimiento"), movie, windowSize.width(), windowSize.height());
+    window.Reproducir(QStringLiteral("Prueba de rendimiento"), movie.path, windowSize.width(), windowSize.height());
     figures.peakPssMiB = memorySampler.peakMiB();
     figures.addedPssMiB = figures.peakPssMiB - pssBefore;
     return figures;
@@ -102,7 +124,7 @@ int runOnce(int argc, char **argv, const QString &engine, const QString &movie)
     const auto application = prepareApplication(argc, argv);
     if (engine == QLatin1String("ruffle"))
         bench::askForRuffle();
-    const Figures f = measureOnce(movie);
+    const Figures f = measureOnce(readMovieFile(movie));
     std::printf("%.1f %.1f %.3f %.1f %.1f\n", f.creationMs, f.firstFrameMs, f.cpuPerSecond, f.peakPssMiB,
                 f.addedPssMiB);
     return 0;
@@ -127,25 +149,6 @@ double ffmpegCpuPerSecond(const QString &movie, double seconds)
     return (childrenCpuSeconds() - before) / seconds;
 }
 
-struct MovieFile
-{
-    QString path;
-    QSize size;
-    double seconds = 0;
-};
-
-MovieFile readMovieFile(const QString &path)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return {};
-    const swf::Result<swf::Movie> movie = swf::parseMovie(file.readAll());
-    if (!movie || movie->header.frameRate() <= 0)
-        return {};
-    const swf::Rect &stage = movie->header.stage;
-    return {path, QSize(stage.width() / 20, stage.height() / 20), movie->frameCount() / movie->header.frameRate()};
-}
-
 // A movie of the sample content's kind, longer than its lessons so that the seconds measured are all
 // playback: a still card, a progress strip growing along its foot, a tone for the narration.
 QString makeRecording(const QString &folder)
@@ -154,14 +157,40 @@ QString makeRecording(const QString &folder)
     const QString seconds = QString::number(generatedSeconds);
     QProcess ffmpeg;
     ffmpeg.start(QStringLiteral("ffmpeg"),
-                 {"-v", "error", "-y", "-f", "lavfi", "-i", "testsrc=s=768x576:r=15", "-f", "lavfi", "-i",
-                  "color=c=0xf2a93b:s=688x14:r=15", "-f", "lavfi", "-i", "sine=frequency=440:sample_rate=22050",
+                 {"-v",
+                  "error",
+                  "-y",
+                  "-f",
+                  "lavfi",
+                  "-i",
+                  "testsrc=s=768x576:r=15",
+                  "-f",
+                  "lavfi",
+                  "-i",
+                  "color=c=0xf2a93b:s=688x14:r=15",
+                  "-f",
+                  "lavfi",
+                  "-i",
+                  "sine=frequency=440:sample_rate=22050",
                   "-filter_complex",
                   QStringLiteral("[0]trim=end_frame=1,loop=loop=-1:size=1,setpts=N/15/TB[card];"
                                  "[card][1]overlay=x='40-688+688*t/%1':y=500[v]")
                       .arg(seconds),
-                  "-map", "[v]", "-map", "2:a", "-t", seconds, "-c:v", "flv", "-c:a", "libmp3lame", "-ar", "22050",
-                  "-f", "swf", path});
+                  "-map",
+                  "[v]",
+                  "-map",
+                  "2:a",
+                  "-t",
+                  seconds,
+                  "-c:v",
+                  "flv",
+                  "-c:a",
+                  "libmp3lame",
+                  "-ar",
+                  "22050",
+                  "-f",
+                  "swf",
+                  path});
     if (!ffmpeg.waitForFinished(60000) || ffmpeg.exitStatus() != QProcess::NormalExit || ffmpeg.exitCode() != 0)
         return {};
     return path;
@@ -197,7 +226,8 @@ int runAll(int runs, const QString &given)
     }
     std::printf("movie %s, %dx%d, %.1f s; window %dx%d; %d runs; platform %s\n",
                 qPrintable(QFileInfo(movie).fileName()), bench.size.width(), bench.size.height(), bench.seconds,
-                windowSize.width(), windowSize.height(), runs, qgetenv("QT_QPA_PLATFORM").constData());
+                (bench.size + windowChrome).width(), (bench.size + windowChrome).height(), runs,
+                qgetenv("QT_QPA_PLATFORM").constData());
     std::printf("sound output: %s\n",
                 qEnvironmentVariableIsSet("PULSE_SERVER") ? "the test's PulseAudio server" : "the desktop's, if any");
     std::printf("%-48s %10s %10s\n", "(medians)", "native", "Ruffle");

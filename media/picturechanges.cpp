@@ -8,25 +8,41 @@ namespace media {
 
 namespace {
 
-// The first and one past the last block of a row where the rows differ; first == last when equal.
-std::pair<int, int> differingBlocks(const uchar *a, const uchar *b, int width, int blockSize)
+// The first and one past the last block of a row of `width` samples where the rows differ; first ==
+// last when they are equal.
+std::pair<int, int> differingBlocks(const uchar *a, const uchar *b, int width, int bytesPerSample, int blockSize)
 {
+    if (std::memcmp(a, b, size_t(width) * size_t(bytesPerSample)) == 0)
+        return {0, 0};
     const int blocks = (width + blockSize - 1) / blockSize;
-    const auto blockBytes = [&](int block) { return size_t(std::min(blockSize, width - block * blockSize)) * 4; };
     const auto differs = [&](int block) {
-        const size_t offset = size_t(block) * size_t(blockSize) * 4;
-        return std::memcmp(a + offset, b + offset, blockBytes(block)) != 0;
+        const size_t offset = size_t(block) * size_t(blockSize) * size_t(bytesPerSample);
+        const size_t bytes = size_t(std::min(blockSize, width - block * blockSize)) * size_t(bytesPerSample);
+        return std::memcmp(a + offset, b + offset, bytes) != 0;
     };
     int first = 0;
     while (first < blocks && !differs(first))
         ++first;
-    if (first == blocks)
-        return {0, 0};
     int last = blocks;
     while (last > first + 1 && !differs(last - 1))
         --last;
     return {first, last};
 }
+
+// Blocks [first, last) of one band of rows, collected row by row.
+struct Span
+{
+    int first = INT_MAX;
+    int last = 0;
+    void add(std::pair<int, int> blocks)
+    {
+        if (blocks.first == blocks.second)
+            return;
+        first = std::min(first, blocks.first);
+        last = std::max(last, blocks.second);
+    }
+    bool empty() const { return last == 0; }
+};
 
 } // namespace
 
@@ -37,22 +53,41 @@ QRegion changedBlocks(const QImage &before, const QImage &after, int blockSize)
         blockSize <= 0)
         return whole;
     QRegion changed;
-    const size_t rowBytes = size_t(after.width()) * 4;
     for (int top = 0; top < after.height(); top += blockSize) {
         const int bottom = std::min(top + blockSize, after.height());
-        int first = INT_MAX;
-        int last = 0;
-        for (int y = top; y < bottom; ++y) {
-            const uchar *a = before.constScanLine(y);
-            const uchar *b = after.constScanLine(y);
-            if (std::memcmp(a, b, rowBytes) == 0)
-                continue;
-            const auto [from, to] = differingBlocks(a, b, after.width(), blockSize);
-            first = std::min(first, from);
-            last = std::max(last, to);
+        Span span;
+        for (int y = top; y < bottom; ++y)
+            span.add(differingBlocks(before.constScanLine(y), after.constScanLine(y), after.width(), 4, blockSize));
+        if (!span.empty())
+            changed += QRect(span.first * blockSize, top, (span.last - span.first) * blockSize, bottom - top) & whole;
+    }
+    return changed;
+}
+
+QRegion changedYuvBlocks(const YuvPlanes &before, const YuvPlanes &after, QSize size)
+{
+    constexpr int blockSize = 16;
+    constexpr int reach = 2;
+    const QRect whole(QPoint(), size);
+    const int chromaWidth = (size.width() + 1) / 2;
+    const int chromaHeight = (size.height() + 1) / 2;
+    const auto row = [](const YuvPlanes &planes, size_t plane, int y) {
+        return planes.data[plane] + std::ptrdiff_t(y) * planes.strides[plane];
+    };
+    QRegion changed;
+    for (int top = 0; top < size.height(); top += blockSize) {
+        const int bottom = std::min(top + blockSize, size.height());
+        Span span;
+        for (int y = top; y < bottom; ++y)
+            span.add(differingBlocks(row(before, 0, y), row(after, 0, y), size.width(), 1, blockSize));
+        for (int y = top / 2; y < std::min(bottom / 2 + bottom % 2, chromaHeight); ++y) {
+            for (size_t plane = 1; plane < 3; ++plane)
+                span.add(differingBlocks(row(before, plane, y), row(after, plane, y), chromaWidth, 1, blockSize / 2));
         }
-        if (last > 0)
-            changed += QRect(first * blockSize, top, (last - first) * blockSize, bottom - top) & whole;
+        if (!span.empty())
+            changed += QRect(span.first * blockSize, top, (span.last - span.first) * blockSize, bottom - top)
+                           .adjusted(-reach, -reach, reach, reach) &
+                       whole;
     }
     return changed;
 }

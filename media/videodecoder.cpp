@@ -62,6 +62,8 @@ struct PaddedPlane
 {
     std::vector<uint8_t> bytes;
     int stride = 0;
+    int width = 0;
+    int height = 0;
 
     void resize(int rowBytes, int rows)
     {
@@ -69,6 +71,13 @@ struct PaddedPlane
         bytes.resize(PaddedLayout::bytes(stride, rows));
     }
     uint8_t *row(int y) { return bytes.data() + std::ptrdiff_t(y) * stride; }
+};
+
+// The Y, U and V planes of a 4:2:0 picture; `shown` once it became the picture shown.
+struct PlaneSet
+{
+    std::array<PaddedPlane, 3> planes;
+    bool shown = false;
 };
 
 // A picture that libswscale may write into directly; the buffer goes with the last copy of the image.
@@ -155,8 +164,16 @@ private:
             source.data[plane] = frame->data[plane];
             source.strides[plane] = frame->linesize[plane];
         }
-        if (header && wantsDeblocking(*header) && frame->format == AV_PIX_FMT_YUV420P)
-            deblock(frame, DeblockFilter::strengthForQuantizer(header->quantizer), source);
+        // 4:2:0 pictures are converted from copies of their planes, kept until the next picture to
+        // find what it changed; those asking for it are deblocked there.
+        const bool planar = frame->format == AV_PIX_FMT_YUV420P;
+        if (planar) {
+            m_current ^= 1;
+            m_planeSets[m_current].shown = false;
+            copyPlanes(frame, m_planeSets[m_current], source);
+            if (header && wantsDeblocking(*header))
+                deblock(m_planeSets[m_current], DeblockFilter::strengthForQuantizer(header->quantizer));
+        }
 
         // VP6 codes whole macroblocks; the declared size cuts off the padding at the right and bottom.
         const bool vp6 = m_format.codec == VideoCodec::Vp6 || m_format.codec == VideoCodec::Vp6Alpha;
@@ -185,9 +202,34 @@ private:
                 return false;
             joinAlpha(m_spare);
         }
-        m_changed = changedBlocks(m_picture, m_spare);
+        m_changed += planar ? changedSincePlanes(m_planeSets[m_current], m_planeSets[m_current ^ 1], width, height)
+                            : changedBlocks(m_picture, m_spare);
+        if (planar)
+            m_planeSets[m_current].shown = true;
         std::swap(m_picture, m_spare);
         return true;
+    }
+
+    // The planes of a picture shown before give the change by comparing 4:2:0 samples, fewer than
+    // the converted pixels; otherwise the pictures are compared.
+    QRegion changedSincePlanes(const PlaneSet &now, const PlaneSet &before, int width, int height) const
+    {
+        const auto sameSize = [&](size_t plane) {
+            return before.planes[plane].width == now.planes[plane].width &&
+                   before.planes[plane].height == now.planes[plane].height;
+        };
+        if (!before.shown || m_picture.isNull() || width != m_format.width || height != m_format.height ||
+            !sameSize(0) || !sameSize(1) || !sameSize(2))
+            return changedBlocks(m_picture, m_spare);
+        const auto planesOf = [](const PlaneSet &set) {
+            YuvPlanes planes;
+            for (size_t plane = 0; plane < planes.data.size(); ++plane) {
+                planes.data[plane] = set.planes[plane].bytes.data();
+                planes.strides[plane] = set.planes[plane].stride;
+            }
+            return planes;
+        };
+        return changedYuvBlocks(planesOf(before), planesOf(now), QSize(width, height));
     }
 
     // The colour of VP6A is premultiplied already: it is only kept within its alpha.
@@ -220,22 +262,29 @@ private:
         return true;
     }
 
-    // Filters copies: the decoder predicts the next picture from the unfiltered one.
-    void deblock(const AVFrame *frame, int strength, SourcePlanes &source)
+    void copyPlanes(const AVFrame *frame, PlaneSet &set, SourcePlanes &source)
     {
-        for (size_t plane = 0; plane < m_deblocked.size(); ++plane) {
+        for (size_t plane = 0; plane < set.planes.size(); ++plane) {
             const int width = plane == 0 ? frame->width : (frame->width + 1) / 2;
             const int height = plane == 0 ? frame->height : (frame->height + 1) / 2;
-            PaddedPlane &copy = m_deblocked[plane];
+            PaddedPlane &copy = set.planes[plane];
             copy.resize(width, height);
             for (int y = 0; y < height; ++y) {
                 const uint8_t *row = frame->data[plane] + std::ptrdiff_t(y) * frame->linesize[plane];
                 std::copy(row, row + width, copy.row(y));
             }
-            DeblockFilter::apply(copy.bytes.data(), copy.stride, width, height, strength);
+            copy.width = width;
+            copy.height = height;
             source.data[plane] = copy.bytes.data();
             source.strides[plane] = copy.stride;
         }
+    }
+
+    // Filters the copies: the decoder predicts the next picture from the unfiltered one.
+    static void deblock(PlaneSet &set, int strength)
+    {
+        for (PaddedPlane &plane : set.planes)
+            DeblockFilter::apply(plane.bytes.data(), plane.stride, plane.width, plane.height, strength);
     }
 
     bool scaleAlpha(const AVFrame *frame, int width, int height)
@@ -258,7 +307,8 @@ private:
     ffmpeg::PacketFeeder m_feeder;
     ffmpeg::Scaler m_scaler;
     ffmpeg::Scaler m_alphaScaler;
-    std::array<PaddedPlane, 3> m_deblocked;
+    std::array<PlaneSet, 2> m_planeSets;
+    int m_current = 0;
     PaddedPlane m_alpha;
     QImage m_picture;
     QImage m_spare;

@@ -146,6 +146,8 @@ private slots:
     void placeholderAndEmptyStreamsHaveNoDecoder();
     void changedBlocksCoverWhatDiffers_data();
     void changedBlocksCoverWhatDiffers();
+    void changedYuvBlocksCoverWhatDiffers_data();
+    void changedYuvBlocksCoverWhatDiffers();
 
 private:
     testsupport::FfmpegFixture m_ffmpeg;
@@ -526,6 +528,41 @@ void TestVideoDecoder::changedBlocksCoverWhatDiffers()
     for (const QPoint &pixel : changedPixels)
         after.setPixel(pixel, 0xff204061);
     QCOMPARE(media::changedBlocks(before, after), expected);
+}
+
+// A 40 x 20 picture: U and V are 20 x 10. A changed block reaches two pixels into its neighbours.
+void TestVideoDecoder::changedYuvBlocksCoverWhatDiffers_data()
+{
+    QTest::addColumn<int>("plane");
+    QTest::addColumn<QPoint>("sample");
+    QTest::addColumn<QRegion>("expected");
+    QTest::newRow("nothing") << -1 << QPoint() << QRegion();
+    QTest::newRow("first luma sample") << 0 << QPoint(0, 0) << QRegion(0, 0, 18, 18);
+    QTest::newRow("last luma sample") << 0 << QPoint(39, 19) << QRegion(30, 14, 10, 6);
+    QTest::newRow("U in the second block") << 1 << QPoint(9, 3) << QRegion(14, 0, 20, 18);
+    QTest::newRow("V in the last row") << 2 << QPoint(0, 9) << QRegion(0, 14, 18, 6);
+}
+
+void TestVideoDecoder::changedYuvBlocksCoverWhatDiffers()
+{
+    QFETCH(int, plane);
+    QFETCH(QPoint, sample);
+    QFETCH(QRegion, expected);
+    const int widths[3] = {40, 20, 20};
+    std::array<QByteArray, 3> before;
+    for (int p = 0; p < 3; ++p)
+        before[size_t(p)] = QByteArray(widths[p] * (p == 0 ? 20 : 10), char(0x80));
+    std::array<QByteArray, 3> after = before;
+    if (plane >= 0)
+        after[size_t(plane)][sample.y() * widths[plane] + sample.x()] = char(0x81);
+    media::YuvPlanes a;
+    media::YuvPlanes b;
+    for (size_t p = 0; p < 3; ++p) {
+        a.data[p] = reinterpret_cast<const uint8_t *>(before[p].constData());
+        b.data[p] = reinterpret_cast<const uint8_t *>(after[p].constData());
+        a.strides[p] = b.strides[p] = widths[p];
+    }
+    QCOMPARE(media::changedYuvBlocks(a, b, QSize(40, 20)), expected);
 }
 
 QTEST_GUILESS_MAIN(TestVideoDecoder)
