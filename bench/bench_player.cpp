@@ -1,11 +1,10 @@
 // Prints, for a 768 x 576 15 fps movie with H.263 video and MP3 sound of the sample content's kind
 // (made here, or the movie given) played in a 774 x 608 window (a given movie in one as much larger
-// than itself), by our own engine and by Ruffle side
-// by side: the time from Reproducir to the first painted movie frame, the CPU seconds per second of
-// playback of the whole process tree (the program and the web engine's processes), the peak PSS of
-// that tree and how much of it came with the movie; and the CPU that `ffmpeg -threads 1` needs to
-// decode the same file, per second of movie. Each run is a fresh process; the figures are the
-// medians of the runs.
+// than itself), by our own engine and by Ruffle side by side: the time from Reproducir to the first
+// painted movie frame, the CPU seconds per second of playback of the whole process tree (the
+// program and the web engine's processes), the peak PSS of that tree and how much of it came with
+// the movie; and the CPU that `ffmpeg -threads 1` needs to decode the same file, per second of
+// movie. Each run is a fresh process; the figures are the medians of the runs.
 //
 //   bench_player [runs [MOVIE]]        (default 5; the offscreen platform unless QT_QPA_PLATFORM is set)
 //
