@@ -67,6 +67,25 @@ void fuzzAudio(const media::AudioFormat &format, media::SoundSource source, cons
     }
 }
 
+// Every pixel that differs from the picture before lies in the area the decoder says changed, and
+// that area lies in the picture.
+bool changesWithin(const QImage &before, const QImage &after, const QRegion &changed)
+{
+    if (!(changed - after.rect()).isEmpty())
+        return false;
+    if (after.isNull())
+        return changed.isEmpty();
+    if (before.isNull())
+        return changed == QRegion(after.rect());
+    for (int y = 0; y < after.height(); ++y) {
+        for (int x = 0; x < after.width(); ++x) {
+            if (before.pixel(x, y) != after.pixel(x, y) && !changed.contains(QPoint(x, y)))
+                return false;
+        }
+    }
+    return true;
+}
+
 void fuzzVideo(const media::VideoFormat &format, const QList<QByteArrayView> &blocks)
 {
     const auto decoder = media::VideoDecoder::create(format);
@@ -76,9 +95,12 @@ void fuzzVideo(const media::VideoFormat &format, const QList<QByteArrayView> &bl
         if (i == blocks.size() / 2)
             decoder->reset();
         media::VideoFormat::isKeyFrame(format.codec, blocks[i]);
+        const QImage before = decoder->picture().copy();
         decoder->decode(blocks[i]);
         const QImage &picture = decoder->picture();
         if (!picture.isNull() && picture.size() != QSize(format.width, format.height))
+            std::abort();
+        if (!changesWithin(before, picture, decoder->changedArea()))
             std::abort();
     }
 }
