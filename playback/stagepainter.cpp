@@ -160,11 +160,13 @@ std::optional<QRegion> StagePainter::videoChange(const Item &before, const DrawL
     const std::optional<QRegion> changed = m_videos.changedBetween(now.characterId, before.ratio, now.ratio);
     if (!changed)
         return std::nullopt;
-    constexpr int margin = 2;
+    // A smoothed picture's pixel also draws on the picture's pixels next to it, however far scaling
+    // takes them apart; a pixel more in the image takes in the rounding.
     const QTransform toImage = videoToImage(now);
     QRegion region;
     for (const QRect &rect : *changed)
-        region += toImage.mapRect(QRectF(rect)).toAlignedRect().adjusted(-margin, -margin, margin, margin) & now.bounds;
+        region +=
+            toImage.mapRect(QRectF(rect).adjusted(-1, -1, 1, 1)).toAlignedRect().adjusted(-1, -1, 1, 1) & now.bounds;
     return region;
 }
 

@@ -19,13 +19,14 @@ constexpr QSize videoSize{64, 48};
 constexpr int videoFrames = 20;
 const QStringList testPattern = {"-f", "lavfi", "-i", "testsrc=s=64x48:r=15:d=2"};
 
-// A 64 × 48 stage with the stream placed 1:1, its frame chosen by each frame's ratio, from the
-// video packets of an FLV file (each after its one-byte FLV header).
-QByteArray movieOfPackets(const QList<testsupport::FlvPacket> &packets, int codecId, bool smoothing = false)
+// A stage of the video's size (64 × 48 unless given) with the stream placed 1:1, its frame chosen
+// by each frame's ratio, from the video packets of an FLV file (each after its one-byte FLV header).
+QByteArray movieOfPackets(const QList<testsupport::FlvPacket> &packets, int codecId, bool smoothing = false,
+                          QSize size = videoSize)
 {
-    swftest::SwfWriter movie(10, swf::Rect{0, videoSize.width() * 20, 0, videoSize.height() * 20}, 15 * 256);
+    swftest::SwfWriter movie(10, swf::Rect{0, size.width() * 20, 0, size.height() * 20}, 15 * 256);
     swftest::ByteWriter define;
-    define.u16(1).u16(quint16(packets.size())).u16(quint16(videoSize.width())).u16(quint16(videoSize.height()));
+    define.u16(1).u16(quint16(packets.size())).u16(quint16(size.width())).u16(quint16(size.height()));
     define.u8(smoothing ? 1 : 0).u8(quint8(codecId));
     movie.tag(swf::TagCode::DefineVideoStream, define.data());
     for (int frame = 0; frame < packets.size(); ++frame) {
@@ -72,6 +73,7 @@ private slots:
     void framesMatchFfmpeg();
     void seekingShowsTheFrameOfPlaying();
     void damagedFrameKeepsTheLastPicture();
+    void onlyWhatThePictureChangedIsRepainted_data();
     void onlyWhatThePictureChangedIsRepainted();
 
 private:
@@ -189,16 +191,46 @@ void tst_VideoStage::damagedFrameKeepsTheLastPicture()
     QCOMPARE(player.framesShown(), int(packets.size()));
 }
 
-// A recording in small: a still backdrop with a box moving along its top. Played on into one
-// image, each frame repaints the blocks around the box alone, never the lower half, and gives the
-// picture of a full paint.
+// A recording in small: a still backdrop with a box moving along its top, shown 1:1 as ffmpeg's
+// SWF muxer lays it out, or enlarged, with and without smoothing. Played on into one image, each
+// frame repaints the blocks around the box alone, never the lower half, and gives the picture of a
+// full paint.
+void tst_VideoStage::onlyWhatThePictureChangedIsRepainted_data()
+{
+    QTest::addColumn<bool>("fromPackets");
+    QTest::addColumn<bool>("smoothing");
+    QTest::addColumn<QSize>("size");
+    QTest::newRow("1:1") << false << false << QSize(160, 128);
+    QTest::newRow("enlarged") << true << false << QSize(192, 192);
+    QTest::newRow("enlarged, smoothed") << true << true << QSize(192, 192);
+}
+
 void tst_VideoStage::onlyWhatThePictureChangedIsRepainted()
 {
-    const QSize size(160, 128);
-    const QByteArray bytes = m_ffmpeg.make(
-        QStringLiteral("box.swf"),
-        {"-f", "lavfi", "-i", "color=c=0x3060a0:s=160x128:r=15:d=2", "-f", "lavfi", "-i", "color=c=red:s=8x8:r=15:d=2",
-         "-filter_complex", "[0][1]overlay=x='4+n*3':y=4:shortest=1", "-c:v", "flv", "-g", "100", "-f", "swf"});
+    QFETCH(bool, fromPackets);
+    QFETCH(bool, smoothing);
+    QFETCH(QSize, size);
+    const QSize source = fromPackets ? QSize(96, 96) : size;
+    const QStringList box = {
+        "-f",
+        "lavfi",
+        "-i",
+        QStringLiteral("color=c=0x3060a0:s=%1x%2:r=15:d=2").arg(source.width()).arg(source.height()),
+        "-f",
+        "lavfi",
+        "-i",
+        "color=c=red:s=8x8:r=15:d=2",
+        "-filter_complex",
+        "[0][1]overlay=x='4+n*3':y=4:shortest=1",
+        "-c:v",
+        "flv",
+        "-g",
+        "100"};
+    const QByteArray bytes =
+        fromPackets
+            ? movieOfPackets(videoPackets(m_ffmpeg.make(QStringLiteral("box.flv"), box + QStringList{"-f", "flv"})), 2,
+                             smoothing, source)
+            : m_ffmpeg.make(QStringLiteral("box.swf"), box + QStringList{"-f", "swf"});
     const auto movie = loaded(bytes);
     QVERIFY2(movie, qPrintable(m_ffmpeg.lastError()));
     playback::Player played(movie);
