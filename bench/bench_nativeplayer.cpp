@@ -2,9 +2,9 @@
 // (made here: a backdrop of 256 x 256 tiles, then two new 64 x 64 tiles a frame and a 256 x 256 one
 // every eighth frame, about 2 % of the stage a frame) played in the player window: the time from
 // Reproducir to the first painted frame, the CPU seconds per second of playback of the whole process
-// tree (less what reading its memory costs), and its peak PSS above that of the same process before the window exists.
-// Each run is a fresh process; the figures are the medians of the runs. Then the reader's figure: parsing the movie and
-// deciding which engine plays it.
+// tree (less what reading its memory costs), and its peak PSS above that of the same process before
+// the window exists. Each run is a fresh process; the figures are the medians of the runs. Then the
+// reader's figure: parsing the movie and deciding which engine plays it.
 //
 //   bench_nativeplayer [runs]        (default 5; offscreen platform unless QT_QPA_PLATFORM is set)
 //

@@ -18,14 +18,13 @@
 #include "player/tfrmvideo.h"
 #include "swf/movie.h"
 #include "tests/player/playerharness.h"
+#include "tests/support/ffmpegfixture.h"
 
 #include <QCoreApplication>
-#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
-#include <QTemporaryDir>
 #include <QTimer>
 
 #include <algorithm>
@@ -150,55 +149,25 @@ double ffmpegCpuPerSecond(const QString &movie, double seconds)
 
 // A movie of the sample content's kind, longer than its lessons so that the seconds measured are all
 // playback: a still card, a progress strip growing along its foot, a tone for the narration.
-QString makeRecording(const QString &folder)
+QString makeRecording(testsupport::FfmpegFixture &ffmpeg)
 {
-    const QString path = QDir(folder).filePath(QStringLiteral("recording.swf"));
     const QString seconds = QString::number(generatedSeconds);
-    QProcess ffmpeg;
-    ffmpeg.start(QStringLiteral("ffmpeg"),
-                 {"-v",
-                  "error",
-                  "-y",
-                  "-f",
-                  "lavfi",
-                  "-i",
-                  "testsrc=s=768x576:r=15",
-                  "-f",
-                  "lavfi",
-                  "-i",
-                  "color=c=0xf2a93b:s=688x14:r=15",
-                  "-f",
-                  "lavfi",
-                  "-i",
-                  "sine=frequency=440:sample_rate=22050",
-                  "-filter_complex",
-                  QStringLiteral("[0]trim=end_frame=1,loop=loop=-1:size=1,setpts=N/15/TB[card];"
-                                 "[card][1]overlay=x='40-688+688*t/%1':y=500[v]")
-                      .arg(seconds),
-                  "-map",
-                  "[v]",
-                  "-map",
-                  "2:a",
-                  "-t",
-                  seconds,
-                  "-c:v",
-                  "flv",
-                  "-c:a",
-                  "libmp3lame",
-                  "-ar",
-                  "22050",
-                  "-f",
-                  "swf",
-                  path});
-    if (!ffmpeg.waitForFinished(60000) || ffmpeg.exitStatus() != QProcess::NormalExit || ffmpeg.exitCode() != 0)
-        return {};
-    return path;
+    const QString name = QStringLiteral("recording.swf");
+    const QString strip = QStringLiteral("[0]trim=end_frame=1,loop=loop=-1:size=1,setpts=N/15/TB[card];"
+                                         "[card][1]overlay=x='40-688+688*t/%1':y=500[v]")
+                              .arg(seconds);
+    const auto words = [](const char *text) { return QString::fromLatin1(text).split(QLatin1Char(' ')); };
+    const QStringList arguments = words("-f lavfi -i testsrc=s=768x576:r=15 -f lavfi -i color=c=0xf2a93b:s=688x14:r=15 "
+                                        "-f lavfi -i sine=frequency=440:sample_rate=22050 -filter_complex") +
+                                  QStringList{strip} + words("-map [v] -map 2:a -t") + QStringList{seconds} +
+                                  words("-c:v flv -c:a libmp3lame -ar 22050 -f swf");
+    return ffmpeg.make(name, arguments).isEmpty() ? QString() : ffmpeg.path(name);
 }
 
 int runAll(int runs, const QString &given)
 {
-    QTemporaryDir folder;
-    const MovieFile bench = readMovieFile(given.isEmpty() ? makeRecording(folder.path()) : given);
+    testsupport::FfmpegFixture ffmpeg;
+    const MovieFile bench = readMovieFile(given.isEmpty() ? makeRecording(ffmpeg) : given);
     const QString &movie = bench.path;
     if (movie.isEmpty()) {
         std::fprintf(stderr, "no movie to play: %s\n", given.isEmpty() ? "ffmpeg could not make one" : "unreadable");

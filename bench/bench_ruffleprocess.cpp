@@ -64,7 +64,7 @@ Figures measureOnce(const QString &movie)
     double cpuAtFirstFrame = 0;
     double cpuAfterFirstSpan = 0;
     QTimer poll;
-    const auto samplePss = [&] { figures.peakPssMiB = std::max(figures.peakPssMiB, bench::treePssMiB()); };
+    bench::MemorySampler memory;
     // The seconds of playback are measured with this process at rest, as it is in the launcher: the
     // screen grabs and the memory readings of the tree would cost more than the player itself.
     const auto endFirstSpan = [&] {
@@ -73,14 +73,14 @@ Figures measureOnce(const QString &movie)
     };
     const auto endPlayback = [&] {
         figures.laterCpuPerSecond = (bench::treeCpuSeconds() - cpuAfterFirstSpan) / (playbackMs / 1000.0);
-        samplePss();
+        memory.sample();
         window.close();
     };
     QObject::connect(&poll, &QTimer::timeout, &window, [&] {
         if (!window.isVisible())
             return;
         if (!memoryClock.isValid() || memoryClock.elapsed() >= memorySampleMs) {
-            samplePss();
+            memory.sample();
             memoryClock.start();
         }
         if (!harness::showsPattern(harness::grabPlayer(window)))
@@ -94,6 +94,7 @@ Figures measureOnce(const QString &movie)
     poll.start(pollMs);
     clock.start();
     window.Reproducir(QStringLiteral("Prueba de rendimiento"), movie, windowSize.width(), windowSize.height());
+    figures.peakPssMiB = memory.peakMiB();
     return figures;
 }
 

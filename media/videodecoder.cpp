@@ -58,6 +58,7 @@ struct PaddedLayout
     static size_t bytes(int stride, int rows) { return size_t(stride) * size_t(rows) + alignment; }
 };
 
+// A plane of one byte a sample.
 struct PaddedPlane
 {
     std::vector<uint8_t> bytes;
@@ -65,9 +66,11 @@ struct PaddedPlane
     int width = 0;
     int height = 0;
 
-    void resize(int rowBytes, int rows)
+    void resize(int samples, int rows)
     {
-        stride = PaddedLayout::stride(rowBytes);
+        width = samples;
+        height = rows;
+        stride = PaddedLayout::stride(samples);
         bytes.resize(PaddedLayout::bytes(stride, rows));
     }
     uint8_t *row(int y) { return bytes.data() + std::ptrdiff_t(y) * stride; }
@@ -92,7 +95,7 @@ QImage paddedPicture(int width, int height, QImage::Format format)
         buffer, width, height, stride, format, [](void *data) { std::free(data); }, buffer);
 }
 
-// The planes a picture is converted from: the decoder's own, or deblocked copies of them.
+// The planes a picture is converted from: the decoder's own, or copies of them (deblocked when asked).
 struct SourcePlanes
 {
     std::array<const uint8_t *, 4> data{};
@@ -167,7 +170,10 @@ private:
         // 4:2:0 pictures are converted from copies of their planes, kept until the next picture to
         // find what it changed; those asking for it are deblocked there.
         const bool planar = frame->format == AV_PIX_FMT_YUV420P;
-        if (planar) {
+        if (!planar) {
+            for (PlaneSet &set : m_planeSets)
+                set.shown = false;
+        } else {
             m_current ^= 1;
             m_planeSets[m_current].shown = false;
             copyPlanes(frame, m_planeSets[m_current], source);
@@ -273,8 +279,6 @@ private:
                 const uint8_t *row = frame->data[plane] + std::ptrdiff_t(y) * frame->linesize[plane];
                 std::copy(row, row + width, copy.row(y));
             }
-            copy.width = width;
-            copy.height = height;
             source.data[plane] = copy.bytes.data();
             source.strides[plane] = copy.stride;
         }

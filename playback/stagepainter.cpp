@@ -150,7 +150,7 @@ bool StagePainter::samePlacement(const Item &a, const DrawList &inA, const Item 
 }
 
 // A video that only went on to another frame changes where its picture changed, when the decoding
-// knows that; the margin takes in the pixels that scaling and smoothing draw from a changed one.
+// knows that.
 std::optional<QRegion> StagePainter::videoChange(const Item &before, const DrawList &inBefore, const Item &now,
                                                  const DrawList &inNow)
 {
