@@ -416,8 +416,10 @@ void loadButton(MovieBuilder &builder, const swf::Tag &tag)
         if (builder.isDefined(record.characterId))
             data.records.push_back({states, record.characterId, record.depth, record.matrix, record.colorTransform});
     }
+    // DefineButton's one list of actions stores no conditions: it runs on release over the button.
     for (const swf::ButtonAction &action : button->actions)
-        data.actions.push_back({action.conditions, action.bytecode.toByteArray()});
+        data.actions.push_back(
+            {button->version == 1 ? quint16(OverDownToOverUp) : action.conditions, action.bytecode.toByteArray()});
     builder.defineButton(button->id, std::move(data));
 }
 

@@ -135,6 +135,7 @@ private slots:
     void badCodeStopsTheMovieCleanly();
     void seekingReplaysTheScripts();
     void buttonsAnswerTheMouse();
+    void oldButtonsActOnRelease();
     void clipHandlersAnswerTheMouseAndKeys();
     void getUrlOpensOnlyWebAddresses();
     void scriptsStartAndStopSounds_data();
@@ -461,6 +462,25 @@ QByteArray movieWithButton()
     return movie.movie();
 }
 
+// A DefineButton (the first kind, without conditions) of the red square at (30, 20) whose actions
+// trace "release".
+QByteArray movieWithOldButton()
+{
+    swftest::SwfWriter movie(6, swf::Rect{0, stage.width() * 20, 0, stage.height() * 20});
+    movie.setBackgroundColor(rgba(Qt::white));
+    movie.defineShape(rectangle(1, Qt::red));
+    swftest::ByteWriter button;
+    button.u16(20);
+    button.u8(0x0F).u16(1).u16(1).matrix({}); // every state, including the hit area
+    button.u8(0);
+    button.bytes(code(R"(push "release"; trace)", 6));
+    movie.tag(swf::TagCode::DefineButton, button.data());
+    movie.placeObject(place(1, 20, {30, 20}));
+    movie.doAction(code("stop", 6));
+    movie.showFrame();
+    return movie.movie();
+}
+
 QPointF stagePoint(QPointF pixels) { return pixels * 20; }
 
 } // namespace
@@ -492,6 +512,20 @@ void tst_Scripts::buttonsAnswerTheMouse()
     QCOMPARE(colourAtButton(), QColor(Qt::red));
     QCOMPARE(lines, (QStringList{"press", "release", "press"}));
     QVERIFY(!player.wantsHandCursor());
+}
+
+void tst_Scripts::oldButtonsActOnRelease()
+{
+    const auto loaded = load(movieWithOldButton());
+    QVERIFY(loaded);
+    playback::Player player(loaded);
+    QStringList lines;
+    player.setTraceHandler([&lines](const QString &text) { lines << text; });
+    player.mouseMove(stagePoint({40, 30}));
+    player.mousePress();
+    QVERIFY(lines.isEmpty());
+    player.mouseRelease();
+    QCOMPARE(lines, QStringList{"release"});
 }
 
 void tst_Scripts::clipHandlersAnswerTheMouseAndKeys()
