@@ -6,10 +6,10 @@
 //
 //   tests/support/run-with-window-manager.sh tests/support/run-with-sound-server.sh bench_avsync [runs]
 
+#include "bench/askforruffle.h"
 #include "playback/movie.h"
 #include "playback/moviefile.h"
 #include "player/controldata.h"
-#include "player/enginefiles.h"
 #include "player/nativeengine.h"
 #include "player/ruffleprocessengine.h"
 #include "tests/support/pipesinkrecorder.h"
@@ -104,8 +104,7 @@ int playNatively(const QString &moviePath)
 // its commands in the player window's order: settings, halt, movie, then play as the window shows.
 int playInRuffle(const QString &moviePath)
 {
-    player::setEngineFolder(QStringLiteral(ZAFREL_COURSE_DIR "/ruffle"));
-    player::setEngineProgram(QStringLiteral(ZAFREL_COURSE_DIR "/zafrel-motorweb"));
+    bench::askForRuffle();
     QWidget window(nullptr, Qt::FramelessWindowHint);
     auto *layout = new QVBoxLayout(&window);
     layout->setContentsMargins(0, 0, 0, 0);

@@ -88,8 +88,9 @@ Figures measureOnce(const QString &movie)
         poll.stop();
         figures.firstFrameMs = double(clock.nsecsElapsed()) / 1e6;
         cpuAtFirstFrame = bench::treeCpuSeconds();
-        QTimer::singleShot(playbackMs, &window, endFirstSpan);
-        QTimer::singleShot(2 * playbackMs, &window, endPlayback);
+        // Precise: a coarse timer of seconds may fire 5 % off the spans the figures are divided by.
+        QTimer::singleShot(playbackMs, Qt::PreciseTimer, &window, endFirstSpan);
+        QTimer::singleShot(2 * playbackMs, Qt::PreciseTimer, &window, endPlayback);
     });
     poll.start(pollMs);
     clock.start();

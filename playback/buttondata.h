@@ -59,7 +59,6 @@ struct ButtonData
 {
     std::vector<ButtonRecordData> records;
     std::vector<ButtonActionData> actions;
-    bool trackAsMenu = false;
     // For the changes over-up to idle, idle to over-up, over-up to over-down and over-down to over-up.
     std::array<ButtonSoundData, 4> sounds;
 };

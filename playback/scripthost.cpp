@@ -2,6 +2,7 @@
 
 #include "playback/clipactions.h"
 #include "playback/movie.h"
+#include "render/shapeconversion.h"
 
 #include <QUrl>
 
@@ -18,10 +19,7 @@ constexpr quint64 stepsPerCall = 20'000'000;
 
 const TimelineData emptyTimeline;
 
-QTransform toTransform(const swf::Matrix &m)
-{
-    return QTransform(m.scaleX, m.rotateSkew0, m.rotateSkew1, m.scaleY, m.translateX, m.translateY);
-}
+using render::toTransform;
 
 constexpr double pi = 3.14159265358979323846;
 

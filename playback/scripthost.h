@@ -130,7 +130,6 @@ public:
 
     // For the built-ins.
     const Movie &movie() const { return m_movie; }
-    avm1::Machine &machine() { return m_machine; }
     TimelineRunner &runner() { return m_runner; }
     ScriptClip *root() { return m_root.get(); }
     ScriptClip *clipFor(TimelineState &timeline) const;

@@ -1,6 +1,7 @@
 #include "playback/stagepainter.h"
 
 #include "playback/movie.h"
+#include "render/shapeconversion.h"
 
 #include <QPainter>
 
@@ -17,10 +18,7 @@ constexpr int maskMargin = 1;
 // Text is laid out by the desktop's fonts, which may reach a little past the field's box.
 constexpr int boundsMargin = 2;
 
-QTransform toTransform(const swf::Matrix &m)
-{
-    return QTransform(m.scaleX, m.rotateSkew0, m.rotateSkew1, m.scaleY, m.translateX, m.translateY);
-}
+using render::toTransform;
 
 render::ColorTransform toColors(const swf::ColorTransform &c)
 {

@@ -409,7 +409,6 @@ void loadButton(MovieBuilder &builder, const swf::Tag &tag)
     if (!button)
         return builder.fail(tag, button.error().detail);
     ButtonData data;
-    data.trackAsMenu = button->trackAsMenu;
     for (const swf::ButtonRecord &record : button->records) {
         const quint8 states = quint8((record.up ? ButtonUp : 0) | (record.over ? ButtonOver : 0) |
                                      (record.down ? ButtonDown : 0) | (record.hitTest ? ButtonHit : 0));

@@ -254,6 +254,10 @@ void NativeView::tickBySound()
         runFrame();
         m_undrawn = true;
     }
+    if (stopIfScriptHalted()) {
+        redraw();
+        return;
+    }
     if (m_undrawn && position >= frameStart()) {
         m_undrawn = false;
         redraw();
@@ -283,12 +287,7 @@ void NativeView::tick()
         runFrame();
     if (m_sound)
         m_sound->pump();
-    if (m_player->scriptHalted()) {
-        m_clock.stop();
-        update();
-    }
-    redraw();
-    updateCursor();
+    afterInput();
 }
 
 QString NativeView::scriptMessage() const
@@ -307,12 +306,19 @@ QPointF NativeView::toStage(const QPointF &widgetPoint) const
 // Input runs scripts at once: the picture follows without waiting for the next frame.
 void NativeView::afterInput()
 {
-    if (m_player->scriptHalted()) {
-        m_clock.stop();
-        update();
-    }
+    stopIfScriptHalted();
     redraw();
     updateCursor();
+}
+
+// A script the machine stopped stops the clock, and the whole view is painted again for its message.
+bool NativeView::stopIfScriptHalted()
+{
+    if (!m_player->scriptHalted())
+        return false;
+    m_clock.stop();
+    update();
+    return true;
 }
 
 void NativeView::updateCursor()

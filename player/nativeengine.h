@@ -104,6 +104,7 @@ protected:
 private:
     QPointF toStage(const QPointF &widgetPoint) const;
     void afterInput();
+    bool stopIfScriptHalted();
     void updateCursor();
     void tick();
     void redraw();

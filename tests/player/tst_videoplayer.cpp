@@ -28,7 +28,6 @@
 #include <QVBoxLayout>
 #include <QWebEnginePage>
 #include <QWebEngineProfile>
-#include <QWebEngineView>
 
 #include <zlib.h>
 
@@ -704,7 +703,7 @@ void tst_VideoPlayer::playerBuiltAheadPlaysTheMovieUnderItsOwnAddress()
     player::RuffleEngine engine(&area);
     layout->addWidget(engine.widget());
     area.show();
-    QWebEnginePage *page = area.findChild<QWebEngineView *>()->page();
+    QWebEnginePage *page = pageOf(area);
     evaluate(page, QStringLiteral("window.asked = []; const served = window.fetch;"
                                   "window.fetch = (input, init) => {"
                                   "    asked.push(new Request(input, init).url); return served(input, init); };"
