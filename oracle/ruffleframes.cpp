@@ -105,14 +105,6 @@ QString markerText()
     return QStringLiteral("zafrel-frame-%1:").arg(QRandomGenerator::global()->generate64(), 16, 16, QLatin1Char('0'));
 }
 
-QString oneLine(QString text)
-{
-    text.replace(QLatin1String("\r\n"), QLatin1String("\\n"));
-    text.replace(QLatin1Char('\n'), QLatin1String("\\n"));
-    text.replace(QLatin1Char('\r'), QLatin1String("\\n"));
-    return text;
-}
-
 // The engine's own PNG file of the picture, written as it is: decoding and encoding it again would
 // cost more than the frame.
 QByteArray pngOf(const QVariantMap &capture)
@@ -323,6 +315,14 @@ RuffleFrames::Result RuffleFrames::render(const QString &moviePath, QSize output
         return {Status::Unreadable,
                 QStringLiteral("cannot create the folder %1").arg(oneLine(QDir::toNativeSeparators(outDir)))};
     return Run(QFileInfo(moviePath).absoluteFilePath(), outputSize, quality, frames, outDir, trace).go();
+}
+
+QString oneLine(QString text)
+{
+    text.replace(QLatin1String("\r\n"), QLatin1String("\\n"));
+    text.replace(QLatin1Char('\n'), QLatin1String("\\n"));
+    text.replace(QLatin1Char('\r'), QLatin1String("\\n"));
+    return text;
 }
 
 } // namespace oracle

@@ -8,6 +8,9 @@ class QTextStream;
 
 namespace oracle {
 
+// The text on one line, its line breaks written as "\n": how a trace call and a path are printed.
+QString oneLine(QString text);
+
 // Ruffle's picture of chosen frames of a movie, played from the start with no input and stepped
 // one frame at a time on a clock of its own (getTimer, intervals, loads, sound and the date follow
 // the frame count, the date from 1 January 2010), so that every run gives the same pictures and

@@ -1,5 +1,6 @@
 #include "tools/swfframes/framerenderer.h"
 
+#include "oracle/ruffleframes.h"
 #include "playback/movie.h"
 #include "playback/player.h"
 
@@ -17,13 +18,8 @@ RenderOutcome NativeFrameRenderer::render(const FrameJob &job, QTextStream &trac
     }
     playback::Player player(loaded.movie);
     // The first frame already ran in the constructor: play it again with the handler in place.
-    player.setTraceHandler([&trace](QString text) {
-        // One line per call, as the Ruffle side writes them.
-        text.replace(QLatin1String("\r\n"), QLatin1String("\\n"));
-        text.replace(QLatin1Char('\n'), QLatin1String("\\n"));
-        text.replace(QLatin1Char('\r'), QLatin1String("\\n"));
-        trace << text << '\n';
-    });
+    // One line per call, as the Ruffle side writes them.
+    player.setTraceHandler([&trace](const QString &text) { trace << oracle::oneLine(text) << '\n'; });
     player.restart();
     QImage image(job.size.value_or(loaded.movie->stageSize()), QImage::Format_ARGB32_Premultiplied);
     const QDir outDir(job.outDir);
