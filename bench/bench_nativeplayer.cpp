@@ -14,6 +14,7 @@
 #include "app/program.h"
 #include "bench/askforruffle.h"
 #include "bench/processtree.h"
+#include "bench/runself.h"
 #include "playback/supporttable.h"
 #include "player/nativeengine.h"
 #include "player/tfrmvideo.h"
@@ -25,7 +26,6 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QFile>
-#include <QProcess>
 #include <QTemporaryDir>
 #include <QTimer>
 
@@ -183,14 +183,11 @@ struct Columns
 bool measure(const QString &engine, const QString &movie, int runs, Columns &columns)
 {
     for (int run = 0; run < runs; ++run) {
-        QProcess child;
-        child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--run"), engine, movie});
-        if (!child.waitForFinished(120000) || child.exitCode() != 0) {
+        const QList<QByteArray> values = bench::runSelf({QStringLiteral("--run"), engine, movie});
+        if (values.isEmpty()) {
             std::fprintf(stderr, "%s run %d failed\n", qPrintable(engine), run + 1);
             return false;
         }
-        const QList<QByteArray> values = child.readAllStandardOutput().trimmed().split('\n').last().split(' ');
         std::printf("%s run %d: %s\n", qPrintable(engine), run + 1, values.join(' ').constData());
         if (values.size() < 4)
             return false;

@@ -15,6 +15,7 @@
 #include "app/program.h"
 #include "bench/askforruffle.h"
 #include "bench/processtree.h"
+#include "bench/runself.h"
 #include "player/tfrmvideo.h"
 #include "swf/movie.h"
 #include "tests/player/playerharness.h"
@@ -179,14 +180,11 @@ int runAll(int runs, const QString &given)
     for (int run = 0; run < runs; ++run) {
         ffmpegCpu.append(ffmpegCpuPerSecond(movie, bench.seconds));
         for (int e = 0; e < 2; ++e) {
-            QProcess child;
-            child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-            child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--run"), engines[e], movie});
-            if (!child.waitForFinished(120000) || child.exitCode() != 0) {
+            const QList<QByteArray> values = bench::runSelf({QStringLiteral("--run"), engines[e], movie});
+            if (values.isEmpty()) {
                 std::fprintf(stderr, "run %d (%s) failed\n", run + 1, qPrintable(engines[e]));
                 return 1;
             }
-            const QList<QByteArray> values = child.readAllStandardOutput().trimmed().split('\n').last().split(' ');
             std::printf("run %d %s: %s\n", run + 1, qPrintable(engines[e]), values.join(' ').constData());
             for (int i = 0; i < figureCount && i < values.size(); ++i)
                 columns[e][i].append(values.at(i).toDouble());

@@ -12,6 +12,7 @@
 
 #include "app/program.h"
 #include "bench/processtree.h"
+#include "bench/runself.h"
 #include "player/defaultengine.h"
 #include "player/enginefiles.h"
 #include "player/playerprocess.h"
@@ -24,7 +25,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
-#include <QProcess>
+#include <QProcessEnvironment>
 #include <QTemporaryDir>
 #include <QTimer>
 
@@ -157,19 +158,15 @@ int runAll(int runs)
     QList<double> columns[std::size(arrangements)][figureCount];
     for (int run = 0; run < runs; ++run) {
         for (size_t a = 0; a < std::size(arrangements); ++a) {
-            QProcess child;
-            child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
             QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
             if (*arrangements[a].quickBackend)
                 environment.insert(QStringLiteral("QT_QUICK_BACKEND"), QLatin1String(arrangements[a].quickBackend));
-            child.setProcessEnvironment(environment);
-            child.start(QCoreApplication::applicationFilePath(),
-                        {QStringLiteral("--run"), movie, QLatin1String(arrangements[a].name)});
-            if (!child.waitForFinished(120000) || child.exitCode() != 0) {
+            const QList<QByteArray> values =
+                bench::runSelf({QStringLiteral("--run"), movie, QLatin1String(arrangements[a].name)}, environment);
+            if (values.isEmpty()) {
                 std::fprintf(stderr, "run %d (%s) failed\n", run + 1, arrangements[a].name);
                 return 1;
             }
-            const QList<QByteArray> values = child.readAllStandardOutput().trimmed().split('\n').last().split(' ');
             for (int i = 0; i < figureCount && i < values.size(); ++i)
                 columns[a][i].append(values.at(i).toDouble());
         }

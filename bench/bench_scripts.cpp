@@ -11,6 +11,7 @@
 #include "app/program.h"
 #include "bench/askforruffle.h"
 #include "bench/processtree.h"
+#include "bench/runself.h"
 #include "playback/movie.h"
 #include "playback/player.h"
 #include "player/nativeengine.h"
@@ -20,7 +21,6 @@
 #include <QElapsedTimer>
 #include <QFileInfo>
 #include <QMouseEvent>
-#include <QProcess>
 #include <QTimer>
 
 #include <cstdio>
@@ -85,13 +85,8 @@ int runOnce(int argc, char **argv, const QString &engine, const QString &movie, 
 
 QList<QByteArray> runChild(const QString &engine, const QString &movie, QPointF seekBar)
 {
-    QProcess child;
-    child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    child.start(QCoreApplication::applicationFilePath(),
-                {QStringLiteral("--run"), engine, movie, QString::number(seekBar.x()), QString::number(seekBar.y())});
-    if (!child.waitForFinished(120000) || child.exitCode() != 0)
-        return {};
-    return child.readAllStandardOutput().trimmed().split('\n').last().split(' ');
+    return bench::runSelf(
+        {QStringLiteral("--run"), engine, movie, QString::number(seekBar.x()), QString::number(seekBar.y())});
 }
 
 } // namespace
