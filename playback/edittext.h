@@ -14,7 +14,8 @@ namespace playback {
 struct EditTextData
 {
     swf::DefineEditText field;
-    QString fontName; // a DefineFont2/3's name, or the device font the field names
+    QString initialText; // what the field shows before a script sets its text: HTML as plain text
+    QString fontName;    // a DefineFont2/3's name, or the device font the field names
     bool bold = false;
     bool italic = false;
 };

@@ -901,10 +901,7 @@ QString ScriptHost::fieldText(const ScriptClip *clip) const
     const EditTextData *data = fieldOf(clip);
     if (!data)
         return {};
-    if (clip->object()->text)
-        return *clip->object()->text;
-    const QString initial = data->field.initialText.value_or(QString());
-    return data->field.html ? plainTextOfHtml(initial) : initial;
+    return clip->object()->text.value_or(data->initialText);
 }
 
 void ScriptHost::setFieldText(ScriptClip *clip, const QString &text, bool updateVariable)

@@ -87,8 +87,7 @@ void StagePainter::collect(const TimelineState &timeline, Context &context, Draw
             item.masks = context.masks;
             item.field = &field->second;
             const swf::DefineEditText &data = field->second.field;
-            item.text = object.text.value_or(data.html ? plainTextOfHtml(data.initialText.value_or(QString()))
-                                                       : data.initialText.value_or(QString()));
+            item.text = object.text.value_or(field->second.initialText);
             const QRectF local(data.bounds.xMin, data.bounds.yMin, data.bounds.width(), data.bounds.height());
             item.bounds = transform.mapRect(local).toAlignedRect().adjusted(-boundsMargin, -boundsMargin, boundsMargin,
                                                                             boundsMargin);

@@ -2,6 +2,7 @@
 
 #include "avm1/actions.h"
 #include "playback/clipactions.h"
+#include "playback/edittext.h"
 #include "playback/moviebuilder.h"
 #include "swf/button.h"
 #include "swf/records.h"
@@ -454,6 +455,8 @@ void loadEditText(MovieBuilder &builder, const swf::Tag &tag)
         return builder.fail(tag, field.error().detail);
     EditTextData data;
     data.field = std::move(*field);
+    const QString initial = data.field.initialText.value_or(QString());
+    data.initialText = data.field.html ? plainTextOfHtml(initial) : initial;
     builder.defineEditText(data.field.id, std::move(data));
 }
 
