@@ -200,4 +200,26 @@ void DeblockFilter::apply(uint8_t *plane, int stride, int width, int height, int
         filterRow<Rounding::TowardZero>(row(y), width, strength);
 }
 
+void DeblockFilter::applyToRows(const uint8_t *plain, int plainStride, uint8_t *filtered, int filteredStride, int width,
+                                int height, int top, int bottom, int strength, std::vector<uint8_t> &scratch)
+{
+    top = std::max(top, 0);
+    bottom = std::min(bottom, height);
+    if (top >= bottom || width <= 0)
+        return;
+    // A row takes part in the edge two rows above or below it at most, and the filter's edges lie
+    // every eight rows from the top: the rows filtered start on an edge that no row wanted touches
+    // and end on one (or at the foot), so that each edge they hold is filtered as in the whole plane.
+    constexpr int reach = 2;
+    const int from = std::max(0, (top - reach) / 8 * 8);
+    const int to = std::min(height, (bottom + reach + 7) / 8 * 8);
+    const size_t stride = size_t(width);
+    scratch.resize(stride * size_t(to - from));
+    for (int y = from; y < to; ++y)
+        std::memcpy(scratch.data() + size_t(y - from) * stride, plain + std::ptrdiff_t(y) * plainStride, stride);
+    apply(scratch.data(), int(stride), width, to - from, strength);
+    for (int y = top; y < bottom; ++y)
+        std::memcpy(filtered + std::ptrdiff_t(y) * filteredStride, scratch.data() + size_t(y - from) * stride, stride);
+}
+
 } // namespace media

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 namespace media {
 
@@ -18,6 +19,12 @@ public:
     static int strengthForQuantizer(int quantizer);
 
     static void apply(uint8_t *plane, int stride, int width, int height, int strength);
+
+    // Makes rows [top, bottom) of `filtered` what apply() makes of those rows of `plain`, leaving
+    // the other rows as they are: a picture that changed in a few rows is filtered there alone.
+    // Those rows and the ones around them that their filtering reads are filtered in `scratch`.
+    static void applyToRows(const uint8_t *plain, int plainStride, uint8_t *filtered, int filteredStride, int width,
+                            int height, int top, int bottom, int strength, std::vector<uint8_t> &scratch);
 };
 
 } // namespace media

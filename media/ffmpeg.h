@@ -10,8 +10,10 @@ extern "C" {
 
 #include <QByteArrayView>
 
+#include <array>
 #include <functional>
 #include <memory>
+#include <utility>
 #include <vector>
 
 namespace media::ffmpeg {
@@ -42,6 +44,43 @@ using Frame = std::unique_ptr<AVFrame, FrameDeleter>;
 using Packet = std::unique_ptr<AVPacket, PacketDeleter>;
 using Resampler = std::unique_ptr<SwrContext, ResamplerDeleter>;
 using Scaler = std::unique_ptr<SwsContext, ScalerDeleter>;
+
+// The planes of a picture as libswscale reads or writes them.
+struct Planes
+{
+    std::array<uint8_t *, 4> data{};
+    std::array<int, 4> strides{};
+};
+
+// One conversion of pictures between sizes and pixel formats, which can write some bands of rows of
+// its output alone: a picture that changed in a few rows is converted there, the same as when the
+// whole picture is.
+class BandScaler final
+{
+public:
+    BandScaler() = default;
+    Q_DISABLE_COPY_MOVE(BandScaler)
+
+    // False when libswscale cannot convert so.
+    bool setUp(int sourceWidth, int sourceHeight, AVPixelFormat sourceFormat, int width, int height,
+               AVPixelFormat format, int flags);
+    // What the edges of bands inside the output must be multiples of.
+    int alignment() const;
+    // Converts the whole of `source` and writes the rows of `bands` of the output into `target`.
+    bool convert(const Planes &source, const Planes &target, const std::vector<std::pair<int, int>> &bands);
+    bool convertAll(const Planes &source, const Planes &target) { return convert(source, target, {{0, m_height}}); }
+
+private:
+    Scaler m_context;
+    AVPixelFormat m_sourceFormat = AV_PIX_FMT_NONE;
+    AVPixelFormat m_format = AV_PIX_FMT_NONE;
+    int m_sourceWidth = 0;
+    int m_sourceHeight = 0;
+    int m_width = 0;
+    int m_height = 0;
+    Frame m_source{av_frame_alloc()};
+    Frame m_target{av_frame_alloc()};
+};
 
 // A single-threaded decoder context, or empty when this FFmpeg has no such decoder. FFmpeg's own
 // log stays quiet: damaged input is reported through our results, not on stderr.

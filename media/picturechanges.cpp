@@ -64,10 +64,9 @@ QRegion changedBlocks(const QImage &before, const QImage &after, int blockSize)
     return changed;
 }
 
-QRegion changedYuvBlocks(const YuvPlanes &before, const YuvPlanes &after, QSize size)
+QRegion changedYuvBlocks(const YuvPlanes &before, const YuvPlanes &after, QSize size, int reach)
 {
     constexpr int blockSize = 16;
-    constexpr int reach = 2;
     const QRect whole(QPoint(), size);
     const int chromaWidth = (size.width() + 1) / 2;
     const int chromaHeight = (size.height() + 1) / 2;
@@ -90,6 +89,25 @@ QRegion changedYuvBlocks(const YuvPlanes &before, const YuvPlanes &after, QSize 
                        whole;
     }
     return changed;
+}
+
+std::vector<RowBand> rowBands(const QRegion &region, int alignment, int height)
+{
+    std::vector<RowBand> bands;
+    if (alignment <= 0)
+        return bands;
+    // A region's rectangles run top to bottom, so a band can only meet the last one taken.
+    for (const QRect &rect : region) {
+        const int top = std::max(0, rect.top() / alignment * alignment);
+        const int bottom = std::min(height, (rect.bottom() + alignment) / alignment * alignment);
+        if (top >= bottom)
+            continue;
+        if (!bands.empty() && top <= bands.back().second)
+            bands.back().second = std::max(bands.back().second, bottom);
+        else
+            bands.emplace_back(top, bottom);
+    }
+    return bands;
 }
 
 } // namespace media

@@ -2,6 +2,8 @@
 
 #include <array>
 #include <cstdint>
+#include <utility>
+#include <vector>
 
 #include <QImage>
 #include <QRegion>
@@ -21,8 +23,16 @@ struct YuvPlanes
     std::array<int, 3> strides{};
 };
 
-// Where two YUV 4:2:0 pictures of `size` differ, in blocks of 16 pixels grown by the two pixels that
-// the interpolation of a changed colour sample reaches once converted, within the picture.
-QRegion changedYuvBlocks(const YuvPlanes &before, const YuvPlanes &after, QSize size);
+// Where two YUV 4:2:0 pictures of `size` differ, in blocks of 16 pixels grown by `reach` pixels
+// within the picture: by default the two that the interpolation of a changed colour sample reaches
+// once converted.
+QRegion changedYuvBlocks(const YuvPlanes &before, const YuvPlanes &after, QSize size, int reach = 2);
+
+// Rows [first, second) of a picture `height` rows high.
+using RowBand = std::pair<int, int>;
+
+// The bands of whole rows that hold `region`, widened to multiples of `alignment` within the
+// picture and merged where they meet, top to bottom.
+std::vector<RowBand> rowBands(const QRegion &region, int alignment, int height);
 
 } // namespace media

@@ -76,13 +76,6 @@ struct PaddedPlane
     uint8_t *row(int y) { return bytes.data() + std::ptrdiff_t(y) * stride; }
 };
 
-// The Y, U and V planes of a 4:2:0 picture; `shown` once it became the picture shown.
-struct PlaneSet
-{
-    std::array<PaddedPlane, 3> planes;
-    bool shown = false;
-};
-
 // A picture that libswscale may write into directly; the buffer goes with the last copy of the image.
 QImage paddedPicture(int width, int height, QImage::Format format)
 {
@@ -95,12 +88,32 @@ QImage paddedPicture(int width, int height, QImage::Format format)
         buffer, width, height, stride, format, [](void *data) { std::free(data); }, buffer);
 }
 
-// The planes a picture is converted from: the decoder's own, or copies of them (deblocked when asked).
-struct SourcePlanes
+ffmpeg::Planes planesOf(const AVFrame *frame)
 {
-    std::array<const uint8_t *, 4> data{};
-    std::array<int, 4> strides{};
-};
+    ffmpeg::Planes planes;
+    for (size_t plane = 0; plane < planes.data.size(); ++plane) {
+        planes.data[plane] = frame->data[plane];
+        planes.strides[plane] = frame->linesize[plane];
+    }
+    return planes;
+}
+
+YuvPlanes yuvPlanesOf(const AVFrame *frame)
+{
+    const ffmpeg::Planes all = planesOf(frame);
+    YuvPlanes planes;
+    std::copy_n(all.data.begin(), planes.data.size(), planes.data.begin());
+    std::copy_n(all.strides.begin(), planes.strides.size(), planes.strides.begin());
+    return planes;
+}
+
+// How far a changed 4:2:0 sample reaches in the shown picture: the colour interpolation of the
+// conversion takes two pixels; the deblocking filter takes three samples more, and a colour sample
+// covers two pixels.
+constexpr int convertedReach = 2;
+constexpr int filteredReach = 2 * 3 + convertedReach;
+// The bands of rows filtered and converted again start and end on whole blocks of colour samples.
+constexpr int bandAlignment = 16;
 
 class FfmpegVideoDecoder final : public VideoDecoder
 {
@@ -144,6 +157,8 @@ public:
             if (frame->decode_error_flags != 0 || (frame->flags & AV_FRAME_FLAG_CORRUPT) != 0)
                 return false;
             shown = show(frame, header);
+            if (!shown)
+                forgetPrevious();
             return shown;
         });
         return accepted && shown ? Result::NewPicture : Result::Damaged;
@@ -156,86 +171,116 @@ public:
     void reset() override { avcodec_flush_buffers(m_context.get()); }
 
 private:
+    // A 4:2:0 picture shown at its own size is compared with the one before it, kept as the decoder
+    // gave it, and only the rows around what changed are deblocked and converted again. Any other
+    // picture is converted whole and compared once converted.
     bool show(const AVFrame *frame, const std::optional<H263PictureHeader> &header)
     {
         const auto *descriptor = av_pix_fmt_desc_get(AVPixelFormat(frame->format));
         if (!descriptor || frame->width <= 0 || frame->height <= 0)
             return false;
         const bool withAlpha = frame->format == AV_PIX_FMT_YUVA420P;
-        SourcePlanes source;
-        for (size_t plane = 0; plane < source.data.size(); ++plane) {
-            source.data[plane] = frame->data[plane];
-            source.strides[plane] = frame->linesize[plane];
-        }
-        // 4:2:0 pictures are converted from copies of their planes, kept until the next picture to
-        // find what it changed; those asking for it are deblocked there.
-        const bool planar = frame->format == AV_PIX_FMT_YUV420P;
-        if (!planar) {
-            for (PlaneSet &set : m_planeSets)
-                set.shown = false;
-        } else {
-            m_current ^= 1;
-            m_planeSets[m_current].shown = false;
-            copyPlanes(frame, m_planeSets[m_current], source);
-            if (header && wantsDeblocking(*header))
-                deblock(m_planeSets[m_current], DeblockFilter::strengthForQuantizer(header->quantizer));
-        }
-
         // VP6 codes whole macroblocks; the declared size cuts off the padding at the right and bottom.
         const bool vp6 = m_format.codec == VideoCodec::Vp6 || m_format.codec == VideoCodec::Vp6Alpha;
         const int width = vp6 ? std::min(frame->width, m_format.width) : frame->width;
         const int height = vp6 ? std::min(frame->height, m_format.height) : frame->height;
         // The alpha plane of VP6A is scaled on its own and joined below.
         const AVPixelFormat sourceFormat = withAlpha ? AV_PIX_FMT_YUV420P : AVPixelFormat(frame->format);
-        m_scaler.reset(sws_getCachedContext(m_scaler.release(), width, height, sourceFormat, m_format.width,
-                                            m_format.height, imagePixelFormat, SWS_BILINEAR | SWS_FULL_CHR_H_INT,
-                                            nullptr, nullptr, nullptr));
-        if (!m_scaler)
+        if (!m_scaler.setUp(width, height, sourceFormat, m_format.width, m_format.height, imagePixelFormat,
+                            SWS_BILINEAR | SWS_FULL_CHR_H_INT))
             return false;
+        const int strength =
+            header && wantsDeblocking(*header) ? DeblockFilter::strengthForQuantizer(header->quantizer) : 0;
+        const QSize size(m_format.width, m_format.height);
+        const bool planar = frame->format == AV_PIX_FMT_YUV420P && QSize(width, height) == size;
+        if (!planar)
+            forgetPrevious();
+        const bool follows = planar && followsPrevious(frame, strength);
+        const QRegion changed = follows ? changedYuvBlocks(yuvPlanesOf(m_previous.get()), yuvPlanesOf(frame), size,
+                                                           strength > 0 ? filteredReach : convertedReach)
+                                        : QRegion(QRect(QPoint(), size));
+        if (follows && changed.isEmpty()) {
+            keepAsPrevious(frame, strength);
+            return true;
+        }
+
+        ffmpeg::Planes source = planesOf(frame);
+        if (strength > 0)
+            source = deblock(frame, strength,
+                             follows ? rowBands(changed, bandAlignment, height) : std::vector<RowBand>{{0, height}});
+
         // Converted into the spare picture, which becomes the shown one: a failed conversion keeps
-        // the last good picture, and a copy a caller keeps is never written to.
+        // the last good picture, and a copy a caller keeps is never written to. The spare holds the
+        // picture before the shown one, unless it had to be made anew.
         const QImage::Format format = withAlpha ? QImage::Format_ARGB32_Premultiplied : QImage::Format_RGB32;
-        if (m_spare.isNull() || !m_spare.isDetached())
+        if (m_spare.isNull() || !m_spare.isDetached() || m_spare.format() != format) {
             m_spare = paddedPicture(m_format.width, m_format.height, format);
+            m_spareChange = QRect(QPoint(), size);
+        }
         if (m_spare.isNull())
             return false;
-        uint8_t *target[4] = {m_spare.bits(), nullptr, nullptr, nullptr};
-        const int targetStride[4] = {int(m_spare.bytesPerLine()), 0, 0, 0};
-        if (sws_scale(m_scaler.get(), source.data.data(), source.strides.data(), 0, height, target, targetStride) <= 0)
+        const QRegion spareChange = std::exchange(m_spareChange, QRect(QPoint(), size));
+        ffmpeg::Planes target;
+        target.data[0] = m_spare.bits();
+        target.strides[0] = int(m_spare.bytesPerLine());
+        const int alignment = m_scaler.alignment();
+        const bool byBands = follows && alignment > 0 && bandAlignment % alignment == 0;
+        if (!(byBands ? m_scaler.convert(source, target, rowBands(changed + spareChange, bandAlignment, height))
+                      : m_scaler.convertAll(source, target)))
             return false;
         if (withAlpha) {
             if (!scaleAlpha(frame, width, height))
                 return false;
             joinAlpha(m_spare);
         }
-        m_changed += planar ? changedSincePlanes(m_planeSets[m_current], m_planeSets[m_current ^ 1], width, height)
-                            : changedBlocks(m_picture, m_spare);
-        if (planar)
-            m_planeSets[m_current].shown = true;
+        m_changed = follows ? changed : changedBlocks(m_picture, m_spare);
+        m_spareChange = m_changed;
         std::swap(m_picture, m_spare);
+        if (planar)
+            keepAsPrevious(frame, strength);
         return true;
     }
 
-    // The planes of a picture shown before give the change by comparing 4:2:0 samples, fewer than
-    // the converted pixels; otherwise the pictures are compared.
-    QRegion changedSincePlanes(const PlaneSet &now, const PlaneSet &before, int width, int height) const
+    bool followsPrevious(const AVFrame *frame, int strength) const
     {
-        const auto sameSize = [&](size_t plane) {
-            return before.planes[plane].width == now.planes[plane].width &&
-                   before.planes[plane].height == now.planes[plane].height;
-        };
-        if (!before.shown || m_picture.isNull() || width != m_format.width || height != m_format.height ||
-            !sameSize(0) || !sameSize(1) || !sameSize(2))
-            return changedBlocks(m_picture, m_spare);
-        const auto planesOf = [](const PlaneSet &set) {
-            YuvPlanes planes;
-            for (size_t plane = 0; plane < planes.data.size(); ++plane) {
-                planes.data[plane] = set.planes[plane].bytes.data();
-                planes.strides[plane] = set.planes[plane].stride;
+        const AVFrame *previous = m_previous.get();
+        return previous->buf[0] && previous->width == frame->width && previous->height == frame->height &&
+               previous->format == frame->format && m_previousStrength == strength && !m_picture.isNull();
+    }
+
+    // Without memory for the reference the next picture is only filtered and converted whole.
+    void keepAsPrevious(const AVFrame *frame, int strength)
+    {
+        av_frame_unref(m_previous.get());
+        m_previousStrength = strength;
+        if (av_frame_ref(m_previous.get(), frame) < 0)
+            forgetPrevious();
+    }
+
+    // After a picture that was not shown, or not compared, the next is filtered and converted whole.
+    void forgetPrevious() { av_frame_unref(m_previous.get()); }
+
+    // The filtered planes follow the decoder's: the decoder predicts the next picture from the
+    // unfiltered one. Only the rows of `bands` are filtered again.
+    ffmpeg::Planes deblock(const AVFrame *frame, int strength, const std::vector<RowBand> &bands)
+    {
+        ffmpeg::Planes filtered;
+        for (size_t plane = 0; plane < m_filtered.size(); ++plane) {
+            const int chroma = plane == 0 ? 0 : 1;
+            const int width = (frame->width + chroma) >> chroma;
+            const int height = (frame->height + chroma) >> chroma;
+            PaddedPlane &out = m_filtered[plane];
+            if (out.width != width || out.height != height)
+                out.resize(width, height);
+            for (const auto &[top, bottom] : bands) {
+                DeblockFilter::applyToRows(frame->data[plane], frame->linesize[plane], out.bytes.data(), out.stride,
+                                           width, height, top >> chroma, (bottom + chroma) >> chroma, strength,
+                                           m_scratch);
             }
-            return planes;
-        };
-        return changedYuvBlocks(planesOf(before), planesOf(now), QSize(width, height));
+            filtered.data[plane] = out.bytes.data();
+            filtered.strides[plane] = out.stride;
+        }
+        return filtered;
     }
 
     // The colour of VP6A is premultiplied already: it is only kept within its alpha.
@@ -268,54 +313,35 @@ private:
         return true;
     }
 
-    void copyPlanes(const AVFrame *frame, PlaneSet &set, SourcePlanes &source)
-    {
-        for (size_t plane = 0; plane < set.planes.size(); ++plane) {
-            const int width = plane == 0 ? frame->width : (frame->width + 1) / 2;
-            const int height = plane == 0 ? frame->height : (frame->height + 1) / 2;
-            PaddedPlane &copy = set.planes[plane];
-            copy.resize(width, height);
-            for (int y = 0; y < height; ++y) {
-                const uint8_t *row = frame->data[plane] + std::ptrdiff_t(y) * frame->linesize[plane];
-                std::copy(row, row + width, copy.row(y));
-            }
-            source.data[plane] = copy.bytes.data();
-            source.strides[plane] = copy.stride;
-        }
-    }
-
-    // Filters the copies: the decoder predicts the next picture from the unfiltered one.
-    static void deblock(PlaneSet &set, int strength)
-    {
-        for (PaddedPlane &plane : set.planes)
-            DeblockFilter::apply(plane.bytes.data(), plane.stride, plane.width, plane.height, strength);
-    }
-
     bool scaleAlpha(const AVFrame *frame, int width, int height)
     {
-        m_alphaScaler.reset(sws_getCachedContext(m_alphaScaler.release(), width, height, AV_PIX_FMT_GRAY8,
-                                                 m_format.width, m_format.height, AV_PIX_FMT_GRAY8, SWS_BILINEAR,
-                                                 nullptr, nullptr, nullptr));
-        if (!m_alphaScaler)
+        if (!m_alphaScaler.setUp(width, height, AV_PIX_FMT_GRAY8, m_format.width, m_format.height, AV_PIX_FMT_GRAY8,
+                                 SWS_BILINEAR))
             return false;
         m_alpha.resize(m_format.width, m_format.height);
-        const uint8_t *source[4] = {frame->data[3], nullptr, nullptr, nullptr};
-        const int sourceStride[4] = {frame->linesize[3], 0, 0, 0};
-        uint8_t *target[4] = {m_alpha.bytes.data(), nullptr, nullptr, nullptr};
-        const int targetStride[4] = {m_alpha.stride, 0, 0, 0};
-        return sws_scale(m_alphaScaler.get(), source, sourceStride, 0, height, target, targetStride) > 0;
+        ffmpeg::Planes source;
+        source.data[0] = frame->data[3];
+        source.strides[0] = frame->linesize[3];
+        ffmpeg::Planes target;
+        target.data[0] = m_alpha.bytes.data();
+        target.strides[0] = m_alpha.stride;
+        return m_alphaScaler.convertAll(source, target);
     }
 
     VideoFormat m_format;
     ffmpeg::CodecContext m_context;
     ffmpeg::PacketFeeder m_feeder;
-    ffmpeg::Scaler m_scaler;
-    ffmpeg::Scaler m_alphaScaler;
-    std::array<PlaneSet, 2> m_planeSets;
-    int m_current = 0;
+    ffmpeg::BandScaler m_scaler;
+    ffmpeg::BandScaler m_alphaScaler;
+    // The last 4:2:0 picture shown, as the decoder gave it, and the strength it was deblocked with.
+    ffmpeg::Frame m_previous{av_frame_alloc()};
+    int m_previousStrength = 0;
+    std::array<PaddedPlane, 3> m_filtered;
+    std::vector<uint8_t> m_scratch;
     PaddedPlane m_alpha;
     QImage m_picture;
     QImage m_spare;
+    QRegion m_spareChange; // where the spare differs from the picture
     QRegion m_changed;
 };
 

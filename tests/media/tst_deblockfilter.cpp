@@ -69,6 +69,8 @@ private slots:
     void wholePlanesFilterAsTheLineByLineFilterDid();
     void onlyTheSamplesNextToBlockEdgesChange_data();
     void onlyTheSamplesNextToBlockEdgesChange();
+    void filteredRowsMatchTheWholePlane_data();
+    void filteredRowsMatchTheWholePlane();
     void strengthFollowsTheQuantizer_data();
     void strengthFollowsTheQuantizer();
 };
@@ -198,6 +200,54 @@ void TestDeblockFilter::onlyTheSamplesNextToBlockEdgesChange()
         }
     }
     QCOMPARE(changed > 0, width > 9 || height > 9);
+}
+
+// Rows [top, bottom) of a plane that held another picture are filtered from a new one: they must be
+// what filtering the whole new plane gives, and every other row must keep the old picture's.
+void TestDeblockFilter::filteredRowsMatchTheWholePlane_data()
+{
+    QTest::addColumn<int>("width");
+    QTest::addColumn<int>("height");
+    QTest::addColumn<int>("top");
+    QTest::addColumn<int>("bottom");
+    QTest::newRow("one block row") << 48 << 64 << 16 << 32;
+    QTest::newRow("rows either side of an edge") << 48 << 64 << 23 << 26;
+    QTest::newRow("the two rows after an edge") << 48 << 64 << 24 << 26;
+    QTest::newRow("the second row after an edge") << 48 << 64 << 25 << 27;
+    QTest::newRow("the two rows before an edge") << 48 << 64 << 22 << 24;
+    QTest::newRow("the first row") << 48 << 64 << 0 << 1;
+    QTest::newRow("into the partial rows at the foot") << 45 << 61 << 50 << 61;
+    QTest::newRow("the last row of a partial foot") << 45 << 61 << 60 << 61;
+    QTest::newRow("an edge one row above the foot") << 45 << 57 << 40 << 56;
+    QTest::newRow("the whole plane") << 45 << 61 << 0 << 61;
+    QTest::newRow("beyond the plane") << 45 << 61 << -5 << 70;
+    QTest::newRow("nothing") << 45 << 61 << 30 << 30;
+}
+
+void TestDeblockFilter::filteredRowsMatchTheWholePlane()
+{
+    QFETCH(int, width);
+    QFETCH(int, height);
+    QFETCH(int, top);
+    QFETCH(int, bottom);
+    constexpr int strength = 12;
+    const int stride = width + 3;
+    std::vector<uint8_t> old = blockyPlane(stride, height, 20, 1);
+    std::vector<uint8_t> plain = blockyPlane(stride, height, 20, 2);
+    std::vector<uint8_t> whole = plain;
+    DeblockFilter::apply(old.data(), stride, width, height, strength);
+    DeblockFilter::apply(whole.data(), stride, width, height, strength);
+    std::vector<uint8_t> filtered = old;
+    std::vector<uint8_t> scratch;
+    DeblockFilter::applyToRows(plain.data(), stride, filtered.data(), stride, width, height, top, bottom, strength,
+                               scratch);
+    for (int y = 0; y < height; ++y) {
+        const bool wanted = y >= top && y < bottom;
+        const auto row = [&](const std::vector<uint8_t> &plane) {
+            return QByteArray(reinterpret_cast<const char *>(plane.data()) + y * stride, width);
+        };
+        QVERIFY2(row(filtered) == row(wanted ? whole : old), qPrintable(QStringLiteral("row %1").arg(y)));
+    }
 }
 
 void TestDeblockFilter::strengthFollowsTheQuantizer_data()

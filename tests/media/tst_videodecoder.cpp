@@ -1,3 +1,6 @@
+#include "media/deblockfilter.h"
+#include "media/ffmpeg.h"
+#include "media/h263header.h"
 #include "media/picturechanges.h"
 #include "media/videodecoder.h"
 #include "tests/support/ffmpegfixture.h"
@@ -121,6 +124,51 @@ DeblockingFigures compare(const QImage &a, const QImage &b)
     return figures;
 }
 
+// The pictures of a Sorenson H.263 stream made whole each time: every frame decoded by FFmpeg, its
+// planes deblocked whole where the picture asks for it, and converted whole.
+QList<QImage> wholePictures(const QList<QByteArray> &frames, QSize size, bool deblocking)
+{
+    namespace ffmpeg = media::ffmpeg;
+    auto context = ffmpeg::openDecoder(AV_CODEC_ID_FLV1, [](AVCodecContext *) {});
+    ffmpeg::PacketFeeder feeder;
+    ffmpeg::BandScaler scaler;
+    if (!context || !scaler.setUp(size.width(), size.height(), AV_PIX_FMT_YUV420P, size.width(), size.height(),
+                                  AV_PIX_FMT_BGRA, SWS_BILINEAR | SWS_FULL_CHR_H_INT))
+        return {};
+    QList<QImage> pictures;
+    for (const QByteArray &frame : frames) {
+        const auto header = media::H263PictureHeader::read(frame);
+        const bool key = header && header->type == media::H263PictureHeader::Type::Intra;
+        feeder.feed(context.get(), frame, key, [&](const AVFrame *decoded) {
+            // Rows and planes padded as libswscale's vector code wants them.
+            std::array<std::vector<uint8_t>, 3> copies;
+            ffmpeg::Planes source;
+            for (size_t plane = 0; plane < copies.size(); ++plane) {
+                const int shift = plane == 0 ? 0 : 1;
+                const int width = (size.width() + shift) >> shift;
+                const int height = (size.height() + shift) >> shift;
+                const int stride = (width + 63) / 64 * 64;
+                copies[plane].assign(size_t(stride) * size_t(height) + 64, 0);
+                for (int y = 0; y < height; ++y)
+                    std::memcpy(copies[plane].data() + y * stride, decoded->data[plane] + y * decoded->linesize[plane],
+                                size_t(width));
+                if (deblocking && header && header->deblocking)
+                    media::DeblockFilter::apply(copies[plane].data(), stride, width, height,
+                                                media::DeblockFilter::strengthForQuantizer(header->quantizer));
+                source.data[plane] = copies[plane].data();
+                source.strides[plane] = stride;
+            }
+            QImage picture(size, QImage::Format_RGB32);
+            ffmpeg::Planes target;
+            target.data[0] = picture.bits();
+            target.strides[0] = int(picture.bytesPerLine());
+            pictures.append(scaler.convertAll(source, target) ? picture : QImage());
+            return true;
+        });
+    }
+    return pictures;
+}
+
 } // namespace
 
 class TestVideoDecoder final : public QObject
@@ -144,6 +192,8 @@ private slots:
     void deblockingFollowsThePictureHeader_data();
     void deblockingFollowsThePictureHeader();
     void placeholderAndEmptyStreamsHaveNoDecoder();
+    void picturesRedoneInBandsMatchWholePictures_data();
+    void picturesRedoneInBandsMatchWholePictures();
     void changedBlocksCoverWhatDiffers_data();
     void changedBlocksCoverWhatDiffers();
     void changedYuvBlocksCoverWhatDiffers_data();
@@ -497,6 +547,90 @@ void TestVideoDecoder::placeholderAndEmptyStreamsHaveNoDecoder()
     QCOMPARE(VideoFormat::fromSwf(1, 320, 240, 0).codec, VideoCodec::None);
     QCOMPARE(VideoFormat::fromSwf(7, 320, 240, 0).codec, VideoCodec::None);
     QCOMPARE(VideoFormat::fromSwf(5, 320, 240, 2).deblocking, media::VideoDeblocking::Level1);
+}
+
+// A box moving over a still card, at a size of whole blocks across and a half block row at the
+// foot: each picture is filtered and converted again only in the rows around the box, and must come
+// out as the whole picture would. Rewriting the quantizer of some pictures changes the filter's
+// strength where the picture stayed, which then changes everywhere.
+void TestVideoDecoder::picturesRedoneInBandsMatchWholePictures_data()
+{
+    QTest::addColumn<media::VideoDeblocking>("deblocking");
+    QTest::addColumn<int>("quantizer"); // written into every third picture's header; 0 for none
+    QTest::newRow("deblocked as the pictures ask") << media::VideoDeblocking::PerPicture << 0;
+    QTest::newRow("deblocked, strength changing") << media::VideoDeblocking::PerPicture << 31;
+    QTest::newRow("plain") << media::VideoDeblocking::Off << 0;
+}
+
+void TestVideoDecoder::picturesRedoneInBandsMatchWholePictures()
+{
+    QFETCH(media::VideoDeblocking, deblocking);
+    QFETCH(int, quantizer);
+    if (!m_ffmpeg.available())
+        QSKIP("ffmpeg is not installed");
+    const QSize size(176, 120);
+    const QByteArray flv = m_ffmpeg.make("box.flv", {"-f",
+                                                     "lavfi",
+                                                     "-i",
+                                                     "testsrc=s=176x120:r=15",
+                                                     "-f",
+                                                     "lavfi",
+                                                     "-i",
+                                                     "color=c=red:s=20x12:r=15",
+                                                     "-filter_complex",
+                                                     "[0]trim=end_frame=1,loop=loop=-1:size=1,setpts=N/15/TB[card];"
+                                                     "[card][1]overlay=x='5+t*37':y='3+t*41'[v]",
+                                                     "-map",
+                                                     "[v]",
+                                                     "-t",
+                                                     "2",
+                                                     "-c:v",
+                                                     "flv",
+                                                     "-g",
+                                                     "40",
+                                                     "-f",
+                                                     "flv"});
+    QVERIFY2(!flv.isEmpty(), qPrintable(m_ffmpeg.lastError()));
+    FlvVideo video = flvVideo(flv, VideoCodec::SorensonH263);
+    // The quantizer's five bits follow the deblocking flag, after the start code, version, time,
+    // size code, two 8-bit size fields and the picture type.
+    constexpr int quantizerBit = 17 + 5 + 8 + 3 + 2 * 8 + 2 + 1;
+    for (qsizetype i = 3; quantizer > 0 && i < video.frames.size(); i += 3) {
+        QByteArray &frame = video.frames[i];
+        for (int bit = 0; bit < 5; ++bit) {
+            const int at = quantizerBit + bit;
+            const char mask = char(0x80 >> (at % 8));
+            frame[at / 8] = char((quantizer >> (4 - bit)) & 1 ? frame[at / 8] | mask : frame[at / 8] & ~mask);
+        }
+        QCOMPARE(media::H263PictureHeader::read(frame)->quantizer, quantizer);
+    }
+    const QList<QImage> expected = wholePictures(video.frames, size, deblocking == media::VideoDeblocking::PerPicture);
+    QCOMPARE(expected.size(), video.frames.size());
+
+    const auto decoder = VideoDecoder::create({VideoCodec::SorensonH263, size.width(), size.height(), deblocking});
+    QImage before;
+    int partial = 0;
+    for (qsizetype i = 0; i < video.frames.size(); ++i) {
+        QCOMPARE(decoder->decode(video.frames[i]), VideoDecoder::Result::NewPicture);
+        const QImage &picture = decoder->picture();
+        for (int y = 0; y < size.height(); ++y) {
+            QVERIFY2(std::memcmp(picture.constScanLine(y), expected[i].constScanLine(y), size_t(size.width()) * 4) == 0,
+                     qPrintable(QStringLiteral("frame %1, row %2").arg(i).arg(y)));
+        }
+        const QRegion changed = decoder->changedArea();
+        partial += changed.boundingRect().height() < size.height() / 2;
+        if (!before.isNull()) {
+            for (int y = 0; y < size.height(); ++y) {
+                for (int x = 0; x < size.width(); ++x) {
+                    if (picture.pixel(x, y) != before.pixel(x, y))
+                        QVERIFY2(changed.contains(QPoint(x, y)),
+                                 qPrintable(QStringLiteral("frame %1, %2,%3").arg(i).arg(x).arg(y)));
+                }
+            }
+        }
+        before = picture.copy();
+    }
+    QVERIFY(partial >= video.frames.size() / 4);
 }
 
 // Pictures of 40 x 20 pixels, in blocks of 16: the last column and row of blocks are partial.
