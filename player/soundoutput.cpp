@@ -4,8 +4,12 @@
 #include <QAudioFormat>
 #include <QAudioSink>
 #include <QMediaDevices>
+#include <QThread>
 
 #include <algorithm>
+#include <condition_variable>
+#include <functional>
+#include <mutex>
 
 namespace player {
 
@@ -25,6 +29,55 @@ constexpr qsizetype mostQueuedBytes = qsizetype(SoundOutput::rate) * bytesPerFra
 
 } // namespace
 
+// Qt's PulseAudio sink ticks a 20 ms timer on its thread even when it is written to, where the
+// timer does nothing but wake the thread fifty times a second. The sink lives on this thread,
+// which runs the calls made to the sink and no event loop, so the timer never fires. Writing and
+// reading the clock stay on the caller's thread: the sink locks PulseAudio's own loop for them.
+class SoundOutput::SinkThread final : public QThread
+{
+public:
+    SinkThread() { start(); }
+    ~SinkThread() override
+    {
+        {
+            const std::lock_guard lock(m_mutex);
+            m_quitting = true;
+        }
+        m_wake.notify_all();
+        wait();
+    }
+    Q_DISABLE_COPY_MOVE(SinkThread)
+
+    // Runs `call` on this thread and returns once it has.
+    void call(const std::function<void()> &call)
+    {
+        std::unique_lock lock(m_mutex);
+        m_call = &call;
+        m_wake.notify_all();
+        m_wake.wait(lock, [this] { return m_call == nullptr; });
+    }
+
+protected:
+    void run() override
+    {
+        std::unique_lock lock(m_mutex);
+        for (;;) {
+            m_wake.wait(lock, [this] { return m_call != nullptr || m_quitting; });
+            if (!m_call)
+                return;
+            (*m_call)();
+            m_call = nullptr;
+            m_wake.notify_all();
+        }
+    }
+
+private:
+    std::mutex m_mutex;
+    std::condition_variable m_wake;
+    const std::function<void()> *m_call = nullptr;
+    bool m_quitting = false;
+};
+
 SoundOutput::SoundOutput(QObject *parent) : QObject(parent)
 {
     const QAudioDevice device = QMediaDevices::defaultAudioOutput();
@@ -36,21 +89,28 @@ SoundOutput::SoundOutput(QObject *parent) : QObject(parent)
     format.setSampleFormat(QAudioFormat::Int16);
     if (!device.isFormatSupported(format))
         return;
-    m_sink = std::make_unique<QAudioSink>(device, format);
-    m_sink->setBufferSize(rate * bufferMilliseconds / 1000 * bytesPerFrame);
-    m_io = m_sink->start();
-    if (!m_io || m_sink->error() != QAudio::NoError) {
-        m_io = nullptr;
-        m_sink.reset();
-        return;
-    }
+    m_thread = std::make_unique<SinkThread>();
+    m_thread->call([&] {
+        m_sink = std::make_unique<QAudioSink>(device, format);
+        m_sink->setBufferSize(rate * bufferMilliseconds / 1000 * bytesPerFrame);
+        m_io = m_sink->start();
+        if (!m_io || m_sink->error() != QAudio::NoError) {
+            m_io = nullptr;
+            m_sink.reset();
+        }
+    });
+    if (!m_sink)
+        m_thread.reset();
 }
 
 SoundOutput::~SoundOutput()
 {
     if (m_sink) {
-        m_sink->reset();
-        m_sink->stop();
+        m_thread->call([this] {
+            m_sink->reset();
+            m_sink->stop();
+            m_sink.reset();
+        });
     }
 }
 
@@ -67,7 +127,7 @@ void SoundOutput::write(const std::vector<qint16> &samples)
 
 void SoundOutput::pump()
 {
-    if (!isOpen() || m_queue.isEmpty() || m_sink->state() == QAudio::SuspendedState)
+    if (!isOpen() || m_queue.isEmpty() || m_paused)
         return;
     const qint64 ahead = m_sent - playedFrames();
     const qsizetype room = std::min<qsizetype>(qsizetype(mostAheadFrames - ahead) * bytesPerFrame, m_queue.size());
@@ -91,14 +151,17 @@ qint64 SoundOutput::playedFrames() const
 
 void SoundOutput::pause()
 {
-    if (isOpen())
-        m_sink->suspend();
+    if (isOpen() && !m_paused) {
+        m_thread->call([this] { m_sink->suspend(); });
+        m_paused = true;
+    }
 }
 
 void SoundOutput::resume()
 {
-    if (isOpen()) {
-        m_sink->resume();
+    if (isOpen() && m_paused) {
+        m_thread->call([this] { m_sink->resume(); });
+        m_paused = false;
         pump();
     }
 }

@@ -41,8 +41,12 @@ public:
     void resume();
 
 private:
-    std::unique_ptr<QAudioSink> m_sink;
+    class SinkThread;
+
+    std::unique_ptr<SinkThread> m_thread;
+    std::unique_ptr<QAudioSink> m_sink; // lives on m_thread
     QIODevice *m_io = nullptr;
+    bool m_paused = false;
     QByteArray m_queue;
     qint64 m_written = 0;
     qint64 m_sent = 0; // frames handed to the server
