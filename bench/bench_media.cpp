@@ -6,6 +6,7 @@
 //
 //   bench_media [runs]        (default 5)
 
+#include "bench/processtree.h"
 #include "media/audiodecoder.h"
 #include "media/videodecoder.h"
 #include "tests/support/ffmpegfixture.h"
@@ -19,7 +20,6 @@
 #include <cstdio>
 #include <ctime>
 #include <functional>
-#include <sys/resource.h>
 
 namespace {
 
@@ -74,14 +74,6 @@ double processCpuSeconds()
     timespec now{};
     clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
     return double(now.tv_sec) + double(now.tv_nsec) / 1e9;
-}
-
-double childrenCpuSeconds()
-{
-    rusage usage{};
-    getrusage(RUSAGE_CHILDREN, &usage);
-    const auto seconds = [](const timeval &t) { return double(t.tv_sec) + double(t.tv_usec) / 1e6; };
-    return seconds(usage.ru_utime) + seconds(usage.ru_stime);
 }
 
 double median(std::vector<double> values)
@@ -156,13 +148,13 @@ double decodeAudio(const Movie &movie)
 
 double ffmpegDecode(const QString &program, const QString &moviePath)
 {
-    const double start = childrenCpuSeconds();
+    const double start = bench::childrenCpuSeconds();
     QProcess ffmpeg;
     ffmpeg.start(program, {"-nostdin", "-hide_banner", "-loglevel", "error", "-threads", "1", "-i", moviePath, "-f",
                            "null", "-"});
     if (!ffmpeg.waitForFinished(120000) || ffmpeg.exitCode() != 0)
         std::fprintf(stderr, "ffmpeg failed: %s\n", ffmpeg.readAllStandardError().constData());
-    return childrenCpuSeconds() - start;
+    return bench::childrenCpuSeconds() - start;
 }
 
 } // namespace

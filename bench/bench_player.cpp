@@ -30,14 +30,14 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <sys/resource.h>
 
 namespace {
 
 constexpr int generatedSeconds = 12;
 // The player windows of the course are their movie's size and this much more: 774 x 608 for 768 x 576.
 constexpr QSize windowChrome{6, 32};
-constexpr int playbackMs = 5000;
+// The seconds of playback measured, within the movie: less for a movie given that ends sooner.
+constexpr int longestPlaybackMs = 8000;
 constexpr int pollMs = 10;
 // Reading the memory of a process tree costs CPU of its own (it walks /proc and the page tables):
 // the CPU this thread spends on it is taken off the playback's.
@@ -73,6 +73,8 @@ struct Figures
 
 constexpr int figureCount = 5;
 
+int playbackMs(const MovieFile &movie) { return std::clamp(int(movie.seconds * 1000) - 1000, 1000, longestPlaybackMs); }
+
 Figures measureOnce(const MovieFile &movie)
 {
     const QSize windowSize = movie.size + windowChrome;
@@ -102,7 +104,7 @@ Figures measureOnce(const MovieFile &movie)
         cpuAtFirstFrame = bench::treeCpuSeconds();
         measuringAtFirstFrame = memorySampler.cpuSeconds();
         playback.start();
-        QTimer::singleShot(playbackMs, &window, [&] {
+        QTimer::singleShot(playbackMs(movie), &window, [&] {
             const double measuring = memorySampler.cpuSeconds() - measuringAtFirstFrame;
             figures.cpuPerSecond =
                 (bench::treeCpuSeconds() - cpuAtFirstFrame - measuring) / (double(playback.nsecsElapsed()) / 1e9);
@@ -129,23 +131,15 @@ int runOnce(int argc, char **argv, const QString &engine, const QString &movie)
     return 0;
 }
 
-double childrenCpuSeconds()
-{
-    rusage usage{};
-    getrusage(RUSAGE_CHILDREN, &usage);
-    return double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
-           (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
-}
-
 // CPU seconds per second of movie that FFmpeg needs to decode the file on one thread.
 double ffmpegCpuPerSecond(const QString &movie, double seconds)
 {
-    const double before = childrenCpuSeconds();
+    const double before = bench::childrenCpuSeconds();
     QProcess ffmpeg;
     ffmpeg.start(QStringLiteral("ffmpeg"), {"-v", "error", "-threads", "1", "-i", movie, "-f", "null", "-"});
     if (!ffmpeg.waitForFinished(120000) || ffmpeg.exitCode() != 0)
         return -1;
-    return (childrenCpuSeconds() - before) / seconds;
+    return (bench::childrenCpuSeconds() - before) / seconds;
 }
 
 // A movie of the sample content's kind, longer than its lessons so that the seconds measured are all

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <ctime>
+#include <sys/resource.h>
 #include <unistd.h>
 
 namespace bench {
@@ -21,6 +22,14 @@ QList<QByteArray> statFields(int pid)
         return {};
     const QByteArray line = stat.readAll();
     return line.mid(line.lastIndexOf(')') + 2).split(' ');
+}
+
+double usageSeconds(int who)
+{
+    rusage usage{};
+    getrusage(who, &usage);
+    const auto seconds = [](const timeval &t) { return double(t.tv_sec) + double(t.tv_usec) / 1e6; };
+    return seconds(usage.ru_utime) + seconds(usage.ru_stime);
 }
 
 } // namespace
@@ -45,15 +54,20 @@ QList<int> processTree()
 
 double treeCpuSeconds()
 {
+    // This process's own time to the microsecond; /proc counts in clock ticks of 10 ms, as much as
+    // a quiet player spends in half a second. Its descendants' from /proc.
     const double ticks = double(sysconf(_SC_CLK_TCK));
-    double seconds = 0;
-    for (const int pid : processTree()) {
-        const QList<QByteArray> fields = statFields(pid);
+    double seconds = usageSeconds(RUSAGE_SELF);
+    const QList<int> tree = processTree();
+    for (qsizetype i = 1; i < tree.size(); ++i) {
+        const QList<QByteArray> fields = statFields(tree.at(i));
         if (fields.size() > 12)
             seconds += (fields.at(11).toDouble() + fields.at(12).toDouble()) / ticks;
     }
     return seconds;
 }
+
+double childrenCpuSeconds() { return usageSeconds(RUSAGE_CHILDREN); }
 
 double pssMiB(const QList<int> &pids)
 {

@@ -6,8 +6,9 @@
 // read from /proc.
 namespace bench {
 
-QList<int> processTree(); // this process first, then its descendants
-double treeCpuSeconds();  // user and system time
+QList<int> processTree();    // this process first, then its descendants
+double treeCpuSeconds();     // user and system time
+double childrenCpuSeconds(); // user and system time of the children that ended and were waited for
 double pssMiB(const QList<int> &pids);
 double treePssMiB();
 double median(QList<double> values);
