@@ -4,9 +4,13 @@
 // painted movie frame, the CPU seconds per second of playback of the whole process tree (the
 // program and the web engine's processes), the peak PSS of that tree and how much of it came with
 // the movie; and the CPU that `ffmpeg -threads 1` needs to decode the same file, per second of
-// movie. Each run is a fresh process; the figures are the medians of the runs.
+// movie. Each run is a fresh process; the figures are the medians of the runs. Playback is measured
+// for 8 s, or up to a second before the end of a shorter movie.
 //
 //   bench_player [runs [MOVIE]]        (default 5; the offscreen platform unless QT_QPA_PLATFORM is set)
+//
+// The movie made here lasts 12 s. A sample lesson (build/curso/Calendarios.swf, 4.5 s) is measured
+// for 3.5 s; ffmpeg's figure for it holds more of ffmpeg's own start, spread over fewer seconds.
 //
 // Run it inside tests/support/run-with-sound-server.sh to include the sound output. Ruffle's engine
 // process shows its picture only on a display: run it inside tests/support/run-with-window-manager.sh
