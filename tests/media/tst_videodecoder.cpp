@@ -550,46 +550,35 @@ void TestVideoDecoder::placeholderAndEmptyStreamsHaveNoDecoder()
 }
 
 // A box moving over a still card, at a size of whole blocks across and a half block row at the
-// foot: each picture is filtered and converted again only in the rows around the box, and must come
-// out as the whole picture would. Rewriting the quantizer of some pictures changes the filter's
-// strength where the picture stayed, which then changes everywhere.
+// foot, or of partial blocks both ways: each picture is filtered and converted again only in the rows around the box,
+// and must come out as the whole picture would. Rewriting the quantizer of some pictures changes the filter's strength
+// where the picture stayed, which then changes everywhere.
 void TestVideoDecoder::picturesRedoneInBandsMatchWholePictures_data()
 {
+    QTest::addColumn<QSize>("size");
     QTest::addColumn<media::VideoDeblocking>("deblocking");
     QTest::addColumn<int>("quantizer"); // written into every third picture's header; 0 for none
-    QTest::newRow("deblocked as the pictures ask") << media::VideoDeblocking::PerPicture << 0;
-    QTest::newRow("deblocked, strength changing") << media::VideoDeblocking::PerPicture << 31;
-    QTest::newRow("plain") << media::VideoDeblocking::Off << 0;
+    const QSize blocks(176, 120);
+    QTest::newRow("deblocked as the pictures ask") << blocks << media::VideoDeblocking::PerPicture << 0;
+    QTest::newRow("deblocked, strength changing") << blocks << media::VideoDeblocking::PerPicture << 31;
+    QTest::newRow("plain") << blocks << media::VideoDeblocking::Off << 0;
+    QTest::newRow("odd size, deblocked") << QSize(171, 115) << media::VideoDeblocking::PerPicture << 0;
 }
 
 void TestVideoDecoder::picturesRedoneInBandsMatchWholePictures()
 {
+    QFETCH(QSize, size);
     QFETCH(media::VideoDeblocking, deblocking);
     QFETCH(int, quantizer);
     if (!m_ffmpeg.available())
         QSKIP("ffmpeg is not installed");
-    const QSize size(176, 120);
-    const QByteArray flv = m_ffmpeg.make("box.flv", {"-f",
-                                                     "lavfi",
-                                                     "-i",
-                                                     "testsrc=s=176x120:r=15",
-                                                     "-f",
-                                                     "lavfi",
-                                                     "-i",
-                                                     "color=c=red:s=20x12:r=15",
-                                                     "-filter_complex",
-                                                     "[0]trim=end_frame=1,loop=loop=-1:size=1,setpts=N/15/TB[card];"
-                                                     "[card][1]overlay=x='5+t*37':y='3+t*41'[v]",
-                                                     "-map",
-                                                     "[v]",
-                                                     "-t",
-                                                     "2",
-                                                     "-c:v",
-                                                     "flv",
-                                                     "-g",
-                                                     "40",
-                                                     "-f",
-                                                     "flv"});
+    const QString card = QStringLiteral("testsrc=s=%1x%2:r=15").arg(size.width()).arg(size.height());
+    const QString filter = QStringLiteral("[0]trim=end_frame=1,loop=loop=-1:size=1,setpts=N/15/TB[card];"
+                                          "[card][1]overlay=x='5+t*37':y='3+t*41'[v]");
+    const auto words = [](const char *text) { return QString::fromLatin1(text).split(QLatin1Char(' ')); };
+    const QByteArray flv = m_ffmpeg.make(
+        "box.flv", QStringList{"-f", "lavfi", "-i", card} + words("-f lavfi -i color=c=red:s=20x12:r=15") +
+                       QStringList{"-filter_complex", filter} + words("-map [v] -t 2 -c:v flv -g 40 -f flv"));
     QVERIFY2(!flv.isEmpty(), qPrintable(m_ffmpeg.lastError()));
     FlvVideo video = flvVideo(flv, VideoCodec::SorensonH263);
     // The quantizer's five bits follow the deblocking flag, after the start code, version, time,
