@@ -1,15 +1,14 @@
 #include "player/soundoutput.h"
 
+#include <QAbstractEventDispatcher>
 #include <QAudioDevice>
 #include <QAudioFormat>
 #include <QAudioSink>
+#include <QCoreApplication>
 #include <QMediaDevices>
-#include <QThread>
+#include <QTimerEvent>
 
 #include <algorithm>
-#include <condition_variable>
-#include <functional>
-#include <mutex>
 
 namespace player {
 
@@ -29,55 +28,6 @@ constexpr qsizetype mostQueuedBytes = qsizetype(SoundOutput::rate) * bytesPerFra
 
 } // namespace
 
-// Qt's PulseAudio sink ticks a 20 ms timer on its thread even when it is written to, where the
-// timer does nothing but wake the thread fifty times a second. The sink lives on this thread,
-// which runs the calls made to the sink and no event loop, so the timer never fires. Writing and
-// reading the clock stay on the caller's thread: the sink locks PulseAudio's own loop for them.
-class SoundOutput::SinkThread final : public QThread
-{
-public:
-    SinkThread() { start(); }
-    ~SinkThread() override
-    {
-        {
-            const std::lock_guard lock(m_mutex);
-            m_quitting = true;
-        }
-        m_wake.notify_all();
-        wait();
-    }
-    Q_DISABLE_COPY_MOVE(SinkThread)
-
-    // Runs `call` on this thread and returns once it has.
-    void call(const std::function<void()> &call)
-    {
-        std::unique_lock lock(m_mutex);
-        m_call = &call;
-        m_wake.notify_all();
-        m_wake.wait(lock, [this] { return m_call == nullptr; });
-    }
-
-protected:
-    void run() override
-    {
-        std::unique_lock lock(m_mutex);
-        for (;;) {
-            m_wake.wait(lock, [this] { return m_call != nullptr || m_quitting; });
-            if (!m_call)
-                return;
-            (*m_call)();
-            m_call = nullptr;
-            m_wake.notify_all();
-        }
-    }
-
-private:
-    std::mutex m_mutex;
-    std::condition_variable m_wake;
-    const std::function<void()> *m_call = nullptr;
-    bool m_quitting = false;
-};
-
 SoundOutput::SoundOutput(QObject *parent) : QObject(parent)
 {
     const QAudioDevice device = QMediaDevices::defaultAudioOutput();
@@ -89,34 +39,52 @@ SoundOutput::SoundOutput(QObject *parent) : QObject(parent)
     format.setSampleFormat(QAudioFormat::Int16);
     if (!device.isFormatSupported(format))
         return;
-    m_thread = std::make_unique<SinkThread>();
-    m_thread->call([&] {
-        m_sink = std::make_unique<QAudioSink>(device, format);
-        m_sink->setBufferSize(rate * bufferMilliseconds / 1000 * bytesPerFrame);
-        m_io = m_sink->start();
-        if (!m_io || m_sink->error() != QAudio::NoError) {
-            m_io = nullptr;
-            m_sink.reset();
-        }
-    });
-    if (!m_sink)
-        m_thread.reset();
+    m_sink = std::make_unique<QAudioSink>(device, format);
+    m_sink->setBufferSize(rate * bufferMilliseconds / 1000 * bytesPerFrame);
+    m_io = m_sink->start();
+    if (!m_io || m_sink->error() != QAudio::NoError) {
+        m_io = nullptr;
+        m_sink.reset();
+        return;
+    }
+    QCoreApplication::instance()->installEventFilter(this);
 }
 
 SoundOutput::~SoundOutput()
 {
     if (m_sink) {
-        m_thread->call([this] {
-            m_sink->reset();
-            m_sink->stop();
-            m_sink.reset();
-        });
+        m_sink->reset();
+        m_sink->stop();
     }
+}
+
+bool SoundOutput::stillOpen()
+{
+    if (m_io && m_sink->state() == QAudio::StoppedState)
+        m_io = nullptr;
+    return isOpen();
+}
+
+// Qt's PulseAudio sink ticks a 20 ms timer even when it is written to, where the tick does nothing
+// but wake this thread fifty times a second. Its first tick moves the timer an hour on: the timer
+// stays registered, so that the sink stops it without a warning, and a resume starts a new one.
+bool SoundOutput::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::Timer && watched->inherits("QPlatformAudioSink") && watched->thread() == thread()) {
+        QAbstractEventDispatcher *dispatcher = QAbstractEventDispatcher::instance();
+        const int timer = static_cast<QTimerEvent *>(event)->timerId();
+        if (dispatcher && dispatcher->unregisterTimer(timer)) {
+            constexpr int hour = 3600 * 1000;
+            dispatcher->registerTimer(timer, hour, Qt::VeryCoarseTimer, watched);
+        }
+        return true;
+    }
+    return QObject::eventFilter(watched, event);
 }
 
 void SoundOutput::write(const std::vector<qint16> &samples)
 {
-    if (!isOpen() || samples.empty())
+    if (!stillOpen() || samples.empty())
         return;
     m_queue.append(reinterpret_cast<const char *>(samples.data()), qsizetype(samples.size() * sizeof(qint16)));
     m_written += qint64(samples.size() / 2);
@@ -127,7 +95,7 @@ void SoundOutput::write(const std::vector<qint16> &samples)
 
 void SoundOutput::pump()
 {
-    if (!isOpen() || m_queue.isEmpty() || m_paused)
+    if (!stillOpen() || m_queue.isEmpty() || m_sink->state() == QAudio::SuspendedState)
         return;
     const qint64 ahead = m_sent - playedFrames();
     const qsizetype room = std::min<qsizetype>(qsizetype(mostAheadFrames - ahead) * bytesPerFrame, m_queue.size());
@@ -142,8 +110,8 @@ void SoundOutput::pump()
 
 qint64 SoundOutput::playedFrames() const
 {
-    if (!isOpen())
-        return 0;
+    if (!isOpen() || m_sink->state() == QAudio::StoppedState)
+        return m_lastPlayed;
     // Qt's PulseAudio sink counts the time the server has played, its own latency included.
     m_lastPlayed = std::max(m_lastPlayed, m_sink->processedUSecs() * rate / 1000000);
     return m_lastPlayed;
@@ -151,17 +119,14 @@ qint64 SoundOutput::playedFrames() const
 
 void SoundOutput::pause()
 {
-    if (isOpen() && !m_paused) {
-        m_thread->call([this] { m_sink->suspend(); });
-        m_paused = true;
-    }
+    if (stillOpen())
+        m_sink->suspend();
 }
 
 void SoundOutput::resume()
 {
-    if (isOpen() && m_paused) {
-        m_thread->call([this] { m_sink->resume(); });
-        m_paused = false;
+    if (stillOpen()) {
+        m_sink->resume();
         pump();
     }
 }

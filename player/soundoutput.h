@@ -40,13 +40,16 @@ public:
     void pause();
     void resume();
 
-private:
-    class SinkThread;
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
-    std::unique_ptr<SinkThread> m_thread;
-    std::unique_ptr<QAudioSink> m_sink; // lives on m_thread
+private:
+    // False once Qt closed the output by itself (the sound server went away): what it handed us to
+    // write into is gone then, and the movie goes on without sound.
+    bool stillOpen();
+
+    std::unique_ptr<QAudioSink> m_sink;
     QIODevice *m_io = nullptr;
-    bool m_paused = false;
     QByteArray m_queue;
     qint64 m_written = 0;
     qint64 m_sent = 0; // frames handed to the server

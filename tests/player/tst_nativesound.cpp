@@ -6,6 +6,7 @@
 #include "playback/player.h"
 #include "player/nativeengine.h"
 
+#include <QProcess>
 #include <QTest>
 
 #include <chrono>
@@ -40,6 +41,8 @@ private slots:
     void toneStartsWithThePicture();
     void haltingSilences();
     void closingStopsTheSound();
+    // Ends the server, so it runs last.
+    void thePictureGoesOnWhenTheServerGoes();
 
 private:
     // Starts the movie in a view; `white` is set when the first white frame is drawn.
@@ -118,6 +121,20 @@ void tst_NativeSound::closingStopsTheSound()
     const Clock::time_point closed = Clock::now();
     QTRY_VERIFY_WITH_TIMEOUT(m_recorder->loudest(closed + milliseconds(150), closed + milliseconds(600)), 5000);
     QCOMPARE(*m_recorder->loudest(closed + milliseconds(150), closed + milliseconds(600)) < audible, true);
+}
+
+void tst_NativeSound::thePictureGoesOnWhenTheServerGoes()
+{
+    const Clock::time_point started = Clock::now();
+    auto view = startMovie();
+    QTRY_VERIFY_WITH_TIMEOUT(m_recorder->firstLoud(started, audible), 5000);
+    QProcess pactl;
+    pactl.start(QStringLiteral("pactl"), {QStringLiteral("exit")});
+    if (!pactl.waitForFinished(5000))
+        QSKIP("pactl is not installed");
+    const int framesWhenGone = view->moviePlayer().framesShown();
+    QTRY_VERIFY_WITH_TIMEOUT(view->moviePlayer().framesShown() > framesWhenGone + 15, 5000);
+    view.reset();
 }
 
 QTEST_MAIN(tst_NativeSound)
