@@ -35,7 +35,8 @@ constexpr int leastSoundLeadMilliseconds = 45;
 constexpr int soundLeadBeyondFrameMilliseconds = 5;
 // The sound clock sleeps until the position heard reaches its next event, but looks at least this often.
 constexpr qint64 soundClockMilliseconds = 100;
-// A server that has heard nothing new for this long is stuck: the steady clock takes over.
+// A server that has heard nothing new for this long is stuck, and one that went away is gone: the
+// steady clock takes over.
 constexpr qint64 stuckSoundMilliseconds = 1000;
 
 // Flash's key codes for the keys that have no character of their own.
@@ -234,7 +235,7 @@ void NativeView::tickBySound()
     if (heard != m_lastHeard) {
         m_lastHeard = heard;
         m_sinceHeardMoved.start();
-    } else if (m_sinceHeardMoved.elapsed() > stuckSoundMilliseconds) {
+    } else if (!m_sound->isOpen() || m_sinceHeardMoved.elapsed() > stuckSoundMilliseconds) {
         m_followsSound = false;
         m_clock.setInterval(std::max(1, int(std::floor(1000 / m_frameRate / 2))));
         restartClock();

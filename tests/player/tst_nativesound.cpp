@@ -133,7 +133,8 @@ void tst_NativeSound::thePictureGoesOnWhenTheServerGoes()
     if (!pactl.waitForFinished(5000))
         QSKIP("pactl is not installed");
     const int framesWhenGone = view->moviePlayer().framesShown();
-    QTRY_VERIFY_WITH_TIMEOUT(view->moviePlayer().framesShown() > framesWhenGone + 15, 5000);
+    // The steady clock takes over at once: 10 frames take two thirds of a second.
+    QTRY_VERIFY_WITH_TIMEOUT(view->moviePlayer().framesShown() > framesWhenGone + 10, 1500);
     view.reset();
 }
 
