@@ -76,12 +76,6 @@ double processCpuSeconds()
     return double(now.tv_sec) + double(now.tv_nsec) / 1e9;
 }
 
-double median(std::vector<double> values)
-{
-    std::sort(values.begin(), values.end());
-    return values[values.size() / 2];
-}
-
 struct Movie
 {
     media::VideoFormat video;
@@ -179,7 +173,7 @@ int main(int argc, char **argv)
     {
         const char *what;
         std::function<double()> measure;
-        std::vector<double> costs;
+        QList<double> costs;
     };
     std::vector<Row> rows = {
         {"zafrel_media video: decode, deblock, to ARGB32",
@@ -193,7 +187,7 @@ int main(int argc, char **argv)
     };
     for (int run = 0; run < runs; ++run) {
         for (Row &row : rows)
-            row.costs.push_back(row.measure() / movieSeconds);
+            row.costs.append(row.measure() / movieSeconds);
     }
 
     std::printf("movie: %d x %d, %lld video frames, %lld MP3 blocks at %d Hz, %d s, %lld bytes; %d runs\n",
@@ -203,9 +197,9 @@ int main(int argc, char **argv)
     std::printf("%-50s %s\n", "", "CPU seconds per second of movie (median)");
     double ours = 0;
     for (const Row &row : rows) {
-        std::printf("%-50s %.4f\n", row.what, median(row.costs));
+        std::printf("%-50s %.4f\n", row.what, bench::median(row.costs));
         if (row.what != rows[1].what && row.what != rows[3].what)
-            ours += median(row.costs);
+            ours += bench::median(row.costs);
     }
     std::printf("%-50s %.4f\n", "zafrel_media video + audio", ours);
     return 0;
