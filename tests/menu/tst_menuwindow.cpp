@@ -47,6 +47,34 @@ bool near(QColor actual, QRgb expected, int tolerance)
 
 QPoint buttonCentre(const ExpanderPanel *section) { return section->buttonRect().center(); }
 
+// When the application's hint window came and went, read from its own events: polling for them
+// would add the poll's interval to both times. The window's first event comes as it is made, just
+// before its timer to hide it starts; showing it on screen can take a while longer.
+class HintWatch final : public QObject
+{
+public:
+    HintWatch() { qApp->installEventFilter(this); }
+    ~HintWatch() override { qApp->removeEventFilter(this); }
+    void start() { m_clock.start(); }
+    qint64 madeAt = -1;
+    qint64 hiddenAt = -1;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (watched->inherits("QTipLabel")) {
+            if (madeAt < 0)
+                madeAt = m_clock.elapsed();
+            else if (event->type() == QEvent::Hide && hiddenAt < 0)
+                hiddenAt = m_clock.elapsed();
+        }
+        return false;
+    }
+
+private:
+    QElapsedTimer m_clock;
+};
+
 } // namespace
 
 class tst_MenuWindow : public QObject
@@ -372,14 +400,14 @@ private slots:
         window->activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(window.get()));
         QWidget *link = control(window.get(), "lb_Demo3");
-        QElapsedTimer clock;
+        HintWatch hint;
         // Through the window, as the desktop delivers a move, so that the application times the hint.
+        hint.start();
         QTest::mouseMove(window->windowHandle(), link->mapTo(window.get(), link->rect().center()));
-        clock.start();
-        QVERIFY(QTest::qWaitFor([] { return QToolTip::isVisible(); }, 2000));
-        const qint64 shownAfter = clock.elapsed();
-        QVERIFY(QTest::qWaitFor([] { return !QToolTip::isVisible(); }, 5000));
-        const qint64 shownFor = clock.elapsed() - shownAfter;
+        QVERIFY(QTest::qWaitFor([&hint] { return hint.madeAt >= 0; }, 2000));
+        QVERIFY(QTest::qWaitFor([&hint] { return hint.hiddenAt >= 0; }, 5000));
+        const qint64 shownAfter = hint.madeAt;
+        const qint64 shownFor = hint.hiddenAt - hint.madeAt;
         // The application's hint timers are coarse: they may fire up to 5 % early or late.
         QVERIFY2(shownAfter >= 475 && shownAfter < 650, qPrintable(QString::number(shownAfter)));
         QVERIFY2(shownFor >= 2375 && shownFor < 2800, qPrintable(QString::number(shownFor)));
