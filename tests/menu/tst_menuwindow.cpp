@@ -56,22 +56,24 @@ public:
     HintWatch() { qApp->installEventFilter(this); }
     ~HintWatch() override { qApp->removeEventFilter(this); }
     void start() { m_clock.start(); }
-    qint64 madeAt = -1;
-    qint64 hiddenAt = -1;
+    // Milliseconds from start(), to the nanosecond.
+    double madeAt = -1;
+    double hiddenAt = -1;
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override
     {
         if (watched->inherits("QTipLabel")) {
             if (madeAt < 0)
-                madeAt = m_clock.elapsed();
+                madeAt = sinceStart();
             else if (event->type() == QEvent::Hide && hiddenAt < 0)
-                hiddenAt = m_clock.elapsed();
+                hiddenAt = sinceStart();
         }
         return false;
     }
 
 private:
+    double sinceStart() const { return double(m_clock.nsecsElapsed()) / 1e6; }
     QElapsedTimer m_clock;
 };
 
@@ -406,11 +408,12 @@ private slots:
         QTest::mouseMove(window->windowHandle(), link->mapTo(window.get(), link->rect().center()));
         QVERIFY(QTest::qWaitFor([&hint] { return hint.madeAt >= 0; }, 2000));
         QVERIFY(QTest::qWaitFor([&hint] { return hint.hiddenAt >= 0; }, 5000));
-        const qint64 shownAfter = hint.madeAt;
-        const qint64 shownFor = hint.hiddenAt - hint.madeAt;
-        // The application's hint timers are coarse: they may fire up to 5 % early or late.
-        QVERIFY2(shownAfter >= 475 && shownAfter < 650, qPrintable(QString::number(shownAfter)));
-        QVERIFY2(shownFor >= 2375 && shownFor < 2800, qPrintable(QString::number(shownFor)));
+        const double shownAfter = hint.madeAt;
+        const double shownFor = hint.hiddenAt - hint.madeAt;
+        // The application's hint timers are coarse: they may fire up to 5 % early or late, and
+        // one more millisecond early, as Qt drops the fraction of a millisecond from their time.
+        QVERIFY2(shownAfter >= 474 && shownAfter < 650, qPrintable(QString::number(shownAfter)));
+        QVERIFY2(shownFor >= 2374 && shownFor < 2800, qPrintable(QString::number(shownFor)));
     }
 
     void clickingAnIconOpensNothing()
