@@ -233,8 +233,11 @@ private:
                 return false;
             joinAlpha(m_spare);
         }
-        m_changed = follows ? changed : changedBlocks(m_picture, m_spare);
-        m_spareChange = m_changed;
+        // One packet may give more than one picture: the caller is told all they changed, and the
+        // spare, which held the picture before this one, differs by this one's change alone.
+        const QRegion change = follows ? changed : changedBlocks(m_picture, m_spare);
+        m_changed += change;
+        m_spareChange = change;
         std::swap(m_picture, m_spare);
         if (planar)
             keepAsPrevious(frame, strength);
