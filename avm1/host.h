@@ -38,15 +38,15 @@ constexpr int clipPropertyCount = 22;
 QString clipPropertyName(ClipProperty property);
 
 // A movie clip, button or text field of the movie, as the machine sees it. The playback layer implements it.
-class DisplayObject
+class Clip
 {
 public:
-    virtual ~DisplayObject() = default;
+    virtual ~Clip() = default;
 
     virtual QString name() const = 0;
-    virtual DisplayObject *parent() const = 0;
+    virtual Clip *parent() const = 0;
     // The child with that instance name.
-    virtual DisplayObject *child(const QString &name, bool caseSensitive) const = 0;
+    virtual Clip *child(const QString &name, bool caseSensitive) const = 0;
     // _levelN when this is a level, -1 otherwise.
     virtual int level() const { return -1; }
 
@@ -81,7 +81,7 @@ class Host
 public:
     virtual ~Host() = default;
 
-    virtual DisplayObject *level(int number) const = 0;
+    virtual Clip *level(int number) const = 0;
     virtual void trace(const QString &text) = 0;
     // Milliseconds since the movie started: getTimer() and the timers' clock.
     virtual double timer() const = 0;
@@ -90,7 +90,7 @@ public:
                         bool loadVariables) = 0;
 
     // The prototype a clip's script object gets (MovieClip.prototype and the like); null means Object.prototype.
-    virtual Object *prototypeFor(Machine &machine, DisplayObject *clip)
+    virtual Object *prototypeFor(Machine &machine, Clip *clip)
     {
         Q_UNUSED(machine)
         Q_UNUSED(clip)
@@ -103,14 +103,14 @@ public:
         Q_UNUSED(constructor)
         return false;
     }
-    virtual void cloneSprite(DisplayObject *source, const QString &name, int depth)
+    virtual void cloneSprite(Clip *source, const QString &name, int depth)
     {
         Q_UNUSED(source)
         Q_UNUSED(name)
         Q_UNUSED(depth)
     }
-    virtual void removeSprite(DisplayObject *clip) { Q_UNUSED(clip) }
-    virtual void startDrag(DisplayObject *clip, bool lockCenter, const double *constraint)
+    virtual void removeSprite(Clip *clip) { Q_UNUSED(clip) }
+    virtual void startDrag(Clip *clip, bool lockCenter, const double *constraint)
     {
         Q_UNUSED(clip)
         Q_UNUSED(lockCenter)
@@ -118,7 +118,7 @@ public:
     }
     virtual void stopDrag() {}
     // The Call action: runs the actions of one of the clip's frames (a number or a label).
-    virtual void callFrame(DisplayObject *clip, const QString &frame)
+    virtual void callFrame(Clip *clip, const QString &frame)
     {
         Q_UNUSED(clip)
         Q_UNUSED(frame)

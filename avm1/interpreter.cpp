@@ -83,7 +83,7 @@ Value Interpreter::callFunction(Machine &machine, FunctionObject *function, Obje
         preload(PreloadSuper, [&] { return Value(interpreter.superObject()); });
         preload(PreloadRoot, [&] { return interpreter.rootObject(); });
         preload(PreloadParent, [&] {
-            DisplayObject *clip = interpreter.targetClip();
+            Clip *clip = interpreter.targetClip();
             return Value(clip && clip->parent() ? machine.clipObject(clip->parent()) : nullptr);
         });
         preload(PreloadGlobal, [&] { return Value(machine.global()); });
@@ -244,19 +244,19 @@ bool Interpreter::step(const Action &action, qsizetype &next, Outcome &outcome, 
 
     switch (ActionCode(action.code)) {
     case ActionCode::NextFrame:
-        if (DisplayObject *clip = targetClip())
+        if (Clip *clip = targetClip())
             clip->nextFrame();
         break;
     case ActionCode::PrevFrame:
-        if (DisplayObject *clip = targetClip())
+        if (Clip *clip = targetClip())
             clip->prevFrame();
         break;
     case ActionCode::Play:
-        if (DisplayObject *clip = targetClip())
+        if (Clip *clip = targetClip())
             clip->play();
         break;
     case ActionCode::Stop:
-        if (DisplayObject *clip = targetClip())
+        if (Clip *clip = targetClip())
             clip->stop();
         break;
     case ActionCode::ToggleQuality:
@@ -376,7 +376,7 @@ bool Interpreter::step(const Action &action, qsizetype &next, Outcome &outcome, 
     }
     case ActionCode::GetProperty: {
         const double index = m.toNumber(pop());
-        DisplayObject *clip = resolveClip(pop());
+        Clip *clip = resolveClip(pop());
         if (clip && index >= 0 && index < clipPropertyCount)
             pushValue(m.clipProperty(clip, ClipProperty(int(index))));
         else
@@ -386,7 +386,7 @@ bool Interpreter::step(const Action &action, qsizetype &next, Outcome &outcome, 
     case ActionCode::SetProperty: {
         const Value value = pop();
         const double index = m.toNumber(pop());
-        DisplayObject *clip = resolveClip(pop());
+        Clip *clip = resolveClip(pop());
         if (clip && index >= 0 && index < clipPropertyCount)
             m.setClipProperty(clip, ClipProperty(int(index)), value);
         break;
@@ -394,12 +394,12 @@ bool Interpreter::step(const Action &action, qsizetype &next, Outcome &outcome, 
     case ActionCode::CloneSprite: {
         const double depth = m.toNumber(pop());
         const QString name = m.toString(pop());
-        if (DisplayObject *source = resolveClip(pop()))
+        if (Clip *source = resolveClip(pop()))
             m.host().cloneSprite(source, name, std::isfinite(depth) ? int(depth) : 0);
         break;
     }
     case ActionCode::RemoveSprite:
-        if (DisplayObject *clip = resolveClip(pop()))
+        if (Clip *clip = resolveClip(pop()))
             m.host().removeSprite(clip);
         break;
     case ActionCode::Trace: {
@@ -410,7 +410,7 @@ bool Interpreter::step(const Action &action, qsizetype &next, Outcome &outcome, 
         break;
     }
     case ActionCode::StartDrag: {
-        DisplayObject *clip = resolveClip(pop());
+        Clip *clip = resolveClip(pop());
         const bool lockCenter = m.toBoolean(pop());
         const bool constrained = m.toBoolean(pop());
         double constraint[4] = {};
@@ -730,7 +730,7 @@ bool Interpreter::step(const Action &action, qsizetype &next, Outcome &outcome, 
     }
     case ActionCode::GotoFrame: {
         const quint16 frame = payload.u16();
-        if (DisplayObject *clip = targetClip())
+        if (Clip *clip = targetClip())
             clip->gotoFrame(frame, false);
         break;
     }
@@ -756,7 +756,7 @@ bool Interpreter::step(const Action &action, qsizetype &next, Outcome &outcome, 
     case ActionCode::WaitForFrame:
     case ActionCode::WaitForFrame2: {
         bool loaded = true;
-        DisplayObject *clip = targetClip();
+        Clip *clip = targetClip();
         if (action.code == quint8(ActionCode::WaitForFrame)) {
             const quint16 frame = payload.u16();
             loaded = !clip || frame < clip->framesLoaded();
@@ -787,7 +787,7 @@ bool Interpreter::step(const Action &action, qsizetype &next, Outcome &outcome, 
     }
     case ActionCode::GotoLabel: {
         const QString label = payload.string();
-        if (DisplayObject *clip = targetClip())
+        if (Clip *clip = targetClip())
             clip->gotoLabel(label, false);
         break;
     }
@@ -835,7 +835,7 @@ bool Interpreter::step(const Action &action, qsizetype &next, Outcome &outcome, 
     }
     case ActionCode::Call: {
         QString frame = m.toString(pop());
-        DisplayObject *clip = targetClip();
+        Clip *clip = targetClip();
         if (const qsizetype colon = frame.lastIndexOf(QLatin1Char(':')); colon >= 0) {
             clip = resolveClip(frame.left(colon));
             frame = frame.mid(colon + 1);
@@ -1017,7 +1017,7 @@ Value Interpreter::getVariable(const QString &name)
     if (found)
         return value;
     if (name.startsWith(QLatin1Char('_'))) {
-        if (DisplayObject *clip = targetClip() ? m.childOrSpecial(targetClip(), name) : nullptr;
+        if (Clip *clip = targetClip() ? m.childOrSpecial(targetClip(), name) : nullptr;
             clip && name != QLatin1String("_name"))
             return m.clipObject(clip);
     }
@@ -1100,12 +1100,12 @@ Object *Interpreter::superObject() { return m_machine.m_heap.make<SuperObject>(m
 
 Value Interpreter::rootObject()
 {
-    DisplayObject *clip = targetClip();
-    DisplayObject *root = clip ? m_machine.resolveTarget(clip, QStringLiteral("_root")) : m_machine.host().level(0);
+    Clip *clip = targetClip();
+    Clip *root = clip ? m_machine.resolveTarget(clip, QStringLiteral("_root")) : m_machine.host().level(0);
     return m_machine.clipObject(root);
 }
 
-DisplayObject *Interpreter::targetClip() const
+Clip *Interpreter::targetClip() const
 {
     if (!m_target || m_target->kind() != Object::Kind::Clip)
         return nullptr;
@@ -1140,7 +1140,7 @@ Value Interpreter::resolvePath(const QString &path)
                                      ? static_cast<const ClipObject *>(current.object())
                                      : nullptr;
         if (segment == QLatin1String("..")) {
-            DisplayObject *parent = clip && clip->clip() ? clip->clip()->parent() : nullptr;
+            Clip *parent = clip && clip->clip() ? clip->clip()->parent() : nullptr;
             current = parent ? m.clipObject(parent) : nullptr;
         } else if (first) {
             current = getVariable(segment);
@@ -1154,7 +1154,7 @@ Value Interpreter::resolvePath(const QString &path)
     return current;
 }
 
-DisplayObject *Interpreter::resolveClip(const Value &value)
+Clip *Interpreter::resolveClip(const Value &value)
 {
     Value resolved = value;
     if (!value.isObject()) {
@@ -1169,7 +1169,7 @@ DisplayObject *Interpreter::resolveClip(const Value &value)
     return static_cast<const ClipObject *>(object)->clip();
 }
 
-void Interpreter::setTarget(DisplayObject *clip, bool reset)
+void Interpreter::setTarget(Clip *clip, bool reset)
 {
     if (!m_scopeBeforeTarget)
         m_scopeBeforeTarget = m_scope;

@@ -64,9 +64,9 @@ private:
     Value lookupInScopes(const QString &name, bool *found);
     // The object a path ("a.b", "/a/b", "../a", "_root.b") names, starting at the current target.
     Value resolvePath(const QString &path);
-    DisplayObject *targetClip() const;
-    DisplayObject *resolveClip(const Value &value);
-    void setTarget(DisplayObject *clip, bool reset);
+    Clip *targetClip() const;
+    Clip *resolveClip(const Value &value);
+    void setTarget(Clip *clip, bool reset);
     Value rootObject();
 
     Machine &m_machine;

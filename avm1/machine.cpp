@@ -34,7 +34,7 @@ bool clipPropertyByName(const QString &name, ClipProperty *property)
     return false;
 }
 
-DisplayObject *levelOf(DisplayObject *clip)
+Clip *levelOf(Clip *clip)
 {
     for (int hops = 0; clip && clip->parent() && hops < 10000; ++hops)
         clip = clip->parent();
@@ -123,7 +123,7 @@ void Machine::abort(Status status)
     }
 }
 
-Status Machine::run(const QByteArray &actions, int swfVersion, DisplayObject *target)
+Status Machine::run(const QByteArray &actions, int swfVersion, Clip *target)
 {
     if (m_entries > 0 && m_unwind == Unwind::Abort)
         return m_abortStatus;
@@ -198,7 +198,7 @@ int Machine::addTimer(const Value &function, const Value &thisValue, const QStri
 
 bool Machine::removeTimer(int id) { return m_timers.erase(id) > 0; }
 
-Object *Machine::clipObject(DisplayObject *clip)
+Object *Machine::clipObject(Clip *clip)
 {
     if (!clip)
         return nullptr;
@@ -210,7 +210,7 @@ Object *Machine::clipObject(DisplayObject *clip)
     return object;
 }
 
-void Machine::clipRemoved(DisplayObject *clip)
+void Machine::clipRemoved(Clip *clip)
 {
     if (ClipObject *object = m_clips.take(clip))
         object->detach();
@@ -318,7 +318,7 @@ QString Machine::toString(const Value &value)
     }
     Object *object = value.object();
     if (object->kind() == Object::Kind::Clip) {
-        if (DisplayObject *clip = static_cast<ClipObject *>(object)->clip())
+        if (Clip *clip = static_cast<ClipObject *>(object)->clip())
             return targetPath(clip);
     }
     // A toString that gives no text prints as the object's type.
@@ -514,10 +514,10 @@ Value Machine::getClipMember(ClipObject *object, const QString &name, bool *foun
         return property->value;
     }
     *found = false;
-    DisplayObject *clip = object->clip();
+    Clip *clip = object->clip();
     if (!clip)
         return {};
-    if (DisplayObject *child = clip->child(name, caseSensitive())) {
+    if (Clip *child = clip->child(name, caseSensitive())) {
         *found = true;
         return clipObject(child);
     }
@@ -527,7 +527,7 @@ Value Machine::getClipMember(ClipObject *object, const QString &name, bool *foun
         return clipProperty(clip, property);
     }
     if (name.startsWith(QLatin1Char('_'))) {
-        if (DisplayObject *special = childOrSpecial(clip, name)) {
+        if (Clip *special = childOrSpecial(clip, name)) {
             *found = true;
             return clipObject(special);
         }
@@ -539,7 +539,7 @@ Value Machine::getClipMember(ClipObject *object, const QString &name, bool *foun
     return {};
 }
 
-Value Machine::clipProperty(DisplayObject *clip, ClipProperty property)
+Value Machine::clipProperty(Clip *clip, ClipProperty property)
 {
     switch (property) {
     case ClipProperty::Target: {
@@ -564,7 +564,7 @@ Value Machine::clipProperty(DisplayObject *clip, ClipProperty property)
     }
 }
 
-void Machine::setClipProperty(DisplayObject *clip, ClipProperty property, const Value &value)
+void Machine::setClipProperty(Clip *clip, ClipProperty property, const Value &value)
 {
     switch (property) {
     case ClipProperty::Target:
@@ -913,7 +913,7 @@ bool Machine::checkStringSize(qsizetype size)
     return !unwinding();
 }
 
-DisplayObject *Machine::childOrSpecial(DisplayObject *base, const QString &segment)
+Clip *Machine::childOrSpecial(Clip *base, const QString &segment)
 {
     if (segment == QLatin1String("..") || segment.compare(QLatin1String("_parent"), Qt::CaseInsensitive) == 0)
         return base->parent();
@@ -926,11 +926,11 @@ DisplayObject *Machine::childOrSpecial(DisplayObject *base, const QString &segme
     return base->child(segment, caseSensitive());
 }
 
-DisplayObject *Machine::resolveTarget(DisplayObject *base, const QString &path)
+Clip *Machine::resolveTarget(Clip *base, const QString &path)
 {
     if (path.isEmpty())
         return base;
-    DisplayObject *current = base;
+    Clip *current = base;
     qsizetype i = 0;
     if (path.startsWith(QLatin1Char('/'))) {
         current = levelOf(base ? base : m_host.level(0));
@@ -951,10 +951,10 @@ DisplayObject *Machine::resolveTarget(DisplayObject *base, const QString &path)
     return current;
 }
 
-QString Machine::targetPath(DisplayObject *clip) const
+QString Machine::targetPath(Clip *clip) const
 {
     QStringList names;
-    DisplayObject *current = clip;
+    Clip *current = clip;
     for (int hops = 0; current && current->parent() && hops < 10000; ++hops, current = current->parent())
         names.prepend(current->name());
     const int level = current ? std::max(current->level(), 0) : 0;
@@ -962,7 +962,7 @@ QString Machine::targetPath(DisplayObject *clip) const
     return names.join(QLatin1Char('.'));
 }
 
-void Machine::gotoFrame(DisplayObject *clip, const Value &frame, bool play, int bias)
+void Machine::gotoFrame(Clip *clip, const Value &frame, bool play, int bias)
 {
     if (frame.isString()) {
         QString text = frame.string();

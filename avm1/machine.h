@@ -38,7 +38,7 @@ public:
 
     // Runs a DoAction body, a DoInitAction body after its sprite id, or a button or clip action's bytes,
     // with `target` as this and as the timeline the actions address.
-    Status run(const QByteArray &actions, int swfVersion, DisplayObject *target);
+    Status run(const QByteArray &actions, int swfVersion, Clip *target);
     // Calls a function value (an event handler, a callback) from outside the machine.
     Status call(const Value &function, const Value &thisValue, Arguments arguments, Value *result = nullptr);
     // Calls object[name](arguments) when it is a function: onEnterFrame, onPress and the like.
@@ -67,10 +67,10 @@ public:
     void seedRandom(quint32 seed) { m_random.seed(seed); }
 
     // The script object of a display object, made on first use.
-    Object *clipObject(DisplayObject *clip);
+    Object *clipObject(Clip *clip);
     // The host removed the clip: its script object stays, addressing nothing. Call it before the display
     // object is destroyed; the machine keeps a pointer to every clip it has seen until then.
-    void clipRemoved(DisplayObject *clip);
+    void clipRemoved(Clip *clip);
     // Frees unreachable objects; only between calls. The machine also collects by itself at the end of an
     // outside call once its heap has doubled, so a Value the host keeps across calls must point at an object
     // the machine can reach (a global, a clip's variable) or one passed to keepAlive.
@@ -127,10 +127,10 @@ public:
     double random() { return m_random.generateDouble(); }
 
     // The display object a target path names from `base` ("/a/b", "_root.a", "../b", "_level1").
-    DisplayObject *resolveTarget(DisplayObject *base, const QString &path);
-    QString targetPath(DisplayObject *clip) const;
+    Clip *resolveTarget(Clip *base, const QString &path);
+    QString targetPath(Clip *clip) const;
     // gotoAndPlay / gotoAndStop as ActionScript reads the frame: a 1-based number, a label, or "path:frame".
-    void gotoFrame(DisplayObject *clip, const Value &frame, bool play, int sceneBias = 0);
+    void gotoFrame(Clip *clip, const Value &frame, bool play, int sceneBias = 0);
 
     // Timers (setInterval, setTimeout).
     int addTimer(const Value &function, const Value &thisValue, const QString &method, double interval,
@@ -161,9 +161,9 @@ private:
     bool setClipMember(ClipObject *clip, const QString &name, const Value &value);
     Value lookup(Object *object, const QString &name, bool *found);
     Value callScript(FunctionObject *function, Object *thisObject, Arguments arguments, Object *superBase);
-    Value clipProperty(DisplayObject *clip, ClipProperty property);
-    void setClipProperty(DisplayObject *clip, ClipProperty property, const Value &value);
-    DisplayObject *childOrSpecial(DisplayObject *base, const QString &segment);
+    Value clipProperty(Clip *clip, ClipProperty property);
+    void setClipProperty(Clip *clip, ClipProperty property, const Value &value);
+    Clip *childOrSpecial(Clip *base, const QString &segment);
 
     Host &m_host;
     Heap m_heap;
@@ -175,7 +175,7 @@ private:
     Object *m_numberPrototype = nullptr;
     Object *m_booleanPrototype = nullptr;
     Object *m_datePrototype = nullptr;
-    QHash<DisplayObject *, ClipObject *> m_clips;
+    QHash<Clip *, ClipObject *> m_clips;
     std::vector<Object *> m_extraRoots;
     std::vector<Value> m_stack;
     Value m_globalRegisters[4];

@@ -13,7 +13,7 @@
 
 namespace avm1 {
 
-class DisplayObject;
+class Clip;
 class Machine;
 class Object;
 
@@ -142,12 +142,12 @@ private:
 class ClipObject final : public Object
 {
 public:
-    ClipObject(Object *prototype, DisplayObject *clip) : Object(prototype, Kind::Clip), m_clip(clip) {}
-    DisplayObject *clip() const { return m_clip; }
+    ClipObject(Object *prototype, Clip *clip) : Object(prototype, Kind::Clip), m_clip(clip) {}
+    Clip *clip() const { return m_clip; }
     void detach() { m_clip = nullptr; }
 
 private:
-    DisplayObject *m_clip = nullptr;
+    Clip *m_clip = nullptr;
 };
 
 // The scope chain: innermost first. Frames capture it when they define a function.

@@ -6,7 +6,7 @@ namespace avm1 {
 
 namespace {
 
-DisplayObject *clipOf(Object *self)
+Clip *clipOf(Object *self)
 {
     if (!self || self->kind() != Object::Kind::Clip)
         return nullptr;
@@ -17,19 +17,19 @@ DisplayObject *clipOf(Object *self)
 
 void installTimelineMethods(Machine &machine, Object *movieClipPrototype)
 {
-    using Action = void (*)(DisplayObject *);
+    using Action = void (*)(Clip *);
     // clang-format off
     const std::pair<const char *, Action> actions[] = {
-        {"play", [](DisplayObject *clip) { clip->play(); }},
-        {"stop", [](DisplayObject *clip) { clip->stop(); }},
-        {"nextFrame", [](DisplayObject *clip) { clip->nextFrame(); }},
-        {"prevFrame", [](DisplayObject *clip) { clip->prevFrame(); }},
+        {"play", [](Clip *clip) { clip->play(); }},
+        {"stop", [](Clip *clip) { clip->stop(); }},
+        {"nextFrame", [](Clip *clip) { clip->nextFrame(); }},
+        {"prevFrame", [](Clip *clip) { clip->prevFrame(); }},
     };
     // clang-format on
     for (const auto &[name, action] : actions)
         machine.defineMethod(movieClipPrototype, QLatin1String(name),
                              [action = action](Machine &, Object *self, Arguments) -> Value {
-                                 if (DisplayObject *clip = clipOf(self))
+                                 if (Clip *clip = clipOf(self))
                                      action(clip);
                                  return {};
                              });
@@ -37,19 +37,19 @@ void installTimelineMethods(Machine &machine, Object *movieClipPrototype)
         // gotoAndPlay(frame) or gotoAndPlay(scene, frame): scenes are one timeline here, so the frame decides.
         machine.defineMethod(movieClipPrototype, play ? QStringLiteral("gotoAndPlay") : QStringLiteral("gotoAndStop"),
                              [play](Machine &m, Object *self, Arguments args) -> Value {
-                                 if (DisplayObject *clip = clipOf(self); clip && !args.empty())
+                                 if (Clip *clip = clipOf(self); clip && !args.empty())
                                      m.gotoFrame(clip, args.back(), play);
                                  return {};
                              });
     }
     machine.defineMethod(movieClipPrototype, QStringLiteral("getBytesLoaded"),
                          [](Machine &, Object *self, Arguments) -> Value {
-                             DisplayObject *clip = clipOf(self);
+                             Clip *clip = clipOf(self);
                              return clip ? Value(double(clip->bytesLoaded())) : Value();
                          });
     machine.defineMethod(movieClipPrototype, QStringLiteral("getBytesTotal"),
                          [](Machine &, Object *self, Arguments) -> Value {
-                             DisplayObject *clip = clipOf(self);
+                             Clip *clip = clipOf(self);
                              return clip ? Value(double(clip->bytesTotal())) : Value();
                          });
 }

@@ -35,7 +35,7 @@ ScriptClip::ScriptClip(ScriptHost &host, TimelineState &timeline, playback::Disp
 
 QString ScriptClip::name() const { return m_object ? m_object->name : QString(); }
 
-avm1::DisplayObject *ScriptClip::child(const QString &name, bool caseSensitive) const
+avm1::Clip *ScriptClip::child(const QString &name, bool caseSensitive) const
 {
     const Qt::CaseSensitivity sensitivity = caseSensitive ? Qt::CaseSensitive : Qt::CaseInsensitive;
     for (auto &[depth, object] : m_timeline.displayList) {
@@ -442,7 +442,7 @@ void ScriptHost::advanceClock(double milliseconds)
     m_runner.runQueuedActions();
 }
 
-avm1::DisplayObject *ScriptHost::level(int number) const { return number == 0 ? m_root.get() : nullptr; }
+avm1::Clip *ScriptHost::level(int number) const { return number == 0 ? m_root.get() : nullptr; }
 
 void ScriptHost::trace(const QString &text)
 {
@@ -461,7 +461,7 @@ void ScriptHost::getUrl(const QString &url, const QString &target, avm1::UrlMeth
         m_onUrl(address.toString());
 }
 
-avm1::Object *ScriptHost::prototypeFor(avm1::Machine &, avm1::DisplayObject *clip)
+avm1::Object *ScriptHost::prototypeFor(avm1::Machine &, avm1::Clip *clip)
 {
     auto *scriptClip = static_cast<ScriptClip *>(clip);
     if (scriptClip->object()) {
@@ -534,7 +534,7 @@ ScriptClip *ScriptHost::attach(ScriptClip *parent, quint16 characterId, const QS
     return childClip(parent, *object);
 }
 
-void ScriptHost::cloneSprite(avm1::DisplayObject *source, const QString &name, int depth)
+void ScriptHost::cloneSprite(avm1::Clip *source, const QString &name, int depth)
 {
     auto *clip = static_cast<ScriptClip *>(source);
     if (!clip || !clip->object() || !clip->parentClip())
@@ -549,7 +549,7 @@ void ScriptHost::cloneSprite(avm1::DisplayObject *source, const QString &name, i
     copy->object()->visible = original.visible;
 }
 
-void ScriptHost::removeSprite(avm1::DisplayObject *clip)
+void ScriptHost::removeSprite(avm1::Clip *clip)
 {
     auto *scriptClip = static_cast<ScriptClip *>(clip);
     if (!scriptClip || !scriptClip->parentClip())
@@ -579,7 +579,7 @@ void ScriptHost::swapDepths(ScriptClip *clip, int depth)
     // Node handles keep the objects where they were in memory: the handles stay valid.
 }
 
-void ScriptHost::callFrame(avm1::DisplayObject *clip, const QString &frame)
+void ScriptHost::callFrame(avm1::Clip *clip, const QString &frame)
 {
     auto *scriptClip = static_cast<ScriptClip *>(clip);
     if (!scriptClip)
@@ -601,7 +601,7 @@ void ScriptHost::callFrame(avm1::DisplayObject *clip, const QString &frame)
     }
 }
 
-void ScriptHost::startDrag(avm1::DisplayObject *clip, bool lockCenter, const double *constraint)
+void ScriptHost::startDrag(avm1::Clip *clip, bool lockCenter, const double *constraint)
 {
     auto *scriptClip = static_cast<ScriptClip *>(clip);
     if (!scriptClip || !scriptClip->object() || !scriptClip->parentClip())

@@ -24,15 +24,15 @@ class ScriptHost;
 
 // A sprite, button or the root as the machine addresses it. The host keeps one per timeline on the
 // stage and forgets it when the object leaves.
-class ScriptClip final : public avm1::DisplayObject
+class ScriptClip final : public avm1::Clip
 {
 public:
     ScriptClip(ScriptHost &host, TimelineState &timeline, playback::DisplayObject *object, ScriptClip *parent);
     Q_DISABLE_COPY_MOVE(ScriptClip)
 
     QString name() const override;
-    avm1::DisplayObject *parent() const override { return m_parent; }
-    avm1::DisplayObject *child(const QString &name, bool caseSensitive) const override;
+    avm1::Clip *parent() const override { return m_parent; }
+    avm1::Clip *child(const QString &name, bool caseSensitive) const override;
     int level() const override { return m_parent ? -1 : 0; }
     avm1::Value property(avm1::ClipProperty property) const override;
     void setProperty(avm1::ClipProperty property, const avm1::Value &value) override;
@@ -106,18 +106,18 @@ public:
     bool mouseHidden() const { return m_mouseHidden; }
 
     // avm1::Host
-    avm1::DisplayObject *level(int number) const override;
+    avm1::Clip *level(int number) const override;
     void trace(const QString &text) override;
     double timer() const override { return m_clock; }
     void getUrl(const QString &url, const QString &target, avm1::UrlMethod method, bool loadTarget,
                 bool loadVariables) override;
-    avm1::Object *prototypeFor(avm1::Machine &machine, avm1::DisplayObject *clip) override;
+    avm1::Object *prototypeFor(avm1::Machine &machine, avm1::Clip *clip) override;
     bool registerClass(const QString &symbol, avm1::Object *constructor) override;
-    void cloneSprite(avm1::DisplayObject *source, const QString &name, int depth) override;
-    void removeSprite(avm1::DisplayObject *clip) override;
-    void startDrag(avm1::DisplayObject *clip, bool lockCenter, const double *constraint) override;
+    void cloneSprite(avm1::Clip *source, const QString &name, int depth) override;
+    void removeSprite(avm1::Clip *clip) override;
+    void startDrag(avm1::Clip *clip, bool lockCenter, const double *constraint) override;
     void stopDrag() override { m_drag = {}; }
-    void callFrame(avm1::DisplayObject *clip, const QString &frame) override;
+    void callFrame(avm1::Clip *clip, const QString &frame) override;
     void stopSounds() override { requestSound({SoundRequest::Kind::StopAll, {}, 100}); }
 
     // TimelineScripts

@@ -28,7 +28,7 @@ struct Movie
         machine.setElementLimit(10'000);
         host.root()->labels()[QStringLiteral("intro")] = 6;
     }
-    Status run(const QString &program, int version = 8, avm1::DisplayObject *target = nullptr)
+    Status run(const QString &program, int version = 8, avm1::Clip *target = nullptr)
     {
         return machine.run(assembleActions(program, version), version, target ? target : host.root());
     }

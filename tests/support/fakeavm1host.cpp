@@ -14,7 +14,7 @@ FakeClip *FakeClip::addChild(const QString &name)
     return m_children.back().get();
 }
 
-avm1::DisplayObject *FakeClip::child(const QString &name, bool caseSensitive) const
+avm1::Clip *FakeClip::child(const QString &name, bool caseSensitive) const
 {
     for (const auto &child : m_children)
         if (child->name().compare(name, caseSensitive ? Qt::CaseSensitive : Qt::CaseInsensitive) == 0)
@@ -64,12 +64,12 @@ bool FakeAvm1Host::registerClass(const QString &symbol, avm1::Object *constructo
     return symbol == QLatin1String("known");
 }
 
-void FakeAvm1Host::cloneSprite(avm1::DisplayObject *source, const QString &name, int depth)
+void FakeAvm1Host::cloneSprite(avm1::Clip *source, const QString &name, int depth)
 {
     m_output << QStringLiteral("clone %1 %2 %3").arg(source->name(), name).arg(depth);
 }
 
-void FakeAvm1Host::startDrag(avm1::DisplayObject *clip, bool lockCenter, const double *constraint)
+void FakeAvm1Host::startDrag(avm1::Clip *clip, bool lockCenter, const double *constraint)
 {
     QString line = QStringLiteral("drag ") + clip->name() + (lockCenter ? QStringLiteral(" locked") : QString());
     if (constraint)
@@ -78,7 +78,7 @@ void FakeAvm1Host::startDrag(avm1::DisplayObject *clip, bool lockCenter, const d
     m_output << line;
 }
 
-void FakeAvm1Host::callFrame(avm1::DisplayObject *clip, const QString &frame)
+void FakeAvm1Host::callFrame(avm1::Clip *clip, const QString &frame)
 {
     m_output << QStringLiteral("callFrame %1 %2").arg(clip->name(), frame);
 }

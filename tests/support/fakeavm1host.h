@@ -9,7 +9,7 @@
 #include <vector>
 
 // A movie of named clips for the machine to address, recording what the scripts ask of it.
-class FakeClip final : public avm1::DisplayObject
+class FakeClip final : public avm1::Clip
 {
 public:
     FakeClip(const QString &name, FakeClip *parent, int level = -1);
@@ -18,8 +18,8 @@ public:
     FakeClip *addChild(const QString &name);
 
     QString name() const override { return m_name; }
-    DisplayObject *parent() const override { return m_parent; }
-    DisplayObject *child(const QString &name, bool caseSensitive) const override;
+    avm1::Clip *parent() const override { return m_parent; }
+    avm1::Clip *child(const QString &name, bool caseSensitive) const override;
     int level() const override { return m_level; }
     avm1::Value property(avm1::ClipProperty property) const override;
     void setProperty(avm1::ClipProperty property, const avm1::Value &value) override;
@@ -59,19 +59,19 @@ public:
     Q_DISABLE_COPY_MOVE(FakeAvm1Host)
 
     FakeClip *root() const { return m_root.get(); }
-    avm1::DisplayObject *level(int number) const override { return number == 0 ? m_root.get() : nullptr; }
+    avm1::Clip *level(int number) const override { return number == 0 ? m_root.get() : nullptr; }
     void trace(const QString &text) override { m_output << text; }
     double timer() const override { return m_time; }
     void getUrl(const QString &url, const QString &target, avm1::UrlMethod method, bool loadTarget,
                 bool loadVariables) override;
     bool registerClass(const QString &symbol, avm1::Object *constructor) override;
-    void cloneSprite(avm1::DisplayObject *source, const QString &name, int depth) override;
-    void removeSprite(avm1::DisplayObject *clip) override { m_output << QStringLiteral("remove ") + clip->name(); }
-    void startDrag(avm1::DisplayObject *clip, bool lockCenter, const double *constraint) override;
+    void cloneSprite(avm1::Clip *source, const QString &name, int depth) override;
+    void removeSprite(avm1::Clip *clip) override { m_output << QStringLiteral("remove ") + clip->name(); }
+    void startDrag(avm1::Clip *clip, bool lockCenter, const double *constraint) override;
     void stopDrag() override { m_output << QStringLiteral("stopDrag"); }
-    void callFrame(avm1::DisplayObject *clip, const QString &frame) override;
+    void callFrame(avm1::Clip *clip, const QString &frame) override;
 
-    avm1::Object *prototypeFor(avm1::Machine &, avm1::DisplayObject *) override { return m_clipPrototype; }
+    avm1::Object *prototypeFor(avm1::Machine &, avm1::Clip *) override { return m_clipPrototype; }
     void setClipPrototype(avm1::Object *prototype) { m_clipPrototype = prototype; }
 
     // Trace lines and host requests ("getURL ..."), in order.
