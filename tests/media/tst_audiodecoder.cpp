@@ -387,7 +387,7 @@ void tst_AudioDecoder::movieStreamSoundDecodesToItsSampleCounts()
     QFETCH(media::AudioCodec, codec);
     const auto tags = testsupport::SwfTags::readFile(QStringLiteral(ZAFREL_CORPUS_DIR "/") + movie);
     if (!tags)
-        QSKIP("the corpus is not here");
+        QSKIP("the corpus movie is not in " ZAFREL_CORPUS_DIR);
     std::optional<AudioFormat> format;
     QList<QByteArray> blocks;
     for (const auto &tag : tags->flattened()) {

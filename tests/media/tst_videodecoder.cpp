@@ -397,7 +397,7 @@ void tst_VideoDecoder::movieVideoMatchesFfmpegsOwnDecoding()
     QFETCH(double, tolerance);
     const auto tags = testsupport::SwfTags::readFile(corpusFile(movie));
     if (!tags)
-        QSKIP("the corpus is not here");
+        QSKIP("the corpus movie is not in " ZAFREL_CORPUS_DIR);
     if (!m_ffmpeg.available())
         QSKIP("ffmpeg is not installed");
     const auto streams = videoStreams(*tags);
@@ -422,7 +422,7 @@ void tst_VideoDecoder::vp6IsCutToTheDeclaredSize()
 {
     const auto tags = testsupport::SwfTags::readFile(corpusFile("ruffle__video_colorconversion_vp6.swf"));
     if (!tags)
-        QSKIP("the corpus is not here");
+        QSKIP("the corpus movie is not in " ZAFREL_CORPUS_DIR);
     const VideoStream stream = videoStreams(*tags).value(0);
     QCOMPARE(stream.format.codec, VideoCodec::Vp6);
     const auto whole = VideoDecoder::create(stream.format);
@@ -442,7 +442,7 @@ void tst_VideoDecoder::vp6AlphaPicturesArePremultiplied()
     const QString movie = corpusFile("ruffle__video_colorconversion_vp6a.swf");
     const auto tags = testsupport::SwfTags::readFile(movie);
     if (!tags)
-        QSKIP("the corpus is not here");
+        QSKIP("the corpus movie is not in " ZAFREL_CORPUS_DIR);
     if (!m_ffmpeg.available())
         QSKIP("ffmpeg is not installed");
     const VideoStream stream = videoStreams(*tags).value(0);
@@ -473,7 +473,7 @@ void tst_VideoDecoder::aConvertedMovieDecodesEveryFrame()
 {
     const auto tags = testsupport::SwfTags::readFile(corpusFile("eyeblink__video.swf"));
     if (!tags)
-        QSKIP("the corpus is not here");
+        QSKIP("the corpus movie is not in " ZAFREL_CORPUS_DIR);
     const VideoStream stream = videoStreams(*tags).value(0);
     QCOMPARE(stream.format, (VideoFormat{VideoCodec::SorensonH263, 320, 240}));
     QCOMPARE(stream.frames.size(), 495);
@@ -510,7 +510,7 @@ void tst_VideoDecoder::deblockingFollowsThePictureHeader()
     QFETCH(qint64, totalDifference);
     const auto tags = testsupport::SwfTags::readFile(corpusFile("ruffle__video_deblocking.swf"));
     if (!tags)
-        QSKIP("the corpus is not here");
+        QSKIP("the corpus movie is not in " ZAFREL_CORPUS_DIR);
     const auto streams = videoStreams(*tags);
     QCOMPARE(streams.size(), 12);
     const VideoFormat format = streams[stream].format;
