@@ -18,15 +18,8 @@ constexpr int maskMargin = 1;
 // Text is laid out by the desktop's fonts, which may reach a little past the field's box.
 constexpr int boundsMargin = 2;
 
+using render::toColorTransform;
 using render::toTransform;
-
-render::ColorTransform toColors(const swf::ColorTransform &c)
-{
-    render::ColorTransform colors;
-    colors.multiply = {c.redMultiplier, c.greenMultiplier, c.blueMultiplier, c.alphaMultiplier};
-    colors.add = {c.redAdd, c.greenAdd, c.blueAdd, c.alphaAdd};
-    return colors;
-}
 
 } // namespace
 
@@ -83,7 +76,7 @@ void StagePainter::collect(const TimelineState &timeline, Context &context, Draw
             item.path = context.path;
             item.characterId = object.characterId;
             item.transform = transform;
-            item.colors = toColors(object.colorTransform).then(context.colors);
+            item.colors = toColorTransform(object.colorTransform).then(context.colors);
             item.masks = context.masks;
             item.field = &field->second;
             const swf::DefineEditText &data = field->second.field;
@@ -93,14 +86,15 @@ void StagePainter::collect(const TimelineState &timeline, Context &context, Draw
                                                                             boundsMargin);
             list.items.push_back(std::move(item));
         } else if (object.timeline) {
-            Context inner{transform, toColors(object.colorTransform).then(context.colors), context.path, context.masks};
+            Context inner{transform, toColorTransform(object.colorTransform).then(context.colors), context.path,
+                          context.masks};
             collect(*object.timeline, inner, list);
         } else {
             Item item;
             item.path = context.path;
             item.characterId = object.characterId;
             item.transform = transform;
-            item.colors = toColors(object.colorTransform).then(context.colors);
+            item.colors = toColorTransform(object.colorTransform).then(context.colors);
             item.ratio = object.ratio;
             item.masks = context.masks;
             const auto video = m_movie.videos().find(object.characterId);

@@ -555,8 +555,6 @@ constexpr ActionSupport actionTable[] = {
 
 } // namespace
 
-std::span<const TagSupport> tagSupport() { return tagTable; }
-
 const TagSupport *findTagSupport(quint16 rawCode)
 {
     const auto found = std::find_if(std::begin(tagTable), std::end(tagTable),

@@ -23,7 +23,6 @@ struct TagSupport
     void (*inspect)(const swf::Tag &tag, Classification &result) = nullptr;
 };
 
-std::span<const TagSupport> tagSupport();
 const TagSupport *findTagSupport(quint16 rawCode);
 
 // The frame actions the engine runs; End has no action of its own.

@@ -15,12 +15,6 @@ void unite(QPainterPath &result, const QPainterPath &path) { result = result.isE
 
 } // namespace
 
-ColorTransform toColorTransform(const swf::ColorTransform &t)
-{
-    return {{t.redMultiplier, t.greenMultiplier, t.blueMultiplier, t.alphaMultiplier},
-            {t.redAdd, t.greenAdd, t.blueAdd, t.alphaAdd}};
-}
-
 void Painter::draw(QPainter &painter, quint16 id, const QTransform &world, const ColorTransform &colors, quint16 ratio)
 {
     if (colors.hidesEverything())

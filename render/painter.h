@@ -4,15 +4,11 @@
 #include "render/colortransform.h"
 #include "render/fillpainter.h"
 
-#include "swf/basictypes.h"
-
 #include <QPainter>
 #include <QPainterPath>
 #include <QTransform>
 
 namespace render {
-
-ColorTransform toColorTransform(const swf::ColorTransform &transform);
 
 // Draws the library's characters. `world` maps the character's twips to the painter's device
 // pixels (the object's matrices and the stage-to-output matrix composed); it replaces whatever

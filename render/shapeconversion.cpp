@@ -79,8 +79,8 @@ Fill fillOfType(swf::FillType type, quint16 bitmapId)
     fill.kind = kindOf(type);
     if (fill.kind == FillKind::Bitmap) {
         fill.bitmapId = bitmapId;
-        fill.repeat = type == swf::FillType::RepeatingBitmap || type == swf::FillType::NonSmoothedRepeatingBitmap;
-        fill.smooth = type == swf::FillType::RepeatingBitmap || type == swf::FillType::ClippedBitmap;
+        fill.repeat = swf::isRepeatingBitmap(type);
+        fill.smooth = swf::isSmoothedBitmap(type);
     }
     return fill;
 }
@@ -267,6 +267,12 @@ QColor toColor(const swf::Rgba &color) { return QColor(color.r, color.g, color.b
 QTransform toTransform(const swf::Matrix &m)
 {
     return QTransform(m.scaleX, m.rotateSkew0, m.rotateSkew1, m.scaleY, m.translateX, m.translateY);
+}
+
+ColorTransform toColorTransform(const swf::ColorTransform &t)
+{
+    return {{t.redMultiplier, t.greenMultiplier, t.blueMultiplier, t.alphaMultiplier},
+            {t.redAdd, t.greenAdd, t.blueAdd, t.alphaAdd}};
 }
 
 Fill toFill(const swf::FillStyle &style)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "render/colortransform.h"
 #include "render/shapegraphic.h"
 #include "render/styles.h"
 
@@ -10,6 +11,7 @@ namespace render {
 
 QColor toColor(const swf::Rgba &color);
 QTransform toTransform(const swf::Matrix &matrix);
+ColorTransform toColorTransform(const swf::ColorTransform &transform);
 Fill toFill(const swf::FillStyle &style);
 Stroke toStroke(const swf::LineStyle &style);
 

@@ -87,14 +87,4 @@ Rgba readRgba(ByteReader &reader)
     return color;
 }
 
-Rgba readArgb(ByteReader &reader)
-{
-    Rgba color;
-    color.a = reader.u8();
-    color.r = reader.u8();
-    color.g = reader.u8();
-    color.b = reader.u8();
-    return color;
-}
-
 } // namespace swf

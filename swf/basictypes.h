@@ -70,6 +70,5 @@ ColorTransform readColorTransform(ByteReader &reader);          // CXFORM
 ColorTransform readColorTransformWithAlpha(ByteReader &reader); // CXFORMWITHALPHA
 Rgba readRgb(ByteReader &reader);
 Rgba readRgba(ByteReader &reader);
-Rgba readArgb(ByteReader &reader);
 
 } // namespace swf

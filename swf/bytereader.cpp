@@ -26,14 +26,6 @@ quint16 ByteReader::u16()
     return quint16(quint8(b[0]) | quint8(b[1]) << 8);
 }
 
-quint32 ByteReader::u24()
-{
-    const QByteArrayView b = bytes(3);
-    if (b.size() < 3)
-        return 0;
-    return quint32(quint8(b[0])) | quint32(quint8(b[1])) << 8 | quint32(quint8(b[2])) << 16;
-}
-
 quint32 ByteReader::u32()
 {
     const QByteArrayView b = bytes(4);
@@ -55,18 +47,6 @@ double ByteReader::f64()
 {
     // Little-endian as a whole; action payloads store doubles with their two words swapped.
     return std::bit_cast<double>(u64());
-}
-
-quint32 ByteReader::encodedU32()
-{
-    quint32 value = 0;
-    for (int i = 0; i < 5; ++i) {
-        const quint8 byte = u8();
-        value |= quint32(byte & 0x7F) << (7 * i);
-        if (!(byte & 0x80))
-            break;
-    }
-    return value;
 }
 
 double ByteReader::fixed8() { return i16() / 256.0; }

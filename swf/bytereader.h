@@ -36,12 +36,10 @@ public:
     quint64 u64();
     qint16 i16() { return qint16(u16()); }
     qint32 i32() { return qint32(u32()); }
-    quint32 u24();
     float f32();
     double f64();
-    quint32 encodedU32(); // 1-5 bytes, 7 bits each
-    double fixed8();      // signed 8.8
-    double fixed16();     // signed 16.16
+    double fixed8();  // signed 8.8
+    double fixed16(); // signed 16.16
     QByteArrayView bytes(qsizetype count);
     QByteArrayView rest();
     void skip(qsizetype count) { bytes(count); }

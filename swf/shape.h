@@ -22,6 +22,15 @@ enum class FillType : quint8 {
     NonSmoothedClippedBitmap = 0x43,
 };
 
+constexpr bool isRepeatingBitmap(FillType type)
+{
+    return type == FillType::RepeatingBitmap || type == FillType::NonSmoothedRepeatingBitmap;
+}
+constexpr bool isSmoothedBitmap(FillType type)
+{
+    return type == FillType::RepeatingBitmap || type == FillType::ClippedBitmap;
+}
+
 enum class SpreadMode : quint8 { Pad = 0, Reflect = 1, Repeat = 2 }; // the reserved 3 reads as Pad
 enum class InterpolationMode : quint8 { Rgb = 0, LinearRgb = 1 };    // the reserved values read as Rgb
 
@@ -56,12 +65,6 @@ struct FillStyle
     bool operator==(const FillStyle &) const = default;
 
     bool isGradient() const { return type >= FillType::LinearGradient && type <= FillType::FocalRadialGradient; }
-    bool isBitmap() const { return type >= FillType::RepeatingBitmap; }
-    bool isRepeatingBitmap() const
-    {
-        return type == FillType::RepeatingBitmap || type == FillType::NonSmoothedRepeatingBitmap;
-    }
-    bool isSmoothedBitmap() const { return type == FillType::RepeatingBitmap || type == FillType::ClippedBitmap; }
 };
 
 enum class CapStyle : quint8 { Round = 0, None = 1, Square = 2 };

@@ -238,6 +238,8 @@ void tst_EngineCompare::frames_data()
     // for the frames not yet in, where Flash and we take in a local file at once.
     const QStringList tooLarge = {QStringLiteral("shibu__video.swf"), QStringLiteral("wayne-dalton__iDrive.swf")};
     const QStringList files = QDir(corpusDir()).entryList({QStringLiteral("*.swf")}, QDir::Files, QDir::Name);
+    if (files.isEmpty())
+        QTest::newRow("corpus") << QByteArray() << QList<int>{} << stage << whole << exact;
     for (const QString &name : files) {
         if (tooLarge.contains(name))
             continue;
@@ -270,6 +272,8 @@ void tst_EngineCompare::frames()
     QFETCH(QSize, size);
     QFETCH(QRect, crop);
     QFETCH(Allowance, allowance);
+    if (movie.isEmpty())
+        QSKIP("no corpus movies in " ZAFREL_CORPUS_DIR);
 
     QString name = QString::fromLatin1(QTest::currentDataTag());
     name.replace(QRegularExpression(QStringLiteral("[^A-Za-z0-9.]+")), QStringLiteral("-"));

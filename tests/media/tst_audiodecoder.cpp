@@ -88,7 +88,7 @@ QByteArray pcmBody(const AudioFormat &format, int samples, double amplitude)
 
 } // namespace
 
-class TestAudioDecoder final : public QObject
+class tst_AudioDecoder final : public QObject
 {
     Q_OBJECT
 
@@ -114,7 +114,7 @@ private:
     testsupport::FfmpegFixture m_ffmpeg;
 };
 
-void TestAudioDecoder::mp3StreamBlocksDecodeToTheirSampleCountsAndTone_data()
+void tst_AudioDecoder::mp3StreamBlocksDecodeToTheirSampleCountsAndTone_data()
 {
     QTest::addColumn<int>("rate");
     QTest::addColumn<int>("channels");
@@ -124,7 +124,7 @@ void TestAudioDecoder::mp3StreamBlocksDecodeToTheirSampleCountsAndTone_data()
     QTest::newRow("MPEG-1 44 kHz stereo") << 44100 << 2;
 }
 
-void TestAudioDecoder::mp3StreamBlocksDecodeToTheirSampleCountsAndTone()
+void tst_AudioDecoder::mp3StreamBlocksDecodeToTheirSampleCountsAndTone()
 {
     QFETCH(int, rate);
     QFETCH(int, channels);
@@ -161,7 +161,7 @@ void TestAudioDecoder::mp3StreamBlocksDecodeToTheirSampleCountsAndTone()
     verifyTone(stream.samples, channels == 2 ? stereoAmplitude : sineAmplitude, 0.15);
 }
 
-void TestAudioDecoder::adpcmBlocksDecodeToTheirSampleCountsAndTone_data()
+void tst_AudioDecoder::adpcmBlocksDecodeToTheirSampleCountsAndTone_data()
 {
     QTest::addColumn<int>("rate");
     QTest::addColumn<int>("channels");
@@ -170,7 +170,7 @@ void TestAudioDecoder::adpcmBlocksDecodeToTheirSampleCountsAndTone_data()
     QTest::newRow("44 kHz mono") << 44100 << 1;
 }
 
-void TestAudioDecoder::adpcmBlocksDecodeToTheirSampleCountsAndTone()
+void tst_AudioDecoder::adpcmBlocksDecodeToTheirSampleCountsAndTone()
 {
     QFETCH(int, rate);
     QFETCH(int, channels);
@@ -202,7 +202,7 @@ void TestAudioDecoder::adpcmBlocksDecodeToTheirSampleCountsAndTone()
     verifyTone(stream.samples, channels == 2 ? stereoAmplitude : sineAmplitude, 0.1);
 }
 
-void TestAudioDecoder::nellymoserDecodesToItsRateAndTone_data()
+void tst_AudioDecoder::nellymoserDecodesToItsRateAndTone_data()
 {
     QTest::addColumn<int>("rate");
     QTest::addColumn<media::AudioCodec>("codec");
@@ -211,7 +211,7 @@ void TestAudioDecoder::nellymoserDecodesToItsRateAndTone_data()
     QTest::newRow("22 kHz") << 22050 << media::AudioCodec::Nellymoser;
 }
 
-void TestAudioDecoder::nellymoserDecodesToItsRateAndTone()
+void tst_AudioDecoder::nellymoserDecodesToItsRateAndTone()
 {
     QFETCH(int, rate);
     QFETCH(media::AudioCodec, codec);
@@ -242,7 +242,7 @@ void TestAudioDecoder::nellymoserDecodesToItsRateAndTone()
     verifyTone(stream.samples, sineAmplitude, 0.3);
 }
 
-void TestAudioDecoder::pcmDecodesToExactCountsAndLevel_data()
+void tst_AudioDecoder::pcmDecodesToExactCountsAndLevel_data()
 {
     QTest::addColumn<int>("soundFormat");
     QTest::addColumn<int>("rateCode");
@@ -255,7 +255,7 @@ void TestAudioDecoder::pcmDecodesToExactCountsAndLevel_data()
     QTest::newRow("little-endian 16-bit mono 44 kHz") << 3 << 3 << true << false << 44100;
 }
 
-void TestAudioDecoder::pcmDecodesToExactCountsAndLevel()
+void tst_AudioDecoder::pcmDecodesToExactCountsAndLevel()
 {
     QFETCH(int, soundFormat);
     QFETCH(int, rateCode);
@@ -283,7 +283,7 @@ void TestAudioDecoder::pcmDecodesToExactCountsAndLevel()
     verifyTone(samples, 0.5 * 32767, 0.05);
 }
 
-void TestAudioDecoder::eventSoundMp3SkipsItsSeekSamples()
+void tst_AudioDecoder::eventSoundMp3SkipsItsSeekSamples()
 {
     if (!m_ffmpeg.available())
         QSKIP("ffmpeg is not installed");
@@ -303,7 +303,7 @@ void TestAudioDecoder::eventSoundMp3SkipsItsSeekSamples()
     verifyTone(audio.samples, sineAmplitude, 0.15);
 }
 
-void TestAudioDecoder::damagedBlocksGiveSilenceOfTheirLength_data()
+void tst_AudioDecoder::damagedBlocksGiveSilenceOfTheirLength_data()
 {
     QTest::addColumn<int>("soundFormat");
     QTest::addColumn<QByteArray>("block");
@@ -319,7 +319,7 @@ void TestAudioDecoder::damagedBlocksGiveSilenceOfTheirLength_data()
     QTest::newRow("empty block") << 1 << QByteArray() << qsizetype(0) << false;
 }
 
-void TestAudioDecoder::damagedBlocksGiveSilenceOfTheirLength()
+void tst_AudioDecoder::damagedBlocksGiveSilenceOfTheirLength()
 {
     QFETCH(int, soundFormat);
     QFETCH(QByteArray, block);
@@ -339,7 +339,7 @@ void TestAudioDecoder::damagedBlocksGiveSilenceOfTheirLength()
     QCOMPARE(after->decode(pcmBody(pcm, 2205, 0.5), SoundSource::StreamBlock).frameCount(), 4410);
 }
 
-void TestAudioDecoder::decodingAfterResetMatchesOnceTheReservoirRefills()
+void tst_AudioDecoder::decodingAfterResetMatchesOnceTheReservoirRefills()
 {
     if (!m_ffmpeg.available())
         QSKIP("ffmpeg is not installed");
@@ -368,7 +368,7 @@ void TestAudioDecoder::decodingAfterResetMatchesOnceTheReservoirRefills()
         QCOMPARE(decoder->decode(blocks[i], SoundSource::StreamBlock).samples, straight[i]);
 }
 
-void TestAudioDecoder::movieStreamSoundDecodesToItsSampleCounts_data()
+void tst_AudioDecoder::movieStreamSoundDecodesToItsSampleCounts_data()
 {
     QTest::addColumn<QString>("movie");
     QTest::addColumn<media::AudioCodec>("codec");
@@ -381,13 +381,13 @@ void TestAudioDecoder::movieStreamSoundDecodesToItsSampleCounts_data()
 
 // Every block of a real movie's stream sound decodes, whole, to the length its frames give. (Its
 // SampleCount field cannot be trusted: one recorder writes 0 in blocks full of frames.)
-void TestAudioDecoder::movieStreamSoundDecodesToItsSampleCounts()
+void tst_AudioDecoder::movieStreamSoundDecodesToItsSampleCounts()
 {
     QFETCH(QString, movie);
     QFETCH(media::AudioCodec, codec);
     const auto tags = testsupport::SwfTags::readFile(QStringLiteral(ZAFREL_CORPUS_DIR "/") + movie);
     if (!tags)
-        QSKIP("the corpus is not here");
+        QSKIP("the corpus movie is not in " ZAFREL_CORPUS_DIR);
     std::optional<AudioFormat> format;
     QList<QByteArray> blocks;
     for (const auto &tag : tags->flattened()) {
@@ -412,7 +412,7 @@ void TestAudioDecoder::movieStreamSoundDecodesToItsSampleCounts()
     QVERIFY(total > 0);
 }
 
-void TestAudioDecoder::formatsFromTheSoundFlags_data()
+void tst_AudioDecoder::formatsFromTheSoundFlags_data()
 {
     QTest::addColumn<int>("soundFormat");
     QTest::addColumn<int>("rateCode");
@@ -426,7 +426,7 @@ void TestAudioDecoder::formatsFromTheSoundFlags_data()
     QTest::newRow("Nellymoser takes the rate") << 6 << 1 << true << 11025 << 1;
 }
 
-void TestAudioDecoder::formatsFromTheSoundFlags()
+void tst_AudioDecoder::formatsFromTheSoundFlags()
 {
     QFETCH(int, soundFormat);
     QFETCH(int, rateCode);
@@ -442,5 +442,5 @@ void TestAudioDecoder::formatsFromTheSoundFlags()
     QVERIFY(!AudioFormat::fromSwf(11, 0, true, false));
 }
 
-QTEST_GUILESS_MAIN(TestAudioDecoder)
+QTEST_GUILESS_MAIN(tst_AudioDecoder)
 #include "tst_audiodecoder.moc"

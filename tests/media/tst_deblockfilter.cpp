@@ -57,7 +57,7 @@ std::vector<uint8_t> blockyPlane(int stride, int height, int spread, quint32 see
 
 } // namespace
 
-class TestDeblockFilter final : public QObject
+class tst_DeblockFilter final : public QObject
 {
     Q_OBJECT
 
@@ -75,7 +75,7 @@ private slots:
     void strengthFollowsTheQuantizer();
 };
 
-void TestDeblockFilter::edgesAreSmoothedByStrength_data()
+void tst_DeblockFilter::edgesAreSmoothedByStrength_data()
 {
     QTest::addColumn<Line>("line");
     QTest::addColumn<int>("strength");
@@ -89,7 +89,7 @@ void TestDeblockFilter::edgesAreSmoothedByStrength_data()
     QTest::newRow("results stay within a byte") << Line{255, 255, 251, 251} << 4 << Line{255, 254, 252, 251};
 }
 
-void TestDeblockFilter::edgesAreSmoothedByStrength()
+void tst_DeblockFilter::edgesAreSmoothedByStrength()
 {
     QFETCH(Line, line);
     QFETCH(int, strength);
@@ -102,7 +102,7 @@ void TestDeblockFilter::edgesAreSmoothedByStrength()
 // (8, 8, 4, 4) at strength 2: (8 - 32 + 16 - 4) / 8 is -1.5, which the vector code of the reference
 // takes as -2 and its scalar code as -1. The vector code covers whole groups of eight rows (for
 // vertical edges) or columns (for horizontal ones).
-void TestDeblockFilter::negativeStepsRoundAsTheReferenceDoes()
+void tst_DeblockFilter::negativeStepsRoundAsTheReferenceDoes()
 {
     Plane vertical = verticalEdge({8, 8, 4, 4}, 9);
     DeblockFilter::apply(vertical.samples.data(), vertical.width, vertical.width, vertical.height, 2);
@@ -125,7 +125,7 @@ void TestDeblockFilter::negativeStepsRoundAsTheReferenceDoes()
 
 // The digests of planes filtered one line at a time, as the filter did before it took eight lines
 // at once, when its pictures matched the reference's: any sample moved by the faster code shows.
-void TestDeblockFilter::wholePlanesFilterAsTheLineByLineFilterDid_data()
+void tst_DeblockFilter::wholePlanesFilterAsTheLineByLineFilterDid_data()
 {
     QTest::addColumn<int>("width");
     QTest::addColumn<int>("height");
@@ -147,7 +147,7 @@ void TestDeblockFilter::wholePlanesFilterAsTheLineByLineFilterDid_data()
                                 << QByteArray("5334979dbad91c3d32b03866f02947617b5dea5d");
 }
 
-void TestDeblockFilter::wholePlanesFilterAsTheLineByLineFilterDid()
+void tst_DeblockFilter::wholePlanesFilterAsTheLineByLineFilterDid()
 {
     QFETCH(int, width);
     QFETCH(int, height);
@@ -161,7 +161,7 @@ void TestDeblockFilter::wholePlanesFilterAsTheLineByLineFilterDid()
     QCOMPARE(QCryptographicHash::hash(bytes, QCryptographicHash::Sha1).toHex(), digest);
 }
 
-void TestDeblockFilter::onlyTheSamplesNextToBlockEdgesChange_data()
+void tst_DeblockFilter::onlyTheSamplesNextToBlockEdgesChange_data()
 {
     QTest::addColumn<int>("width");
     QTest::addColumn<int>("height");
@@ -172,7 +172,7 @@ void TestDeblockFilter::onlyTheSamplesNextToBlockEdgesChange_data()
     QTest::newRow("an edge without its fourth sample") << 9 << 9 << 9;
 }
 
-void TestDeblockFilter::onlyTheSamplesNextToBlockEdgesChange()
+void tst_DeblockFilter::onlyTheSamplesNextToBlockEdgesChange()
 {
     QFETCH(int, width);
     QFETCH(int, height);
@@ -204,7 +204,7 @@ void TestDeblockFilter::onlyTheSamplesNextToBlockEdgesChange()
 
 // Rows [top, bottom) of a plane that held another picture are filtered from a new one: they must be
 // what filtering the whole new plane gives, and every other row must keep the old picture's.
-void TestDeblockFilter::filteredRowsMatchTheWholePlane_data()
+void tst_DeblockFilter::filteredRowsMatchTheWholePlane_data()
 {
     QTest::addColumn<int>("width");
     QTest::addColumn<int>("height");
@@ -224,7 +224,7 @@ void TestDeblockFilter::filteredRowsMatchTheWholePlane_data()
     QTest::newRow("nothing") << 45 << 61 << 30 << 30;
 }
 
-void TestDeblockFilter::filteredRowsMatchTheWholePlane()
+void tst_DeblockFilter::filteredRowsMatchTheWholePlane()
 {
     QFETCH(int, width);
     QFETCH(int, height);
@@ -250,7 +250,7 @@ void TestDeblockFilter::filteredRowsMatchTheWholePlane()
     }
 }
 
-void TestDeblockFilter::strengthFollowsTheQuantizer_data()
+void tst_DeblockFilter::strengthFollowsTheQuantizer_data()
 {
     QTest::addColumn<int>("quantizer");
     QTest::addColumn<int>("strength");
@@ -261,12 +261,12 @@ void TestDeblockFilter::strengthFollowsTheQuantizer_data()
     QTest::newRow("out of range") << 32 << 0;
 }
 
-void TestDeblockFilter::strengthFollowsTheQuantizer()
+void tst_DeblockFilter::strengthFollowsTheQuantizer()
 {
     QFETCH(int, quantizer);
     QFETCH(int, strength);
     QCOMPARE(DeblockFilter::strengthForQuantizer(quantizer), strength);
 }
 
-QTEST_GUILESS_MAIN(TestDeblockFilter)
+QTEST_GUILESS_MAIN(tst_DeblockFilter)
 #include "tst_deblockfilter.moc"

@@ -171,7 +171,7 @@ QList<QImage> wholePictures(const QList<QByteArray> &frames, QSize size, bool de
 
 } // namespace
 
-class TestVideoDecoder final : public QObject
+class tst_VideoDecoder final : public QObject
 {
     Q_OBJECT
 
@@ -203,7 +203,7 @@ private:
     testsupport::FfmpegFixture m_ffmpeg;
 };
 
-void TestVideoDecoder::picturesHaveTheDeclaredSizeAndColour_data()
+void tst_VideoDecoder::picturesHaveTheDeclaredSizeAndColour_data()
 {
     QTest::addColumn<QString>("encoder");
     QTest::addColumn<QString>("container");
@@ -221,7 +221,7 @@ void TestVideoDecoder::picturesHaveTheDeclaredSizeAndColour_data()
     // clang-format on
 }
 
-void TestVideoDecoder::picturesHaveTheDeclaredSizeAndColour()
+void tst_VideoDecoder::picturesHaveTheDeclaredSizeAndColour()
 {
     QFETCH(QString, encoder);
     QFETCH(QString, container);
@@ -264,7 +264,7 @@ void TestVideoDecoder::picturesHaveTheDeclaredSizeAndColour()
     }
 }
 
-void TestVideoDecoder::picturesMatchFfmpegsOwnDecoding_data()
+void tst_VideoDecoder::picturesMatchFfmpegsOwnDecoding_data()
 {
     QTest::addColumn<QString>("encoder");
     QTest::addColumn<VideoCodec>("codec");
@@ -274,7 +274,7 @@ void TestVideoDecoder::picturesMatchFfmpegsOwnDecoding_data()
     QTest::newRow("Screen Video 2") << "flashsv2" << VideoCodec::ScreenVideo2 << 0.0;
 }
 
-void TestVideoDecoder::picturesMatchFfmpegsOwnDecoding()
+void tst_VideoDecoder::picturesMatchFfmpegsOwnDecoding()
 {
     QFETCH(QString, encoder);
     QFETCH(VideoCodec, codec);
@@ -298,7 +298,7 @@ void TestVideoDecoder::picturesMatchFfmpegsOwnDecoding()
     }
 }
 
-void TestVideoDecoder::keyFramesAreFoundInTheRawBytes_data()
+void tst_VideoDecoder::keyFramesAreFoundInTheRawBytes_data()
 {
     QTest::addColumn<QString>("encoder");
     QTest::addColumn<VideoCodec>("codec");
@@ -307,7 +307,7 @@ void TestVideoDecoder::keyFramesAreFoundInTheRawBytes_data()
     QTest::newRow("Screen Video 2") << "flashsv2" << VideoCodec::ScreenVideo2;
 }
 
-void TestVideoDecoder::keyFramesAreFoundInTheRawBytes()
+void tst_VideoDecoder::keyFramesAreFoundInTheRawBytes()
 {
     QFETCH(QString, encoder);
     QFETCH(VideoCodec, codec);
@@ -336,7 +336,7 @@ void TestVideoDecoder::keyFramesAreFoundInTheRawBytes()
     QVERIFY(!VideoFormat::isKeyFrame(VideoCodec::None, QByteArray("\x00", 1)));
 }
 
-void TestVideoDecoder::aDamagedFrameKeepsTheLastGoodPicture_data()
+void tst_VideoDecoder::aDamagedFrameKeepsTheLastGoodPicture_data()
 {
     QTest::addColumn<QString>("damage");
     QTest::newRow("no picture start code") << "noise";
@@ -345,7 +345,7 @@ void TestVideoDecoder::aDamagedFrameKeepsTheLastGoodPicture_data()
     QTest::newRow("an empty frame") << "empty";
 }
 
-void TestVideoDecoder::aDamagedFrameKeepsTheLastGoodPicture()
+void tst_VideoDecoder::aDamagedFrameKeepsTheLastGoodPicture()
 {
     QFETCH(QString, damage);
     if (!m_ffmpeg.available())
@@ -382,7 +382,7 @@ void TestVideoDecoder::aDamagedFrameKeepsTheLastGoodPicture()
     QCOMPARE(kept, good);
 }
 
-void TestVideoDecoder::movieVideoMatchesFfmpegsOwnDecoding_data()
+void tst_VideoDecoder::movieVideoMatchesFfmpegsOwnDecoding_data()
 {
     QTest::addColumn<QString>("movie");
     QTest::addColumn<double>("tolerance");
@@ -391,13 +391,13 @@ void TestVideoDecoder::movieVideoMatchesFfmpegsOwnDecoding_data()
     QTest::newRow("Ming H.263") << "ruffle__gnash_Video-EmbedSquareTest.swf" << 0.5;
 }
 
-void TestVideoDecoder::movieVideoMatchesFfmpegsOwnDecoding()
+void tst_VideoDecoder::movieVideoMatchesFfmpegsOwnDecoding()
 {
     QFETCH(QString, movie);
     QFETCH(double, tolerance);
     const auto tags = testsupport::SwfTags::readFile(corpusFile(movie));
     if (!tags)
-        QSKIP("the corpus is not here");
+        QSKIP("the corpus movie is not in " ZAFREL_CORPUS_DIR);
     if (!m_ffmpeg.available())
         QSKIP("ffmpeg is not installed");
     const auto streams = videoStreams(*tags);
@@ -418,11 +418,11 @@ void TestVideoDecoder::movieVideoMatchesFfmpegsOwnDecoding()
 
 // VP6 codes whole macroblocks, and a movie has no adjustment byte for the rest: the stream's
 // declared size cuts the picture at the right and bottom.
-void TestVideoDecoder::vp6IsCutToTheDeclaredSize()
+void tst_VideoDecoder::vp6IsCutToTheDeclaredSize()
 {
     const auto tags = testsupport::SwfTags::readFile(corpusFile("ruffle__video_colorconversion_vp6.swf"));
     if (!tags)
-        QSKIP("the corpus is not here");
+        QSKIP("the corpus movie is not in " ZAFREL_CORPUS_DIR);
     const VideoStream stream = videoStreams(*tags).value(0);
     QCOMPARE(stream.format.codec, VideoCodec::Vp6);
     const auto whole = VideoDecoder::create(stream.format);
@@ -437,12 +437,12 @@ void TestVideoDecoder::vp6IsCutToTheDeclaredSize()
     QVERIFY2(difference < 0.1, qPrintable(QString::number(difference)));
 }
 
-void TestVideoDecoder::vp6AlphaPicturesArePremultiplied()
+void tst_VideoDecoder::vp6AlphaPicturesArePremultiplied()
 {
     const QString movie = corpusFile("ruffle__video_colorconversion_vp6a.swf");
     const auto tags = testsupport::SwfTags::readFile(movie);
     if (!tags)
-        QSKIP("the corpus is not here");
+        QSKIP("the corpus movie is not in " ZAFREL_CORPUS_DIR);
     if (!m_ffmpeg.available())
         QSKIP("ffmpeg is not installed");
     const VideoStream stream = videoStreams(*tags).value(0);
@@ -469,11 +469,11 @@ void TestVideoDecoder::vp6AlphaPicturesArePremultiplied()
     QVERIFY2(difference <= 1.0, qPrintable(QString::number(difference)));
 }
 
-void TestVideoDecoder::aConvertedMovieDecodesEveryFrame()
+void tst_VideoDecoder::aConvertedMovieDecodesEveryFrame()
 {
     const auto tags = testsupport::SwfTags::readFile(corpusFile("eyeblink__video.swf"));
     if (!tags)
-        QSKIP("the corpus is not here");
+        QSKIP("the corpus movie is not in " ZAFREL_CORPUS_DIR);
     const VideoStream stream = videoStreams(*tags).value(0);
     QCOMPARE(stream.format, (VideoFormat{VideoCodec::SorensonH263, 320, 240}));
     QCOMPARE(stream.frames.size(), 495);
@@ -483,7 +483,7 @@ void TestVideoDecoder::aConvertedMovieDecodesEveryFrame()
     QCOMPARE(decoder->picture().size(), QSize(320, 240));
 }
 
-void TestVideoDecoder::deblockingFollowsThePictureHeader_data()
+void tst_VideoDecoder::deblockingFollowsThePictureHeader_data()
 {
     QTest::addColumn<int>("stream");
     QTest::addColumn<qint64>("changedPixels");
@@ -503,14 +503,14 @@ void TestVideoDecoder::deblockingFollowsThePictureHeader_data()
     // clang-format on
 }
 
-void TestVideoDecoder::deblockingFollowsThePictureHeader()
+void tst_VideoDecoder::deblockingFollowsThePictureHeader()
 {
     QFETCH(int, stream);
     QFETCH(qint64, changedPixels);
     QFETCH(qint64, totalDifference);
     const auto tags = testsupport::SwfTags::readFile(corpusFile("ruffle__video_deblocking.swf"));
     if (!tags)
-        QSKIP("the corpus is not here");
+        QSKIP("the corpus movie is not in " ZAFREL_CORPUS_DIR);
     const auto streams = videoStreams(*tags);
     QCOMPARE(streams.size(), 12);
     const VideoFormat format = streams[stream].format;
@@ -539,7 +539,7 @@ void TestVideoDecoder::deblockingFollowsThePictureHeader()
     QCOMPARE(pictureOf(format, media::VideoDeblocking::Level1, unflagged), deblocked);
 }
 
-void TestVideoDecoder::placeholderAndEmptyStreamsHaveNoDecoder()
+void tst_VideoDecoder::placeholderAndEmptyStreamsHaveNoDecoder()
 {
     QVERIFY(!VideoDecoder::create({VideoCodec::None, 320, 240}));
     QVERIFY(!VideoDecoder::create({VideoCodec::SorensonH263, 0, 240}));
@@ -553,7 +553,7 @@ void TestVideoDecoder::placeholderAndEmptyStreamsHaveNoDecoder()
 // foot, or of partial blocks both ways: each picture is filtered and converted again only in the rows around the box,
 // and must come out as the whole picture would. Rewriting the quantizer of some pictures changes the filter's strength
 // where the picture stayed, which then changes everywhere.
-void TestVideoDecoder::picturesRedoneInBandsMatchWholePictures_data()
+void tst_VideoDecoder::picturesRedoneInBandsMatchWholePictures_data()
 {
     QTest::addColumn<QSize>("size");
     QTest::addColumn<media::VideoDeblocking>("deblocking");
@@ -565,7 +565,7 @@ void TestVideoDecoder::picturesRedoneInBandsMatchWholePictures_data()
     QTest::newRow("odd size, deblocked") << QSize(171, 115) << media::VideoDeblocking::PerPicture << 0;
 }
 
-void TestVideoDecoder::picturesRedoneInBandsMatchWholePictures()
+void tst_VideoDecoder::picturesRedoneInBandsMatchWholePictures()
 {
     QFETCH(QSize, size);
     QFETCH(media::VideoDeblocking, deblocking);
@@ -623,7 +623,7 @@ void TestVideoDecoder::picturesRedoneInBandsMatchWholePictures()
 }
 
 // Pictures of 40 x 20 pixels, in blocks of 16: the last column and row of blocks are partial.
-void TestVideoDecoder::changedBlocksCoverWhatDiffers_data()
+void tst_VideoDecoder::changedBlocksCoverWhatDiffers_data()
 {
     QTest::addColumn<QList<QPoint>>("changedPixels");
     QTest::addColumn<QSize>("beforeSize");
@@ -639,7 +639,7 @@ void TestVideoDecoder::changedBlocksCoverWhatDiffers_data()
     QTest::newRow("no picture before") << QList<QPoint>{} << QSize() << QRegion(0, 0, 40, 20);
 }
 
-void TestVideoDecoder::changedBlocksCoverWhatDiffers()
+void tst_VideoDecoder::changedBlocksCoverWhatDiffers()
 {
     QFETCH(QList<QPoint>, changedPixels);
     QFETCH(QSize, beforeSize);
@@ -654,7 +654,7 @@ void TestVideoDecoder::changedBlocksCoverWhatDiffers()
 }
 
 // A 40 x 20 picture: U and V are 20 x 10. A changed block reaches two pixels into its neighbours.
-void TestVideoDecoder::changedYuvBlocksCoverWhatDiffers_data()
+void tst_VideoDecoder::changedYuvBlocksCoverWhatDiffers_data()
 {
     QTest::addColumn<int>("plane");
     QTest::addColumn<QPoint>("sample");
@@ -666,7 +666,7 @@ void TestVideoDecoder::changedYuvBlocksCoverWhatDiffers_data()
     QTest::newRow("V in the last row") << 2 << QPoint(0, 9) << QRegion(0, 14, 18, 6);
 }
 
-void TestVideoDecoder::changedYuvBlocksCoverWhatDiffers()
+void tst_VideoDecoder::changedYuvBlocksCoverWhatDiffers()
 {
     QFETCH(int, plane);
     QFETCH(QPoint, sample);
@@ -688,5 +688,5 @@ void TestVideoDecoder::changedYuvBlocksCoverWhatDiffers()
     QCOMPARE(media::changedYuvBlocks(a, b, QSize(40, 20)), expected);
 }
 
-QTEST_GUILESS_MAIN(TestVideoDecoder)
+QTEST_GUILESS_MAIN(tst_VideoDecoder)
 #include "tst_videodecoder.moc"

@@ -300,7 +300,7 @@ void tst_RuffleFrames::corpusMoviesRender()
     QFETCH(QString, firstTrace);
     const QString movie = QDir(QStringLiteral(ZAFREL_CORPUS_DIR)).filePath(name);
     if (!QFile::exists(movie))
-        QSKIP("the corpus is not on this machine");
+        QSKIP("the corpus movie is not in " ZAFREL_CORPUS_DIR);
     const QString outDir = m_folder.filePath(name);
     QString written;
     QTextStream trace(&written);

@@ -49,7 +49,7 @@ void tst_Corpus::movie_data()
     QTest::addColumn<QString>("path");
     const QStringList files = corpusMovies();
     if (files.isEmpty())
-        QSKIP("no corpus of real movies here");
+        QSKIP("no corpus movies in " ZAFREL_CORPUS_DIR);
     for (const QString &file : files)
         QTest::newRow(qPrintable(file)) << QDir(QStringLiteral(ZAFREL_CORPUS_DIR)).filePath(file);
 }
@@ -84,7 +84,7 @@ void tst_Corpus::recordingPicture_data()
 {
     QTest::addColumn<QByteArray>("movie");
     if (corpusMovies().isEmpty())
-        QSKIP("no corpus of real movies here");
+        QSKIP("no corpus movies in " ZAFREL_CORPUS_DIR);
     for (const QString &name : corpusMovies()) {
         const auto parsed = swf::parseMovie(readFile(QDir(QStringLiteral(ZAFREL_CORPUS_DIR)).filePath(name)));
         if (!parsed)

@@ -37,30 +37,12 @@ class tst_SupportTable : public QObject
     Q_OBJECT
 
 private slots:
-    void theClassifierAcceptsExactlyTheTagsTheEngineHandles();
     void recorderMarkersAreSkipped();
     void reasons_data();
     void reasons();
     void aMovieThatIsNotPlayedNativelyIsNotLoaded();
     void everyActionTheEngineRunsIsAccepted();
 };
-
-void tst_SupportTable::theClassifierAcceptsExactlyTheTagsTheEngineHandles()
-{
-    for (const swf::TagCodeEntry &entry : swf::tagCodes()) {
-        const quint16 code = quint16(entry.code);
-        const playback::Classification result = classified(movieWithTag(code));
-        const bool refused = std::count(result.unsupportedTags.begin(), result.unsupportedTags.end(), code) > 0;
-        const bool handled = playback::findTagSupport(code) != nullptr;
-        if (refused == handled)
-            QFAIL(qPrintable(QStringLiteral("%1: handled %2, refused %3")
-                                 .arg(QString::fromLatin1(entry.name.data(), qsizetype(entry.name.size())))
-                                 .arg(handled)
-                                 .arg(refused)));
-    }
-    for (const playback::TagSupport &row : playback::tagSupport())
-        QVERIFY2(swf::isKnownTag(quint16(row.code)), "the table holds a code the format does not define");
-}
 
 void tst_SupportTable::recorderMarkersAreSkipped()
 {

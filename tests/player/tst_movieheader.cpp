@@ -192,7 +192,7 @@ void tst_MovieHeader::realMoviesAreAccepted_data()
     const QDir corpus(QStringLiteral(ZAFREL_CORPUS_DIR));
     const QStringList movies = corpus.entryList({QStringLiteral("*.swf")}, QDir::Files);
     if (movies.isEmpty())
-        QSKIP("the corpus of real movies is not here");
+        QSKIP("no corpus movies in " ZAFREL_CORPUS_DIR);
     for (const QString &name : movies)
         QTest::newRow(qPrintable(name)) << corpus.filePath(name);
 }

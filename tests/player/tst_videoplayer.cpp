@@ -630,7 +630,7 @@ void tst_VideoPlayer::realMoviesLoadWithoutTheErrorPanel()
     QFETCH(QString, file);
     const QString path = QDir(QStringLiteral(ZAFREL_CORPUS_DIR)).filePath(file);
     if (!QFileInfo::exists(path))
-        QSKIP("the corpus of real movies is not here");
+        QSKIP("the corpus movie is not in " ZAFREL_CORPUS_DIR);
     TfrmVideo window(nullptr);
     QVariantMap state;
     bool playedNatively = false;

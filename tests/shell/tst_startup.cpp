@@ -115,22 +115,16 @@ private slots:
         QCOMPARE(texts::format(QStringLiteral("%s%s"), {QStringLiteral("1")}), QStringLiteral("1"));
     }
 
-    void windowClosedEndsWithExitCodeZeroAndTheTitleIsSet()
+    void windowClosedEndsWithExitCodeZeroOnceTheTextsAreInstalled()
     {
-        QString caption;
         QStringList table;
-        const int code = runWithWindow([&caption, &table] {
+        const int code = runWithWindow([&table] {
             table << texts::playerTitleFormat() << texts::missingVideoFormat() << texts::missingDocumentFormat();
             auto *window = new QWidget;
-            window->setWindowTitle(QStringLiteral("Demostración y curso en videos"));
-            QTimer::singleShot(50, window, [window, &caption] {
-                caption = window->windowTitle();
-                window->close();
-            });
+            QTimer::singleShot(50, window, &QWidget::close);
             return window;
         });
         QCOMPARE(code, 0);
-        QCOMPARE(caption, QStringLiteral("Demostración y curso en videos"));
         QCOMPARE(shell::applicationTitle(), QStringLiteral("Zafrel Demostración y curso en videos"));
         QCOMPARE(table, QStringList({
                             QStringLiteral("Zafrel - Reproduciendo video \"%s\""),

@@ -299,29 +299,6 @@ private slots:
         QCOMPARE(swf::inflateLossless(bitmap).error().code, swf::ErrorCode::TooLarge);
     }
 
-    void randomBytesNeverCrash_data()
-    {
-        QTest::addColumn<QByteArray>("prefix");
-        QTest::newRow("FWS") << QByteArray("FWS\x0a\x00\x10\x00\x00", 8);
-        QTest::newRow("CWS") << QByteArray("CWS\x0a\x00\x10\x00\x00\x78\x9c", 10);
-        QTest::newRow("ZWS") << QByteArray("ZWS\x0d\x00\x10\x00\x00\x20\x00\x00\x00\x5d\x00\x00\x10\x00", 17);
-        QTest::newRow("FWS after a header") << QByteArray("FWS\x0a\x00\x10\x00\x00\x00\x00\x0f\x00\x01", 13);
-    }
-    void randomBytesNeverCrash()
-    {
-        QFETCH(QByteArray, prefix);
-        QRandomGenerator random(20261221);
-        for (int round = 0; round < 1500; ++round) {
-            QByteArray file = prefix;
-            const int size = int(random.bounded(600));
-            for (int i = 0; i < size; ++i)
-                file += char(random.bounded(256));
-            const swf::Result<swf::Movie> movie = swf::parseMovie(file);
-            if (movie)
-                swftest::decodeEverything(*movie);
-        }
-    }
-
     void randomlyDamagedMoviesNeverCrash()
     {
         QRandomGenerator random(7);

@@ -21,7 +21,7 @@ private slots:
         const QDir corpus(QStringLiteral(ZAFREL_CORPUS_DIR));
         const QStringList movies = corpus.entryList({QStringLiteral("*.swf")}, QDir::Files, QDir::Name);
         if (movies.isEmpty())
-            QSKIP("no corpus movies");
+            QSKIP("no corpus movies in " ZAFREL_CORPUS_DIR);
         for (const QString &movie : movies)
             QTest::newRow(qPrintable(movie)) << corpus.filePath(movie);
     }

@@ -54,7 +54,7 @@ void tst_VideoFrames::framesMatchRuffle()
     QFETCH(int, outliers);
     const QString path = QDir(QStringLiteral(ZAFREL_CORPUS_DIR)).filePath(movie);
     if (!QFile::exists(path))
-        QSKIP("the corpus is not here");
+        QSKIP("the corpus movie is not in " ZAFREL_CORPUS_DIR);
     QTemporaryDir ours;
     QTemporaryDir ruffle;
     QVERIFY(
