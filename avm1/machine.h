@@ -47,7 +47,6 @@ public:
     Status tick(double elapsedMilliseconds);
 
     void setStepLimit(quint64 steps) { m_stepLimit = steps; }
-    quint64 stepLimit() const { return m_stepLimit; }
     // Actions run by the last outermost call.
     quint64 stepsTaken() const { return m_steps; }
     // Actions of codes the machine does not know, skipped since it was made.
@@ -64,7 +63,6 @@ public:
     int swfVersion() const { return m_swfVersion; }
     bool caseSensitive() const { return m_swfVersion >= 7; }
     Host &host() { return m_host; }
-    void seedRandom(quint32 seed) { m_random.seed(seed); }
 
     // The script object of a display object, made on first use.
     Object *clipObject(Clip *clip);
@@ -84,7 +82,6 @@ public:
     Object *global() const { return m_global; }
     Object *objectPrototype() const { return m_objectPrototype; }
     Object *functionPrototype() const { return m_functionPrototype; }
-    Object *arrayPrototype() const { return m_arrayPrototype; }
     Object *newObject(Object *prototype = nullptr, Object::Kind kind = Object::Kind::Plain);
     ArrayObject *newArray(std::vector<Value> elements = {});
     FunctionObject *newFunction(NativeFunction function, NativeFunction constructor = {});

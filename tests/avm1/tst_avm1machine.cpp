@@ -527,7 +527,8 @@ void tst_Avm1Machine::deeplyNestedBlocksOverflow()
 
 void tst_Avm1Machine::theKnownActionsAreExactlyThoseTheMachineRuns()
 {
-    for (int code = 1; code < 256; ++code) {
+    // Every entry of the machine's table, End included.
+    for (int code = 0; code < 256; ++code) {
         Movie movie;
         QByteArray bytes(1, char(code));
         if (code >= 0x80)
