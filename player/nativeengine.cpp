@@ -14,30 +14,22 @@
 #include <QPainter>
 
 #include <algorithm>
-#include <cmath>
+#include <chrono>
 
 namespace player {
 
 namespace {
 
-// A frame rate outside this range is a damaged header; Flash played such movies at a usable pace.
-constexpr double slowestFrameRate = 1;
-constexpr double fastestFrameRate = 120;
-
-// When the clock falls further behind than this (a stalled desktop, a debugger), it starts counting
-// afresh instead of racing through the frames it missed.
-constexpr qint64 mostFramesToCatchUp = 8;
-
-// How far the sound written runs ahead of the sound heard: enough to keep the server fed, little
-// enough that the next frame is run only after the one before is on screen. At least a frame and a
-// little more, so that the clock wakes once a frame: to show a frame and run the next.
-constexpr int leastSoundLeadMilliseconds = 45;
-constexpr int soundLeadBeyondFrameMilliseconds = 5;
-// The sound clock sleeps until the position heard reaches its next event, but looks at least this often.
-constexpr qint64 soundClockMilliseconds = 100;
-// A server that has heard nothing new for this long is stuck, and one that went away is gone: the
-// steady clock takes over.
-constexpr qint64 stuckSoundMilliseconds = 1000;
+// The desktop's sound output for a movie with sound; none for a silent movie or without a device.
+std::unique_ptr<SoundOutput> openSoundOutput(const playback::Movie &movie)
+{
+    if (!movie.hasStreamSound() && movie.sounds().empty())
+        return {};
+    auto sound = std::make_unique<SoundOutput>();
+    if (!sound->isOpen())
+        return {};
+    return sound;
+}
 
 // Flash's key codes for the keys that have no character of their own.
 // clang-format off
@@ -116,7 +108,10 @@ QWidget *NativeEngine::widget() { return m_view; }
 void NativeEngine::setFailureHandler(FailureHandler handler) { m_view->setFailureHandler(std::move(handler)); }
 
 NativeView::NativeView(QWidget *parent, std::shared_ptr<const playback::Movie> movie)
-    : QWidget(parent), m_player(std::make_unique<playback::Player>(std::move(movie)))
+    : QWidget(parent), m_player(std::make_unique<playback::Player>(std::move(movie))),
+      m_sound(openSoundOutput(m_player->movie())),
+      m_frameClock(m_player->movie().frameRate(), playback::SoundMixer::outputRate,
+                   m_sound && m_player->movie().hasStreamSound())
 {
     setObjectName(QStringLiteral("nativePlayer"));
     setAttribute(Qt::WA_OpaquePaintEvent);
@@ -128,23 +123,11 @@ NativeView::NativeView(QWidget *parent, std::shared_ptr<const playback::Movie> m
         if (m_onUrl && (address.scheme() == QLatin1String("http") || address.scheme() == QLatin1String("https")))
             m_onUrl(address);
     });
-    const double rate = m_player->movie().frameRate();
-    m_frameRate = std::clamp(std::isfinite(rate) ? rate : slowestFrameRate, slowestFrameRate, fastestFrameRate);
     m_clock.setTimerType(Qt::PreciseTimer);
-    m_clock.setInterval(std::max(1, int(std::floor(1000 / m_frameRate / 2))));
+    m_clock.setInterval(m_frameClock.wakeMilliseconds());
     connect(&m_clock, &QTimer::timeout, this, &NativeView::tick);
-    const playback::Movie &played = m_player->movie();
-    if (played.hasStreamSound() || !played.sounds().empty()) {
-        m_sound = std::make_unique<SoundOutput>();
-        if (m_sound->isOpen()) {
-            m_player->setSoundEnabled(true);
-            m_followsSound = played.hasStreamSound();
-        } else {
-            m_sound.reset();
-        }
-    }
-    if (m_followsSound)
-        m_clock.setInterval(int(soundClockMilliseconds));
+    if (m_sound)
+        m_player->setSoundEnabled(true);
 }
 
 NativeView::~NativeView() = default;
@@ -168,10 +151,8 @@ void NativeView::setRunning(bool running)
 
 void NativeView::restartClock()
 {
-    m_sinceStart.start();
-    m_sinceHeardMoved.start();
-    m_framesDue = 0;
-    m_clock.start();
+    m_frameClock.restart(std::chrono::steady_clock::now());
+    m_clock.start(m_frameClock.wakeMilliseconds());
 }
 
 void NativeView::setQuality(playback::Quality quality)
@@ -228,64 +209,49 @@ void NativeView::runFrame()
     writeSound();
 }
 
+void NativeView::runFrames(const FrameClock::Plan &plan)
+{
+    for (int ran = 0; ran < plan.framesToRun && !m_failed && !m_player->scriptHalted(); ++ran) {
+        if (plan.drawsAfter(ran))
+            redraw();
+        runFrame();
+    }
+}
+
 void NativeView::tickBySound()
 {
     m_sound->pump();
     const qint64 heard = m_sound->playedFrames();
-    if (heard != m_lastHeard) {
-        m_lastHeard = heard;
-        m_sinceHeardMoved.start();
-    } else if (!m_sound->isOpen() || m_sinceHeardMoved.elapsed() > stuckSoundMilliseconds) {
-        m_followsSound = false;
-        m_clock.setInterval(std::max(1, int(std::floor(1000 / m_frameRate / 2))));
-        restartClock();
-        return;
-    }
-    const qint64 position = heard + m_soundOffset;
-    const double leadMilliseconds =
-        std::max<double>(leastSoundLeadMilliseconds, 1000 / m_frameRate + soundLeadBeyondFrameMilliseconds);
-    const auto lead = qint64(playback::SoundMixer::outputRate * leadMilliseconds / 1000);
-    const auto frameStart = [this] { return m_player->soundPositionAtFrame(m_player->framesShown() - 1); };
-    const auto frameEnd = [this] { return m_player->soundPosition(); };
-    for (int ran = 0;
-         !m_failed && !m_player->scriptHalted() && ran < mostFramesToCatchUp && frameEnd() - position < lead; ++ran) {
-        // A frame whose sound is over by now is not drawn; one still to come is drawn a little early.
-        if (m_undrawn && position < frameEnd())
-            redraw();
-        runFrame();
-        m_undrawn = true;
-    }
+    const FrameClock::Plan plan = m_frameClock.tick({
+        .now = std::chrono::steady_clock::now(),
+        .heardFrames = heard,
+        .soundOpen = m_sound->isOpen(),
+        .heardPosition = heard + m_soundOffset,
+        .framesShown = m_player->framesShown(),
+        .soundPositionAtFrame = [this](qint64 frames) { return m_player->soundPositionAtFrame(frames); },
+    });
+    runFrames(plan);
     if (stopIfScriptHalted()) {
         redraw();
         return;
     }
-    if (m_undrawn && position >= frameStart()) {
-        m_undrawn = false;
+    if (plan.drawsAfter(plan.framesToRun))
         redraw();
-    }
-    const qint64 next = m_undrawn ? frameStart() : frameEnd() - lead;
-    const qint64 wait = (next - position) * 1000 / playback::SoundMixer::outputRate;
-    m_clock.setInterval(int(std::clamp<qint64>(wait, 1, soundClockMilliseconds)));
+    // The wait is counted from here, once the frames are run and drawn.
+    m_clock.setInterval(*plan.wakeMilliseconds);
 }
 
 void NativeView::tick()
 {
-    if (m_followsSound)
+    if (m_frameClock.followsSound())
         return tickBySound();
-    // The frames are counted from the clock, not from the timer's ticks, so a late tick runs the
-    // frames it missed and draws only the last of them.
-    const qint64 due = qint64(std::floor(m_sinceStart.nsecsElapsed() * 1e-9 * m_frameRate));
-    qint64 frames = due - m_framesDue;
-    if (frames <= 0)
+    const FrameClock::Plan plan = m_frameClock.tick({.now = std::chrono::steady_clock::now()});
+    if (plan.framesToRun == 0)
         return;
-    if (frames > mostFramesToCatchUp) {
-        restartClock();
-        frames = 1;
-    } else {
-        m_framesDue = due;
-    }
-    for (qint64 i = 0; i < frames && !m_failed && !m_player->scriptHalted(); ++i)
-        runFrame();
+    // A clock that counts afresh wakes afresh, before the frames run.
+    if (plan.wakeMilliseconds)
+        m_clock.start(*plan.wakeMilliseconds);
+    runFrames(plan);
     if (m_sound)
         m_sound->pump();
     afterInput();

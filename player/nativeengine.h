@@ -1,9 +1,9 @@
 #pragma once
 
 #include "playback/stagepainter.h"
+#include "player/native/frameclock.h"
 #include "player/playerengine.h"
 
-#include <QElapsedTimer>
 #include <QImage>
 #include <QTimer>
 #include <QWidget>
@@ -51,10 +51,8 @@ private:
     NativeView *m_view = nullptr;
 };
 
-// The control's client area as the native engine draws it. Holds the player and its clock: with
-// stream sound the sound heard is the clock (a frame shows when its sound starts to be heard, a
-// frame that comes too late runs without being drawn, the sound never waits); otherwise a steady
-// clock at the frame rate. Without a sound device the movie plays silently.
+// The control's client area as the native engine draws it. Holds the player and its sound, and runs
+// and draws the frames when its frame clock says. Without a sound device the movie plays silently.
 class NativeView final : public QWidget
 {
     Q_OBJECT
@@ -84,7 +82,7 @@ public:
     // getURL's web addresses go here; by default to the desktop's browser.
     void setUrlHandler(std::function<void(const QUrl &)> handler) { m_onUrl = std::move(handler); }
     // Whether the sound heard paces the frames.
-    bool followsSound() const { return m_followsSound; }
+    bool followsSound() const { return m_frameClock.followsSound(); }
 
 signals:
     // A frame was drawn: the picture of the player's frame `framesShown` is on its way to the screen.
@@ -111,25 +109,20 @@ private:
     void reportFailure(const QString &reason);
     void restartClock();
     void tickBySound();
+    void runFrames(const FrameClock::Plan &plan);
     void runFrame();
     void writeSound();
 
     std::unique_ptr<playback::Player> m_player;
     QImage m_frame;
     QTimer m_clock;
-    QElapsedTimer m_sinceStart;
-    qint64 m_framesDue = 0;
-    double m_frameRate = 12;
     playback::Quality m_quality = playback::Quality::High;
     PlayerEngine::FailureHandler m_onFailure;
     std::function<void(const QUrl &)> m_onUrl;
     bool m_failed = false;
     std::unique_ptr<SoundOutput> m_sound;
-    bool m_followsSound = false;
-    bool m_undrawn = false;   // the frame run last waits for its sound to be heard
+    FrameClock m_frameClock;
     qint64 m_soundOffset = 0; // the mixer's position of the output's first frame
-    qint64 m_lastHeard = -1;
-    QElapsedTimer m_sinceHeardMoved;
 };
 
 // Flash's quality names as the stored settings spell them ("High", "Medium", "Low", any letter
