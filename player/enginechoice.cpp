@@ -40,7 +40,8 @@ void ChoosingEngine::adopt(std::unique_ptr<PlayerEngine> engine)
     if (m_native) {
         // The failure is reported from inside the native engine's own work: the switch waits until
         // that has returned. The area is the context, so nothing runs once this engine is gone.
-        m_engine->setFailureHandler([this](const QString &) { QTimer::singleShot(0, m_area, [this] { fallBack(); }); });
+        m_engine->setFailureHandler(
+            [this](const playback::EngineFailure &) { QTimer::singleShot(0, m_area, [this] { fallBack(); }); });
     }
     if (m_settings)
         m_engine->takeSettings(*m_settings);

@@ -33,8 +33,9 @@ class NativeEngine final : public PlayerEngine
 
 public:
     // The engine for the movie at moviePath, or null when the native engine does not play all of it;
-    // then `reasons` (when given) says why, one reason per line.
-    static std::unique_ptr<NativeEngine> open(QWidget *parent, const QString &moviePath, QString *reasons = nullptr);
+    // then `why` (when given) says why.
+    static std::unique_ptr<NativeEngine> open(QWidget *parent, const QString &moviePath,
+                                              playback::EngineFailure *why = nullptr);
     ~NativeEngine() override;
 
     void takeSettings(const PlayerSettings &settings) override;
@@ -108,7 +109,7 @@ private:
     void updateCursor();
     void tick();
     void redraw();
-    void reportFailure(const QString &reason);
+    void reportFailure(const playback::EngineFailure &failure);
     void restartClock();
     void tickBySound();
     void runFrame();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "playback/enginefailure.h"
 #include "player/controldata.h"
 
 #include <QString>
@@ -28,7 +29,7 @@ public:
 
     // Called when the engine cannot go on with the movie it plays; an engine that never gives up on
     // a movie ignores it.
-    using FailureHandler = std::function<void(const QString &reason)>;
+    using FailureHandler = std::function<void(const playback::EngineFailure &failure)>;
     virtual void setFailureHandler(FailureHandler) {}
 };
 

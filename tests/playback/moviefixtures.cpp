@@ -128,7 +128,7 @@ std::shared_ptr<const playback::Movie> load(const QByteArray &bytes)
 {
     const playback::LoadResult loaded = playback::Movie::load(bytes);
     if (!loaded.movie)
-        qWarning() << "fixture not loaded:" << loaded.error;
+        qWarning() << "fixture not loaded:" << playback::failureText(*loaded.failure);
     return loaded.movie;
 }
 

@@ -1,9 +1,13 @@
+#include "tests/playback/moviefixtures.h"
+
 #include "playback/classification.h"
 #include "playback/enginefailure.h"
 #include "swf/result.h"
 #include "swf/tagcode.h"
 
 #include <QtTest>
+
+using Kind = playback::EngineFailure::Kind;
 
 // The line the player window logs and the tools print for each way our engine gives a movie up, and
 // which of them send the movie to another engine.
@@ -14,6 +18,8 @@ class tst_EngineFailure : public QObject
 private slots:
     void eachFailureHasItsLine_data();
     void eachFailureHasItsLine();
+    void aMovieNotPlayedNativelySaysWhy_data();
+    void aMovieNotPlayedNativelySaysWhy();
 };
 
 void tst_EngineFailure::eachFailureHasItsLine_data()
@@ -58,6 +64,35 @@ void tst_EngineFailure::eachFailureHasItsLine()
     QFETCH(bool, anotherEngine);
     QCOMPARE(playback::failureText(failure), line);
     QCOMPARE(failure.wantsAnotherEngine(), anotherEngine);
+}
+
+void tst_EngineFailure::aMovieNotPlayedNativelySaysWhy_data()
+{
+    QTest::addColumn<QByteArray>("movie");
+    QTest::addColumn<Kind>("kind");
+    QTest::addColumn<QString>("line");
+
+    swftest::SwfWriter speex = fixtures::newMovie();
+    speex.tag(swf::TagCode::SoundStreamHead2, QByteArray("\x02\xb2\x40\x01", 4)).showFrame();
+    // clang-format off
+    QTest::newRow("no movie at all") << QByteArray(300, 'x') << Kind::Unreadable
+        << "not a readable movie: not a SWF movie signature 787878";
+    QTest::newRow("a sound only Ruffle plays") << speex.movie() << Kind::Unsupported
+        << "not played natively: sound format 11";
+    // clang-format on
+}
+
+void tst_EngineFailure::aMovieNotPlayedNativelySaysWhy()
+{
+    QFETCH(QByteArray, movie);
+    QFETCH(Kind, kind);
+    QFETCH(QString, line);
+    const playback::LoadResult loaded = playback::Movie::load(movie);
+    QVERIFY(!loaded.movie);
+    QVERIFY(loaded.failure);
+    QCOMPARE(loaded.failure->kind, kind);
+    QCOMPARE(loaded.failure->frame, 0);
+    QCOMPARE(playback::failureText(*loaded.failure), line);
 }
 
 QTEST_MAIN(tst_EngineFailure)

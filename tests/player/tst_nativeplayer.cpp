@@ -322,9 +322,10 @@ void tst_NativePlayer::qualityIsChosenFromTheMenu()
 void tst_NativePlayer::movieWithSoundGoesToRuffle()
 {
     const QString path = writeMovie(m_folder, QStringLiteral("sonido.swf"), movieWithSound());
-    QString reasons;
-    QVERIFY(!player::NativeEngine::open(nullptr, path, &reasons));
-    QVERIFY2(!reasons.isEmpty(), "the refusal names no reason");
+    playback::EngineFailure why;
+    QVERIFY(!player::NativeEngine::open(nullptr, path, &why));
+    QCOMPARE(why.kind, playback::EngineFailure::Kind::Unsupported);
+    QVERIFY2(!why.detail.isEmpty(), "the refusal names no reason");
     TfrmVideo window(nullptr);
     bool ruffle = false;
     harness::playWhileShown(window, path, QSize(774, 608), [&] { ruffle = webView(window) && !nativeView(window); });

@@ -42,7 +42,7 @@ public:
     void halt() override { m_log.append(m_prefix + QStringLiteral("halt")); }
     QWidget *widget() override { return m_widget; }
     void setFailureHandler(FailureHandler handler) override { m_fail = std::move(handler); }
-    void fail() { m_fail(QStringLiteral("damaged")); }
+    void fail(const playback::EngineFailure &failure) { m_fail(failure); }
 
 private:
     QPointer<QWidget> m_widget;
@@ -222,7 +222,7 @@ void tst_PlayerControl::nativeFailureHandsTheMovieToRuffleInTheSameState()
     QVERIFY(choice.native);
     m_log.clear();
     // Still inside the failing engine's own call: nothing may change under it yet.
-    choice.native->fail();
+    choice.native->fail(playback::EngineFailure::damagedPicture(QStringLiteral("bitmap 1 cannot be decoded"), 2));
     QCOMPARE(m_log, QStringList());
     QTRY_VERIFY(m_log.contains(QStringLiteral("native released")));
     QCOMPARE(m_log, QStringList{QStringLiteral("native released")} + ruffleCommands);
