@@ -321,6 +321,10 @@ bool NativeView::stopIfScriptHalted()
         return false;
     m_clock.stop();
     update();
+    if (!m_haltReported && !m_failed) {
+        m_haltReported = true;
+        reportFailure(*m_player->failure());
+    }
     return true;
 }
 
@@ -388,6 +392,7 @@ void NativeView::redraw()
         return;
     const QRegion changed = m_player->render(m_frame, m_quality);
     if (const auto failure = m_player->failure(); failure && failure->wantsAnotherEngine()) {
+        m_failed = true;
         reportFailure(*failure);
         return;
     }
@@ -397,7 +402,6 @@ void NativeView::redraw()
 
 void NativeView::reportFailure(const playback::EngineFailure &failure)
 {
-    m_failed = true;
     m_clock.stop();
     if (m_onFailure)
         m_onFailure(failure);

@@ -124,7 +124,8 @@ private:
     playback::Quality m_quality = playback::Quality::High;
     PlayerEngine::FailureHandler m_onFailure;
     std::function<void(const QUrl &)> m_onUrl;
-    bool m_failed = false;
+    bool m_failed = false;       // the picture cannot be drawn: another engine takes over
+    bool m_haltReported = false; // a script stopped the movie, and the handler heard of it
     std::unique_ptr<SoundOutput> m_sound;
     bool m_followsSound = false;
     bool m_undrawn = false;   // the frame run last waits for its sound to be heard

@@ -27,8 +27,8 @@ public:
     // The widget that shows the movie; it lives as long as the engine.
     virtual QWidget *widget() = 0;
 
-    // Called when the engine cannot go on with the movie it plays; an engine that never gives up on
-    // a movie ignores it.
+    // Called when the engine stops the movie it plays or cannot go on with it; an engine that never
+    // gives up on a movie ignores it.
     using FailureHandler = std::function<void(const playback::EngineFailure &failure)>;
     virtual void setFailureHandler(FailureHandler) {}
 };
