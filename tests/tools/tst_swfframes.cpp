@@ -63,6 +63,7 @@ void tst_SwfFrames::initTestCase()
     QVERIFY(write(m_dir.filePath(QStringLiteral("sound.swf")), withSound()));
     QVERIFY(write(m_dir.filePath(QStringLiteral("not-a-folder")), "x"));
     QVERIFY(write(m_dir.filePath(QStringLiteral("damaged.swf")), undecodableBitmapMovie()));
+    QVERIFY(write(m_dir.filePath(QStringLiteral("endless.swf")), endlessScriptMovie()));
     QVERIFY(write(m_dir.filePath(QStringLiteral("x.swf")), QByteArray(300, 'x')));
 }
 
@@ -102,6 +103,9 @@ void tst_SwfFrames::exitCodes_data()
         << QStringList{"--engine", "native", "{dir}/damaged.swf", out, "2"} << 1
         << "swfframes: bitmap 1 cannot be decoded (frame 2)";
     QTest::newRow("auto hands a native failure to ruffle") << QStringList{"{dir}/damaged.swf", out, "2"} << 0 << "";
+    QTest::newRow("a stopped script stays native, the reason told")
+        << QStringList{"{dir}/endless.swf", out, "1", "3"} << 0
+        << "swfframes: script stopped: it ran too long (frame 2)";
     QTest::newRow("trace prints nothing without a script engine")
         << QStringList{"--trace", "--engine", "native", square, out, "2"} << 0 << "";
 }

@@ -37,6 +37,9 @@ RenderOutcome NativeFrameRenderer::render(const FrameJob &job, QTextStream &trac
             return RenderOutcome::WriteFailed;
         }
     }
+    // As in the player, a movie whose script was stopped shows its last picture from then on.
+    if (const std::optional<playback::EngineFailure> failure = player.failure())
+        problems << playback::failureText(*failure);
     return RenderOutcome::Written;
 }
 
