@@ -103,7 +103,7 @@ Figures measure(const QByteArray &bytes, QSize size)
     clock.start();
     const playback::LoadResult loaded = playback::Movie::load(bytes);
     if (!loaded.movie) {
-        std::fprintf(stderr, "bench movie not loaded: %s\n", qPrintable(loaded.error));
+        std::fprintf(stderr, "bench movie not loaded: %s\n", qPrintable(playback::failureText(*loaded.failure)));
         std::exit(1);
     }
     playback::Player partial(loaded.movie);

@@ -35,13 +35,12 @@ LoadResult Movie::load(const QByteArray &bytes)
     LoadResult result;
     auto file = swf::parseMovie(bytes);
     if (!file) {
-        result.error = QStringLiteral("not a readable movie: %1 %2")
-                           .arg(swf::errorCodeName(file.error().code), file.error().detail);
+        result.failure = EngineFailure::unreadable(file.error());
         return result;
     }
     result.classification = classify(*file);
     if (!result.classification.playsNatively()) {
-        result.error = QStringLiteral("not played natively: %1").arg(result.classification.reasons().join(u"; "));
+        result.failure = EngineFailure::unsupported(result.classification);
         return result;
     }
 
@@ -55,7 +54,7 @@ LoadResult Movie::load(const QByteArray &bytes)
     builder.setSwfVersion(movie->m_header.version);
     builder.build(movie->m_file.tags, movie->m_root);
     if (builder.failed()) {
-        result.error = builder.error();
+        result.failure = EngineFailure::damaged(builder.error());
         return result;
     }
     movie->m_sprites = std::move(builder.sprites());

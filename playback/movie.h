@@ -4,6 +4,7 @@
 #include "playback/characters.h"
 #include "playback/classification.h"
 #include "playback/edittext.h"
+#include "playback/enginefailure.h"
 #include "playback/mediadata.h"
 #include "playback/timelinedata.h"
 #include "swf/movie.h"
@@ -16,6 +17,7 @@
 
 #include <map>
 #include <memory>
+#include <optional>
 
 namespace playback {
 
@@ -23,9 +25,9 @@ class Movie;
 
 struct LoadResult
 {
-    std::shared_ptr<const Movie> movie; // null when the movie cannot be played natively
-    Classification classification;      // filled whenever the file could be read
-    QString error;                      // why `movie` is null, one line
+    std::shared_ptr<const Movie> movie;   // null when the movie cannot be played natively
+    Classification classification;        // filled whenever the file could be read
+    std::optional<EngineFailure> failure; // why `movie` is null
 };
 
 // A movie as the native engine plays it: read, classified and turned into timelines at load.

@@ -10,10 +10,10 @@ namespace {
 // Bigger movies are not held in memory whole by our engine; Ruffle streams them.
 constexpr qint64 largestMovieBytes = qint64(512) << 20;
 
-LoadResult refused(const QString &error)
+LoadResult unreadable(const QString &detail)
 {
     LoadResult result;
-    result.error = error;
+    result.failure = EngineFailure::unreadable(detail);
     return result;
 }
 
@@ -24,12 +24,12 @@ LoadResult loadMovieFile(const QString &path)
     const QFileInfo info(path);
     // A pipe or a device would block the read, or never end.
     if (!info.isFile())
-        return refused(QStringLiteral("not a regular file"));
+        return unreadable(QStringLiteral("not a regular file"));
     if (info.size() > largestMovieBytes)
-        return refused(QStringLiteral("larger than %1 bytes").arg(largestMovieBytes));
+        return unreadable(QStringLiteral("larger than %1 bytes").arg(largestMovieBytes));
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
-        return refused(file.errorString());
+        return unreadable(file.errorString());
     return Movie::load(file.read(largestMovieBytes));
 }
 

@@ -199,15 +199,20 @@ void Player::setUrlHandler(std::function<void(const QString &)> handler) { m_onU
 
 bool Player::scriptHalted() const { return m_scripts && m_scripts->halted(); }
 
-avm1::Status Player::scriptStatus() const { return m_scripts ? m_scripts->haltStatus() : avm1::Status::Completed; }
+std::optional<EngineFailure> Player::failure() const
+{
+    if (m_drawFailure)
+        return m_drawFailure;
+    if (scriptHalted())
+        return EngineFailure::scriptHalted(m_scripts->haltStatus(), framesShown());
+    return std::nullopt;
+}
 
 QRegion Player::render(QImage &image, Quality quality)
 {
     const QRegion painted = m_painter.paint(m_stage, image, quality);
-    if (!m_painter.failure().isEmpty() && m_failure.isEmpty()) {
-        m_failure = m_painter.failure();
-        emit failed(m_failure);
-    }
+    if (!m_drawFailure)
+        m_drawFailure = m_painter.failure();
     return painted;
 }
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "avm1/machine.h"
 #include "playback/displayobject.h"
+#include "playback/enginefailure.h"
 #include "playback/soundmixer.h"
 #include "playback/stagepainter.h"
 #include "playback/timelinerunner.h"
@@ -16,6 +16,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 
 namespace playback {
 
@@ -90,14 +91,9 @@ public:
     void setUrlHandler(std::function<void(const QString &)> handler);
     // A script ran too long or was damaged: the movie stopped for good.
     bool scriptHalted() const;
-    avm1::Status scriptStatus() const;
-
-    bool hasFailed() const { return !m_failure.isEmpty(); }
-    const QString &failure() const { return m_failure; }
-
-signals:
-    // A character could not be decoded while playing: the caller should hand the movie to Ruffle.
-    void failed(const QString &reason);
+    // Why the movie stopped: a character that could not be drawn (from then on), else the script
+    // the machine stopped; none while it plays.
+    std::optional<EngineFailure> failure() const;
 
 private:
     void takeSnapshot();
@@ -117,7 +113,7 @@ private:
     std::map<quint64, Snapshot> m_snapshots;
     quint64 m_snapshotInterval = 64;
     bool m_pristine = true; // the state is that of playing from the start with no input: fit to snapshot
-    QString m_failure;
+    std::optional<EngineFailure> m_drawFailure;
     std::unique_ptr<ScriptHost> m_scripts; // movies with scripts only
     std::function<void(const QString &)> m_onTrace;
     std::function<void(const QString &)> m_onUrl;

@@ -206,7 +206,8 @@ QRegion StagePainter::changes(const DrawList &now)
 
 QRegion StagePainter::paint(const StageState &stage, QImage &image, Quality quality)
 {
-    m_failure.clear();
+    m_failure.reset();
+    m_frame = int(stage.tick);
     DrawList now;
     Context context;
     context.transform = stageToImage(m_movie.stageRect(), image.size());
@@ -237,8 +238,8 @@ void StagePainter::draw(QPainter &painter, const Item &item, Quality quality)
     }
     const QString failure = m_movie.characters().draw(painter, item.characterId, item.transform, item.colors,
                                                       item.ratio, quality, m_stagePixelsPerTwip);
-    if (!failure.isEmpty() && m_failure.isEmpty())
-        m_failure = failure;
+    if (!failure.isEmpty() && !m_failure)
+        m_failure = EngineFailure::damagedPicture(failure, m_frame);
 }
 
 QTransform StagePainter::videoToImage(const Item &item) { return QTransform::fromScale(20, 20) * item.transform; }

@@ -2,6 +2,7 @@
 
 #include "playback/displayobject.h"
 #include "playback/edittext.h"
+#include "playback/enginefailure.h"
 #include "playback/videopictures.h"
 #include "render/colortransform.h"
 #include "render/fillpainter.h"
@@ -40,8 +41,8 @@ public:
     // The region of `image` painted anew. The whole image when its size, the quality or the image
     // itself changed since the last call.
     QRegion paint(const StageState &stage, QImage &image, Quality quality);
-    // Why the last paint could not draw a character, empty when it drew everything.
-    const QString &failure() const { return m_failure; }
+    // Why the last paint could not draw a character, none when it drew everything.
+    const std::optional<EngineFailure> &failure() const { return m_failure; }
 
 private:
     struct Mask
@@ -111,7 +112,8 @@ private:
     Quality m_quality = Quality::High;
     qint64 m_imageKey = 0;
     bool m_painted = false;
-    QString m_failure;
+    int m_frame = 0; // the stage's frame in the paint under way
+    std::optional<EngineFailure> m_failure;
 };
 
 } // namespace playback

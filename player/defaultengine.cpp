@@ -22,7 +22,10 @@ void setRuffleFactory(EngineFactory factory) { chosenRuffle() = std::move(factor
 std::unique_ptr<PlayerEngine> createDefaultEngine(QWidget *parent)
 {
     return std::make_unique<ChoosingEngine>(
-        parent, [](QWidget *area, const QString &moviePath) { return NativeEngine::open(area, moviePath); },
+        parent,
+        [](QWidget *area, const QString &moviePath, playback::EngineFailure *why) {
+            return NativeEngine::open(area, moviePath, why);
+        },
         [factory = chosenRuffle()](QWidget *area) -> std::unique_ptr<PlayerEngine> {
             if (factory)
                 return factory(area);

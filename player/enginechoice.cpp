@@ -1,9 +1,22 @@
 #include "player/enginechoice.h"
 
+#include <QLoggingCategory>
 #include <QStackedLayout>
 #include <QTimer>
 
 namespace player {
+
+namespace {
+
+Q_LOGGING_CATEGORY(engineChoice, "zafrel.player")
+
+void logFailure(const QString &moviePath, const playback::EngineFailure &failure)
+{
+    const QString outcome = failure.wantsAnotherEngine() ? QStringLiteral(" goes to Ruffle: ") : QStringLiteral(": ");
+    qCInfo(engineChoice).noquote().nospace() << moviePath << outcome << playback::failureText(failure);
+}
+
+} // namespace
 
 ChoosingEngine::ChoosingEngine(QWidget *parent, NativeOpener openNative, EngineFactory createFallback)
     : m_openNative(std::move(openNative)), m_createFallback(std::move(createFallback)), m_area(new QWidget(parent))
@@ -29,8 +42,11 @@ void ChoosingEngine::takeSettings(const PlayerSettings &settings)
 void ChoosingEngine::setMovie(const QString &moviePath)
 {
     m_movie = moviePath;
-    std::unique_ptr<PlayerEngine> native = m_openNative ? m_openNative(m_area, moviePath) : nullptr;
+    playback::EngineFailure why;
+    std::unique_ptr<PlayerEngine> native = m_openNative(m_area, moviePath, &why);
     m_native = native != nullptr;
+    if (!m_native)
+        logFailure(moviePath, why);
     adopt(m_native ? std::move(native) : m_createFallback(m_area));
 }
 
@@ -40,7 +56,11 @@ void ChoosingEngine::adopt(std::unique_ptr<PlayerEngine> engine)
     if (m_native) {
         // The failure is reported from inside the native engine's own work: the switch waits until
         // that has returned. The area is the context, so nothing runs once this engine is gone.
-        m_engine->setFailureHandler([this](const QString &) { QTimer::singleShot(0, m_area, [this] { fallBack(); }); });
+        m_engine->setFailureHandler([this](const playback::EngineFailure &failure) {
+            logFailure(m_movie, failure);
+            if (failure.wantsAnotherEngine())
+                QTimer::singleShot(0, m_area, [this] { fallBack(); });
+        });
     }
     if (m_settings)
         m_engine->takeSettings(*m_settings);

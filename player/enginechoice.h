@@ -11,13 +11,15 @@
 
 namespace player {
 
-// Opens the native engine for a movie; null when it does not play all of it.
-using NativeOpener = std::function<std::unique_ptr<PlayerEngine>(QWidget *parent, const QString &moviePath)>;
+// Opens the native engine for a movie; null when it does not play all of it, and then `why` says why.
+using NativeOpener = std::function<std::unique_ptr<PlayerEngine>(QWidget *parent, const QString &moviePath,
+                                                                 playback::EngineFailure *why)>;
 
 // The engine the player control talks to: it chooses, when it is given the movie, who plays it. The
 // native engine when it plays all of the movie, the fallback (Ruffle) otherwise, and the fallback
-// again, in the same place, when the native engine fails halfway. Until the movie is given it only
-// keeps the commands, which the chosen engine then gets in the same order.
+// again, in the same place, when the native engine fails halfway; a movie whose script the native
+// engine stopped stays stopped. Until the movie is given it only keeps the commands, which the
+// chosen engine then gets in the same order. Each hand-over and stop is logged with its reason.
 class ChoosingEngine final : public PlayerEngine
 {
     Q_DISABLE_COPY_MOVE(ChoosingEngine)

@@ -73,12 +73,13 @@ playback::Quality qualityFromSetting(const QString &setting)
     return playback::Quality::High;
 }
 
-std::unique_ptr<NativeEngine> NativeEngine::open(QWidget *parent, const QString &moviePath, QString *reasons)
+std::unique_ptr<NativeEngine> NativeEngine::open(QWidget *parent, const QString &moviePath,
+                                                 playback::EngineFailure *why)
 {
     playback::LoadResult loaded = playback::loadMovieFile(moviePath);
     if (!loaded.movie) {
-        if (reasons)
-            *reasons = loaded.error.isEmpty() ? loaded.classification.reasons().join(QLatin1Char('\n')) : loaded.error;
+        if (why)
+            *why = *loaded.failure;
         return {};
     }
     return std::unique_ptr<NativeEngine>(new NativeEngine(parent, std::move(loaded.movie)));
@@ -259,9 +260,10 @@ void NativeView::tick()
 
 QString NativeView::scriptMessage() const
 {
-    if (!m_player->scriptHalted())
+    const std::optional<playback::EngineFailure> failure = m_player->failure();
+    if (!failure || failure->kind != playback::EngineFailure::Kind::ScriptHalted)
         return {};
-    return m_player->scriptStatus() == avm1::Status::TooSlow ? strings::scriptTooSlow() : strings::scriptDamaged();
+    return failure->script == avm1::Status::TooSlow ? strings::scriptTooSlow() : strings::scriptDamaged();
 }
 
 QPointF NativeView::toStage(const QPointF &widgetPoint) const
@@ -285,6 +287,10 @@ bool NativeView::stopIfScriptHalted()
         return false;
     m_clock.stop();
     update();
+    if (!m_haltReported && !m_failed) {
+        m_haltReported = true;
+        reportFailure(*m_player->failure());
+    }
     return true;
 }
 
@@ -351,20 +357,20 @@ void NativeView::redraw()
     if (m_failed || m_frame.isNull())
         return;
     const QRegion changed = m_player->render(m_frame, m_quality);
-    if (m_player->hasFailed()) {
-        reportFailure(m_player->failure());
+    if (const auto failure = m_player->failure(); failure && failure->wantsAnotherEngine()) {
+        m_failed = true;
+        reportFailure(*failure);
         return;
     }
     update(changed);
     emit frameDrawn(m_player->framesShown());
 }
 
-void NativeView::reportFailure(const QString &reason)
+void NativeView::reportFailure(const playback::EngineFailure &failure)
 {
-    m_failed = true;
     m_clock.stop();
     if (m_onFailure)
-        m_onFailure(reason);
+        m_onFailure(failure);
 }
 
 void NativeView::paintEvent(QPaintEvent *event)

@@ -33,8 +33,9 @@ class NativeEngine final : public PlayerEngine
 
 public:
     // The engine for the movie at moviePath, or null when the native engine does not play all of it;
-    // then `reasons` (when given) says why, one reason per line.
-    static std::unique_ptr<NativeEngine> open(QWidget *parent, const QString &moviePath, QString *reasons = nullptr);
+    // then `why` (when given) says why.
+    static std::unique_ptr<NativeEngine> open(QWidget *parent, const QString &moviePath,
+                                              playback::EngineFailure *why = nullptr);
     ~NativeEngine() override;
 
     void takeSettings(const PlayerSettings &settings) override;
@@ -106,7 +107,7 @@ private:
     void updateCursor();
     void tick();
     void redraw();
-    void reportFailure(const QString &reason);
+    void reportFailure(const playback::EngineFailure &failure);
     void restartClock();
     void tickBySound();
     void runFrames(const FrameClock::Plan &plan);
@@ -119,7 +120,8 @@ private:
     playback::Quality m_quality = playback::Quality::High;
     PlayerEngine::FailureHandler m_onFailure;
     std::function<void(const QUrl &)> m_onUrl;
-    bool m_failed = false;
+    bool m_failed = false;       // the picture cannot be drawn: another engine takes over
+    bool m_haltReported = false; // a script stopped the movie, and the handler heard of it
     std::unique_ptr<SoundOutput> m_sound;
     FrameClock m_frameClock;
     qint64 m_soundOffset = 0; // the mixer's position of the output's first frame

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "playback/enginefailure.h"
 #include "player/controldata.h"
 
 #include <QString>
@@ -26,9 +27,9 @@ public:
     // The widget that shows the movie; it lives as long as the engine.
     virtual QWidget *widget() = 0;
 
-    // Called when the engine cannot go on with the movie it plays; an engine that never gives up on
-    // a movie ignores it.
-    using FailureHandler = std::function<void(const QString &reason)>;
+    // Called when the engine stops the movie it plays or cannot go on with it; an engine that never
+    // gives up on a movie ignores it.
+    using FailureHandler = std::function<void(const playback::EngineFailure &failure)>;
     virtual void setFailureHandler(FailureHandler) {}
 };
 

@@ -362,7 +362,7 @@ void tst_EngineCompare::abuttingTilesLeaveNoSeam()
     QFETCH(QSize, size);
     QFETCH(playback::Quality, quality);
     const playback::LoadResult loaded = playback::Movie::load(comparison::abuttingTiles());
-    QVERIFY2(loaded.movie, qPrintable(loaded.error));
+    QVERIFY2(loaded.movie, loaded.movie ? "" : qPrintable(playback::failureText(*loaded.failure)));
     playback::Player player(loaded.movie);
     QImage image(size, QImage::Format_ARGB32_Premultiplied);
     player.render(image, quality);

@@ -124,11 +124,21 @@ QByteArray undecodableBitmapMovie()
     return movie.movie();
 }
 
+QByteArray endlessScriptMovie()
+{
+    swftest::SwfWriter movie = newMovie();
+    movie.defineShape(rectangle(1, Qt::red, stage));
+    movie.placeObject(place(1, 1)).showFrame();
+    movie.doAction(swftest::ActionWriter().record(0x99, QByteArray("\xfb\xff", 2)).end().data()); // jump to itself
+    movie.showFrame();
+    return movie.movie();
+}
+
 std::shared_ptr<const playback::Movie> load(const QByteArray &bytes)
 {
     const playback::LoadResult loaded = playback::Movie::load(bytes);
     if (!loaded.movie)
-        qWarning() << "fixture not loaded:" << loaded.error;
+        qWarning() << "fixture not loaded:" << playback::failureText(*loaded.failure);
     return loaded.movie;
 }
 

@@ -33,6 +33,8 @@ swf::PlaceObject replace(quint16 depth, quint16 characterId);
 // A shape filled with a bitmap whose data cannot be inflated, placed in the second frame: the engine
 // finds out only when it draws it.
 QByteArray undecodableBitmapMovie();
+// A red stage whose second frame's script jumps to itself for ever, until the machine stops it.
+QByteArray endlessScriptMovie();
 
 std::shared_ptr<const playback::Movie> load(const QByteArray &bytes);
 // The picture of a player's current frame at the stage size, painted afresh.

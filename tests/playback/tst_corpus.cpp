@@ -67,7 +67,8 @@ void tst_Corpus::movie()
     QCOMPARE(bool(loaded.movie), classification.playsNatively());
     if (!loaded.movie) {
         QVERIFY(!classification.reasons().isEmpty());
-        QVERIFY(!loaded.error.isEmpty());
+        QVERIFY(loaded.failure);
+        QCOMPARE(loaded.failure->kind, playback::EngineFailure::Kind::Unsupported);
         return;
     }
     playback::Player player(loaded.movie);
@@ -76,7 +77,9 @@ void tst_Corpus::movie()
     for (int frame : {1, (last + 1) / 2, last}) {
         player.gotoFrame(frame);
         player.render(image);
-        QVERIFY2(!player.hasFailed(), qPrintable(player.failure()));
+        const std::optional<playback::EngineFailure> failure = player.failure();
+        QVERIFY2(!failure || failure->kind == playback::EngineFailure::Kind::ScriptHalted,
+                 failure ? qPrintable(playback::failureText(*failure)) : "");
     }
 }
 
@@ -100,7 +103,7 @@ void tst_Corpus::recordingPicture()
 {
     QFETCH(QByteArray, movie);
     const playback::LoadResult loaded = playback::Movie::load(movie);
-    QVERIFY2(loaded.movie, qPrintable(loaded.error));
+    QVERIFY2(loaded.movie, loaded.movie ? "" : qPrintable(playback::failureText(*loaded.failure)));
 
     const QSize size = loaded.movie->stageSize().scaled(512, 512, Qt::KeepAspectRatio);
     playback::Player incremental(loaded.movie);
@@ -111,7 +114,9 @@ void tst_Corpus::recordingPicture()
         if (frame > 1)
             incremental.advance();
         incremental.render(persistent);
-        QVERIFY2(!incremental.hasFailed(), qPrintable(incremental.failure()));
+        const std::optional<playback::EngineFailure> failure = incremental.failure();
+        QVERIFY2(!failure || failure->kind == playback::EngineFailure::Kind::ScriptHalted,
+                 failure ? qPrintable(playback::failureText(*failure)) : "");
         if (frame % 25 != 0 && frame != frames)
             continue;
         seeking.gotoFrame(frame);

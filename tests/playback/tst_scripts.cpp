@@ -395,7 +395,10 @@ void tst_Scripts::badCodeStopsTheMovieCleanly()
     for (int frame = 0; frame < 5; ++frame)
         player.advance();
     QVERIFY(player.scriptHalted());
-    QCOMPARE(int(player.scriptStatus()), status);
+    const std::optional<playback::EngineFailure> failure = player.failure();
+    QVERIFY(failure);
+    QCOMPARE(failure->kind, playback::EngineFailure::Kind::ScriptHalted);
+    QCOMPARE(int(failure->script), status);
     const int stoppedAt = player.framesShown();
     player.advance();
     QCOMPARE(player.framesShown(), stoppedAt);

@@ -55,7 +55,7 @@ std::shared_ptr<const playback::Movie> loaded(const QByteArray &bytes)
 {
     playback::LoadResult result = playback::Movie::load(bytes);
     if (!result.movie)
-        qWarning("%s", qPrintable(result.error));
+        qWarning("%s", qPrintable(playback::failureText(*result.failure)));
     return result.movie;
 }
 

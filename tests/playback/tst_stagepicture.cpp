@@ -1,6 +1,5 @@
 #include "tests/playback/moviefixtures.h"
 
-#include <QSignalSpy>
 #include <QtTest>
 
 using namespace fixtures;
@@ -318,13 +317,18 @@ void tst_StagePicture::aBitmapThatCannotBeDecodedReportsAFailure()
     QVERIFY(loaded);
 
     playback::Player player(loaded);
-    QSignalSpy failed(&player, &playback::Player::failed);
     picture(player);
-    QVERIFY(!player.hasFailed());
-    player.advance();
-    picture(player);
-    QCOMPARE(failed.count(), 1);
-    QVERIFY(player.failure().contains(u"bitmap 1"));
+    QVERIFY(!player.failure());
+    // The first failure is the one kept: the frames after it do not replace it.
+    for (int frame = 2; frame <= 3; ++frame) {
+        player.advance();
+        picture(player);
+    }
+    const std::optional<playback::EngineFailure> failure = player.failure();
+    QVERIFY(failure);
+    QCOMPARE(failure->kind, playback::EngineFailure::Kind::DamagedPicture);
+    QCOMPARE(failure->frame, 2);
+    QVERIFY2(failure->detail.contains(u"bitmap 1"), qPrintable(failure->detail));
 }
 
 QTEST_MAIN(tst_StagePicture)

@@ -132,7 +132,9 @@ void tst_SupportTable::aMovieThatIsNotPlayedNativelyIsNotLoaded()
     const playback::LoadResult loaded =
         playback::Movie::load(movieWithTag(quint16(swf::TagCode::SoundStreamHead2), QByteArray("\x02\xb2\x40\x01", 4)));
     QVERIFY(!loaded.movie);
-    QVERIFY2(loaded.error.contains(u"sound format 11"), qPrintable(loaded.error));
+    QVERIFY(loaded.failure);
+    QCOMPARE(loaded.failure->kind, playback::EngineFailure::Kind::Unsupported);
+    QVERIFY2(loaded.failure->detail.contains(u"sound format 11"), qPrintable(loaded.failure->detail));
 }
 
 void tst_SupportTable::everyActionTheEngineRunsIsAccepted()

@@ -57,7 +57,7 @@ std::shared_ptr<const playback::Movie> loaded(const QByteArray &bytes)
 {
     playback::LoadResult result = playback::Movie::load(bytes);
     if (!result.movie)
-        qWarning("%s", qPrintable(result.error));
+        qWarning("%s", qPrintable(playback::failureText(*result.failure)));
     return result.movie;
 }
 
@@ -187,7 +187,7 @@ void tst_VideoStage::damagedFrameKeepsTheLastPicture()
     QCOMPARE(testsupport::comparePictures(picture(player, videoSize), beforeDamage, 0).outliers, 0);
     for (int frame = 7; frame <= int(packets.size()); ++frame)
         player.advance();
-    QVERIFY(!player.hasFailed());
+    QVERIFY(!player.failure());
     QCOMPARE(player.framesShown(), int(packets.size()));
 }
 

@@ -63,18 +63,6 @@ QByteArray movieWithSound()
     return movie.movie();
 }
 
-// A red stage whose second frame's script never ends.
-QByteArray movieThatLoopsForever()
-{
-    swftest::SwfWriter movie = fixtures::newMovie();
-    movie.defineShape(fixtures::rectangle(1, Qt::red, fixtures::stage));
-    movie.placeObject(fixtures::place(1, 1));
-    movie.showFrame();
-    movie.doAction(swftest::ActionWriter().record(0x99, QByteArray("\xfb\xff", 2)).end().data()); // jump to itself
-    movie.showFrame();
-    return movie.movie();
-}
-
 QString writeMovie(const QTemporaryDir &folder, const QString &name, const QByteArray &bytes)
 {
     const QString path = folder.filePath(name);
@@ -229,7 +217,8 @@ void tst_NativePlayer::escapeAndEnterLeaveTheWindowOpen()
 
 void tst_NativePlayer::endlessScriptStopsTheMovieWithAMessage()
 {
-    const QString path = writeMovie(m_folder, QStringLiteral("bucle.swf"), movieThatLoopsForever());
+    const QString path = writeMovie(m_folder, QStringLiteral("bucle.swf"), fixtures::endlessScriptMovie());
+    QTest::ignoreMessage(QtInfoMsg, qPrintable(path + QStringLiteral(": script stopped: it ran too long (frame 2)")));
     TfrmVideo window(nullptr);
     QString message;
     QColor picture;
@@ -322,9 +311,13 @@ void tst_NativePlayer::qualityIsChosenFromTheMenu()
 void tst_NativePlayer::movieWithSoundGoesToRuffle()
 {
     const QString path = writeMovie(m_folder, QStringLiteral("sonido.swf"), movieWithSound());
-    QString reasons;
-    QVERIFY(!player::NativeEngine::open(nullptr, path, &reasons));
-    QVERIFY2(!reasons.isEmpty(), "the refusal names no reason");
+    playback::EngineFailure why;
+    QVERIFY(!player::NativeEngine::open(nullptr, path, &why));
+    QCOMPARE(why.kind, playback::EngineFailure::Kind::Unsupported);
+    QVERIFY2(!why.detail.isEmpty(), "the refusal names no reason");
+    // The window logs the hand-over in the line the tools print.
+    QTest::ignoreMessage(QtInfoMsg,
+                         qPrintable(path + QStringLiteral(" goes to Ruffle: ") + playback::failureText(why)));
     TfrmVideo window(nullptr);
     bool ruffle = false;
     harness::playWhileShown(window, path, QSize(774, 608), [&] { ruffle = webView(window) && !nativeView(window); });
@@ -334,6 +327,8 @@ void tst_NativePlayer::movieWithSoundGoesToRuffle()
 void tst_NativePlayer::movieFailingHalfwayGoesOnInRuffle()
 {
     const QString path = writeMovie(m_folder, QStringLiteral("danado.swf"), movieDamagedOnItsSecondFrame());
+    QTest::ignoreMessage(QtInfoMsg,
+                         qPrintable(path + QStringLiteral(" goes to Ruffle: bitmap 2 cannot be decoded (frame 2)")));
     TfrmVideo window(nullptr);
     bool startedNative = false;
     bool tookOver = false;

@@ -42,7 +42,7 @@ public:
     void halt() override { m_log.append(m_prefix + QStringLiteral("halt")); }
     QWidget *widget() override { return m_widget; }
     void setFailureHandler(FailureHandler handler) override { m_fail = std::move(handler); }
-    void fail() { m_fail(QStringLiteral("damaged")); }
+    void fail(const playback::EngineFailure &failure) { m_fail(failure); }
 
 private:
     QPointer<QWidget> m_widget;
@@ -52,14 +52,18 @@ private:
 };
 
 // A choosing engine whose native side takes only the movies named "nativo…", both sides recorded.
+// It refuses the others for their sound.
 struct Choice
 {
     explicit Choice(QStringList &log)
         : engine(
               nullptr,
-              [this, &log](QWidget *parent, const QString &path) -> std::unique_ptr<player::PlayerEngine> {
-                  if (!QFileInfo(path).fileName().startsWith(QLatin1String("nativo")))
+              [this, &log](QWidget *parent, const QString &path,
+                           playback::EngineFailure *why) -> std::unique_ptr<player::PlayerEngine> {
+                  if (!QFileInfo(path).fileName().startsWith(QLatin1String("nativo"))) {
+                      *why = {playback::EngineFailure::Kind::Unsupported, QStringLiteral("sound format 11")};
                       return nullptr;
+                  }
                   auto made = std::make_unique<RecordingEngine>(parent, log, QStringLiteral("native"));
                   native = made.get();
                   return made;
@@ -91,6 +95,7 @@ private slots:
     void choiceHandsTheCommandsToTheChosenEngine();
     void nativeFailureHandsTheMovieToRuffleInTheSameState_data();
     void nativeFailureHandsTheMovieToRuffleInTheSameState();
+    void aStoppedScriptKeepsTheMovieInTheNativeEngine();
 
 private:
     QStringList m_log;
@@ -170,9 +175,11 @@ void tst_PlayerControl::choiceHandsTheCommandsToTheChosenEngine_data()
 {
     QTest::addColumn<QString>("movie");
     QTest::addColumn<QString>("engine");
+    QTest::addColumn<QString>("logged");
     // clang-format off
-    QTest::newRow("a movie the native engine plays") << "/curso/nativo.swf" << "native";
-    QTest::newRow("a movie it refuses") << "/curso/Demo 1.swf" << "ruffle";
+    QTest::newRow("a movie the native engine plays") << "/curso/nativo.swf" << "native" << "";
+    QTest::newRow("a movie it refuses") << "/curso/Demo 1.swf" << "ruffle"
+        << "/curso/Demo 1.swf goes to Ruffle: not played natively: sound format 11";
     // clang-format on
 }
 
@@ -180,6 +187,9 @@ void tst_PlayerControl::choiceHandsTheCommandsToTheChosenEngine()
 {
     QFETCH(QString, movie);
     QFETCH(QString, engine);
+    QFETCH(QString, logged);
+    if (!logged.isEmpty())
+        QTest::ignoreMessage(QtInfoMsg, qPrintable(logged));
     {
         Choice choice(m_log);
         choice.engine.takeSettings(player::settingsFrom(player::parseControlData(player::storedControlData())));
@@ -221,11 +231,27 @@ void tst_PlayerControl::nativeFailureHandsTheMovieToRuffleInTheSameState()
         choice.engine.halt();
     QVERIFY(choice.native);
     m_log.clear();
+    QTest::ignoreMessage(QtInfoMsg, "/curso/nativo.swf goes to Ruffle: bitmap 1 cannot be decoded (frame 2)");
     // Still inside the failing engine's own call: nothing may change under it yet.
-    choice.native->fail();
+    choice.native->fail(playback::EngineFailure::damagedPicture(QStringLiteral("bitmap 1 cannot be decoded"), 2));
     QCOMPARE(m_log, QStringList());
     QTRY_VERIFY(m_log.contains(QStringLiteral("native released")));
     QCOMPARE(m_log, QStringList{QStringLiteral("native released")} + ruffleCommands);
+}
+
+// The movie stays stopped where its script was stopped, as the window shows it; the reason is logged.
+void tst_PlayerControl::aStoppedScriptKeepsTheMovieInTheNativeEngine()
+{
+    Choice choice(m_log);
+    choice.engine.setMovie(QStringLiteral("/curso/nativo.swf"));
+    choice.engine.play();
+    QVERIFY(choice.native);
+    m_log.clear();
+    QTest::ignoreMessage(QtInfoMsg, "/curso/nativo.swf: script stopped: it ran too long (frame 4)");
+    choice.native->fail(playback::EngineFailure::scriptHalted(avm1::Status::TooSlow, 4));
+    // A hand-over would be posted to run once the failing call has returned.
+    QCoreApplication::processEvents();
+    QCOMPARE(m_log, QStringList());
 }
 
 int main(int argc, char **argv)

@@ -269,6 +269,10 @@ private slots:
                  qPrintable(summary));
         QVERIFY2(summary.contains(QStringLiteral("presente motor web    Generación de calendarios")),
                  qPrintable(summary));
+        // Under it, why our engine leaves it, in the line the player logs.
+        static const QRegularExpression why(
+            QStringLiteral("«Calendarios\\.swf»\\)\n {22,}motivo: not played natively: sound format 11\n"));
+        QVERIFY2(summary.contains(why), qPrintable(summary));
     }
 
     void tsvLine()

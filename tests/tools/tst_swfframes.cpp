@@ -63,6 +63,7 @@ void tst_SwfFrames::initTestCase()
     QVERIFY(write(m_dir.filePath(QStringLiteral("sound.swf")), withSound()));
     QVERIFY(write(m_dir.filePath(QStringLiteral("not-a-folder")), "x"));
     QVERIFY(write(m_dir.filePath(QStringLiteral("damaged.swf")), undecodableBitmapMovie()));
+    QVERIFY(write(m_dir.filePath(QStringLiteral("endless.swf")), endlessScriptMovie()));
     QVERIFY(write(m_dir.filePath(QStringLiteral("x.swf")), QByteArray(300, 'x')));
 }
 
@@ -87,8 +88,8 @@ void tst_SwfFrames::exitCodes_data()
     QTest::newRow("frame not a number") << QStringList{square, out, "2x"} << 2 << "\"2x\"";
     QTest::newRow("missing movie") << QStringList{"{dir}/none.swf", out, "1"} << 2 << "none.swf";
     QTest::newRow("output folder is a file") << QStringList{square, "{dir}/not-a-folder", "1"} << 2 << "not-a-folder";
-    QTest::newRow("native refuses sound")
-        << QStringList{"--engine", "native", "{dir}/sound.swf", out, "1"} << 1 << "sound format 11";
+    QTest::newRow("native refuses sound") << QStringList{"--engine", "native", "{dir}/sound.swf", out, "1"} << 1
+                                          << "swfframes: not played natively: sound format 11";
     QTest::newRow("ruffle") << QStringList{"--engine", "ruffle", square, out, "1"} << 0 << "";
     QTest::newRow("auto picks ruffle for sound") << QStringList{"{dir}/sound.swf", out, "1"} << 0 << "";
     QTest::newRow("ruffle refuses what is no movie")
@@ -99,8 +100,12 @@ void tst_SwfFrames::exitCodes_data()
     QTest::newRow("options after the operands") << QStringList{square, out, "1", "--engine", "ruffle"} << 0 << "";
     QTest::newRow("auto picks native") << QStringList{square, out, "1"} << 0 << "";
     QTest::newRow("native fails on a bitmap it cannot decode")
-        << QStringList{"--engine", "native", "{dir}/damaged.swf", out, "2"} << 1 << "bitmap 1";
+        << QStringList{"--engine", "native", "{dir}/damaged.swf", out, "2"} << 1
+        << "swfframes: bitmap 1 cannot be decoded (frame 2)";
     QTest::newRow("auto hands a native failure to ruffle") << QStringList{"{dir}/damaged.swf", out, "2"} << 0 << "";
+    QTest::newRow("a stopped script stays native, the reason told")
+        << QStringList{"{dir}/endless.swf", out, "1", "3"} << 0
+        << "swfframes: script stopped: it ran too long (frame 2)";
     QTest::newRow("trace prints nothing without a script engine")
         << QStringList{"--trace", "--engine", "native", square, out, "2"} << 0 << "";
 }

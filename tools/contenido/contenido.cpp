@@ -21,7 +21,8 @@ constexpr char helpText[] =
     "\n"
     "Muestra cada vínculo del catálogo del curso, en el orden de la pantalla, y si su archivo\n"
     "está en la CARPETA (si no se indica, la carpeta de este programa). Una carpeta con el nombre\n"
-    "de un archivo cuenta como archivo que falta, igual que en el programa del curso.\n"
+    "de un archivo cuenta como archivo que falta, igual que en el programa del curso. Bajo cada\n"
+    "video que reproduce el motor web indica por qué no lo reproduce el motor propio.\n"
     "\n"
     "Opciones:\n"
     "  --tsv       una línea por vínculo con los campos separados por tabuladores: nombre del\n"
@@ -126,6 +127,10 @@ void writeSummaryLine(QTextStream &out, const Entry &entry, const QString &inden
     else
         out << indent << state << engine << catalogue::caption(link) << "  (" << quoted(catalogue::fileName(link))
             << ")\n";
+    // Under the caption, why our engine leaves the movie to the web engine.
+    if (entry.failure)
+        out << indent << QString(state.size() + engine.size(), u' ')
+            << "motivo: " << playback::failureText(*entry.failure) << "\n";
 }
 
 // The distinct files that are missing, in screen order, each with whether a folder stands in its place.
@@ -181,15 +186,20 @@ QList<Entry> survey(const QString &folder)
     QList<Entry> entries;
     for (const Link &link : catalogue::links()) {
         if (link.kind == Kind::HomePage) {
-            entries.append({&link, State::NoFile, false, Engine::None});
+            entries.append({&link, State::NoFile, false, Engine::None, std::nullopt});
             continue;
         }
         const QString path = coursefolder::joinPath(folder, catalogue::fileName(link));
         const bool present = coursefolder::fileExists(path);
         Engine engine = Engine::None;
-        if (present && link.kind == Kind::Video)
-            engine = playback::loadMovieFile(path).movie ? Engine::Native : Engine::Ruffle;
-        entries.append({&link, present ? State::Present : State::Missing, !present && QFileInfo(path).isDir(), engine});
+        std::optional<playback::EngineFailure> failure;
+        if (present && link.kind == Kind::Video) {
+            playback::LoadResult loaded = playback::loadMovieFile(path);
+            engine = loaded.movie ? Engine::Native : Engine::Ruffle;
+            failure = std::move(loaded.failure);
+        }
+        entries.append({&link, present ? State::Present : State::Missing, !present && QFileInfo(path).isDir(), engine,
+                        std::move(failure)});
     }
     return entries;
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "menu/catalogue.h"
+#include "playback/enginefailure.h"
 
 #include <QList>
 #include <QString>
@@ -40,9 +41,10 @@ enum class Engine { Native, Ruffle, None };
 struct Entry
 {
     const catalogue::Link *link;
-    State state;        // NoFile for the home page
-    bool folderInstead; // a folder carries the file's name: missing for the launcher too
-    Engine engine;      // None unless a present video
+    State state;                                    // NoFile for the home page
+    bool folderInstead;                             // a folder carries the file's name: missing for the launcher too
+    Engine engine;                                  // None unless a present video
+    std::optional<playback::EngineFailure> failure; // why Ruffle plays it
 };
 
 // Every link of the catalogue in screen order with its state in the folder.

@@ -37,7 +37,7 @@ class FrameRenderer
 public:
     virtual ~FrameRenderer() = default;
     // `trace` receives the movie's trace() output up to the last frame, one line per call;
-    // `problems` why the engine refused the movie or what could not be written, one line each.
+    // `problems` why the engine refused or stopped the movie or what could not be written, one line each.
     virtual RenderOutcome render(const FrameJob &job, QTextStream &trace, QStringList &problems) = 0;
 };
 

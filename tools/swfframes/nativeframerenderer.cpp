@@ -13,7 +13,7 @@ RenderOutcome NativeFrameRenderer::render(const FrameJob &job, QTextStream &trac
 {
     const playback::LoadResult loaded = playback::Movie::load(job.movie);
     if (!loaded.movie) {
-        problems << loaded.error;
+        problems << playback::failureText(*loaded.failure);
         return RenderOutcome::Refused;
     }
     playback::Player player(loaded.movie);
@@ -26,8 +26,9 @@ RenderOutcome NativeFrameRenderer::render(const FrameJob &job, QTextStream &trac
     for (int frame : job.frames) {
         player.gotoFrame(frame);
         player.render(image, job.quality);
-        if (player.hasFailed()) {
-            problems << player.failure();
+        const std::optional<playback::EngineFailure> failure = player.failure();
+        if (failure && failure->wantsAnotherEngine()) {
+            problems << playback::failureText(*failure);
             return RenderOutcome::Refused;
         }
         const QString file = outDir.filePath(QStringLiteral("%1.png").arg(frame));
@@ -36,6 +37,9 @@ RenderOutcome NativeFrameRenderer::render(const FrameJob &job, QTextStream &trac
             return RenderOutcome::WriteFailed;
         }
     }
+    // As in the player, a movie whose script was stopped shows its last picture from then on.
+    if (const std::optional<playback::EngineFailure> failure = player.failure())
+        problems << playback::failureText(*failure);
     return RenderOutcome::Written;
 }
 
