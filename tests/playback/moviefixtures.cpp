@@ -1,12 +1,14 @@
 #include "tests/playback/moviefixtures.h"
+#include "swf/bytewriter.h"
+#include "swf/moviewriter.h"
 
 #include <QtTest>
 
 namespace fixtures {
 
-swftest::SwfWriter newMovie()
+swf::MovieWriter newMovie()
 {
-    swftest::SwfWriter movie(10, swf::Rect{0, stage.width() * 20, 0, stage.height() * 20});
+    swf::MovieWriter movie(10, swf::Rect{0, stage.width() * 20, 0, stage.height() * 20});
     movie.setBackgroundColor(rgba(Qt::white));
     return movie;
 }
@@ -56,7 +58,7 @@ swf::DefineShape bitmapTile(quint16 id, quint16 bitmapId, QSize size)
     return rectangleWithFill(id, fill, size);
 }
 
-void defineSolidBitmap(swftest::SwfWriter &movie, quint16 id, QSize size, const QColor &color)
+void defineSolidBitmap(swf::MovieWriter &movie, quint16 id, QSize size, const QColor &color)
 {
     swf::DefineBitsLossless bitmap;
     bitmap.id = id;
@@ -114,8 +116,8 @@ swf::PlaceObject replace(quint16 depth, quint16 characterId)
 
 QByteArray undecodableBitmapMovie()
 {
-    swftest::SwfWriter movie = newMovie();
-    swftest::ByteWriter body;
+    swf::MovieWriter movie = newMovie();
+    swf::ByteWriter body;
     body.u16(1).u8(5).u16(8).u16(8).bytes(QByteArray("not zlib at all"));
     movie.tag(swf::TagCode::DefineBitsLossless, body.data());
     movie.defineShape(bitmapTile(2, 1, {8, 8}));

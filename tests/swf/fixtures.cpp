@@ -1,10 +1,13 @@
 #include "tests/swf/fixtures.h"
 
-#include "tests/support/swfwriter.h"
+#include "swf/actionwriter.h"
+#include "swf/bytewriter.h"
+#include "swf/compress.h"
+#include "swf/moviewriter.h"
 
-using swftest::ActionWriter;
-using swftest::ByteWriter;
-using swftest::SwfWriter;
+using swf::ActionWriter;
+using swf::ByteWriter;
+using swf::MovieWriter;
 
 namespace swffixtures {
 
@@ -87,7 +90,7 @@ swf::PlaceObject place(quint16 depth, quint16 characterId, qint32 x, qint32 y)
 
 QByteArray recording(swf::Compression compression)
 {
-    SwfWriter movie(8, {0, 800 * 20, 0, 600 * 20}, 15 * 256);
+    MovieWriter movie(8, {0, 800 * 20, 0, 600 * 20}, 15 * 256);
     movie.setBackgroundColor({255, 255, 255, 255});
     const auto rgb32 = lossless(1, 1, swf::LosslessFormat::Rgb32, 64);
     const auto rgb15 = lossless(2, 1, swf::LosslessFormat::Rgb15, 64);
@@ -109,7 +112,7 @@ QByteArray recording(swf::Compression compression)
 
 QByteArray everyRecord(swf::Compression compression)
 {
-    SwfWriter movie(10);
+    MovieWriter movie(10);
     movie.fileAttributes(0);
     movie.setBackgroundColor({0x10, 0x20, 0x30, 255});
     movie.frameLabel(QStringLiteral("inicio"), true);
@@ -149,7 +152,7 @@ QByteArray everyRecord(swf::Compression compression)
                                                  .u16(3)
                                                  .u32(4)
                                                  .bytes(QByteArray("\xff\xd8\xff\xd9", 4))
-                                                 .bytes(swftest::zlibCompress(QByteArray(16, '\x80')))
+                                                 .bytes(swf::zlibCompress(QByteArray(16, '\x80')))
                                                  .data());
     movie.defineBitsLossless(lossless(4, 2, swf::LosslessFormat::Rgb32, 4), pattern(64, 4));
 
@@ -180,7 +183,7 @@ QByteArray everyRecord(swf::Compression compression)
     movie.tag(swf::TagCode::DefineButtonCxform,
               ByteWriter().u16(9).colorTransform({128, 128, 128, 256, 10, 0, 0, 0}, false).data());
 
-    SwfWriter sprite;
+    MovieWriter sprite;
     swf::PlaceObject inSprite;
     inSprite.version = 3;
     inSprite.depth = 1;
