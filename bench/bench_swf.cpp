@@ -7,7 +7,6 @@
 //   bench_swf [runs]        (default 15)
 
 #include "swf/actionwriter.h"
-#include "swf/bytewriter.h"
 #include "swf/inflate.h"
 #include "swf/movie.h"
 #include "swf/moviewriter.h"
@@ -33,7 +32,8 @@ QByteArray makeRecording()
 {
     swf::MovieWriter movie(8, {0, 1024 * 20, 0, 768 * 20}, 15 * 256);
     movie.setBackgroundColor({255, 255, 255, 255});
-    movie.tag(swf::TagCode::SoundStreamHead2, swf::ByteWriter().u8(0x2E).u8(0x2E).u16(2940).i16(0).data());
+    const swf::SoundFormat mp3{swf::SoundCompression::Mp3, 3, true, false};
+    movie.soundStreamHead({2, mp3, mp3, 2940, 0});
     quint32 noise = 1;
     quint16 id = 1;
     for (int frame = 0; frame < 120; ++frame) {

@@ -241,6 +241,30 @@ ByteWriter &ByteWriter::shape(const Shape &shape, int shapeVersion, bool withSty
     return align();
 }
 
+ByteWriter &ByteWriter::soundFormat(const SoundFormat &format)
+{
+    return ubits(quint8(format.compression), 4).ubits(format.rateCode, 2).flag(format.is16Bit).flag(format.stereo);
+}
+
+ByteWriter &ByteWriter::soundInfo(const SoundInfo &info)
+{
+    ubits(0, 2).flag(info.syncStop).flag(info.syncNoMultiple);
+    flag(!info.envelope.empty()).flag(info.loopCount.has_value());
+    flag(info.outPoint.has_value()).flag(info.inPoint.has_value());
+    if (info.inPoint)
+        u32(*info.inPoint);
+    if (info.outPoint)
+        u32(*info.outPoint);
+    if (info.loopCount)
+        u16(*info.loopCount);
+    if (!info.envelope.empty()) {
+        u8(quint8(info.envelope.size()));
+        for (const SoundEnvelopePoint &point : info.envelope)
+            u32(point.position44).u16(point.leftLevel).u16(point.rightLevel);
+    }
+    return *this;
+}
+
 QByteArray ByteWriter::data()
 {
     align();

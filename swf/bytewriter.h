@@ -2,6 +2,7 @@
 
 #include "swf/basictypes.h"
 #include "swf/shape.h"
+#include "swf/sound.h"
 
 #include <QByteArray>
 #include <QByteArrayView>
@@ -38,6 +39,9 @@ public:
     ByteWriter &lineStyle(const LineStyle &style, int shapeVersion);
     // SHAPEWITHSTYLE (withStyles) or SHAPE; the bit counts of style indices follow the style counts.
     ByteWriter &shape(const Shape &shape, int shapeVersion, bool withStyles);
+
+    ByteWriter &soundFormat(const SoundFormat &format);
+    ByteWriter &soundInfo(const SoundInfo &info);
 
     QByteArray data();
 

@@ -134,6 +134,34 @@ MovieWriter &MovieWriter::removeObject2(quint16 depth)
 
 MovieWriter &MovieWriter::doAction(QByteArrayView bytecode) { return tag(TagCode::DoAction, bytecode); }
 
+MovieWriter &MovieWriter::soundStreamHead(const SoundStreamHead &head)
+{
+    ByteWriter body;
+    body.soundFormat(head.playback).soundFormat(head.stream).u16(head.samplesPerBlock);
+    if (head.latencySeek)
+        body.i16(*head.latencySeek);
+    return tag(head.version == 2 ? TagCode::SoundStreamHead2 : TagCode::SoundStreamHead, body.data());
+}
+
+MovieWriter &MovieWriter::soundStreamBlock(QByteArrayView data) { return tag(TagCode::SoundStreamBlock, data); }
+
+MovieWriter &MovieWriter::defineSound(const DefineSound &sound)
+{
+    return tag(TagCode::DefineSound,
+               ByteWriter().u16(sound.id).soundFormat(sound.format).u32(sound.sampleCount).bytes(sound.data).data());
+}
+
+MovieWriter &MovieWriter::startSound(const StartSound &start)
+{
+    ByteWriter body;
+    if (start.soundId)
+        body.u16(*start.soundId);
+    else
+        body.string(start.className);
+    body.soundInfo(start.info);
+    return tag(start.soundId ? TagCode::StartSound : TagCode::StartSound2, body.data());
+}
+
 MovieWriter &MovieWriter::defineSprite(quint16 id, quint16 frameCount, const MovieWriter &timeline)
 {
     ByteWriter body;

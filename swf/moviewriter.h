@@ -5,6 +5,7 @@
 #include "swf/movie.h"
 #include "swf/placeobject.h"
 #include "swf/shape.h"
+#include "swf/sound.h"
 #include "swf/tagcode.h"
 
 #include <QByteArray>
@@ -42,6 +43,12 @@ public:
     MovieWriter &removeObject(quint16 characterId, quint16 depth);
     MovieWriter &removeObject2(quint16 depth);
     MovieWriter &doAction(QByteArrayView bytecode);
+    // SoundStreamHead or SoundStreamHead2 after head.version; the latency only when it is set.
+    MovieWriter &soundStreamHead(const SoundStreamHead &head);
+    MovieWriter &soundStreamBlock(QByteArrayView data);
+    MovieWriter &defineSound(const DefineSound &sound);
+    // StartSound by id, or StartSound2 by class name when there is no id.
+    MovieWriter &startSound(const StartSound &start);
     // A sprite whose tags are those of `timeline` (an End is added when it has none).
     MovieWriter &defineSprite(quint16 id, quint16 frameCount, const MovieWriter &timeline);
 

@@ -1,7 +1,6 @@
 #include "tests/playback/soundfixtures.h"
 
 #include "swf/actionwriter.h"
-#include "swf/bytewriter.h"
 #include "swf/moviewriter.h"
 #include "tests/playback/moviefixtures.h"
 
@@ -11,6 +10,14 @@
 #include <numbers>
 
 namespace fixtures {
+
+namespace {
+
+// 44 kHz, 16-bit, mono.
+constexpr quint8 rate44k = 3;
+constexpr swf::SoundFormat pcm{swf::SoundCompression::UncompressedLittleEndian, rate44k, true, false};
+
+} // namespace
 
 QByteArray toneSamples(int first, int count, double frequency, int amplitude)
 {
@@ -24,11 +31,11 @@ QByteArray toneSamples(int first, int count, double frequency, int amplitude)
 
 void streamHead(swf::MovieWriter &movie)
 {
-    // Playback and stream: 44 kHz, 16-bit, mono; the stream in format 3 (little-endian PCM).
-    QByteArray head;
-    head.append(char(0x0e)).append(char(0x3e));
-    head.append(char(samplesPerFrame & 0xff)).append(char(samplesPerFrame >> 8));
-    movie.tag(swf::TagCode::SoundStreamHead2, head);
+    movie.soundStreamHead({2,
+                           {swf::SoundCompression::UncompressedNativeEndian, rate44k, true, false},
+                           pcm,
+                           quint16(samplesPerFrame),
+                           std::nullopt});
 }
 
 void streamBlock(swf::MovieWriter &movie, const QByteArray &samples)
@@ -38,9 +45,7 @@ void streamBlock(swf::MovieWriter &movie, const QByteArray &samples)
 
 void defineSound(swf::MovieWriter &movie, quint16 id, const QByteArray &samples)
 {
-    swf::ByteWriter body;
-    body.u16(id).u8(0x3e).u32(quint32(samples.size() / 2)).bytes(samples);
-    movie.tag(swf::TagCode::DefineSound, body.data(), true);
+    movie.defineSound({id, pcm, quint32(samples.size() / 2), samples});
 }
 
 QByteArray blackThenWhiteWithTone(int silentFrames, int toneFrames)

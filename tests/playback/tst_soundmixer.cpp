@@ -7,7 +7,6 @@
 #include "playback/movie.h"
 #include "playback/player.h"
 #include "swf/actionwriter.h"
-#include "swf/bytewriter.h"
 #include "swf/moviewriter.h"
 
 #include <QtTest>
@@ -19,35 +18,9 @@ using namespace fixtures;
 
 namespace {
 
-struct Info
-{
-    bool stop = false;
-    bool noMultiple = false;
-    std::optional<quint32> in;
-    std::optional<quint32> out;
-    std::optional<quint16> loops;
-    std::vector<swf::SoundEnvelopePoint> envelope;
-};
+using Info = swf::SoundInfo;
 
-void startSound(swf::MovieWriter &movie, quint16 id, const Info &info)
-{
-    swf::ByteWriter body;
-    body.u16(id);
-    body.ubits(0, 2).flag(info.stop).flag(info.noMultiple).flag(!info.envelope.empty()).flag(bool(info.loops));
-    body.flag(bool(info.out)).flag(bool(info.in));
-    if (info.in)
-        body.u32(*info.in);
-    if (info.out)
-        body.u32(*info.out);
-    if (info.loops)
-        body.u16(*info.loops);
-    if (!info.envelope.empty()) {
-        body.u8(quint8(info.envelope.size()));
-        for (const swf::SoundEnvelopePoint &point : info.envelope)
-            body.u32(point.position44).u16(point.leftLevel).u16(point.rightLevel);
-    }
-    movie.tag(swf::TagCode::StartSound, body.data());
-}
+void startSound(swf::MovieWriter &movie, quint16 id, const Info &info) { movie.startSound({id, {}, info}); }
 
 swf::MovieWriter soundMovie()
 {
@@ -266,7 +239,7 @@ void tst_SoundMixer::eventSoundInfo()
     defineSound(writer, 1, toneSamples(0, 1000, 1000));
     startSound(writer, 1, info);
     writer.showFrame();
-    if (thenOnFrame2.stop || thenOnFrame2.noMultiple)
+    if (thenOnFrame2.syncStop || thenOnFrame2.syncNoMultiple)
         startSound(writer, 1, thenOnFrame2);
     writer.showFrame();
     writer.doAction(swf::ActionWriter().stop().end().data());

@@ -169,10 +169,12 @@ QByteArray everyRecord(swf::Compression compression)
     text.ubits(0, 1).sbits(100, 8).ubits(0, 1).sbits(-3, 8).align().u8(0);
     movie.tag(swf::TagCode::DefineText, text.data());
 
-    movie.tag(swf::TagCode::SoundStreamHead2, ByteWriter().u8(0x2E).u8(0x2E).u16(1470).i16(0).data());
-    movie.tag(swf::TagCode::SoundStreamBlock, ByteWriter().u16(1152).i16(0).bytes("\xff\xfb").data());
-    movie.tag(swf::TagCode::DefineSound, ByteWriter().u16(7).u8(0x3F).u32(10).bytes(pattern(40, 7)).data());
-    movie.tag(swf::TagCode::StartSound, ByteWriter().u16(7).u8(0x0C).u16(3).u8(1).u32(0).u16(32768).u16(0).data());
+    const swf::SoundFormat mp3{swf::SoundCompression::Mp3, 3, true, false};
+    movie.soundStreamHead({2, mp3, mp3, 1470, 0});
+    movie.soundStreamBlock(ByteWriter().u16(1152).i16(0).bytes("\xff\xfb").data());
+    const QByteArray samples = pattern(40, 7);
+    movie.defineSound({7, {swf::SoundCompression::UncompressedLittleEndian, 3, true, true}, 10, samples});
+    movie.startSound({7, {}, {false, false, {}, {}, 3, {{0, 32768, 0}}}});
     movie.tag(swf::TagCode::DefineVideoStream, ByteWriter().u16(8).u16(2).u16(320).u16(240).u8(0x03).u8(2).data());
     movie.tag(swf::TagCode::VideoFrame, ByteWriter().u16(8).u16(0).bytes(pattern(30, 8)).data());
 
