@@ -20,8 +20,8 @@
 #include "player/tfrmvideo.h"
 #include "swf/inflate.h"
 #include "swf/movie.h"
+#include "swf/moviewriter.h"
 #include "tests/player/playerharness.h"
-#include "tests/support/swfwriter.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -47,7 +47,7 @@ constexpr double goalPssMiB = 60;
 constexpr double goalReaderMs = 20;
 
 // A tile of `size` pixels in colours that differ from pixel to pixel and from tile to tile.
-void defineTile(swftest::SwfWriter &movie, quint16 bitmapId, QSize size, int seed)
+void defineTile(swf::MovieWriter &movie, quint16 bitmapId, QSize size, int seed)
 {
     swf::DefineBitsLossless bitmap;
     bitmap.id = bitmapId;
@@ -87,7 +87,7 @@ void defineTile(swftest::SwfWriter &movie, quint16 bitmapId, QSize size, int see
 
 QByteArray tileMovie()
 {
-    swftest::SwfWriter movie(10, swf::Rect{0, stage.width() * 20, 0, stage.height() * 20}, frameRate * 256);
+    swf::MovieWriter movie(10, swf::Rect{0, stage.width() * 20, 0, stage.height() * 20}, frameRate * 256);
     movie.setBackgroundColor({255, 255, 255, 255});
     quint16 id = 1;
     quint16 depth = 1;

@@ -8,6 +8,7 @@
 
 #include "playback/movie.h"
 #include "playback/player.h"
+#include "swf/moviewriter.h"
 #include "tests/playback/moviefixtures.h"
 
 #include <QCoreApplication>
@@ -33,7 +34,7 @@ double cpuSeconds()
 }
 
 // Lossless RGB tiles of noisy screen-like pixels, so that compression has some work to undo.
-void defineTile(swftest::SwfWriter &movie, quint16 bitmapId, QSize size, QRandomGenerator &random)
+void defineTile(swf::MovieWriter &movie, quint16 bitmapId, QSize size, QRandomGenerator &random)
 {
     swf::DefineBitsLossless bitmap;
     bitmap.id = bitmapId;
@@ -59,8 +60,8 @@ void defineTile(swftest::SwfWriter &movie, quint16 bitmapId, QSize size, QRandom
 QByteArray recording()
 {
     QRandomGenerator random(7);
-    swftest::SwfWriter movie(10, swf::Rect{0, stageSize.width() * 20, 0, stageSize.height() * 20},
-                             quint16(frameRate * 256));
+    swf::MovieWriter movie(10, swf::Rect{0, stageSize.width() * 20, 0, stageSize.height() * 20},
+                           quint16(frameRate * 256));
     movie.setBackgroundColor(fixtures::rgba(Qt::white));
     quint16 id = 1;
     quint16 depth = 1;

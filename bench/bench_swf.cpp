@@ -2,14 +2,15 @@
 // file alone (the floor), parsing it (container and tag list), parsing and decoding every record with
 // the action listing of every script (the walk the engine's "can it play this movie" check makes),
 // and the same with every lossless bitmap inflated too. Each run starts again from the file's bytes.
-// The movie is made here with SwfWriter; the largest corpus movie is measured too when present.
+// The movie is made here with MovieWriter; the largest corpus movie is measured too when present.
 //
 //   bench_swf [runs]        (default 15)
 
+#include "swf/actionwriter.h"
 #include "swf/inflate.h"
 #include "swf/movie.h"
+#include "swf/moviewriter.h"
 #include "tests/support/swfdecodeall.h"
-#include "tests/support/swfwriter.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -29,9 +30,10 @@ constexpr double goalMs = 20;
 // filling one shape placed 1:1 and removed again later, plus a block of stream sound a frame.
 QByteArray makeRecording()
 {
-    swftest::SwfWriter movie(8, {0, 1024 * 20, 0, 768 * 20}, 15 * 256);
+    swf::MovieWriter movie(8, {0, 1024 * 20, 0, 768 * 20}, 15 * 256);
     movie.setBackgroundColor({255, 255, 255, 255});
-    movie.tag(swf::TagCode::SoundStreamHead2, swftest::ByteWriter().u8(0x2E).u8(0x2E).u16(2940).i16(0).data());
+    const swf::SoundFormat mp3{swf::SoundCompression::Mp3, 3, true, false};
+    movie.soundStreamHead({2, mp3, mp3, 2940, 0});
     quint32 noise = 1;
     quint16 id = 1;
     for (int frame = 0; frame < 120; ++frame) {
@@ -82,10 +84,10 @@ QByteArray makeRecording()
         }
         movie.tag(swf::TagCode::SoundStreamBlock, QByteArray(420, char(frame)));
         if (frame % 50 == 49)
-            movie.doAction(swftest::ActionWriter().gotoFrame(quint16(frame)).play().end().data());
+            movie.doAction(swf::ActionWriter().gotoFrame(quint16(frame)).play().end().data());
         movie.showFrame();
     }
-    movie.doAction(swftest::ActionWriter().stop().end().data());
+    movie.doAction(swf::ActionWriter().stop().end().data());
     movie.showFrame();
     return movie.movie(swf::Compression::Zlib);
 }

@@ -1,7 +1,9 @@
 #include "tests/compare/comparisonmovies.h"
 
+#include "swf/actionwriter.h"
+#include "swf/bytewriter.h"
+#include "swf/moviewriter.h"
 #include "tests/render/renderfixtures.h"
-#include "tests/support/swfwriter.h"
 
 #include <QColor>
 #include <QPoint>
@@ -17,8 +19,8 @@ namespace comparison {
 namespace {
 
 using fixtures::styleChange;
-using swftest::ByteWriter;
-using swftest::SwfWriter;
+using swf::ByteWriter;
+using swf::MovieWriter;
 
 constexpr int twips = 20;
 
@@ -27,9 +29,9 @@ swf::Rgba rgba(const QColor &color)
     return {quint8(color.red()), quint8(color.green()), quint8(color.blue()), quint8(color.alpha())};
 }
 
-SwfWriter newMovie(QSize stage = {160, 120})
+MovieWriter newMovie(QSize stage = {160, 120})
 {
-    SwfWriter movie(10, swf::Rect{0, stage.width() * twips, 0, stage.height() * twips});
+    MovieWriter movie(10, swf::Rect{0, stage.width() * twips, 0, stage.height() * twips});
     movie.setBackgroundColor(rgba(QColor(236, 232, 220)));
     return movie;
 }
@@ -121,7 +123,7 @@ void appendRow(QByteArray &pixels, qsizetype rowStart)
         pixels.append('\0');
 }
 
-void defineRgb24(SwfWriter &movie, quint16 id, QSize size, int seed)
+void defineRgb24(MovieWriter &movie, quint16 id, QSize size, int seed)
 {
     swf::DefineBitsLossless bitmap;
     bitmap.id = id;
@@ -139,7 +141,7 @@ void defineRgb24(SwfWriter &movie, quint16 id, QSize size, int seed)
     movie.defineBitsLossless(bitmap, pixels);
 }
 
-void defineRgb15(SwfWriter &movie, quint16 id, QSize size, int seed, int version)
+void defineRgb15(MovieWriter &movie, quint16 id, QSize size, int seed, int version)
 {
     swf::DefineBitsLossless bitmap;
     bitmap.id = id;
@@ -162,7 +164,7 @@ void defineRgb15(SwfWriter &movie, quint16 id, QSize size, int seed, int version
 
 // Eight colours in stripes; with alpha, one of them fully transparent and, when translucent, one half
 // transparent (premultiplied).
-void defineColorMapped(SwfWriter &movie, quint16 id, QSize size, bool alpha, bool translucent)
+void defineColorMapped(MovieWriter &movie, quint16 id, QSize size, bool alpha, bool translucent)
 {
     swf::DefineBitsLossless bitmap;
     bitmap.id = id;
@@ -192,7 +194,7 @@ void defineColorMapped(SwfWriter &movie, quint16 id, QSize size, bool alpha, boo
     movie.defineBitsLossless(bitmap, pixels);
 }
 
-void definePremultipliedArgb(SwfWriter &movie, quint16 id, QSize size, bool translucent)
+void definePremultipliedArgb(MovieWriter &movie, quint16 id, QSize size, bool translucent)
 {
     swf::DefineBitsLossless bitmap;
     bitmap.id = id;
@@ -212,9 +214,9 @@ void definePremultipliedArgb(SwfWriter &movie, quint16 id, QSize size, bool tran
     movie.defineBitsLossless(bitmap, pixels);
 }
 
-QByteArray tilesOf(const std::function<void(SwfWriter &, quint16, QSize, int)> &define)
+QByteArray tilesOf(const std::function<void(MovieWriter &, quint16, QSize, int)> &define)
 {
-    SwfWriter movie = newMovie();
+    MovieWriter movie = newMovie();
     const QSize sizes[] = {{64, 64}, {40, 24}, {30, 50}};
     const QPoint positions[] = {{4, 4}, {80, 10}, {100, 60}};
     for (int i = 0; i < 3; ++i) {
@@ -270,7 +272,7 @@ swf::FillStyle gradient(swf::FillType type, swf::Matrix matrix, swf::SpreadMode 
 // Shapes side by side, one fill each, every box `size` pixels with its top left corner at `at`.
 QByteArray boxes(const std::vector<std::pair<swf::FillStyle, QRect>> &fills)
 {
-    SwfWriter movie = newMovie();
+    MovieWriter movie = newMovie();
     quint16 id = 1;
     for (const auto &[fill, rect] : fills) {
         swf::FillStyle local = fill;
@@ -300,7 +302,7 @@ swf::Shape letterL(int em)
 }
 
 // DefineFont2 or DefineFont3 of one glyph for the code 'L', no layout.
-void defineFont(SwfWriter &movie, quint16 id, int version)
+void defineFont(MovieWriter &movie, quint16 id, int version)
 {
     const QByteArray glyph = ByteWriter().shape(letterL(version == 3 ? 20480 : 1024), 1, false).data();
     ByteWriter body;
@@ -325,7 +327,7 @@ void textRecord(ByteWriter &body, quint16 font, const QColor &color, QPoint star
 
 QByteArray rgb15Tiles()
 {
-    return tilesOf([](SwfWriter &movie, quint16 id, QSize size, int seed) {
+    return tilesOf([](MovieWriter &movie, quint16 id, QSize size, int seed) {
         // DefineBitsLossless2 with RGB15 occurs in real files and shows as in Flash.
         defineRgb15(movie, id, size, seed, seed == 2 ? 2 : 1);
     });
@@ -335,14 +337,14 @@ QByteArray rgb24Tiles() { return tilesOf(defineRgb24); }
 
 QByteArray colorMappedTiles(bool translucent)
 {
-    return tilesOf([translucent](SwfWriter &movie, quint16 id, QSize size, int seed) {
+    return tilesOf([translucent](MovieWriter &movie, quint16 id, QSize size, int seed) {
         defineColorMapped(movie, id, size, seed == 1, translucent);
     });
 }
 
 QByteArray premultipliedArgbTiles(bool translucent)
 {
-    return tilesOf([translucent](SwfWriter &movie, quint16 id, QSize size, int seed) {
+    return tilesOf([translucent](MovieWriter &movie, quint16 id, QSize size, int seed) {
         if (seed == 0)
             definePremultipliedArgb(movie, id, size, translucent);
         else
@@ -352,7 +354,7 @@ QByteArray premultipliedArgbTiles(bool translucent)
 
 QByteArray sharedEdgeTiles()
 {
-    SwfWriter movie = newMovie();
+    MovieWriter movie = newMovie();
     for (quint16 id = 1; id <= 9; ++id)
         defineRgb24(movie, id, {24, 24}, id);
     movie.defineShape(tileGrid(20, 1, 2, 1, 24));
@@ -367,7 +369,7 @@ QByteArray sharedEdgeTiles()
 
 QByteArray recording()
 {
-    SwfWriter movie = newMovie({256, 192});
+    MovieWriter movie = newMovie({256, 192});
     quint16 id = 1;
     quint16 depth = 1;
     const auto addTile = [&](QSize size, QPoint at) {
@@ -438,7 +440,7 @@ QByteArray radialGradients()
 QByteArray bitmapFills()
 {
     using swf::FillType;
-    SwfWriter movie = newMovie();
+    MovieWriter movie = newMovie();
     defineRgb24(movie, 1, {8, 6}, 4);
     // Clipped fills cover the bitmap exactly: beyond it, Flash (and we) repeat its edge pixels where
     // Ruffle's canvas leaves the shape empty.
@@ -470,7 +472,7 @@ QByteArray lineStyles()
 {
     using swf::CapStyle;
     using swf::JoinStyle;
-    SwfWriter movie = newMovie();
+    MovieWriter movie = newMovie();
     const std::pair<CapStyle, JoinStyle> styles[] = {
         {CapStyle::None, JoinStyle::Bevel}, {CapStyle::Square, JoinStyle::Miter}, {CapStyle::Round, JoinStyle::Round}};
     for (int i = 0; i < 3; ++i) {
@@ -508,7 +510,7 @@ QByteArray lineStyles()
 
 QByteArray zeroHeightHairline()
 {
-    SwfWriter movie = newMovie();
+    MovieWriter movie = newMovie();
     swf::LineStyle hairline;
     hairline.width = 1 * twips;
     hairline.color = rgba(QColor(200, 0, 0));
@@ -524,7 +526,7 @@ QByteArray zeroHeightHairline()
 
 QByteArray colorTransforms()
 {
-    SwfWriter movie = newMovie();
+    MovieWriter movie = newMovie();
     defineRgb24(movie, 1, {48, 48}, 5);
     movie.defineShape(tile(2, 1, {48, 48}));
     movie.defineShape(box(3, solid(QColor(90, 140, 200)), {48, 48}));
@@ -544,7 +546,7 @@ QByteArray colorTransforms()
 
 QByteArray clipMasks()
 {
-    SwfWriter movie = newMovie();
+    MovieWriter movie = newMovie();
     defineRgb24(movie, 1, {64, 64}, 6);
     movie.defineShape(tile(2, 1, {64, 64}));
     movie.defineShape(box(3, solid(Qt::black), {40, 30}));
@@ -570,12 +572,12 @@ QByteArray clipMasks()
 
 QByteArray nestedMasks()
 {
-    SwfWriter movie = newMovie();
+    MovieWriter movie = newMovie();
     defineRgb24(movie, 1, {64, 64}, 7);
     movie.defineShape(tile(2, 1, {64, 64}));
     movie.defineShape(box(3, solid(Qt::black), {50, 50}));
     movie.defineShape(box(4, solid(Qt::black), {30, 80}));
-    SwfWriter inner;
+    MovieWriter inner;
     swf::PlaceObject innerMask = place(1, 4, {20, 0});
     innerMask.clipDepth = 2;
     inner.placeObject(innerMask);
@@ -593,7 +595,7 @@ QByteArray nestedMasks()
 
 QByteArray morphShape()
 {
-    SwfWriter movie = newMovie();
+    MovieWriter movie = newMovie();
     const std::vector<swf::ShapeRecord> start = rectangle(10 * twips, 10 * twips, 20 * twips, 20 * twips, 1);
     swf::Shape startEdges;
     startEdges.records = start;
@@ -623,7 +625,7 @@ QByteArray morphShape()
 
 QByteArray staticText()
 {
-    SwfWriter movie = newMovie();
+    MovieWriter movie = newMovie();
     defineFont(movie, 1, 2);
     defineFont(movie, 2, 3);
     ByteWriter body;
@@ -639,10 +641,10 @@ QByteArray staticText()
 
 QByteArray sprite()
 {
-    SwfWriter movie = newMovie();
+    MovieWriter movie = newMovie();
     movie.defineShape(box(1, solid(QColor(200, 60, 20)), {20, 20}));
     movie.defineShape(box(2, solid(QColor(20, 60, 200)), {12, 30}));
-    SwfWriter timeline;
+    MovieWriter timeline;
     timeline.placeObject(place(1, 1)).showFrame();
     timeline.placeObject(move(1, {20, 10})).placeObject(place(2, 2, {0, 30})).showFrame();
     timeline.placeObject(move(1, {40, 0})).removeObject2(2).showFrame();
@@ -656,14 +658,14 @@ QByteArray sprite()
 
 QByteArray stoppedMovie()
 {
-    SwfWriter movie = newMovie();
+    MovieWriter movie = newMovie();
     for (quint16 i = 1; i <= 4; ++i)
         movie.defineShape(box(i, solid(pattern(i * 30, i * 10, i)), {30, 30}));
     for (quint16 frame = 1; frame <= 4; ++frame) {
         movie.placeObject(frame == 1 ? place(1, 1, {10, 10}) : move(1, {10.0 + frame * 20, 10}));
         movie.placeObject(place(frame + 1, frame, {frame * 30.0, 70}));
         if (frame == 2)
-            movie.doAction(swftest::ActionWriter().stop().end().data());
+            movie.doAction(swf::ActionWriter().stop().end().data());
         movie.showFrame();
     }
     return movie.movie();
@@ -671,7 +673,7 @@ QByteArray stoppedMovie()
 
 QByteArray loopingMovie()
 {
-    SwfWriter movie = newMovie();
+    MovieWriter movie = newMovie();
     movie.defineShape(box(1, solid(QColor(30, 140, 60)), {30, 30}));
     movie.defineShape(box(2, solid(QColor(140, 30, 160)), {20, 20}));
     movie.placeObject(place(1, 1, {10, 10})).showFrame();
@@ -682,7 +684,7 @@ QByteArray loopingMovie()
 
 QByteArray abuttingTiles()
 {
-    SwfWriter movie(10, swf::Rect{0, 80 * twips, 0, 60 * twips});
+    MovieWriter movie(10, swf::Rect{0, 80 * twips, 0, 60 * twips});
     movie.setBackgroundColor(rgba(Qt::white));
     defineRgb24(movie, 1, {20, 20}, 0);
     swf::DefineBitsLossless dark;

@@ -6,7 +6,7 @@
 #include <QSize>
 #include <QStringList>
 
-// Small movies written byte by byte, so that what each frame shows and traces is known exactly.
+// Small movies made with the SWF writer, so that what each frame shows and traces is known exactly.
 namespace fixtures {
 
 struct Frame

@@ -1,12 +1,15 @@
 #include "tests/playback/moviefixtures.h"
+#include "swf/actionwriter.h"
+#include "swf/bytewriter.h"
+#include "swf/moviewriter.h"
 
 #include <QtTest>
 
 namespace fixtures {
 
-swftest::SwfWriter newMovie()
+swf::MovieWriter newMovie()
 {
-    swftest::SwfWriter movie(10, swf::Rect{0, stage.width() * 20, 0, stage.height() * 20});
+    swf::MovieWriter movie(10, swf::Rect{0, stage.width() * 20, 0, stage.height() * 20});
     movie.setBackgroundColor(rgba(Qt::white));
     return movie;
 }
@@ -56,7 +59,7 @@ swf::DefineShape bitmapTile(quint16 id, quint16 bitmapId, QSize size)
     return rectangleWithFill(id, fill, size);
 }
 
-void defineSolidBitmap(swftest::SwfWriter &movie, quint16 id, QSize size, const QColor &color)
+void defineSolidBitmap(swf::MovieWriter &movie, quint16 id, QSize size, const QColor &color)
 {
     swf::DefineBitsLossless bitmap;
     bitmap.id = id;
@@ -114,8 +117,8 @@ swf::PlaceObject replace(quint16 depth, quint16 characterId)
 
 QByteArray undecodableBitmapMovie()
 {
-    swftest::SwfWriter movie = newMovie();
-    swftest::ByteWriter body;
+    swf::MovieWriter movie = newMovie();
+    swf::ByteWriter body;
     body.u16(1).u8(5).u16(8).u16(8).bytes(QByteArray("not zlib at all"));
     movie.tag(swf::TagCode::DefineBitsLossless, body.data());
     movie.defineShape(bitmapTile(2, 1, {8, 8}));
@@ -126,10 +129,10 @@ QByteArray undecodableBitmapMovie()
 
 QByteArray endlessScriptMovie()
 {
-    swftest::SwfWriter movie = newMovie();
+    swf::MovieWriter movie = newMovie();
     movie.defineShape(rectangle(1, Qt::red, stage));
     movie.placeObject(place(1, 1)).showFrame();
-    movie.doAction(swftest::ActionWriter().record(0x99, QByteArray("\xfb\xff", 2)).end().data()); // jump to itself
+    movie.doAction(swf::ActionWriter().record(0x99, QByteArray("\xfb\xff", 2)).end().data()); // jump to itself
     movie.showFrame();
     return movie.movie();
 }

@@ -2,7 +2,7 @@
 
 #include "playback/movie.h"
 #include "playback/player.h"
-#include "tests/support/swfwriter.h"
+#include "swf/moviewriter.h"
 
 #include <QColor>
 #include <QImage>
@@ -16,14 +16,14 @@ namespace fixtures {
 
 inline constexpr QSize stage{80, 60};
 
-swftest::SwfWriter newMovie();
+swf::MovieWriter newMovie();
 swf::Rgba rgba(const QColor &color);
 
 // A rectangle of `size` pixels whose top left corner is the character's origin.
 swf::DefineShape rectangle(quint16 id, const QColor &color, QSize size = {20, 20});
 // A shape filled with a bitmap of `size` pixels in one colour, drawn 1:1 as recorders tile.
 swf::DefineShape bitmapTile(quint16 id, quint16 bitmapId, QSize size);
-void defineSolidBitmap(swftest::SwfWriter &movie, quint16 id, QSize size, const QColor &color);
+void defineSolidBitmap(swf::MovieWriter &movie, quint16 id, QSize size, const QColor &color);
 
 swf::Matrix at(QPoint pixels);
 swf::PlaceObject place(quint16 depth, quint16 characterId, QPoint pixels = {});

@@ -1,5 +1,7 @@
 #include "tests/playback/soundfixtures.h"
 
+#include "swf/actionwriter.h"
+#include "swf/moviewriter.h"
 #include "tests/playback/moviefixtures.h"
 
 #include <QtEndian>
@@ -8,6 +10,14 @@
 #include <numbers>
 
 namespace fixtures {
+
+namespace {
+
+// 44 kHz, 16-bit, mono.
+constexpr quint8 rate44k = 3;
+constexpr swf::SoundFormat pcm{swf::SoundCompression::UncompressedLittleEndian, rate44k, true, false};
+
+} // namespace
 
 QByteArray toneSamples(int first, int count, double frequency, int amplitude)
 {
@@ -19,30 +29,28 @@ QByteArray toneSamples(int first, int count, double frequency, int amplitude)
     return samples;
 }
 
-void streamHead(swftest::SwfWriter &movie)
+void streamHead(swf::MovieWriter &movie)
 {
-    // Playback and stream: 44 kHz, 16-bit, mono; the stream in format 3 (little-endian PCM).
-    QByteArray head;
-    head.append(char(0x0e)).append(char(0x3e));
-    head.append(char(samplesPerFrame & 0xff)).append(char(samplesPerFrame >> 8));
-    movie.tag(swf::TagCode::SoundStreamHead2, head);
+    movie.soundStreamHead({2,
+                           {swf::SoundCompression::UncompressedNativeEndian, rate44k, true, false},
+                           pcm,
+                           quint16(samplesPerFrame),
+                           std::nullopt});
 }
 
-void streamBlock(swftest::SwfWriter &movie, const QByteArray &samples)
+void streamBlock(swf::MovieWriter &movie, const QByteArray &samples)
 {
     movie.tag(swf::TagCode::SoundStreamBlock, samples, true);
 }
 
-void defineSound(swftest::SwfWriter &movie, quint16 id, const QByteArray &samples)
+void defineSound(swf::MovieWriter &movie, quint16 id, const QByteArray &samples)
 {
-    swftest::ByteWriter body;
-    body.u16(id).u8(0x3e).u32(quint32(samples.size() / 2)).bytes(samples);
-    movie.tag(swf::TagCode::DefineSound, body.data(), true);
+    movie.defineSound({id, pcm, quint32(samples.size() / 2), samples});
 }
 
 QByteArray blackThenWhiteWithTone(int silentFrames, int toneFrames)
 {
-    swftest::SwfWriter movie(10, swf::Rect{0, stage.width() * 20, 0, stage.height() * 20}, soundFrameRate * 256);
+    swf::MovieWriter movie(10, swf::Rect{0, stage.width() * 20, 0, stage.height() * 20}, soundFrameRate * 256);
     movie.setBackgroundColor(rgba(Qt::black));
     streamHead(movie);
     movie.defineShape(rectangle(1, Qt::white, stage));
@@ -55,7 +63,7 @@ QByteArray blackThenWhiteWithTone(int silentFrames, int toneFrames)
             streamBlock(movie, toneSamples((frame - silentFrames) * samplesPerFrame, samplesPerFrame, 1000));
         }
         if (frame == silentFrames + toneFrames - 1)
-            movie.doAction(swftest::ActionWriter().stop().end().data());
+            movie.doAction(swf::ActionWriter().stop().end().data());
         movie.showFrame();
     }
     return movie.movie();

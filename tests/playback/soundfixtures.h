@@ -1,6 +1,6 @@
 #pragma once
 
-#include "tests/support/swfwriter.h"
+#include "swf/moviewriter.h"
 
 #include <QByteArray>
 #include <QColor>
@@ -18,10 +18,10 @@ inline constexpr int samplesPerFrame = soundRate / soundFrameRate;
 // `count` mono samples of a sine at `frequency`, from sample `first` of the tone on.
 QByteArray toneSamples(int first, int count, double frequency, int amplitude = 16000);
 // SoundStreamHead2 for mono 16-bit little-endian PCM at 44100 Hz.
-void streamHead(swftest::SwfWriter &movie);
-void streamBlock(swftest::SwfWriter &movie, const QByteArray &samples);
+void streamHead(swf::MovieWriter &movie);
+void streamBlock(swf::MovieWriter &movie, const QByteArray &samples);
 // DefineSound of mono 16-bit little-endian PCM at 44100 Hz.
-void defineSound(swftest::SwfWriter &movie, quint16 id, const QByteArray &samples);
+void defineSound(swf::MovieWriter &movie, quint16 id, const QByteArray &samples);
 
 // The stage black and silent for `silentFrames` frames, then white with a 1 kHz tone for
 // `toneFrames` frames; then it stops. 15 frames per second.

@@ -72,7 +72,7 @@ void tst_EngineFailure::aMovieNotPlayedNativelySaysWhy_data()
     QTest::addColumn<Kind>("kind");
     QTest::addColumn<QString>("line");
 
-    swftest::SwfWriter speex = fixtures::newMovie();
+    swf::MovieWriter speex = fixtures::newMovie();
     speex.tag(swf::TagCode::SoundStreamHead2, QByteArray("\x02\xb2\x40\x01", 4)).showFrame();
     // clang-format off
     QTest::newRow("no movie at all") << QByteArray(300, 'x') << Kind::Unreadable

@@ -1,5 +1,7 @@
 #include "playback/movie.h"
 #include "playback/player.h"
+#include "swf/bytewriter.h"
+#include "swf/moviewriter.h"
 #include "tests/playback/moviefixtures.h"
 #include "tests/playback/soundfixtures.h"
 #include "tests/support/actionassembler.h"
@@ -22,10 +24,10 @@ QByteArray code(const QString &source, int version) { return assembleActions(sou
 QByteArray scriptedMovie(int version, const QStringList &frames, bool withBox = true, int spriteFrames = 1,
                          const QStringList &spriteScripts = {})
 {
-    swftest::SwfWriter movie(quint8(version), swf::Rect{0, stage.width() * 20, 0, stage.height() * 20});
+    swf::MovieWriter movie(quint8(version), swf::Rect{0, stage.width() * 20, 0, stage.height() * 20});
     movie.setBackgroundColor(rgba(Qt::white));
     movie.defineShape(rectangle(1, Qt::red));
-    swftest::SwfWriter sprite;
+    swf::MovieWriter sprite;
     for (int frame = 0; frame < spriteFrames; ++frame) {
         if (frame == 0)
             sprite.placeObject(place(1, 1));
@@ -34,7 +36,7 @@ QByteArray scriptedMovie(int version, const QStringList &frames, bool withBox = 
         sprite.showFrame();
     }
     movie.defineSprite(10, quint16(spriteFrames), sprite);
-    swftest::ByteWriter exports;
+    swf::ByteWriter exports;
     exports.u16(1).u16(10).string(QStringLiteral("square"));
     movie.tag(swf::TagCode::ExportAssets, exports.data());
     for (int frame = 0; frame < frames.size(); ++frame) {
@@ -53,7 +55,7 @@ QByteArray scriptedMovie(int version, const QStringList &frames, bool withBox = 
 // PlaceObject2 clip actions (SWF 6 and later): event flags and code per handler.
 QByteArray clipActions(const std::vector<std::pair<quint32, QString>> &handlers)
 {
-    swftest::ByteWriter out;
+    swf::ByteWriter out;
     quint32 all = 0;
     for (const auto &[events, source] : handlers)
         all |= events;
@@ -68,9 +70,9 @@ QByteArray clipActions(const std::vector<std::pair<quint32, QString>> &handlers)
 
 QByteArray movieWithClipEvents()
 {
-    swftest::SwfWriter movie(6, swf::Rect{0, stage.width() * 20, 0, stage.height() * 20});
+    swf::MovieWriter movie(6, swf::Rect{0, stage.width() * 20, 0, stage.height() * 20});
     movie.defineShape(rectangle(1, Qt::red));
-    swftest::SwfWriter sprite;
+    swf::MovieWriter sprite;
     sprite.placeObject(place(1, 1)).showFrame();
     movie.defineSprite(10, 1, sprite);
     const QByteArray handlers = clipActions({
@@ -89,13 +91,13 @@ QByteArray movieWithClipEvents()
 
 QByteArray movieWithInitActions()
 {
-    swftest::SwfWriter movie(6, swf::Rect{0, stage.width() * 20, 0, stage.height() * 20});
+    swf::MovieWriter movie(6, swf::Rect{0, stage.width() * 20, 0, stage.height() * 20});
     movie.defineShape(rectangle(1, Qt::red));
-    swftest::SwfWriter sprite;
+    swf::MovieWriter sprite;
     sprite.placeObject(place(1, 1)).showFrame();
     movie.defineSprite(10, 1, sprite);
     movie.doAction(code(R"(push "frame "; push "shared"; getvariable; add2; trace; stop)", 6));
-    swftest::ByteWriter init;
+    swf::ByteWriter init;
     init.u16(10).bytes(
         code(R"(push "init"; trace; push "_global"; getvariable; push "shared", "from init"; setmember)", 6));
     movie.tag(swf::TagCode::DoInitAction, init.data());
@@ -294,7 +296,7 @@ void tst_Scripts::timelineScriptsMatchRuffleFrameByFrame()
         QString(),
         R"(push 3, 1; push "_root"; getvariable; push "gotoAndPlay"; callmethod; pop)",
     };
-    swftest::SwfWriter movie(7, swf::Rect{0, stage.width() * 20, 0, stage.height() * 20});
+    swf::MovieWriter movie(7, swf::Rect{0, stage.width() * 20, 0, stage.height() * 20});
     for (int frame = 0; frame < 7; ++frame) {
         movie.defineShape(rectangle(quint16(frame + 1), colours[frame], stage));
         movie.placeObject(frame == 0 ? place(1, 1) : replace(1, quint16(frame + 1)));
@@ -434,19 +436,19 @@ namespace {
 // A 20 × 20 button at (30, 20): red up, green over, blue down; pressing and releasing trace.
 QByteArray movieWithButton()
 {
-    swftest::SwfWriter movie(6, swf::Rect{0, stage.width() * 20, 0, stage.height() * 20});
+    swf::MovieWriter movie(6, swf::Rect{0, stage.width() * 20, 0, stage.height() * 20});
     movie.setBackgroundColor(rgba(Qt::white));
     movie.defineShape(rectangle(1, Qt::red));
     movie.defineShape(rectangle(2, Qt::green));
     movie.defineShape(rectangle(3, Qt::blue));
-    swftest::ByteWriter button;
+    swf::ByteWriter button;
     button.u16(20).u8(0); // id, not a menu
     const QByteArray press = code(R"(push "press"; trace)", 6);
     const QByteArray release = code(R"(push "release"; trace; push "clicks"; push "clicks"; getvariable; increment;
                                        setvariable)",
                                     6);
     const QByteArray records = [] {
-        swftest::ByteWriter out;
+        swf::ByteWriter out;
         const std::pair<quint8, quint16> states[] = {{0x1, 1}, {0x2, 2}, {0x4, 3}, {0x8, 1}};
         for (const auto &[state, character] : states) {
             out.u8(state).u16(character).u16(quint16(state)).matrix({});
@@ -469,10 +471,10 @@ QByteArray movieWithButton()
 // trace "release".
 QByteArray movieWithOldButton()
 {
-    swftest::SwfWriter movie(6, swf::Rect{0, stage.width() * 20, 0, stage.height() * 20});
+    swf::MovieWriter movie(6, swf::Rect{0, stage.width() * 20, 0, stage.height() * 20});
     movie.setBackgroundColor(rgba(Qt::white));
     movie.defineShape(rectangle(1, Qt::red));
-    swftest::ByteWriter button;
+    swf::ByteWriter button;
     button.u16(20);
     button.u8(0x0F).u16(1).u16(1).matrix({}); // every state, including the hit area
     button.u8(0);
@@ -580,19 +582,19 @@ constexpr int toneFrames = 4;
 // pressed, and a frame script on each of its first frames; it stops on the last frame.
 QByteArray movieWithSounds(const QStringList &frames)
 {
-    swftest::SwfWriter movie(8, swf::Rect{0, stage.width() * 20, 0, stage.height() * 20}, soundFrameRate * 256);
+    swf::MovieWriter movie(8, swf::Rect{0, stage.width() * 20, 0, stage.height() * 20}, soundFrameRate * 256);
     movie.defineShape(rectangle(1, Qt::red));
     defineSound(movie, 5, toneSamples(0, toneFrames * samplesPerFrame, 1000, toneAmplitude));
-    swftest::ByteWriter exports;
+    swf::ByteWriter exports;
     exports.u16(1).u16(5).string(QStringLiteral("beep"));
     movie.tag(swf::TagCode::ExportAssets, exports.data());
-    swftest::ByteWriter button;
+    swf::ByteWriter button;
     button.u16(20).u8(0).u16(0); // id, not a menu, no actions
     button.u8(0xf).u16(1).u16(1).matrix({});
     button.colorTransform({}, true);
     button.u8(0);
     movie.tag(swf::TagCode::DefineButton2, button.data());
-    swftest::ByteWriter sounds;
+    swf::ByteWriter sounds;
     sounds.u16(20).u16(0).u16(0).u16(5).u8(0).u16(0); // a sound on the press only
     movie.tag(swf::TagCode::DefineButtonSound, sounds.data());
     movie.placeObject(place(1, 20, {30, 20}));

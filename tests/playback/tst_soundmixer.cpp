@@ -6,6 +6,8 @@
 
 #include "playback/movie.h"
 #include "playback/player.h"
+#include "swf/actionwriter.h"
+#include "swf/moviewriter.h"
 
 #include <QtTest>
 
@@ -16,39 +18,13 @@ using namespace fixtures;
 
 namespace {
 
-struct Info
-{
-    bool stop = false;
-    bool noMultiple = false;
-    std::optional<quint32> in;
-    std::optional<quint32> out;
-    std::optional<quint16> loops;
-    std::vector<swf::SoundEnvelopePoint> envelope;
-};
+using Info = swf::SoundInfo;
 
-void startSound(swftest::SwfWriter &movie, quint16 id, const Info &info)
-{
-    swftest::ByteWriter body;
-    body.u16(id);
-    body.ubits(0, 2).flag(info.stop).flag(info.noMultiple).flag(!info.envelope.empty()).flag(bool(info.loops));
-    body.flag(bool(info.out)).flag(bool(info.in));
-    if (info.in)
-        body.u32(*info.in);
-    if (info.out)
-        body.u32(*info.out);
-    if (info.loops)
-        body.u16(*info.loops);
-    if (!info.envelope.empty()) {
-        body.u8(quint8(info.envelope.size()));
-        for (const swf::SoundEnvelopePoint &point : info.envelope)
-            body.u32(point.position44).u16(point.leftLevel).u16(point.rightLevel);
-    }
-    movie.tag(swf::TagCode::StartSound, body.data());
-}
+void startSound(swf::MovieWriter &movie, quint16 id, const Info &info) { movie.startSound({id, {}, info}); }
 
-swftest::SwfWriter soundMovie()
+swf::MovieWriter soundMovie()
 {
-    return swftest::SwfWriter(10, swf::Rect{0, stage.width() * 20, 0, stage.height() * 20}, soundFrameRate * 256);
+    return swf::MovieWriter(10, swf::Rect{0, stage.width() * 20, 0, stage.height() * 20}, soundFrameRate * 256);
 }
 
 std::shared_ptr<const playback::Movie> loaded(const QByteArray &bytes)
@@ -87,7 +63,7 @@ bool silent(const std::vector<qint16> &sound)
 // Frames 1-3 and 6-8 carry a tone; frames 4 and 5 carry no block.
 QByteArray streamWithGap()
 {
-    swftest::SwfWriter movie = soundMovie();
+    swf::MovieWriter movie = soundMovie();
     streamHead(movie);
     for (int frame = 1; frame <= 8; ++frame) {
         if (frame <= 3 || frame >= 6)
@@ -152,14 +128,14 @@ void tst_SoundMixer::seekGivesTheSoundOfPlaying_data()
     QTest::addColumn<QList<int>>("seeks");
     QTest::newRow("stream with a gap") << streamWithGap() << QList<int>{8, 2, 7, 1, 3};
     // A narration as one event sound: a seek far into it goes on hearing it.
-    swftest::SwfWriter narrated = soundMovie();
+    swf::MovieWriter narrated = soundMovie();
     defineSound(narrated, 1, toneSamples(0, 12 * samplesPerFrame, 500));
     startSound(narrated, 1, {});
     for (int frame = 1; frame <= 14; ++frame)
         narrated.showFrame();
     QTest::newRow("event sound started long before") << narrated.movie() << QList<int>{12, 2, 9, 1, 13, 7};
     // Long enough for seeks that start from the player's snapshots of the stage.
-    swftest::SwfWriter longer = soundMovie();
+    swf::MovieWriter longer = soundMovie();
     defineSound(longer, 1, toneSamples(0, 140 * samplesPerFrame, 500));
     startSound(longer, 1, {});
     for (int frame = 1; frame <= 150; ++frame)
@@ -197,13 +173,13 @@ void tst_SoundMixer::framesWithoutBlockAreSilent()
 // the sprite's frames and starts again when the sprite loops.
 void tst_SoundMixer::spriteStreamsSound()
 {
-    swftest::SwfWriter sprite;
+    swf::MovieWriter sprite;
     streamHead(sprite);
     for (int frame = 0; frame < 3; ++frame) {
         streamBlock(sprite, toneSamples(frame * samplesPerFrame, samplesPerFrame, 1000));
         sprite.showFrame();
     }
-    swftest::SwfWriter movie = soundMovie();
+    swf::MovieWriter movie = soundMovie();
     movie.defineSprite(2, 3, sprite);
     movie.placeObject(place(1, 2));
     for (int frame = 0; frame < 5; ++frame)
@@ -259,14 +235,14 @@ void tst_SoundMixer::eventSoundInfo()
     QFETCH(Info, info);
     QFETCH(Info, thenOnFrame2);
     QFETCH(std::vector<qint16>, expected);
-    swftest::SwfWriter writer = soundMovie();
+    swf::MovieWriter writer = soundMovie();
     defineSound(writer, 1, toneSamples(0, 1000, 1000));
     startSound(writer, 1, info);
     writer.showFrame();
-    if (thenOnFrame2.stop || thenOnFrame2.noMultiple)
+    if (thenOnFrame2.syncStop || thenOnFrame2.syncNoMultiple)
         startSound(writer, 1, thenOnFrame2);
     writer.showFrame();
-    writer.doAction(swftest::ActionWriter().stop().end().data());
+    writer.doAction(swf::ActionWriter().stop().end().data());
     writer.showFrame();
     const auto movie = loaded(writer.movie());
     QVERIFY(movie);
@@ -307,7 +283,7 @@ void tst_SoundMixer::streamCodecsPlay()
     QList<testsupport::FlvPacket> packets = testsupport::readFlvPackets(flv);
     packets.removeIf([](const testsupport::FlvPacket &packet) { return packet.kind != testsupport::FlvPacket::Audio; });
     QVERIFY(packets.size() >= 10);
-    swftest::SwfWriter writer = soundMovie();
+    swf::MovieWriter writer = soundMovie();
     QByteArray head;
     head.append(packets[0].data[0]).append(packets[0].data[0]).append(char(0)).append(char(0));
     writer.tag(swf::TagCode::SoundStreamHead2, head);

@@ -1,3 +1,5 @@
+#include "swf/actionwriter.h"
+#include "swf/moviewriter.h"
 #include "tests/playback/moviefixtures.h"
 
 #include <QtTest>
@@ -11,13 +13,13 @@ namespace {
 // from frame 30 to frame 10 and plays on.
 QByteArray busyMovie()
 {
-    swftest::SwfWriter movie = newMovie();
+    swf::MovieWriter movie = newMovie();
     movie.defineShape(rectangle(1, Qt::red, {12, 12}));
     movie.defineShape(rectangle(2, Qt::blue, {12, 12}));
     movie.defineShape(rectangle(3, QColor(0, 160, 0), {30, 30}));
     defineSolidBitmap(movie, 4, {8, 8}, QColor(200, 120, 40));
     movie.defineShape(bitmapTile(5, 4, {8, 8}));
-    swftest::SwfWriter sprite;
+    swf::MovieWriter sprite;
     sprite.placeObject(place(1, 1)).showFrame();
     sprite.placeObject(replace(1, 2)).showFrame();
     sprite.placeObject(move(1, {3, 3})).showFrame();
@@ -46,7 +48,7 @@ QByteArray busyMovie()
         turned.colorTransform = tint;
         movie.placeObject(turned);
         if (frame == 30)
-            movie.doAction(swftest::ActionWriter().gotoFrame(9).play().end().data());
+            movie.doAction(swf::ActionWriter().gotoFrame(9).play().end().data());
         movie.showFrame();
     }
     return movie.movie();
@@ -55,7 +57,7 @@ QByteArray busyMovie()
 // A screen recording: a full backdrop of tiles, then one new tile a frame.
 QByteArray recording()
 {
-    swftest::SwfWriter movie = newMovie();
+    swf::MovieWriter movie = newMovie();
     defineSolidBitmap(movie, 1, {20, 20}, QColor(30, 60, 90));
     movie.defineShape(bitmapTile(2, 1, {20, 20}));
     quint16 depth = 1;
@@ -217,7 +219,7 @@ void tst_StagePicture::aSmallChangeRepaintsASmallRegion()
 
 void tst_StagePicture::theStageIsFittedCentredWithBarsOfTheBackground()
 {
-    swftest::SwfWriter movie(10, swf::Rect{0, 80 * 20, 0, 60 * 20});
+    swf::MovieWriter movie(10, swf::Rect{0, 80 * 20, 0, 60 * 20});
     movie.setBackgroundColor(rgba(QColor(10, 20, 30)));
     movie.defineShape(rectangle(1, Qt::red, {80, 60}));
     movie.placeObject(place(1, 1)).showFrame();
@@ -244,7 +246,7 @@ void tst_StagePicture::aStageWrittenInPixelsIsDrawnAtTheOutputResolution()
 {
     // The recorder's stage is 40 × 30 "twips" and its tiles carry a 1/20 scale: a bitmap of 40 × 30
     // pixels with a vertical edge between two colours must stay sharp at 400 × 300.
-    swftest::SwfWriter movie(10, swf::Rect{0, 40, 0, 30});
+    swf::MovieWriter movie(10, swf::Rect{0, 40, 0, 30});
     swf::DefineBitsLossless bitmap;
     bitmap.id = 1;
     bitmap.format = swf::LosslessFormat::Rgb32;
@@ -288,7 +290,7 @@ void tst_StagePicture::lowQualityDrawsHardEdgesAndTheOthersSmoothOnes()
 {
     QFETCH(playback::Quality, quality);
     QFETCH(bool, smoothEdges);
-    swftest::SwfWriter movie = newMovie();
+    swf::MovieWriter movie = newMovie();
     movie.defineShape(rectangle(1, Qt::red, {30, 30}));
     swf::PlaceObject turned = place(1, 1, {40, 5});
     turned.matrix->scaleX = turned.matrix->scaleY = std::cos(0.5);

@@ -1,4 +1,6 @@
 #include "playback/supporttable.h"
+#include "swf/actionwriter.h"
+#include "swf/moviewriter.h"
 #include "tests/playback/moviefixtures.h"
 
 #include <QtTest>
@@ -46,7 +48,7 @@ private slots:
 
 void tst_SupportTable::recorderMarkersAreSkipped()
 {
-    swftest::SwfWriter movie = newMovie();
+    swf::MovieWriter movie = newMovie();
     movie.defineShape(rectangle(1, Qt::red));
     for (quint16 marker : {700, 706, 750, 751, 996, 999})
         movie.tag(marker, QByteArray("\x01\x02\x03", 3));
@@ -75,29 +77,29 @@ void tst_SupportTable::reasons_data()
     QTest::newRow("H.264 video") << movieWithTag(quint16(swf::TagCode::DefineVideoStream),
                                                  QByteArray("\x01\x00\x01\x00\x10\x00\x10\x00\x00\x07", 10))
                                  << QStringList{} << QStringList{} << QStringLiteral("video codec 7");
-    swftest::SwfWriter script = newMovie();
-    script.doAction(swftest::ActionWriter().pushString(QStringLiteral("hola")).simple(0x70).stop().end().data());
+    swf::MovieWriter script = newMovie();
+    script.doAction(swf::ActionWriter().pushString(QStringLiteral("hola")).simple(0x70).stop().end().data());
     script.showFrame();
     QTest::newRow("an action the machine does not know")
         << script.movie() << QStringList{} << QStringList{"0x70"} << QString();
 
     // The recorders' player shells: hundreds of kilobytes of actions on a component framework.
-    swftest::ActionWriter large;
+    swf::ActionWriter large;
     for (int i = 0; i < 70000; ++i)
         large.simple(0x17);
-    swftest::SwfWriter shell = newMovie();
+    swf::MovieWriter shell = newMovie();
     shell.doAction(large.end().data()).showFrame();
     QTest::newRow("a large program") << shell.movie() << QStringList{} << QStringList{}
                                      << QStringLiteral("a large ActionScript program");
 
-    swftest::SwfWriter inSprite = newMovie();
-    swftest::SwfWriter spriteTimeline;
+    swf::MovieWriter inSprite = newMovie();
+    swf::MovieWriter spriteTimeline;
     spriteTimeline.tag(swf::TagCode::StartSound2, QByteArray("Tono\0\0", 6)).showFrame();
     inSprite.defineSprite(5, 1, spriteTimeline).showFrame();
     QTest::newRow("a sprite's own tags count too")
         << inSprite.movie() << QStringList{"StartSound2"} << QStringList{} << QString();
 
-    swftest::SwfWriter blended = newMovie();
+    swf::MovieWriter blended = newMovie();
     blended.defineShape(rectangle(1, Qt::red));
     swf::PlaceObject multiply = place(1, 1);
     multiply.version = 3;
@@ -139,9 +141,9 @@ void tst_SupportTable::aMovieThatIsNotPlayedNativelyIsNotLoaded()
 
 void tst_SupportTable::everyActionTheEngineRunsIsAccepted()
 {
-    swftest::ActionWriter script;
+    swf::ActionWriter script;
     script.stop().play().nextFrame().prevFrame().gotoFrame(0).gotoLabel(QStringLiteral("x")).end();
-    swftest::SwfWriter movie = newMovie();
+    swf::MovieWriter movie = newMovie();
     movie.doAction(script.data()).showFrame();
     QVERIFY(classified(movie.movie()).playsNatively());
     for (const playback::ActionSupport &row : playback::actionSupport())

@@ -1,3 +1,5 @@
+#include "swf/actionwriter.h"
+#include "swf/moviewriter.h"
 #include "tests/playback/moviefixtures.h"
 
 #include <QtTest>
@@ -18,16 +20,16 @@ const QColor green(0, 160, 0);
 const QColor blue(0, 0, 255);
 const QColor white(255, 255, 255);
 
-QByteArray stopped(swftest::SwfWriter movie)
+QByteArray stopped(swf::MovieWriter movie)
 {
-    movie.doAction(swftest::ActionWriter().stop().end().data());
+    movie.doAction(swf::ActionWriter().stop().end().data());
     movie.showFrame();
     return movie.movie();
 }
 
-swftest::SwfWriter withShapes()
+swf::MovieWriter withShapes()
 {
-    swftest::SwfWriter movie = newMovie();
+    swf::MovieWriter movie = newMovie();
     movie.defineShape(rectangle(1, red));
     movie.defineShape(rectangle(2, blue));
     movie.defineShape(rectangle(3, green));
@@ -43,7 +45,7 @@ swf::PlaceObject colored(swf::PlaceObject place, swf::ColorTransform transform)
 // Three frames, one colour each at the same spot, then the frame script under test.
 QByteArray threeColours(int scriptFrame, const QByteArray &script, const QString &labelOnThird = {})
 {
-    swftest::SwfWriter movie = withShapes();
+    swf::MovieWriter movie = withShapes();
     const quint16 colours[] = {1, 2, 3};
     for (int frame = 1; frame <= 3; ++frame) {
         if (frame == 3 && !labelOnThird.isEmpty())
@@ -82,13 +84,13 @@ void tst_Timeline::displayList_data()
     QTest::addColumn<Probes>("probes");
 
     {
-        swftest::SwfWriter movie = withShapes();
+        swf::MovieWriter movie = withShapes();
         movie.placeObject(place(1, 1, {10, 10}));
         QTest::newRow("a placed character is drawn at its matrix")
             << stopped(movie) << 1 << Probes{{{20, 20}, red}, {{5, 5}, white}, {{35, 35}, white}};
     }
     {
-        swftest::SwfWriter movie = withShapes();
+        swf::MovieWriter movie = withShapes();
         swf::PlaceObject first = place(1, 1, {50, 30});
         first.version = 1;
         swf::ColorTransform toBlue;
@@ -100,33 +102,33 @@ void tst_Timeline::displayList_data()
             << stopped(movie) << 1 << Probes{{{60, 40}, blue}, {{45, 25}, white}};
     }
     {
-        swftest::SwfWriter movie = withShapes();
+        swf::MovieWriter movie = withShapes();
         movie.placeObject(place(1, 1, {0, 0})).showFrame();
         movie.placeObject(move(1, {40, 0}));
         QTest::newRow("a modify moves the object") << stopped(movie) << 2 << Probes{{{50, 10}, red}, {{10, 10}, white}};
     }
     {
-        swftest::SwfWriter movie = withShapes();
+        swf::MovieWriter movie = withShapes();
         movie.placeObject(place(1, 1, {40, 20})).showFrame();
         movie.placeObject(replace(1, 2));
         QTest::newRow("a replace swaps the character and keeps the matrix")
             << stopped(movie) << 2 << Probes{{{50, 30}, blue}, {{10, 10}, white}};
     }
     {
-        swftest::SwfWriter movie = withShapes();
+        swf::MovieWriter movie = withShapes();
         movie.placeObject(place(1, 1, {0, 0})).placeObject(place(2, 2, {40, 0})).showFrame();
         movie.removeObject2(1).removeObject(2, 2);
         QTest::newRow("RemoveObject and RemoveObject2 clear their depths")
             << stopped(movie) << 2 << Probes{{{10, 10}, white}, {{50, 10}, white}};
     }
     {
-        swftest::SwfWriter movie = withShapes();
+        swf::MovieWriter movie = withShapes();
         movie.placeObject(place(5000, 2, {10, 10})).placeObject(place(3, 1, {0, 0}));
         QTest::newRow("higher depths draw on top whatever the tag order")
             << stopped(movie) << 1 << Probes{{{15, 15}, blue}, {{5, 5}, red}};
     }
     {
-        swftest::SwfWriter movie = withShapes();
+        swf::MovieWriter movie = withShapes();
         movie.defineShape(rectangle(4, green, {40, 60}));
         movie.defineShape(rectangle(5, red, {80, 60}));
         swf::PlaceObject mask = place(1, 4);
@@ -138,7 +140,7 @@ void tst_Timeline::displayList_data()
             << Probes{{{10, 10}, red}, {{60, 10}, white}, {{70, 50}, blue}, {{30, 50}, blue}, {{41, 30}, white}};
     }
     {
-        swftest::SwfWriter movie = withShapes();
+        swf::MovieWriter movie = withShapes();
         swf::ColorTransform toBlue;
         toBlue.redMultiplier = 0;
         toBlue.blueAdd = 255;
@@ -147,7 +149,7 @@ void tst_Timeline::displayList_data()
             << stopped(movie) << 1 << Probes{{{20, 20}, blue}, {{5, 5}, white}};
     }
     {
-        swftest::SwfWriter movie = withShapes();
+        swf::MovieWriter movie = withShapes();
         movie.placeObject(place(1, 1, {10, 10})).showFrame();
         swf::ColorTransform toGreen;
         toGreen.redMultiplier = 0;
@@ -159,10 +161,10 @@ void tst_Timeline::displayList_data()
             << stopped(movie) << 2 << Probes{{{20, 20}, green}};
     }
     {
-        swftest::SwfWriter sprite;
+        swf::MovieWriter sprite;
         sprite.placeObject(place(1, 1, {0, 0})).showFrame();
         sprite.placeObject(replace(1, 2)).showFrame();
-        swftest::SwfWriter movie = withShapes();
+        swf::MovieWriter movie = withShapes();
         movie.defineSprite(10, 2, sprite);
         swf::ColorTransform toGreen;
         toGreen.redMultiplier = 0;
@@ -175,7 +177,7 @@ void tst_Timeline::displayList_data()
             << movie.movie() << 2 << Probes{{{40, 40}, QColor(0, 160, 255)}};
     }
     {
-        swftest::SwfWriter movie = withShapes();
+        swf::MovieWriter movie = withShapes();
         swf::PlaceObject hidden = place(1, 1, {10, 10});
         hidden.version = 3;
         hidden.visible = false;
@@ -194,7 +196,7 @@ void tst_Timeline::displayList_data()
             << stopped(movie) << 2 << Probes{{{20, 20}, red}, {{50, 20}, white}};
     }
     {
-        swftest::SwfWriter movie = newMovie();
+        swf::MovieWriter movie = newMovie();
         movie.placeObject(place(1, 1, {10, 10}));
         movie.defineShape(rectangle(1, red));
         movie.showFrame();
@@ -226,7 +228,7 @@ void tst_Timeline::frameActions_data()
     QTest::addColumn<int>("expectedFrame");
     QTest::addColumn<bool>("expectedPlaying");
 
-    using swftest::ActionWriter;
+    using swf::ActionWriter;
     QTest::newRow("without a script the movie loops at its end") << threeColours(0, {}) << 4 << 1 << true;
     QTest::newRow("stop holds the frame") << threeColours(2, ActionWriter().stop().end().data()) << 5 << 2 << false;
     QTest::newRow("play after stop goes on")
@@ -234,7 +236,7 @@ void tst_Timeline::frameActions_data()
     QTest::newRow("gotoFrame jumps back and stops")
         << threeColours(3, ActionWriter().gotoFrame(0).end().data()) << 5 << 1 << false;
     {
-        swftest::SwfWriter movie = withShapes();
+        swf::MovieWriter movie = withShapes();
         movie.placeObject(place(1, 1, {30, 20})).doAction(ActionWriter().gotoFrame(99).end().data()).showFrame();
         movie.placeObject(replace(1, 2)).showFrame();
         movie.placeObject(replace(1, 3)).doAction(ActionWriter().play().end().data()).showFrame();
@@ -276,11 +278,11 @@ void tst_Timeline::frameActions()
 
 void tst_Timeline::spritesLoopOnTheirOwnWhileTheRootIsStopped()
 {
-    swftest::SwfWriter sprite;
+    swf::MovieWriter sprite;
     sprite.placeObject(place(1, 1)).showFrame();
     sprite.placeObject(replace(1, 2)).showFrame();
     sprite.placeObject(replace(1, 3)).showFrame();
-    swftest::SwfWriter movie = withShapes();
+    swf::MovieWriter movie = withShapes();
     movie.defineSprite(10, 3, sprite);
     movie.placeObject(place(1, 10, {30, 20}));
     const auto loaded = load(stopped(movie));
@@ -300,16 +302,16 @@ void tst_Timeline::aRewindKeepsASpriteThatStaysOnTheStage()
     // The sprite shows red, blue, green in turn; the root jumps from its frame 3 back to frame 2,
     // where the sprite is still on the stage: it keeps its own frame while the root's own object
     // goes back to where frame 2 put it.
-    swftest::SwfWriter sprite;
+    swf::MovieWriter sprite;
     sprite.placeObject(place(1, 1)).showFrame();
     sprite.placeObject(replace(1, 2)).showFrame();
     sprite.placeObject(replace(1, 3)).showFrame();
-    swftest::SwfWriter movie = withShapes();
+    swf::MovieWriter movie = withShapes();
     movie.defineSprite(10, 3, sprite);
     movie.placeObject(place(1, 10, {30, 20})).showFrame();
     movie.placeObject(place(2, 1, {0, 0})).showFrame();
     movie.placeObject(move(2, {60, 40}));
-    movie.doAction(swftest::ActionWriter().gotoFrame(1).play().end().data());
+    movie.doAction(swf::ActionWriter().gotoFrame(1).play().end().data());
     movie.showFrame();
     const auto loaded = load(movie.movie());
     QVERIFY(loaded);

@@ -5,6 +5,8 @@
 
 #include "playback/movie.h"
 #include "playback/player.h"
+#include "swf/bytewriter.h"
+#include "swf/moviewriter.h"
 
 #include <QtTest>
 
@@ -24,13 +26,13 @@ const QStringList testPattern = {"-f", "lavfi", "-i", "testsrc=s=64x48:r=15:d=2"
 QByteArray movieOfPackets(const QList<testsupport::FlvPacket> &packets, int codecId, bool smoothing = false,
                           QSize size = videoSize)
 {
-    swftest::SwfWriter movie(10, swf::Rect{0, size.width() * 20, 0, size.height() * 20}, 15 * 256);
-    swftest::ByteWriter define;
+    swf::MovieWriter movie(10, swf::Rect{0, size.width() * 20, 0, size.height() * 20}, 15 * 256);
+    swf::ByteWriter define;
     define.u16(1).u16(quint16(packets.size())).u16(quint16(size.width())).u16(quint16(size.height()));
     define.u8(smoothing ? 1 : 0).u8(quint8(codecId));
     movie.tag(swf::TagCode::DefineVideoStream, define.data());
     for (int frame = 0; frame < packets.size(); ++frame) {
-        swftest::ByteWriter body;
+        swf::ByteWriter body;
         body.u16(1).u16(quint16(frame)).bytes(packets[frame].data.mid(1));
         movie.tag(swf::TagCode::VideoFrame, body.data(), true);
         swf::PlaceObject place;

@@ -6,6 +6,8 @@
 #include "player/enginefiles.h"
 #include "player/nativeengine.h"
 #include "player/tfrmvideo.h"
+#include "swf/actionwriter.h"
+#include "swf/moviewriter.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -22,13 +24,13 @@ const QColor frameColours[] = {Qt::red, Qt::green, Qt::blue};
 
 QByteArray threeColourMovie()
 {
-    swftest::SwfWriter movie = fixtures::newMovie();
+    swf::MovieWriter movie = fixtures::newMovie();
     for (quint16 i = 0; i < 3; ++i) {
         const quint16 id = quint16(i + 1);
         movie.defineShape(fixtures::rectangle(id, frameColours[i], fixtures::stage));
         movie.placeObject(i == 0 ? fixtures::place(1, id) : fixtures::replace(1, id));
         if (i == 2)
-            movie.doAction(swftest::ActionWriter().stop().end().data());
+            movie.doAction(swf::ActionWriter().stop().end().data());
         movie.showFrame();
     }
     return movie.movie();
@@ -37,7 +39,7 @@ QByteArray threeColourMovie()
 // Plays natively at first: its second frame places a bitmap whose pixels cannot be inflated.
 QByteArray movieDamagedOnItsSecondFrame()
 {
-    swftest::SwfWriter movie = fixtures::newMovie();
+    swf::MovieWriter movie = fixtures::newMovie();
     movie.defineShape(fixtures::rectangle(1, Qt::red, fixtures::stage));
     movie.placeObject(fixtures::place(1, 1));
     movie.showFrame();
@@ -54,7 +56,7 @@ QByteArray movieDamagedOnItsSecondFrame()
 // A movie with Speex sound, which the native engine leaves to Ruffle.
 QByteArray movieWithSound()
 {
-    swftest::SwfWriter movie = fixtures::newMovie();
+    swf::MovieWriter movie = fixtures::newMovie();
     // SoundStreamHead: 16 kHz Speex, 1470 samples a frame.
     movie.tag(swf::TagCode::SoundStreamHead, QByteArray("\x0a\xb6\xbe\x05", 4));
     movie.defineShape(fixtures::rectangle(1, Qt::red, fixtures::stage));

@@ -3,6 +3,9 @@
 #include "player/nativeengine.h"
 #include "player/ruffleprocessengine.h"
 #include "player/tfrmvideo.h"
+#include "swf/actionwriter.h"
+#include "swf/bytewriter.h"
+#include "swf/moviewriter.h"
 #include "tests/playback/moviefixtures.h"
 
 #include <QGuiApplication>
@@ -34,18 +37,18 @@ QString windowProperty(const QWidget &window, const QString &property)
 QByteArray movieWithButton()
 {
     const QSize stage(768, 576);
-    swftest::SwfWriter movie(6, swf::Rect{0, stage.width() * 20, 0, stage.height() * 20});
+    swf::MovieWriter movie(6, swf::Rect{0, stage.width() * 20, 0, stage.height() * 20});
     movie.setBackgroundColor({255, 255, 255, 255});
     movie.defineShape(fixtures::rectangle(1, QColor(255, 0, 0), {384, 576}));
     movie.defineShape(fixtures::rectangle(2, QColor(0, 160, 0), stage));
-    swftest::ByteWriter button;
+    swf::ByteWriter button;
     button.u16(20).u8(0);
-    swftest::ByteWriter records;
+    swf::ByteWriter records;
     for (quint8 state : {quint8(0x1), quint8(0x2), quint8(0x4), quint8(0x8)})
         records.u8(state).u16(1).u16(state).matrix({}).colorTransform({}, true);
     records.u8(0);
     button.u16(0).bytes(records.data());
-    button.u16(0).u16(0x0008).bytes(swftest::ActionWriter().gotoFrame(1).play().end().data());
+    button.u16(0).u16(0x0008).bytes(swf::ActionWriter().gotoFrame(1).play().end().data());
     QByteArray body = button.data();
     // The offset to the first condition action counts from its own field.
     const quint16 offset = quint16(records.data().size() + 2);
@@ -54,13 +57,13 @@ QByteArray movieWithButton()
     movie.tag(swf::TagCode::DefineButton2, body);
     const swf::PlaceObject place = fixtures::place(1, 20);
     movie.placeObject(place);
-    movie.doAction(swftest::ActionWriter().stop().end().data());
+    movie.doAction(swf::ActionWriter().stop().end().data());
     movie.showFrame();
     movie.removeObject2(1);
     swf::PlaceObject green = place;
     green.characterId = 2;
     movie.placeObject(green);
-    movie.doAction(swftest::ActionWriter().stop().end().data());
+    movie.doAction(swf::ActionWriter().stop().end().data());
     movie.showFrame();
     return movie.movie();
 }

@@ -9,7 +9,8 @@
 #include "player/schemerequest.h"
 #include "player/tfrmvideo.h"
 #include "player/tshockwaveflash.h"
-#include "tests/support/swfwriter.h"
+#include "swf/actionwriter.h"
+#include "swf/moviewriter.h"
 
 #include <QApplication>
 #include <QDesktopServices>
@@ -685,7 +686,7 @@ void tst_VideoPlayer::playerBuiltAheadPlaysTheMovieUnderItsOwnAddress()
     // Frame 1 opens the movie's own address (_url) in a new window.
     constexpr quint8 getVariable = 0x1C;
     constexpr quint8 getUrl2 = 0x9A;
-    swftest::ActionWriter script;
+    swf::ActionWriter script;
     script.pushString(QStringLiteral("_url"))
         .simple(getVariable)
         .pushString(QStringLiteral("_blank"))
@@ -695,7 +696,7 @@ void tst_VideoPlayer::playerBuiltAheadPlaysTheMovieUnderItsOwnAddress()
     const QString moviePath = m_folder.filePath(QStringLiteral("propia.swf"));
     QFile movie(moviePath);
     QVERIFY(movie.open(QIODevice::WriteOnly));
-    movie.write(swftest::SwfWriter().doAction(script.data()).showFrame().movie());
+    movie.write(swf::MovieWriter().doAction(script.data()).showFrame().movie());
     movie.close();
 
     QWidget area;

@@ -1,7 +1,7 @@
 #include "render/characterloader.h"
 #include "render/painter.h"
+#include "swf/moviewriter.h"
 #include "tests/render/renderfixtures.h"
-#include "tests/support/swfwriter.h"
 
 #include <QtTest>
 
@@ -30,7 +30,7 @@ swf::DefineBitsLossless bitmapRecord(quint16 id, int version, swf::LosslessForma
 // A screen recording's frame: an RGB15 tile and a colour-mapped RGBA tile sharing one shape.
 QByteArray recordingMovie()
 {
-    swftest::SwfWriter writer;
+    swf::MovieWriter writer;
     writer.setBackgroundColor({255, 255, 255, 255});
     writer.defineBitsLossless(bitmapRecord(1, 1, swf::LosslessFormat::Rgb15, 0),
                               bytes({0x7C, 0x00, 0x03, 0xE0, 0x00, 0x1F, 0x7F, 0xFF}));
@@ -79,11 +79,11 @@ private slots:
 
     void aDamagedDefinitionAddsNothing()
     {
-        swftest::SwfWriter writer;
+        swf::MovieWriter writer;
         writer.defineShape(
             fixtures::shape(3, {fixtures::solidFill({1, 2, 3, 255})}, fixtures::rectangle(0, 0, 40, 40, 1)));
         const QByteArray whole = writer.tagStream();
-        swftest::SwfWriter cut;
+        swf::MovieWriter cut;
         cut.tag(swf::TagCode::DefineShape3, QByteArrayView(whole).sliced(2, 12));
         const QByteArray file = cut.movie();
         const swf::Result<swf::Movie> movie = swf::parseMovie(file);

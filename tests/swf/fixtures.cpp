@@ -1,10 +1,13 @@
 #include "tests/swf/fixtures.h"
 
-#include "tests/support/swfwriter.h"
+#include "swf/actionwriter.h"
+#include "swf/bytewriter.h"
+#include "swf/compress.h"
+#include "swf/moviewriter.h"
 
-using swftest::ActionWriter;
-using swftest::ByteWriter;
-using swftest::SwfWriter;
+using swf::ActionWriter;
+using swf::ByteWriter;
+using swf::MovieWriter;
 
 namespace swffixtures {
 
@@ -87,7 +90,7 @@ swf::PlaceObject place(quint16 depth, quint16 characterId, qint32 x, qint32 y)
 
 QByteArray recording(swf::Compression compression)
 {
-    SwfWriter movie(8, {0, 800 * 20, 0, 600 * 20}, 15 * 256);
+    MovieWriter movie(8, {0, 800 * 20, 0, 600 * 20}, 15 * 256);
     movie.setBackgroundColor({255, 255, 255, 255});
     const auto rgb32 = lossless(1, 1, swf::LosslessFormat::Rgb32, 64);
     const auto rgb15 = lossless(2, 1, swf::LosslessFormat::Rgb15, 64);
@@ -109,7 +112,7 @@ QByteArray recording(swf::Compression compression)
 
 QByteArray everyRecord(swf::Compression compression)
 {
-    SwfWriter movie(10);
+    MovieWriter movie(10);
     movie.fileAttributes(0);
     movie.setBackgroundColor({0x10, 0x20, 0x30, 255});
     movie.frameLabel(QStringLiteral("inicio"), true);
@@ -149,7 +152,7 @@ QByteArray everyRecord(swf::Compression compression)
                                                  .u16(3)
                                                  .u32(4)
                                                  .bytes(QByteArray("\xff\xd8\xff\xd9", 4))
-                                                 .bytes(swftest::zlibCompress(QByteArray(16, '\x80')))
+                                                 .bytes(swf::zlibCompress(QByteArray(16, '\x80')))
                                                  .data());
     movie.defineBitsLossless(lossless(4, 2, swf::LosslessFormat::Rgb32, 4), pattern(64, 4));
 
@@ -166,10 +169,12 @@ QByteArray everyRecord(swf::Compression compression)
     text.ubits(0, 1).sbits(100, 8).ubits(0, 1).sbits(-3, 8).align().u8(0);
     movie.tag(swf::TagCode::DefineText, text.data());
 
-    movie.tag(swf::TagCode::SoundStreamHead2, ByteWriter().u8(0x2E).u8(0x2E).u16(1470).i16(0).data());
-    movie.tag(swf::TagCode::SoundStreamBlock, ByteWriter().u16(1152).i16(0).bytes("\xff\xfb").data());
-    movie.tag(swf::TagCode::DefineSound, ByteWriter().u16(7).u8(0x3F).u32(10).bytes(pattern(40, 7)).data());
-    movie.tag(swf::TagCode::StartSound, ByteWriter().u16(7).u8(0x0C).u16(3).u8(1).u32(0).u16(32768).u16(0).data());
+    const swf::SoundFormat mp3{swf::SoundCompression::Mp3, 3, true, false};
+    movie.soundStreamHead({2, mp3, mp3, 1470, 0});
+    movie.soundStreamBlock(ByteWriter().u16(1152).i16(0).bytes("\xff\xfb").data());
+    const QByteArray samples = pattern(40, 7);
+    movie.defineSound({7, {swf::SoundCompression::UncompressedLittleEndian, 3, true, true}, 10, samples});
+    movie.startSound({7, {}, {false, false, {}, {}, 3, {{0, 32768, 0}}}});
     movie.tag(swf::TagCode::DefineVideoStream, ByteWriter().u16(8).u16(2).u16(320).u16(240).u8(0x03).u8(2).data());
     movie.tag(swf::TagCode::VideoFrame, ByteWriter().u16(8).u16(0).bytes(pattern(30, 8)).data());
 
@@ -180,7 +185,7 @@ QByteArray everyRecord(swf::Compression compression)
     movie.tag(swf::TagCode::DefineButtonCxform,
               ByteWriter().u16(9).colorTransform({128, 128, 128, 256, 10, 0, 0, 0}, false).data());
 
-    SwfWriter sprite;
+    MovieWriter sprite;
     swf::PlaceObject inSprite;
     inSprite.version = 3;
     inSprite.depth = 1;

@@ -1,9 +1,11 @@
 // The container and the tag list on intact and damaged movies: a damaged or hostile file gives a
 // clear error or is tolerated as Flash tolerates it, never a crash, a hang or unbounded memory.
 
+#include "swf/bytewriter.h"
+#include "swf/compress.h"
+#include "swf/moviewriter.h"
 #include "swf/records.h"
 #include "tests/support/swfdecodeall.h"
-#include "tests/support/swfwriter.h"
 #include "tests/swf/fixtures.h"
 
 #include <QRandomGenerator>
@@ -11,11 +13,11 @@
 
 #include <algorithm>
 
+using swf::ByteWriter;
 using swf::Compression;
+using swf::MovieWriter;
 using swf::TagCode;
 using swf::WarningCode;
-using swftest::ByteWriter;
-using swftest::SwfWriter;
 
 Q_DECLARE_METATYPE(swf::Compression)
 Q_DECLARE_METATYPE(swf::ErrorCode)
@@ -73,7 +75,7 @@ private slots:
 
     void keepsUnknownTagsAsTheyAre()
     {
-        const QByteArray file = SwfWriter()
+        const QByteArray file = MovieWriter()
                                     .tag(700, "abc", true)
                                     .tag(999, {})
                                     .tag(quint16(TagCode::FreeCharacter), "\x01\x00")
@@ -94,10 +96,10 @@ private slots:
 
     void listsTheTagsOfASprite()
     {
-        SwfWriter inner;
+        MovieWriter inner;
         inner.removeObject2(3).showFrame().showFrame();
         const swf::Result<swf::Movie> movie =
-            swf::parseMovie(SwfWriter().defineSprite(4, 2, inner).showFrame().movie());
+            swf::parseMovie(MovieWriter().defineSprite(4, 2, inner).showFrame().movie());
         QVERIFY(movie.ok());
         const swf::Tag &sprite = movie->tags.at(0);
         QCOMPARE(codes(sprite.children), (std::vector<quint16>{28, 1, 1, 0}));
@@ -109,10 +111,10 @@ private slots:
 
     void stopsListingSpritesBeyondTheNestingLimit()
     {
-        SwfWriter timeline;
+        MovieWriter timeline;
         timeline.showFrame();
         for (int depth = 0; depth < 8; ++depth) {
-            SwfWriter outer;
+            MovieWriter outer;
             outer.defineSprite(quint16(depth + 1), 1, timeline);
             timeline = outer;
         }
@@ -169,7 +171,7 @@ private slots:
         QFETCH(Compression, compression);
         QFETCH(int, lengthChange);
         QFETCH(int, declaredFrames);
-        SwfWriter writer;
+        MovieWriter writer;
         writer.setBackgroundColor({1, 2, 3, 255}).removeObject2(1).showFrame().removeObject2(2).showFrame();
         const qsizetype trueLength = writer.movie().size();
         writer.declareLength(quint32(trueLength + lengthChange)).declareFrameCount(quint16(declaredFrames));
@@ -250,7 +252,7 @@ private slots:
     void tagLengthsThatOverrunAreCutOff()
     {
         QFETCH(QByteArray, lastTag);
-        SwfWriter writer;
+        MovieWriter writer;
         writer.removeObject2(1).showFrame();
         QByteArray file = writer.movie();
         file.chop(2); // the End tag
@@ -264,7 +266,7 @@ private slots:
     void zlibBombStopsAtTheLimit()
     {
         QByteArray file = QByteArray("CWS\x0a\xff\xff\xff\x7f", 8);
-        file += swftest::zlibCompress(QByteArray(8 * 1024 * 1024, '\0'));
+        file += swf::zlibCompress(QByteArray(8 * 1024 * 1024, '\0'));
         swf::ParseLimits limits;
         limits.maxUncompressedSize = 1024 * 1024;
         const swf::Result<swf::Movie> movie = swf::parseMovie(file, limits);
@@ -288,7 +290,7 @@ private slots:
         bitmap.format = swf::LosslessFormat::Rgb32;
         bitmap.width = 16;
         bitmap.height = 16;
-        const QByteArray bomb = swftest::zlibCompress(QByteArray(32 * 1024 * 1024, '\x7f'));
+        const QByteArray bomb = swf::zlibCompress(QByteArray(32 * 1024 * 1024, '\x7f'));
         bitmap.zlibData = bomb;
         const swf::Result<QByteArray> pixels = swf::inflateLossless(bitmap);
         QVERIFY(pixels.ok());

@@ -1,18 +1,21 @@
-// Record decoding: each record kind against fixtures made with SwfWriter or written byte by byte.
+// Record decoding: each record kind against fixtures made with MovieWriter or written byte by byte.
 
+#include "swf/actionwriter.h"
 #include "swf/bytereader.h"
+#include "swf/bytewriter.h"
+#include "swf/compress.h"
+#include "swf/moviewriter.h"
 #include "swf/records.h"
-#include "tests/support/swfwriter.h"
 #include "tests/swf/fixtures.h"
 
 #include <QtTest>
 
 #include <set>
 
+using swf::ActionWriter;
+using swf::ByteWriter;
+using swf::MovieWriter;
 using swf::TagCode;
-using swftest::ActionWriter;
-using swftest::ByteWriter;
-using swftest::SwfWriter;
 
 Q_DECLARE_METATYPE(swf::Matrix)
 Q_DECLARE_METATYPE(swf::ColorTransform)
@@ -33,7 +36,7 @@ struct OneTag
 
 OneTag oneTag(TagCode code, const QByteArray &body)
 {
-    return {swf::parseMovie(SwfWriter().tag(code, body).movie()).value()};
+    return {swf::parseMovie(MovieWriter().tag(code, body).movie()).value()};
 }
 
 const swf::Movie &everyRecord()
@@ -248,7 +251,7 @@ private slots:
         shape.edgeBounds = version == 4 ? swf::Rect{-90, 90, -90, 90} : shape.bounds;
         shape.usesFillWindingRule = version == 4;
         shape.shape = squareWith(fill);
-        const swf::Result<swf::Movie> movie = swf::parseMovie(SwfWriter().defineShape(shape).movie());
+        const swf::Result<swf::Movie> movie = swf::parseMovie(MovieWriter().defineShape(shape).movie());
         const swf::Result<swf::DefineShape> read = swf::decodeDefineShape(movie->tags.front());
         QVERIFY(read.ok());
         QCOMPARE(read->version, version);
@@ -281,7 +284,7 @@ private slots:
         swf::StyleChange change;
         change.fill0 = quint32(fills);
         shape.shape.records = {change};
-        const swf::Result<swf::Movie> movie = swf::parseMovie(SwfWriter().defineShape(shape).movie());
+        const swf::Result<swf::Movie> movie = swf::parseMovie(MovieWriter().defineShape(shape).movie());
         const swf::Result<swf::DefineShape> read = swf::decodeDefineShape(movie->tags.front());
         QVERIFY(read.ok());
         QCOMPARE(int(read->shape.styles.fills.size()), fills);
@@ -320,7 +323,7 @@ private slots:
         line.noClose = true;
         line.pixelHinting = true;
         shape.shape.styles.lines = {line};
-        const swf::Result<swf::Movie> movie = swf::parseMovie(SwfWriter().defineShape(shape).movie());
+        const swf::Result<swf::Movie> movie = swf::parseMovie(MovieWriter().defineShape(shape).movie());
         const swf::Result<swf::DefineShape> read = swf::decodeDefineShape(movie->tags.front());
         QVERIFY(read.ok());
         QCOMPARE(read->shape.styles.lines.at(0), line);
@@ -414,7 +417,7 @@ private slots:
         QByteArray pixels(inflatedSize, Qt::Uninitialized);
         for (int i = 0; i < inflatedSize; ++i)
             pixels[i] = char(i * 31);
-        const swf::Result<swf::Movie> movie = swf::parseMovie(SwfWriter().defineBitsLossless(bitmap, pixels).movie());
+        const swf::Result<swf::Movie> movie = swf::parseMovie(MovieWriter().defineBitsLossless(bitmap, pixels).movie());
         const swf::Result<swf::DefineBitsLossless> read = swf::decodeDefineBitsLossless(movie->tags.front());
         QVERIFY(read.ok());
         QCOMPARE(read->version, version);
@@ -425,7 +428,7 @@ private slots:
         QCOMPARE(swf::inflateLossless(*read).value(), pixels);
 
         swf::DefineBitsLossless cut = *read;
-        const QByteArray shortPixels = swftest::zlibCompress(pixels.first(inflatedSize - 1));
+        const QByteArray shortPixels = swf::zlibCompress(pixels.first(inflatedSize - 1));
         cut.zlibData = shortPixels;
         QCOMPARE(swf::inflateLossless(cut).error().code, swf::ErrorCode::Truncated);
     }
@@ -603,7 +606,7 @@ private slots:
     {
         QFETCH(swf::PlaceObject, place);
         QFETCH(bool, filtersOrBlending);
-        const swf::Result<swf::Movie> movie = swf::parseMovie(SwfWriter().placeObject(place).movie());
+        const swf::Result<swf::Movie> movie = swf::parseMovie(MovieWriter().placeObject(place).movie());
         const swf::Result<swf::PlaceObject> read = swf::decodePlaceObject(movie->tags.front());
         QVERIFY2(read.ok(), read.ok() ? "" : qPrintable(read.error().detail));
         QCOMPARE(read->version, place.version);
@@ -635,7 +638,7 @@ private slots:
     void removals()
     {
         const swf::Result<swf::Movie> movie =
-            swf::parseMovie(SwfWriter().removeObject(7, 3).removeObject2(6000).movie());
+            swf::parseMovie(MovieWriter().removeObject(7, 3).removeObject2(6000).movie());
         const swf::Result<swf::RemoveObject> first = swf::decodeRemoveObject(movie->tags[0]);
         QCOMPARE(first->characterId, 7);
         QCOMPARE(first->depth, 3);
@@ -799,7 +802,7 @@ private slots:
         QVERIFY(!swf::usesActionScript3(everyRecord()));
 
         const swf::Result<swf::Movie> other =
-            swf::parseMovie(SwfWriter()
+            swf::parseMovie(MovieWriter()
                                 .fileAttributes(0x08)
                                 .tag(TagCode::ScriptLimits, ByteWriter().u16(1000).u16(60).data())
                                 .tag(TagCode::Metadata, ByteWriter().string("<rdf/>").data())

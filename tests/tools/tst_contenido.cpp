@@ -1,4 +1,5 @@
 #include "menu/catalogue.h"
+#include "swf/moviewriter.h"
 #include "tests/playback/moviefixtures.h"
 
 #include <QDir>
@@ -243,11 +244,11 @@ private slots:
         QTemporaryDir dir;
         QVERIFY(dir.isValid());
         QVERIFY(makeCourseFolder(dir.path(), {}));
-        swftest::SwfWriter picture = fixtures::newMovie();
+        swf::MovieWriter picture = fixtures::newMovie();
         picture.defineShape(fixtures::rectangle(1, Qt::red));
         picture.placeObject(fixtures::place(1, 1));
         picture.showFrame();
-        swftest::SwfWriter sound = fixtures::newMovie();
+        swf::MovieWriter sound = fixtures::newMovie();
         // Speex, which only Ruffle plays.
         sound.tag(swf::TagCode::SoundStreamHead, QByteArray("\x0a\xb6\xbe\x05", 4));
         sound.showFrame();

@@ -1,3 +1,4 @@
+#include "swf/moviewriter.h"
 #include "tests/playback/moviefixtures.h"
 #include "tests/support/toolrun.h"
 
@@ -17,7 +18,7 @@ testsupport::ToolRun runTool(const QStringList &arguments) { return testsupport:
 // Three frames: a red square moving right.
 QByteArray movingSquare()
 {
-    swftest::SwfWriter movie = newMovie();
+    swf::MovieWriter movie = newMovie();
     movie.defineShape(rectangle(1, Qt::red));
     movie.placeObject(place(1, 1, {0, 20})).showFrame();
     movie.placeObject(move(1, {30, 20})).showFrame();
@@ -28,7 +29,7 @@ QByteArray movingSquare()
 // Speex stream sound, which only Ruffle plays.
 QByteArray withSound()
 {
-    swftest::SwfWriter movie = newMovie();
+    swf::MovieWriter movie = newMovie();
     movie.tag(swf::TagCode::SoundStreamHead2, QByteArray("\x02\xb2\x40\x01", 4)).showFrame();
     return movie.movie();
 }

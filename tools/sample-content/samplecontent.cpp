@@ -1,6 +1,9 @@
 #include "tools/sample-content/samplecontent.h"
 
 #include "menu/catalogue.h"
+#include "swf/actionwriter.h"
+#include "swf/movie.h"
+#include "swf/moviewriter.h"
 
 #include <QFont>
 #include <QPageSize>
@@ -8,6 +11,8 @@
 #include <QPdfWriter>
 #include <QSet>
 #include <QtEndian>
+
+#include <algorithm>
 
 namespace samplecontent {
 namespace {
@@ -183,35 +188,22 @@ QImage progressStrip()
 
 QByteArray stoppingAtTheEnd(const QByteArray &swf)
 {
-    // Header: signature, version, file length, then the frame rectangle (its first five bits give
-    // the width of its four fields), frame rate and frame count. Tags follow, each with a code and
-    // a length, the length in a further 32 bits when the short field holds 0x3f.
-    constexpr int showFrame = 1;
-    constexpr char stopAction[] = {0x02, 0x03, 0x07, 0x00}; // DoAction (code 12, 2 bytes): Stop, end
-    constexpr qsizetype rectStart = 8;
-    if (!swf.startsWith("FWS") || swf.size() <= rectStart)
+    const swf::Result<swf::Movie> movie = swf::parseMovie(swf);
+    if (!movie || movie->header.compression != swf::Compression::None)
         return {};
-    const int fieldBits = quint8(swf[rectStart]) >> 3;
-    qsizetype at = rectStart + (5 + 4 * fieldBits + 7) / 8 + 4;
-    qsizetype lastShowFrame = -1;
-    while (at + 2 <= swf.size()) {
-        const quint16 header = qFromLittleEndian<quint16>(swf.constData() + at);
-        qsizetype length = header & 0x3f;
-        qsizetype headerSize = 2;
-        if (length == 0x3f) {
-            if (at + 6 > swf.size())
-                return {};
-            length = qFromLittleEndian<quint32>(swf.constData() + at + 2);
-            headerSize = 6;
-        }
-        if ((header >> 6) == showFrame)
-            lastShowFrame = at;
-        at += headerSize + length;
-    }
-    if (at != swf.size() || lastShowFrame < 0)
+    // Every byte must belong to a tag, or the stop could land inside one.
+    const auto damaged = [](const swf::Warning &warning) {
+        return warning.code == swf::WarningCode::TruncatedTag || warning.code == swf::WarningCode::DataAfterEnd;
+    };
+    if (std::any_of(movie->warnings.begin(), movie->warnings.end(), damaged))
         return {};
+    const auto lastFrame = std::find_if(movie->tags.rbegin(), movie->tags.rend(),
+                                        [](const swf::Tag &tag) { return tag.is(swf::TagCode::ShowFrame); });
+    if (lastFrame == movie->tags.rend())
+        return {};
+    const QByteArray stop = swf::MovieWriter().doAction(swf::ActionWriter().stop().end().data()).tagStream();
     QByteArray stopping = swf;
-    stopping.insert(lastShowFrame, stopAction, sizeof stopAction);
+    stopping.insert(lastFrame->offset, stop);
     qToLittleEndian<quint32>(quint32(stopping.size()), stopping.data() + 4);
     return stopping;
 }
