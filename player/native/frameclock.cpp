@@ -39,8 +39,8 @@ void drawAfter(FrameClock::Plan &plan, int framesRun)
 } // namespace
 
 FrameClock::FrameClock(double frameRate, int soundRate, bool followsSound)
-    : m_frameRate(std::clamp(std::isfinite(frameRate) ? frameRate : slowestFrameRate, slowestFrameRate,
-                             fastestFrameRate)),
+    : m_frameRate(
+          std::clamp(std::isfinite(frameRate) ? frameRate : slowestFrameRate, slowestFrameRate, fastestFrameRate)),
       m_soundRate(soundRate),
       m_soundLead(std::int64_t(
           soundRate *
@@ -66,7 +66,8 @@ FrameClock::Plan FrameClock::tickSteadily(TimePoint now)
 {
     // The frames are counted from the clock, not from the wake-ups, so a late wake-up runs the
     // frames it missed and draws only the last of them.
-    const auto due = std::int64_t(std::floor(double(std::chrono::nanoseconds(now - m_start).count()) * 1e-9 * m_frameRate));
+    const auto due =
+        std::int64_t(std::floor(double(std::chrono::nanoseconds(now - m_start).count()) * 1e-9 * m_frameRate));
     std::int64_t frames = due - m_framesDue;
     Plan plan;
     if (frames <= 0)

@@ -22,7 +22,10 @@ struct Moment
     bool soundOpen = true;
 };
 
-Moment playAt(double milliseconds) { return {Moment::Play, std::chrono::nanoseconds(std::llround(milliseconds * 1e6))}; }
+Moment playAt(double milliseconds)
+{
+    return {Moment::Play, std::chrono::nanoseconds(std::llround(milliseconds * 1e6))};
+}
 
 Moment wakeAt(double milliseconds, qint64 heard = 0, bool soundOpen = true)
 {
