@@ -16,8 +16,6 @@ using avm1::Machine;
 using avm1::Object;
 using avm1::Value;
 
-constexpr int scriptDepth = 16384;
-
 Value argument(Arguments arguments, size_t index) { return index < arguments.size() ? arguments[index] : Value(); }
 
 Object *newBroadcaster(Machine &machine)
@@ -123,7 +121,7 @@ void ScriptHost::installBuiltins()
         if (ScriptClip *other = host->asClip(argument(a, 0).object())) {
             if (other->parentClip() != clip->parentClip())
                 return Value();
-            depth = other->depth() - scriptDepth;
+            depth = other->depth() - scriptDepthOffset;
         } else {
             depth = machine.toInt32(argument(a, 0));
         }
@@ -135,11 +133,11 @@ void ScriptHost::installBuiltins()
         if (!clip)
             return Value();
         const auto &list = clip->timeline().displayList;
-        return Value(list.empty() ? 0 : std::max(0, list.rbegin()->first - scriptDepth + 1));
+        return Value(list.empty() ? 0 : std::max(0, list.rbegin()->first - scriptDepthOffset + 1));
     });
     method("getDepth", [self](Machine &, Object *t, Arguments) {
         ScriptClip *clip = self(t);
-        return clip ? Value(clip->depth() - scriptDepth) : Value();
+        return clip ? Value(clip->depth() - scriptDepthOffset) : Value();
     });
     method("getBounds", [self, host](Machine &machine, Object *t, Arguments a) {
         ScriptClip *clip = self(t);
