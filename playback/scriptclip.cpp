@@ -83,7 +83,7 @@ QRectF contentBounds(const Movie &movie, const TimelineState &timeline)
 
 QRectF ScriptClip::localBounds() const
 {
-    if (const EditTextData *field = m_host.fieldOf(this)) {
+    if (const EditTextData *field = m_host.textFields().fieldOf(this)) {
         const swf::Rect &b = field->field.bounds;
         return QRectF(b.xMin, b.yMin, b.width(), b.height());
     }

@@ -25,7 +25,7 @@ using render::toTransform;
 
 ScriptHost::ScriptHost(const Movie &movie, StageState &stage, TimelineRunner &runner)
     : m_movie(movie), m_stage(stage), m_runner(runner), m_machine(*this),
-      m_root(std::make_unique<ScriptClip>(*this, stage.root, nullptr, nullptr))
+      m_root(std::make_unique<ScriptClip>(*this, stage.root, nullptr, nullptr)), m_fields(movie, m_machine, *this)
 {
     m_machine.setStepLimit(stepsPerCall);
     m_clips.insert(&stage.root, m_root.get());
@@ -103,7 +103,7 @@ void ScriptHost::placed(TimelineState &parent, playback::DisplayObject &object)
         object.timeline->data = &emptyTimeline;
         object.timeline->playing = false;
         if (ScriptClip *parentClip = clipFor(parent))
-            setUpTextField(childClip(parentClip, object));
+            m_fields.setUp(childClip(parentClip, object));
         return;
     }
     const auto button = m_movie.buttons().find(object.characterId);
@@ -185,9 +185,7 @@ void ScriptHost::forget(TimelineState &timeline)
     }
     ScriptClip *clip = m_clips.take(&timeline);
     m_buttonStates.remove(&timeline);
-    m_fields.remove(&timeline);
-    if (m_focusField == clip)
-        m_focusField = nullptr;
+    m_fields.forget(timeline, clip);
     if (!clip)
         return;
     if (m_hover == clip)
@@ -575,7 +573,7 @@ void ScriptHost::mouseMove(const QPointF &stageTwips)
 
 void ScriptHost::mousePress()
 {
-    m_focusField = halted() ? nullptr : pickField(m_stage.root, QTransform(), m_mouse);
+    m_fields.setFocus(halted() ? nullptr : m_fields.fieldAt(m_stage.root, QTransform(), m_mouse));
     broadcastToClips(QStringLiteral("onMouseDown"), ClipMouseDown);
     broadcast(QStringLiteral("Mouse"), QStringLiteral("onMouseDown"));
     if (m_hover && clipFor(m_hover->timeline()) == m_hover) {
@@ -618,17 +616,7 @@ void ScriptHost::keyPress(int keyCode, int ascii)
     m_keysDown.insert(keyCode);
     m_lastKey = keyCode;
     m_lastAscii = ascii;
-    if (m_focusField) {
-        QString text = fieldText(m_focusField);
-        const quint16 limit = fieldOf(m_focusField)->field.maxLength.value_or(0);
-        if (keyCode == 8)
-            text.chop(1);
-        else if (keyCode == 13 && fieldOf(m_focusField)->field.multiline)
-            text += QLatin1Char('\n');
-        else if (ascii >= 32 && (limit == 0 || text.size() < limit))
-            text += QChar(ascii);
-        setFieldText(m_focusField, text, true);
-    }
+    m_fields.type(keyCode, ascii);
     broadcastToClips(QStringLiteral("onKeyDown"), ClipKeyDown);
     broadcast(QStringLiteral("Key"), QStringLiteral("onKeyDown"));
     // Button key conditions name the key by its character, or by Flash's codes below 32 for the
@@ -679,113 +667,6 @@ void ScriptHost::finishInput()
 {
     m_runner.runQueuedActions();
     updateTextFields();
-}
-
-const EditTextData *ScriptHost::fieldOf(const ScriptClip *clip) const
-{
-    if (!clip || !clip->object())
-        return nullptr;
-    const auto found = m_movie.editTexts().find(clip->object()->characterId);
-    return found == m_movie.editTexts().end() ? nullptr : &found->second;
-}
-
-QString ScriptHost::fieldText(const ScriptClip *clip) const
-{
-    const EditTextData *data = fieldOf(clip);
-    if (!data)
-        return {};
-    return clip->object()->text.value_or(data->initialText);
-}
-
-void ScriptHost::setFieldText(ScriptClip *clip, const QString &text, bool updateVariable)
-{
-    if (!fieldOf(clip))
-        return;
-    clip->object()->text = text;
-    if (!updateVariable || fieldOf(clip)->field.variableName.isEmpty())
-        return;
-    const auto [owner, name] = variableOf(clip);
-    if (owner)
-        m_machine.setMember(m_machine.clipObject(owner), name, text);
-}
-
-std::pair<ScriptClip *, QString> ScriptHost::variableOf(ScriptClip *clip)
-{
-    QString path = fieldOf(clip)->field.variableName;
-    ScriptClip *owner = clip->parentClip();
-    const qsizetype split = std::max(path.lastIndexOf(QLatin1Char(':')), path.lastIndexOf(QLatin1Char('.')));
-    if (split >= 0) {
-        owner = static_cast<ScriptClip *>(m_machine.resolveTarget(owner, path.left(split)));
-        path = path.mid(split + 1);
-    }
-    return {owner, path};
-}
-
-void ScriptHost::setUpTextField(ScriptClip *clip)
-{
-    if (!clip)
-        return;
-    m_fields.insert(&clip->timeline());
-    avm1::Object *object = m_machine.clipObject(clip);
-    ScriptHost *host = this;
-    TimelineState *key = &clip->timeline();
-    const auto bind = [&](const QString &name, bool html) {
-        object->define(name, avm1::Value(), avm1::PropertyFlag::DontEnum);
-        avm1::Property *property = object->properties().find(name, true);
-        property->getter = m_machine.newFunction([host, key, html](avm1::Machine &, avm1::Object *, avm1::Arguments) {
-            const QString text = host->fieldText(host->clipFor(*key));
-            return avm1::Value(html ? text.toHtmlEscaped() : text);
-        });
-        property->setter =
-            m_machine.newFunction([host, key, html](avm1::Machine &machine, avm1::Object *, avm1::Arguments arguments) {
-                const QString text = machine.toString(arguments.empty() ? avm1::Value() : arguments[0]);
-                host->setFieldText(host->clipFor(*key), html ? plainTextOfHtml(text) : text, true);
-                return avm1::Value();
-            });
-    };
-    bind(QStringLiteral("text"), false);
-    bind(QStringLiteral("htmlText"), true);
-    // A variable not yet set takes the field's own text, as in Flash.
-    if (!fieldOf(clip)->field.variableName.isEmpty()) {
-        const auto [owner, name] = variableOf(clip);
-        if (owner && m_machine.getMember(m_machine.clipObject(owner), name).isUndefined())
-            m_machine.setMember(m_machine.clipObject(owner), name, fieldText(clip));
-    }
-}
-
-void ScriptHost::updateTextFields()
-{
-    for (TimelineState *timeline : std::as_const(m_fields)) {
-        ScriptClip *clip = clipFor(*timeline);
-        if (!clip || fieldOf(clip)->field.variableName.isEmpty())
-            continue;
-        const auto [owner, name] = variableOf(clip);
-        if (!owner)
-            continue;
-        const avm1::Value value = m_machine.getMember(m_machine.clipObject(owner), name);
-        if (!value.isUndefined())
-            clip->object()->text = m_machine.toString(value);
-    }
-}
-
-ScriptClip *ScriptHost::pickField(TimelineState &timeline, const QTransform &toStage, const QPointF &point)
-{
-    for (auto it = timeline.displayList.rbegin(); it != timeline.displayList.rend(); ++it) {
-        playback::DisplayObject &object = it->second;
-        if (!object.timeline || !object.visible)
-            continue;
-        const QTransform transform = toTransform(object.matrix) * toStage;
-        ScriptClip *clip = clipFor(*object.timeline);
-        if (const EditTextData *data = fieldOf(clip)) {
-            const swf::Rect &b = data->field.bounds;
-            if (!data->field.readOnly &&
-                transform.mapRect(QRectF(b.xMin, b.yMin, b.width(), b.height())).contains(point))
-                return clip;
-        } else if (ScriptClip *inner = pickField(*object.timeline, transform, point)) {
-            return inner;
-        }
-    }
-    return nullptr;
 }
 
 void ScriptHost::broadcastToClips(const QString &method, quint32 event, int keyCode)

@@ -7,6 +7,7 @@
 #include "playback/edittext.h"
 #include "playback/scriptclip.h"
 #include "playback/soundmixer.h"
+#include "playback/textfields.h"
 #include "playback/timelinerunner.h"
 
 #include <QHash>
@@ -52,7 +53,7 @@ public:
     void keyPress(int keyCode, int ascii);
     void keyRelease(int keyCode, int ascii);
     // After each frame and each input: bound text fields show their variables' values.
-    void updateTextFields();
+    void updateTextFields() { m_fields.update(); }
     // What scripts and buttons asked of the sound since the last call.
     std::vector<SoundRequest> takeSoundRequests() { return std::exchange(m_soundRequests, {}); }
     // Over an active button or clip with mouse handlers: the window shows the hand.
@@ -104,10 +105,7 @@ public:
     void listen(const QString &broadcaster, avm1::Object *listener, bool add);
     // Hit test of a stage point against the clip's shapes (or its bounds).
     bool hitsShape(ScriptClip *clip, const QPointF &stageTwips) const;
-    // A text field's text as shown, and a script's or the user's change to it.
-    const EditTextData *fieldOf(const ScriptClip *clip) const;
-    QString fieldText(const ScriptClip *clip) const;
-    void setFieldText(ScriptClip *clip, const QString &text, bool updateVariable);
+    const TextFields &textFields() const { return m_fields; }
 
 private:
     struct Drag
@@ -132,11 +130,7 @@ private:
     void buttonEvent(ScriptClip *clip, quint16 condition, const QString &method, quint32 clipEvent);
     void updateDrag();
     void installBuiltins();
-    void setUpTextField(ScriptClip *clip);
     void construct(ScriptClip *clip);
-    // The clip and name a text field's variable path ("x", "a.b.x", "/a:x") name, from its timeline.
-    std::pair<ScriptClip *, QString> variableOf(ScriptClip *clip);
-    ScriptClip *pickField(TimelineState &timeline, const QTransform &toStage, const QPointF &point);
 
     const Movie &m_movie;
     StageState &m_stage;
@@ -145,6 +139,7 @@ private:
     std::unique_ptr<ScriptClip> m_root;
     QHash<TimelineState *, ScriptClip *> m_clips;
     std::vector<std::unique_ptr<ScriptClip>> m_owned;
+    TextFields m_fields;
     QHash<TimelineState *, quint8> m_buttonStates;
     QSet<const QByteArray *> m_initsRun;
     QHash<QString, avm1::Object *> m_registered;
@@ -159,8 +154,6 @@ private:
     bool m_mouseHidden = false;
     ScriptClip *m_hover = nullptr;
     ScriptClip *m_pressed = nullptr;
-    ScriptClip *m_focusField = nullptr;
-    QSet<TimelineState *> m_fields;
     Drag m_drag;
     QSet<int> m_keysDown;
     int m_lastKey = 0;
