@@ -182,7 +182,7 @@ void ScriptHost::installBuiltins()
         }
         const QPointF point(machine.toNumber(argument(a, 0)) * 20, machine.toNumber(argument(a, 1)) * 20);
         if (machine.toBoolean(argument(a, 2)))
-            return Value(host->hitsShape(clip, point));
+            return Value(host->input().hitsShape(clip, point));
         return Value(clip->toStage().mapRect(clip->localBounds()).contains(point));
     });
     method("startDrag", [self, host](Machine &machine, Object *t, Arguments a) {
@@ -231,22 +231,22 @@ void ScriptHost::installBuiltins()
     for (const auto &[name, code] : keyCodes)
         key->define(QString::fromLatin1(name), code);
     m.defineMethod(key, QStringLiteral("isDown"), [host](Machine &machine, Object *, Arguments a) {
-        return Value(host->keyDown(machine.toInt32(argument(a, 0))));
+        return Value(host->input().keyDown(machine.toInt32(argument(a, 0))));
     });
     m.defineMethod(key, QStringLiteral("getCode"),
-                   [host](Machine &, Object *, Arguments) { return Value(host->lastKey()); });
+                   [host](Machine &, Object *, Arguments) { return Value(host->input().lastKey()); });
     m.defineMethod(key, QStringLiteral("getAscii"),
-                   [host](Machine &, Object *, Arguments) { return Value(host->lastAscii()); });
+                   [host](Machine &, Object *, Arguments) { return Value(host->input().lastAscii()); });
     m.defineMethod(key, QStringLiteral("isToggled"), [](Machine &, Object *, Arguments) { return Value(false); });
 
     Object *mouse = newBroadcaster(m);
     global->define(QStringLiteral("Mouse"), mouse, avm1::PropertyFlag::DontEnum);
     m.defineMethod(mouse, QStringLiteral("hide"), [host](Machine &, Object *, Arguments) {
-        host->setMouseHidden(true);
+        host->input().setMouseHidden(true);
         return Value(true);
     });
     m.defineMethod(mouse, QStringLiteral("show"), [host](Machine &, Object *, Arguments) {
-        host->setMouseHidden(false);
+        host->input().setMouseHidden(false);
         return Value(false);
     });
 

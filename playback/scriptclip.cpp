@@ -1,5 +1,6 @@
 #include "playback/scriptclip.h"
 
+#include "playback/edittext.h"
 #include "playback/movie.h"
 #include "playback/scripthost.h"
 #include "render/shapeconversion.h"
@@ -116,7 +117,7 @@ avm1::Value ScriptClip::property(avm1::ClipProperty property) const
     }
     case P::XMouse:
     case P::YMouse: {
-        const QPointF local = toStage().inverted().map(m_host.mouseTwips());
+        const QPointF local = toStage().inverted().map(m_host.input().mouseTwips());
         return std::round(property == P::XMouse ? local.x() / 20 : local.y() / 20);
     }
     case P::HighQuality:

@@ -19,13 +19,22 @@ constexpr quint64 stepsPerCall = 20'000'000;
 
 const TimelineData emptyTimeline;
 
+// A button's or text field's script side needs a handle: an empty timeline gives it one and draws nothing.
+void giveStillTimeline(DisplayObject &object)
+{
+    object.timeline = std::make_unique<TimelineState>();
+    object.timeline->data = &emptyTimeline;
+    object.timeline->playing = false;
+}
+
 using render::toTransform;
 
 } // namespace
 
 ScriptHost::ScriptHost(const Movie &movie, StageState &stage, TimelineRunner &runner)
-    : m_movie(movie), m_stage(stage), m_runner(runner), m_machine(*this),
-      m_root(std::make_unique<ScriptClip>(*this, stage.root, nullptr, nullptr)), m_fields(movie, m_machine, *this)
+    : m_movie(movie), m_runner(runner), m_machine(*this),
+      m_root(std::make_unique<ScriptClip>(*this, stage.root, nullptr, nullptr)), m_fields(movie, m_machine, *this),
+      m_input(movie, *this, m_fields)
 {
     m_machine.setStepLimit(stepsPerCall);
     m_clips.insert(&stage.root, m_root.get());
@@ -71,7 +80,7 @@ void ScriptHost::runInitActions(const QByteArray &code)
 
 ScriptClip *ScriptHost::clipFor(TimelineState &timeline) const { return m_clips.value(&timeline); }
 
-ScriptClip *ScriptHost::childClip(ScriptClip *parent, playback::DisplayObject &object)
+ScriptClip *ScriptHost::childClip(ScriptClip *parent, DisplayObject &object)
 {
     if (!object.timeline)
         return nullptr;
@@ -95,13 +104,10 @@ ScriptClip *ScriptHost::asClip(avm1::Object *object) const
 
 // Every sprite and button gets its handle when placed, so that its first frame's scripts and its
 // load event find it.
-void ScriptHost::placed(TimelineState &parent, playback::DisplayObject &object)
+void ScriptHost::placed(TimelineState &parent, DisplayObject &object)
 {
     if (m_movie.editTexts().count(object.characterId)) {
-        // A text field's script side needs a handle; the empty timeline gives it one and draws nothing.
-        object.timeline = std::make_unique<TimelineState>();
-        object.timeline->data = &emptyTimeline;
-        object.timeline->playing = false;
+        giveStillTimeline(object);
         if (ScriptClip *parentClip = clipFor(parent))
             m_fields.setUp(childClip(parentClip, object));
         return;
@@ -112,45 +118,10 @@ void ScriptHost::placed(TimelineState &parent, playback::DisplayObject &object)
             construct(childClip(parentClip, object));
         return;
     }
-    object.timeline = std::make_unique<TimelineState>();
-    object.timeline->data = &emptyTimeline;
-    object.timeline->playing = false;
-    m_buttonStates.insert(object.timeline.get(), 0);
+    giveStillTimeline(object);
+    m_input.buttonPlaced(*object.timeline, button->second);
     if (ScriptClip *parentClip = clipFor(parent))
         childClip(parentClip, object);
-    TimelineState &timeline = *object.timeline;
-    for (const ButtonRecordData &record : button->second.records) {
-        if (!(record.states & ButtonUp))
-            continue;
-        playback::DisplayObject &child = timeline.displayList[record.depth];
-        child.characterId = record.characterId;
-        child.matrix = record.matrix;
-        child.colorTransform = record.colorTransform;
-    }
-}
-
-void ScriptHost::setButtonState(ScriptClip *clip, quint8 state)
-{
-    if (!clip || !clip->object())
-        return;
-    const auto button = m_movie.buttons().find(clip->object()->characterId);
-    if (button == m_movie.buttons().end() || m_buttonStates.value(&clip->timeline()) == state)
-        return;
-    m_buttonStates.insert(&clip->timeline(), state);
-    TimelineState &timeline = clip->timeline();
-    std::vector<int> stale;
-    for (const auto &[depth, child] : timeline.displayList)
-        stale.push_back(depth);
-    for (int depth : stale)
-        m_runner.removeDepth(timeline, depth);
-    for (const ButtonRecordData &record : button->second.records) {
-        if (!(record.states & state))
-            continue;
-        playback::DisplayObject &child = timeline.displayList[record.depth];
-        child.characterId = record.characterId;
-        child.matrix = record.matrix;
-        child.colorTransform = record.colorTransform;
-    }
 }
 
 void ScriptHost::clipLoaded(TimelineState &timeline)
@@ -171,7 +142,7 @@ void ScriptHost::enteringFrame(TimelineState &timeline)
     callHandler(clip, QStringLiteral("onEnterFrame"));
 }
 
-void ScriptHost::removing(playback::DisplayObject &object)
+void ScriptHost::removing(DisplayObject &object)
 {
     if (object.timeline)
         forget(*object.timeline);
@@ -184,16 +155,10 @@ void ScriptHost::forget(TimelineState &timeline)
             forget(*child.timeline);
     }
     ScriptClip *clip = m_clips.take(&timeline);
-    m_buttonStates.remove(&timeline);
+    m_input.forget(timeline, clip);
     m_fields.forget(timeline, clip);
     if (!clip)
         return;
-    if (m_hover == clip)
-        m_hover = nullptr;
-    if (m_pressed == clip)
-        m_pressed = nullptr;
-    if (m_drag.clip == clip)
-        m_drag = {};
     m_machine.clipRemoved(clip);
     std::erase_if(m_owned, [clip](const auto &owned) { return owned.get() == clip; });
 }
@@ -311,10 +276,10 @@ ScriptClip *ScriptHost::attach(ScriptClip *parent, quint16 characterId, const QS
     if (!parent || (characterId != 0 && !m_movie.sprites().count(characterId)))
         return nullptr;
     TimelineState &timeline = parent->timeline();
-    playback::DisplayObject *object = nullptr;
+    DisplayObject *object = nullptr;
     if (characterId == 0) {
         m_runner.removeDepth(timeline, depth);
-        playback::DisplayObject empty;
+        DisplayObject empty;
         empty.name = name;
         empty.timeline = std::make_unique<TimelineState>();
         empty.timeline->data = &emptyTimeline;
@@ -330,7 +295,7 @@ void ScriptHost::cloneSprite(avm1::Clip *source, const QString &name, int depth)
     auto *clip = static_cast<ScriptClip *>(source);
     if (!clip || !clip->object() || !clip->parentClip())
         return;
-    const playback::DisplayObject original = *clip->object();
+    const DisplayObject original = *clip->object();
     ScriptClip *copy = attach(clip->parentClip(), original.characterId, name, depth);
     if (!copy || !copy->object())
         return;
@@ -394,273 +359,43 @@ void ScriptHost::callFrame(avm1::Clip *clip, const QString &frame)
 
 void ScriptHost::startDrag(avm1::Clip *clip, bool lockCenter, const double *constraint)
 {
-    auto *scriptClip = static_cast<ScriptClip *>(clip);
-    if (!scriptClip || !scriptClip->object() || !scriptClip->parentClip())
-        return;
-    m_drag = {};
-    m_drag.clip = scriptClip;
-    const QPointF inParent = scriptClip->parentClip()->toStage().inverted().map(m_mouse);
-    const QPointF origin(scriptClip->object()->matrix.translateX, scriptClip->object()->matrix.translateY);
-    m_drag.grab = lockCenter ? QPointF() : origin - inParent;
-    if (constraint) {
-        const QRectF area(QPointF(constraint[0] * 20, constraint[1] * 20),
-                          QPointF(constraint[2] * 20, constraint[3] * 20));
-        m_drag.constraint = area.normalized();
-    }
-    updateDrag();
-}
-
-void ScriptHost::updateDrag()
-{
-    if (!m_drag.clip || !m_drag.clip->object())
-        return;
-    QPointF target = m_drag.clip->parentClip()->toStage().inverted().map(m_mouse) + m_drag.grab;
-    if (m_drag.constraint) {
-        target.setX(std::clamp(target.x(), m_drag.constraint->left(), m_drag.constraint->right()));
-        target.setY(std::clamp(target.y(), m_drag.constraint->top(), m_drag.constraint->bottom()));
-    }
-    m_drag.clip->object()->matrix.translateX = qint32(std::round(target.x()));
-    m_drag.clip->object()->matrix.translateY = qint32(std::round(target.y()));
-}
-
-bool ScriptHost::hitsShape(ScriptClip *clip, const QPointF &stageTwips) const
-{
-    const QPointF local = clip->toStage().inverted().map(stageTwips);
-    if (clip->object()) {
-        const auto button = m_movie.buttons().find(clip->object()->characterId);
-        if (button != m_movie.buttons().end()) {
-            for (const ButtonRecordData &record : button->second.records) {
-                if (!(record.states & ButtonHit))
-                    continue;
-                const QPainterPath path =
-                    m_movie.characters().clipPath(record.characterId, toTransform(record.matrix), 0);
-                if (path.contains(local))
-                    return true;
-            }
-            return false;
-        }
-    }
-    std::function<bool(const TimelineState &, const QPointF &)> hits = [&](const TimelineState &timeline,
-                                                                           const QPointF &point) {
-        for (const auto &[depth, object] : timeline.displayList) {
-            if (!object.visible)
-                continue;
-            const QPointF inner = toTransform(object.matrix).inverted().map(point);
-            if (object.timeline) {
-                if (hits(*object.timeline, inner))
-                    return true;
-            } else if (m_movie.characters()
-                           .deviceBounds(object.characterId, QTransform(), object.ratio)
-                           .contains(inner) &&
-                       m_movie.characters().clipPath(object.characterId, QTransform(), object.ratio).contains(inner)) {
-                return true;
-            }
-        }
-        return false;
-    };
-    return hits(clip->timeline(), local);
-}
-
-bool ScriptHost::isActive(ScriptClip *clip)
-{
-    if (!clip->object())
-        return false;
-    if (m_movie.buttons().count(clip->object()->characterId))
-        return true;
-    if (clip->object()->clipActions) {
-        for (const ClipEventHandler &handler : *clip->object()->clipActions) {
-            if (handler.events & (ClipPress | ClipRelease | ClipReleaseOutside | ClipRollOver | ClipRollOut |
-                                  ClipDragOver | ClipDragOut))
-                return true;
-        }
-    }
-    avm1::Object *object = m_machine.clipObject(clip);
-    static const QString handlers[] = {QStringLiteral("onPress"), QStringLiteral("onRelease"),
-                                       QStringLiteral("onRollOver"), QStringLiteral("onRollOut"),
-                                       QStringLiteral("onReleaseOutside")};
-    for (const QString &name : handlers) {
-        const avm1::Value value = m_machine.getMember(object, name);
-        if (value.object() && value.object()->kind() == avm1::Object::Kind::Function)
-            return true;
-    }
-    return false;
-}
-
-// The topmost active object under the point: later depths first, children before their parent.
-ScriptClip *ScriptHost::pick(TimelineState &timeline, const QTransform &toStage, const QPointF &point)
-{
-    ScriptClip *parent = clipFor(timeline);
-    for (auto it = timeline.displayList.rbegin(); it != timeline.displayList.rend(); ++it) {
-        playback::DisplayObject &object = it->second;
-        if (!object.timeline || !object.visible || !parent)
-            continue;
-        ScriptClip *clip = childClip(parent, object);
-        const QTransform transform = toTransform(object.matrix) * toStage;
-        if (!m_movie.buttons().count(object.characterId)) {
-            if (ScriptClip *inner = pick(*object.timeline, transform, point))
-                return inner;
-        }
-        if (isActive(clip) && hitsShape(clip, point))
-            return clip;
-    }
-    return nullptr;
-}
-
-void ScriptHost::playButtonSound(const ButtonData &button, quint16 condition)
-{
-    constexpr ButtonCondition changes[] = {OverUpToIdle, IdleToOverUp, OverUpToOverDown, OverDownToOverUp};
-    for (std::size_t i = 0; i < std::size(changes); ++i) {
-        const ButtonSoundData &sound = button.sounds[i];
-        if ((condition & changes[i]) && sound.soundId != 0)
-            requestSound({SoundRequest::Kind::Start, SoundStart{sound.soundId, sound.info}});
-    }
-}
-
-void ScriptHost::buttonEvent(ScriptClip *clip, quint16 condition, const QString &method, quint32 clipEvent)
-{
-    if (!clip || !clip->object())
-        return;
-    TimelineState *timeline = &clip->timeline();
-    const auto button = m_movie.buttons().find(clip->object()->characterId);
-    if (button != m_movie.buttons().end()) {
-        playButtonSound(button->second, condition);
-        // Button actions address the timeline the button sits in.
-        for (const ButtonActionData &action : button->second.actions) {
-            if (action.conditions & condition)
-                run(action.code, clip->parentClip());
-        }
-    } else {
-        runClipEvents(clip, clipEvent);
-    }
-    if (clipFor(*timeline) == clip)
-        callHandler(clip, method);
+    m_input.startDrag(static_cast<ScriptClip *>(clip), lockCenter, constraint);
 }
 
 void ScriptHost::mouseMove(const QPointF &stageTwips)
 {
-    m_mouse = stageTwips;
-    updateDrag();
-    broadcastToClips(QStringLiteral("onMouseMove"), ClipMouseMove);
-    broadcast(QStringLiteral("Mouse"), QStringLiteral("onMouseMove"));
-    ScriptClip *under = halted() ? nullptr : pick(m_stage.root, QTransform(), m_mouse);
-    // Handlers below may remove it: it is found again by its timeline.
-    TimelineState *underTimeline = under ? &under->timeline() : nullptr;
-    if (m_pressed) {
-        const bool wasOver = m_hover == m_pressed;
-        const bool isOver = under == m_pressed;
-        m_hover = isOver ? m_pressed : nullptr;
-        if (wasOver && !isOver) {
-            setButtonState(m_pressed, ButtonOver);
-            buttonEvent(m_pressed, OverDownToOutDown, QStringLiteral("onDragOut"), ClipDragOut);
-        } else if (!wasOver && isOver) {
-            setButtonState(m_pressed, ButtonDown);
-            buttonEvent(m_pressed, OutDownToOverDown, QStringLiteral("onDragOver"), ClipDragOver);
-        }
-    } else if (under != m_hover) {
-        if (ScriptClip *left = m_hover) {
-            m_hover = nullptr;
-            setButtonState(left, ButtonUp);
-            buttonEvent(left, OverUpToIdle, QStringLiteral("onRollOut"), ClipRollOut);
-        }
-        m_hover = under && clipFor(*underTimeline) == under ? under : nullptr;
-        if (m_hover) {
-            setButtonState(m_hover, ButtonOver);
-            buttonEvent(m_hover, IdleToOverUp, QStringLiteral("onRollOver"), ClipRollOver);
-        }
-    }
+    m_input.mouseMove(stageTwips);
     finishInput();
 }
 
 void ScriptHost::mousePress()
 {
-    m_fields.setFocus(halted() ? nullptr : m_fields.fieldAt(m_stage.root, QTransform(), m_mouse));
-    broadcastToClips(QStringLiteral("onMouseDown"), ClipMouseDown);
-    broadcast(QStringLiteral("Mouse"), QStringLiteral("onMouseDown"));
-    if (m_hover && clipFor(m_hover->timeline()) == m_hover) {
-        m_pressed = m_hover;
-        setButtonState(m_pressed, ButtonDown);
-        buttonEvent(m_pressed, OverUpToOverDown, QStringLiteral("onPress"), ClipPress);
-    }
+    m_input.mousePress();
     finishInput();
 }
 
 void ScriptHost::mouseRelease()
 {
-    broadcastToClips(QStringLiteral("onMouseUp"), ClipMouseUp);
-    broadcast(QStringLiteral("Mouse"), QStringLiteral("onMouseUp"));
-    if (ScriptClip *pressed = m_pressed) {
-        m_pressed = nullptr;
-        if (m_hover == pressed) {
-            setButtonState(pressed, ButtonOver);
-            buttonEvent(pressed, OverDownToOverUp, QStringLiteral("onRelease"), ClipRelease);
-        } else {
-            setButtonState(pressed, ButtonUp);
-            buttonEvent(pressed, OutDownToIdle, QStringLiteral("onReleaseOutside"), ClipReleaseOutside);
-        }
-    }
+    m_input.mouseRelease();
     finishInput();
 }
 
 void ScriptHost::mouseLeave()
 {
-    if (ScriptClip *left = m_hover; left && !m_pressed) {
-        m_hover = nullptr;
-        setButtonState(left, ButtonUp);
-        buttonEvent(left, OverUpToIdle, QStringLiteral("onRollOut"), ClipRollOut);
-    }
+    m_input.mouseLeave();
     finishInput();
 }
 
 void ScriptHost::keyPress(int keyCode, int ascii)
 {
-    m_keysDown.insert(keyCode);
-    m_lastKey = keyCode;
-    m_lastAscii = ascii;
-    m_fields.type(keyCode, ascii);
-    broadcastToClips(QStringLiteral("onKeyDown"), ClipKeyDown);
-    broadcast(QStringLiteral("Key"), QStringLiteral("onKeyDown"));
-    // Button key conditions name the key by its character, or by Flash's codes below 32 for the
-    // arrows and editing keys.
-    static const QHash<int, int> specialKeys = {{37, 1},  {39, 2},  {36, 3},  {35, 4},  {45, 5},  {46, 6}, {8, 8},
-                                                {13, 13}, {38, 14}, {40, 15}, {33, 16}, {34, 17}, {9, 18}, {27, 19}};
-    const int buttonKey = specialKeys.value(keyCode, ascii >= 32 ? ascii : 0);
-    if (buttonKey != 0) {
-        std::vector<TimelineState *> buttons;
-        for (auto it = m_clips.constBegin(); it != m_clips.constEnd(); ++it) {
-            if (it.value()->object() && m_movie.buttons().count(it.value()->object()->characterId))
-                buttons.push_back(it.key());
-        }
-        for (TimelineState *timeline : buttons) {
-            ScriptClip *clip = clipFor(*timeline);
-            if (!clip)
-                continue;
-            for (const ButtonActionData &action : m_movie.buttons().at(clip->object()->characterId).actions) {
-                if (action.keyCode() == buttonKey)
-                    run(action.code, clip->parentClip());
-            }
-        }
-        broadcastToClips(QString(), ClipKeyPress, buttonKey);
-    }
+    m_input.keyPress(keyCode, ascii);
     finishInput();
 }
 
 void ScriptHost::keyRelease(int keyCode, int ascii)
 {
-    m_keysDown.remove(keyCode);
-    m_lastKey = keyCode;
-    m_lastAscii = ascii;
-    broadcastToClips(QStringLiteral("onKeyUp"), ClipKeyUp);
-    broadcast(QStringLiteral("Key"), QStringLiteral("onKeyUp"));
+    m_input.keyRelease(keyCode, ascii);
     finishInput();
-}
-
-bool ScriptHost::wantsHandCursor() const
-{
-    if (!m_hover || halted())
-        return false;
-    const avm1::Value value = const_cast<avm1::Machine &>(m_machine).getMember(
-        const_cast<avm1::Machine &>(m_machine).clipObject(m_hover), QStringLiteral("useHandCursor"));
-    return value.isUndefined() || const_cast<avm1::Machine &>(m_machine).toBoolean(value);
 }
 
 void ScriptHost::finishInput()
@@ -669,12 +404,18 @@ void ScriptHost::finishInput()
     updateTextFields();
 }
 
-void ScriptHost::broadcastToClips(const QString &method, quint32 event, int keyCode)
+std::vector<TimelineState *> ScriptHost::clipTimelines() const
 {
     std::vector<TimelineState *> timelines;
     for (auto it = m_clips.constBegin(); it != m_clips.constEnd(); ++it)
         timelines.push_back(it.key());
-    for (TimelineState *timeline : timelines) {
+    return timelines;
+}
+
+void ScriptHost::broadcastToClips(const QString &method, quint32 event, int keyCode)
+{
+    // The handlers may remove clips: each is found again by its timeline.
+    for (TimelineState *timeline : clipTimelines()) {
         ScriptClip *clip = clipFor(*timeline);
         if (!clip)
             continue;

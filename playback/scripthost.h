@@ -2,9 +2,8 @@
 
 #include "avm1/host.h"
 #include "avm1/machine.h"
-#include "playback/buttondata.h"
 #include "playback/displayobject.h"
-#include "playback/edittext.h"
+#include "playback/input.h"
 #include "playback/scriptclip.h"
 #include "playback/soundmixer.h"
 #include "playback/textfields.h"
@@ -12,9 +11,7 @@
 
 #include <QHash>
 #include <QPointF>
-#include <QRectF>
 #include <QSet>
-#include <QTransform>
 
 #include <functional>
 #include <memory>
@@ -25,7 +22,6 @@ class Movie;
 
 // Runs a movie's ActionScript 1/2: the frame scripts, init actions, clip and button actions, through
 // the machine, with the built-ins such movies use (MovieClip, Stage, Key, Mouse, Sound, Color...).
-// Input arrives in stage twips.
 class ScriptHost final : public avm1::Host, public TimelineScripts
 {
 public:
@@ -45,6 +41,7 @@ public:
 
     // The host clock in milliseconds since the start; timers run from it.
     void advanceClock(double milliseconds);
+    // Input in stage twips; each runs the actions it queued and updates the text fields.
     void mouseMove(const QPointF &stageTwips);
     void mousePress();
     void mouseRelease();
@@ -57,8 +54,8 @@ public:
     // What scripts and buttons asked of the sound since the last call.
     std::vector<SoundRequest> takeSoundRequests() { return std::exchange(m_soundRequests, {}); }
     // Over an active button or clip with mouse handlers: the window shows the hand.
-    bool wantsHandCursor() const;
-    bool mouseHidden() const { return m_mouseHidden; }
+    bool wantsHandCursor() const { return m_input.wantsHandCursor(); }
+    bool mouseHidden() const { return m_input.mouseHidden(); }
 
     // avm1::Host
     avm1::Clip *level(int number) const override;
@@ -71,31 +68,41 @@ public:
     void cloneSprite(avm1::Clip *source, const QString &name, int depth) override;
     void removeSprite(avm1::Clip *clip) override;
     void startDrag(avm1::Clip *clip, bool lockCenter, const double *constraint) override;
-    void stopDrag() override { m_drag = {}; }
+    void stopDrag() override { m_input.stopDrag(); }
     void callFrame(avm1::Clip *clip, const QString &frame) override;
     void stopSounds() override { requestSound({SoundRequest::Kind::StopAll, {}, 100}); }
 
     // TimelineScripts
     void runScript(TimelineState &timeline, const QByteArray &code) override;
     void runInitActions(const QByteArray &code) override;
-    void placed(TimelineState &parent, playback::DisplayObject &object) override;
+    void placed(TimelineState &parent, DisplayObject &object) override;
     void clipLoaded(TimelineState &timeline) override;
     void enteringFrame(TimelineState &timeline) override;
-    void removing(playback::DisplayObject &object) override;
+    void removing(DisplayObject &object) override;
 
-    // For the built-ins.
+    // For the input, the text fields and the built-ins.
     const Movie &movie() const { return m_movie; }
     TimelineRunner &runner() { return m_runner; }
+    avm1::Machine &machine() { return m_machine; }
+    StageInput &input() { return m_input; }
+    const StageInput &input() const { return m_input; }
+    const TextFields &textFields() const { return m_fields; }
     ScriptClip *root() { return m_root.get(); }
     ScriptClip *clipFor(TimelineState &timeline) const;
     // The handle of `object` in `parent`'s display list, made on first use; null for shapes.
-    ScriptClip *childClip(ScriptClip *parent, playback::DisplayObject &object);
+    ScriptClip *childClip(ScriptClip *parent, DisplayObject &object);
     ScriptClip *asClip(avm1::Object *object) const;
-    QPointF mouseTwips() const { return m_mouse; }
-    bool keyDown(int keyCode) const { return m_keysDown.contains(keyCode); }
-    int lastKey() const { return m_lastKey; }
-    int lastAscii() const { return m_lastAscii; }
-    void setMouseHidden(bool hidden) { m_mouseHidden = hidden; }
+    // The timelines that have a handle now, in the order events reach them.
+    std::vector<TimelineState *> clipTimelines() const;
+    // The code runs unless a script halted the movie; `target` is the clip it addresses.
+    void run(const QByteArray &code, ScriptClip *target);
+    void runClipEvents(ScriptClip *clip, quint32 event, int keyCode = 0);
+    // Calls the clip's script method of that name, if it has one.
+    void callHandler(ScriptClip *clip, const QString &method);
+    // Calls `method` on each listener of the global broadcaster (Key, Mouse, Stage) of that name.
+    void broadcast(const QString &broadcaster, const QString &method);
+    // The clip event to every clip's handlers, then `method` (unless empty) on every clip.
+    void broadcastToClips(const QString &method, quint32 event, int keyCode = 0);
     std::optional<quint16> exportedCharacter(const QString &name) const;
     void requestSound(SoundRequest request) { m_soundRequests.push_back(std::move(request)); }
     // attachMovie, createEmptyMovieClip, duplicateMovieClip: a new child of `parent`.
@@ -103,44 +110,22 @@ public:
     // Depths as scripts number them: the timeline's own start at -16384.
     void swapDepths(ScriptClip *clip, int depth);
     void listen(const QString &broadcaster, avm1::Object *listener, bool add);
-    // Hit test of a stage point against the clip's shapes (or its bounds).
-    bool hitsShape(ScriptClip *clip, const QPointF &stageTwips) const;
-    const TextFields &textFields() const { return m_fields; }
 
 private:
-    struct Drag
-    {
-        ScriptClip *clip = nullptr;
-        QPointF grab; // the mouse's offset from the clip's origin, in the parent's twips
-        std::optional<QRectF> constraint;
-    };
-
     avm1::Status check(avm1::Status status);
-    void run(const QByteArray &code, ScriptClip *target);
-    void runClipEvents(ScriptClip *clip, quint32 event, int keyCode = 0);
-    void callHandler(ScriptClip *clip, const QString &method);
-    void broadcast(const QString &broadcaster, const QString &method);
-    void broadcastToClips(const QString &method, quint32 event, int keyCode = 0);
     void forget(TimelineState &timeline);
     void finishInput();
-    ScriptClip *pick(TimelineState &timeline, const QTransform &toStage, const QPointF &point);
-    bool isActive(ScriptClip *clip);
-    void setButtonState(ScriptClip *clip, quint8 state);
-    void playButtonSound(const ButtonData &button, quint16 condition);
-    void buttonEvent(ScriptClip *clip, quint16 condition, const QString &method, quint32 clipEvent);
-    void updateDrag();
     void installBuiltins();
     void construct(ScriptClip *clip);
 
     const Movie &m_movie;
-    StageState &m_stage;
     TimelineRunner &m_runner;
     avm1::Machine m_machine;
     std::unique_ptr<ScriptClip> m_root;
     QHash<TimelineState *, ScriptClip *> m_clips;
     std::vector<std::unique_ptr<ScriptClip>> m_owned;
     TextFields m_fields;
-    QHash<TimelineState *, quint8> m_buttonStates;
+    StageInput m_input;
     QSet<const QByteArray *> m_initsRun;
     QHash<QString, avm1::Object *> m_registered;
     avm1::Object *m_clipPrototype = nullptr;
@@ -150,14 +135,6 @@ private:
     UrlHandler m_onUrl;
     avm1::Status m_halt = avm1::Status::Completed;
     double m_clock = 0;
-    QPointF m_mouse;
-    bool m_mouseHidden = false;
-    ScriptClip *m_hover = nullptr;
-    ScriptClip *m_pressed = nullptr;
-    Drag m_drag;
-    QSet<int> m_keysDown;
-    int m_lastKey = 0;
-    int m_lastAscii = 0;
 };
 
 } // namespace playback
