@@ -1,5 +1,6 @@
 #include "playback/scripthost.h"
 
+#include "playback/builtins.h"
 #include "playback/clipactions.h"
 #include "playback/movie.h"
 #include "render/shapeconversion.h"
@@ -95,7 +96,7 @@ ScriptClip *ScriptHost::childClip(ScriptClip *parent, DisplayObject &object)
     return made;
 }
 
-ScriptClip *ScriptHost::asClip(avm1::Object *object) const
+ScriptClip *ScriptHost::asClip(avm1::Object *object)
 {
     if (!object || object->kind() != avm1::Object::Kind::Clip)
         return nullptr;
@@ -425,28 +426,6 @@ void ScriptHost::broadcastToClips(const QString &method, quint32 event, int keyC
     }
 }
 
-void ScriptHost::listen(const QString &broadcaster, avm1::Object *listener, bool add)
-{
-    avm1::Object *owner = m_machine.getMember(m_machine.global(), broadcaster).object();
-    if (!owner || !listener)
-        return;
-    avm1::Object *held = m_machine.getMember(owner, QStringLiteral("_listeners")).object();
-    if (!held || held->kind() != avm1::Object::Kind::Array)
-        return;
-    auto *list = static_cast<avm1::ArrayObject *>(held);
-    std::vector<avm1::Value> &items = list->dense();
-    const auto found = std::find_if(items.begin(), items.end(),
-                                    [listener](const avm1::Value &item) { return item.object() == listener; });
-    if (add && found == items.end())
-        list->push(listener);
-    else if (!add && found != items.end())
-        list->assign([&] {
-            std::vector<avm1::Value> rest = items;
-            rest.erase(rest.begin() + (found - items.begin()));
-            return rest;
-        }());
-}
-
 void ScriptHost::broadcast(const QString &broadcaster, const QString &method)
 {
     if (halted())
@@ -462,6 +441,20 @@ void ScriptHost::broadcast(const QString &broadcaster, const QString &method)
         if (listener.object() && !halted())
             check(m_machine.callMethod(listener.object(), method, {}));
     }
+}
+
+void ScriptHost::installBuiltins()
+{
+    m_clipPrototype = builtins::installMovieClip(m_machine, *this);
+    m_buttonPrototype = builtins::installButton(m_machine);
+    builtins::installStage(m_machine, m_movie);
+    builtins::installKey(m_machine, *this);
+    builtins::installMouse(m_machine, *this);
+    builtins::installSound(m_machine, *this);
+    builtins::installColor(m_machine, *this);
+    builtins::installSystem(m_machine);
+    builtins::installContextMenu(m_machine);
+    builtins::installTextField(m_machine);
 }
 
 } // namespace playback

@@ -91,7 +91,8 @@ public:
     ScriptClip *clipFor(TimelineState &timeline) const;
     // The handle of `object` in `parent`'s display list, made on first use; null for shapes.
     ScriptClip *childClip(ScriptClip *parent, DisplayObject &object);
-    ScriptClip *asClip(avm1::Object *object) const;
+    // The handle behind a clip's script object; null for any other object.
+    static ScriptClip *asClip(avm1::Object *object);
     // The timelines that have a handle now, in the order events reach them.
     std::vector<TimelineState *> clipTimelines() const;
     // The code runs unless a script halted the movie; `target` is the clip it addresses.
@@ -109,7 +110,6 @@ public:
     ScriptClip *attach(ScriptClip *parent, quint16 characterId, const QString &name, int depth);
     // Depths as scripts number them: the timeline's own start at -16384.
     void swapDepths(ScriptClip *clip, int depth);
-    void listen(const QString &broadcaster, avm1::Object *listener, bool add);
 
 private:
     avm1::Status check(avm1::Status status);
