@@ -21,8 +21,8 @@ struct TimelineState;
 // roll-overs and presses with the button states and sounds they bring, dragging, and the keys held.
 // Input arrives in stage twips.
 //
-// Clips are held by address and button states by their timeline's: the host's removing() must reach
-// forget() before the object it names and its timeline are destroyed.
+// Clips are held by address and button states by their timeline's: the host's removing() calls
+// forget() for every timeline that goes, before it is destroyed, and these tables rely on it.
 class StageInput final
 {
 public:

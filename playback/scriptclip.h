@@ -16,8 +16,9 @@ class ScriptHost;
 // Scripts number depths from the timeline's lowest: placed objects sit at -16383 and up for them.
 inline constexpr int scriptDepthOffset = 16384;
 
-// A sprite, button or the root as the machine addresses it. The host keeps one per timeline on the
-// stage and forgets it when the object leaves.
+// A sprite, button, text field or the root as the machine addresses it. It refers to its timeline
+// and object by address: the host keeps one per timeline on the stage and destroys it in removing(),
+// before they go.
 class ScriptClip final : public avm1::Clip
 {
 public:

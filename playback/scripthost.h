@@ -22,6 +22,11 @@ class Movie;
 
 // Runs a movie's ActionScript 1/2: the frame scripts, init actions, clip and button actions, through
 // the machine, with the built-ins such movies use (MovieClip, Stage, Key, Mouse, Sound, Color...).
+//
+// It bridges the stage and the machine: each timeline on the stage gets a ScriptClip, found by the
+// timeline's address. That table and those of the input and the text fields are sound only because
+// the runner calls removing() before the object it names goes; removing() drops the object's and its
+// children's entries from all of them. A host serves one stage and goes before it is replaced.
 class ScriptHost final : public avm1::Host, public TimelineScripts
 {
 public:
@@ -122,11 +127,11 @@ private:
     TimelineRunner &m_runner;
     avm1::Machine m_machine;
     std::unique_ptr<ScriptClip> m_root;
-    QHash<TimelineState *, ScriptClip *> m_clips;
+    QHash<TimelineState *, ScriptClip *> m_clips; // entries leave in removing()
     std::vector<std::unique_ptr<ScriptClip>> m_owned;
     TextFields m_fields;
     StageInput m_input;
-    QSet<const QByteArray *> m_initsRun;
+    QSet<const QByteArray *> m_initsRun; // the movie's own code, which lives as long as the host
     QHash<QString, avm1::Object *> m_registered;
     avm1::Object *m_clipPrototype = nullptr;
     avm1::Object *m_buttonPrototype = nullptr;

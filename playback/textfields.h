@@ -22,8 +22,8 @@ struct TimelineState;
 // The movie's text fields as scripts see them: their text and htmlText, the variables they show, and
 // the field that takes the keys typed.
 //
-// Fields are held by the address of their timeline: the host's removing() must reach forget() before
-// a field's object and timeline are destroyed.
+// Fields are held by their timeline's address and the focus by the field's: the host's removing()
+// calls forget() for every timeline that goes, before it is destroyed, and these tables rely on it.
 class TextFields final
 {
 public:
