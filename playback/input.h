@@ -4,6 +4,7 @@
 #include <QPointF>
 #include <QRectF>
 #include <QSet>
+#include <QString>
 #include <QTransform>
 
 #include <optional>

@@ -3,12 +3,10 @@
 #include "playback/builtins.h"
 #include "playback/clipactions.h"
 #include "playback/movie.h"
-#include "render/shapeconversion.h"
 
 #include <QUrl>
 
 #include <algorithm>
-#include <cmath>
 
 namespace playback {
 
@@ -27,8 +25,6 @@ void giveStillTimeline(DisplayObject &object)
     object.timeline->data = &emptyTimeline;
     object.timeline->playing = false;
 }
-
-using render::toTransform;
 
 } // namespace
 

@@ -90,7 +90,6 @@ public:
     TimelineRunner &runner() { return m_runner; }
     avm1::Machine &machine() { return m_machine; }
     StageInput &input() { return m_input; }
-    const StageInput &input() const { return m_input; }
     const TextFields &textFields() const { return m_fields; }
     ScriptClip *root() { return m_root.get(); }
     ScriptClip *clipFor(TimelineState &timeline) const;

@@ -39,9 +39,6 @@ public:
 
     // The field's definition, null when the clip is not a text field.
     const EditTextData *fieldOf(const ScriptClip *clip) const;
-    // Its text as shown, and a script's or the user's change to it.
-    QString text(const ScriptClip *clip) const;
-    void setText(ScriptClip *clip, const QString &text, bool updateVariable);
 
     // The editable field under a stage point, searched from `timeline` down, topmost first.
     ScriptClip *fieldAt(TimelineState &timeline, const QTransform &toStage, const QPointF &point) const;
@@ -50,6 +47,9 @@ public:
     void type(int keyCode, int ascii);
 
 private:
+    // A field's text as shown, and a script's or the user's change to it.
+    QString text(const ScriptClip *clip) const;
+    void setText(ScriptClip *clip, const QString &text, bool updateVariable);
     // The clip and name a field's variable path ("x", "a.b.x", "/a:x") name, from its timeline.
     std::pair<ScriptClip *, QString> variableOf(ScriptClip *clip);
 
