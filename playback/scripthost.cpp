@@ -1,13 +1,12 @@
 #include "playback/scripthost.h"
 
+#include "playback/builtins.h"
 #include "playback/clipactions.h"
 #include "playback/movie.h"
-#include "render/shapeconversion.h"
 
 #include <QUrl>
 
 #include <algorithm>
-#include <cmath>
 
 namespace playback {
 
@@ -19,220 +18,20 @@ constexpr quint64 stepsPerCall = 20'000'000;
 
 const TimelineData emptyTimeline;
 
-using render::toTransform;
-
-constexpr double pi = 3.14159265358979323846;
-
-// Scripts number depths from the timeline's lowest: placed objects sit at -16383 and up for them.
-constexpr int scriptDepthOffset = 16384;
-
-} // namespace
-
-ScriptClip::ScriptClip(ScriptHost &host, TimelineState &timeline, playback::DisplayObject *object, ScriptClip *parent)
-    : m_host(host), m_timeline(timeline), m_object(object), m_parent(parent)
+// A button's or text field's script side needs a handle: an empty timeline gives it one and draws nothing.
+void giveStillTimeline(DisplayObject &object)
 {
-}
-
-QString ScriptClip::name() const { return m_object ? m_object->name : QString(); }
-
-avm1::Clip *ScriptClip::child(const QString &name, bool caseSensitive) const
-{
-    const Qt::CaseSensitivity sensitivity = caseSensitive ? Qt::CaseSensitive : Qt::CaseInsensitive;
-    for (auto &[depth, object] : m_timeline.displayList) {
-        if (object.timeline && !object.name.isEmpty() && object.name.compare(name, sensitivity) == 0)
-            return m_host.childClip(const_cast<ScriptClip *>(this), object);
-    }
-    return nullptr;
-}
-
-int ScriptClip::depth() const
-{
-    if (!m_parent)
-        return -1;
-    for (const auto &[depth, object] : m_parent->m_timeline.displayList) {
-        if (&object == m_object)
-            return depth;
-    }
-    return -1;
-}
-
-swf::Matrix &ScriptClip::matrix() const
-{
-    static swf::Matrix rootMatrix;
-    return m_object ? m_object->matrix : rootMatrix;
-}
-
-QTransform ScriptClip::toStage() const
-{
-    QTransform transform = toTransform(matrix());
-    for (const ScriptClip *up = m_parent; up; up = up->m_parent)
-        transform *= toTransform(up->matrix());
-    return transform;
-}
-
-namespace {
-
-QRectF contentBounds(const Movie &movie, const TimelineState &timeline)
-{
-    QRectF bounds;
-    for (const auto &[depth, object] : timeline.displayList) {
-        QRectF local;
-        if (const auto field = movie.editTexts().find(object.characterId); field != movie.editTexts().end()) {
-            const swf::Rect &r = field->second.field.bounds;
-            local = QRectF(r.xMin, r.yMin, r.width(), r.height());
-        } else {
-            local = object.timeline ? contentBounds(movie, *object.timeline)
-                                    : movie.characters().bounds(object.characterId, object.ratio);
-        }
-        if (!local.isNull() || local.width() > 0 || local.height() > 0)
-            bounds = bounds.united(toTransform(object.matrix).mapRect(local));
-    }
-    return bounds;
+    object.timeline = std::make_unique<TimelineState>();
+    object.timeline->data = &emptyTimeline;
+    object.timeline->playing = false;
 }
 
 } // namespace
-
-QRectF ScriptClip::localBounds() const
-{
-    if (const EditTextData *field = m_host.fieldOf(this)) {
-        const swf::Rect &b = field->field.bounds;
-        return QRectF(b.xMin, b.yMin, b.width(), b.height());
-    }
-    return contentBounds(m_host.movie(), m_timeline);
-}
-
-avm1::Value ScriptClip::property(avm1::ClipProperty property) const
-{
-    using P = avm1::ClipProperty;
-    const swf::Matrix &m = matrix();
-    switch (property) {
-    case P::X:
-        return m.translateX / 20.0;
-    case P::Y:
-        return m.translateY / 20.0;
-    case P::XScale:
-        return std::hypot(m.scaleX, m.rotateSkew0) * 100;
-    case P::YScale:
-        return std::hypot(m.rotateSkew1, m.scaleY) * 100;
-    case P::Rotation:
-        return std::atan2(m.rotateSkew0, m.scaleX) * 180 / pi;
-    case P::Alpha:
-        return m_object ? m_object->colorTransform.alphaMultiplier * 100.0 / 256 : 100.0;
-    case P::Visible:
-        return m_object ? m_object->visible : true;
-    case P::Width:
-    case P::Height: {
-        const QRectF bounds = toTransform(m).mapRect(localBounds());
-        return (property == P::Width ? bounds.width() : bounds.height()) / 20;
-    }
-    case P::XMouse:
-    case P::YMouse: {
-        const QPointF local = toStage().inverted().map(m_host.mouseTwips());
-        return std::round(property == P::XMouse ? local.x() / 20 : local.y() / 20);
-    }
-    case P::HighQuality:
-        return 1;
-    case P::FocusRect:
-        return true;
-    case P::SoundBufTime:
-        return 5;
-    case P::Quality:
-        return QStringLiteral("HIGH");
-    case P::DropTarget:
-    case P::Url:
-        return QString();
-    default:
-        return {};
-    }
-}
-
-void ScriptClip::setProperty(avm1::ClipProperty property, const avm1::Value &value)
-{
-    using P = avm1::ClipProperty;
-    if (!m_object)
-        return;
-    swf::Matrix &m = m_object->matrix;
-    const double number = value.isNumber() ? value.number() : 0;
-    const double xScale = std::hypot(m.scaleX, m.rotateSkew0);
-    const double yScale = std::hypot(m.rotateSkew1, m.scaleY);
-    const double rotation = std::atan2(m.rotateSkew0, m.scaleX);
-    const auto setScaleRotation = [&m](double sx, double sy, double r) {
-        m.scaleX = std::cos(r) * sx;
-        m.rotateSkew0 = std::sin(r) * sx;
-        m.rotateSkew1 = -std::sin(r) * sy;
-        m.scaleY = std::cos(r) * sy;
-    };
-    switch (property) {
-    case P::X:
-        m.translateX = qint32(std::clamp(std::round(number * 20), -1e9, 1e9));
-        return;
-    case P::Y:
-        m.translateY = qint32(std::clamp(std::round(number * 20), -1e9, 1e9));
-        return;
-    case P::XScale:
-        setScaleRotation(number / 100, yScale, rotation);
-        return;
-    case P::YScale:
-        setScaleRotation(xScale, number / 100, rotation);
-        return;
-    case P::Rotation:
-        setScaleRotation(xScale, yScale, std::fmod(number, 360) * pi / 180);
-        return;
-    case P::Alpha:
-        m_object->colorTransform.alphaMultiplier = qint16(std::clamp(number * 256 / 100, -32768.0, 32767.0));
-        return;
-    case P::Visible:
-        m_object->visible = value.isBoolean() ? value.boolean() : number != 0;
-        return;
-    case P::Width:
-    case P::Height: {
-        const QRectF bounds = toTransform(m).mapRect(localBounds());
-        const double current = (property == P::Width ? bounds.width() : bounds.height()) / 20;
-        if (current <= 0)
-            return;
-        const double factor = number / current;
-        if (property == P::Width)
-            setScaleRotation(xScale * factor, yScale, rotation);
-        else
-            setScaleRotation(xScale, yScale * factor, rotation);
-        return;
-    }
-    case P::Name:
-        m_object->name = value.isString() ? value.string() : QString();
-        return;
-    default:
-        return;
-    }
-}
-
-void ScriptClip::gotoFrame(int frame, bool play)
-{
-    const int target = std::clamp(frame + 1, 1, std::max(totalFrames(), 1));
-    m_timeline.playing = play;
-    if (totalFrames() > 0 && target != m_timeline.currentFrame)
-        m_host.runner().gotoFrame(m_timeline, target);
-}
-
-bool ScriptClip::gotoLabel(const QString &label, bool play)
-{
-    const auto frame = m_timeline.data->frameOfLabel(label);
-    if (!frame)
-        return false;
-    gotoFrame(*frame - 1, play);
-    return true;
-}
-
-void ScriptClip::nextFrame() { gotoFrame(std::min(m_timeline.currentFrame, totalFrames() - 1), false); }
-
-void ScriptClip::prevFrame() { gotoFrame(std::max(m_timeline.currentFrame - 2, 0), false); }
-
-qint64 ScriptClip::bytesLoaded() const { return m_host.movie().fileSize(); }
-
-qint64 ScriptClip::bytesTotal() const { return m_host.movie().fileSize(); }
 
 ScriptHost::ScriptHost(const Movie &movie, StageState &stage, TimelineRunner &runner)
-    : m_movie(movie), m_stage(stage), m_runner(runner), m_machine(*this),
-      m_root(std::make_unique<ScriptClip>(*this, stage.root, nullptr, nullptr))
+    : m_movie(movie), m_runner(runner), m_machine(*this),
+      m_root(std::make_unique<ScriptClip>(*this, stage.root, nullptr, nullptr)), m_fields(movie, m_machine, *this),
+      m_input(movie, *this, m_fields)
 {
     m_machine.setStepLimit(stepsPerCall);
     m_clips.insert(&stage.root, m_root.get());
@@ -278,7 +77,7 @@ void ScriptHost::runInitActions(const QByteArray &code)
 
 ScriptClip *ScriptHost::clipFor(TimelineState &timeline) const { return m_clips.value(&timeline); }
 
-ScriptClip *ScriptHost::childClip(ScriptClip *parent, playback::DisplayObject &object)
+ScriptClip *ScriptHost::childClip(ScriptClip *parent, DisplayObject &object)
 {
     if (!object.timeline)
         return nullptr;
@@ -293,7 +92,7 @@ ScriptClip *ScriptHost::childClip(ScriptClip *parent, playback::DisplayObject &o
     return made;
 }
 
-ScriptClip *ScriptHost::asClip(avm1::Object *object) const
+ScriptClip *ScriptHost::asClip(avm1::Object *object)
 {
     if (!object || object->kind() != avm1::Object::Kind::Clip)
         return nullptr;
@@ -302,15 +101,12 @@ ScriptClip *ScriptHost::asClip(avm1::Object *object) const
 
 // Every sprite and button gets its handle when placed, so that its first frame's scripts and its
 // load event find it.
-void ScriptHost::placed(TimelineState &parent, playback::DisplayObject &object)
+void ScriptHost::placed(TimelineState &parent, DisplayObject &object)
 {
     if (m_movie.editTexts().count(object.characterId)) {
-        // A text field's script side needs a handle; the empty timeline gives it one and draws nothing.
-        object.timeline = std::make_unique<TimelineState>();
-        object.timeline->data = &emptyTimeline;
-        object.timeline->playing = false;
+        giveStillTimeline(object);
         if (ScriptClip *parentClip = clipFor(parent))
-            setUpTextField(childClip(parentClip, object));
+            m_fields.setUp(childClip(parentClip, object));
         return;
     }
     const auto button = m_movie.buttons().find(object.characterId);
@@ -319,45 +115,10 @@ void ScriptHost::placed(TimelineState &parent, playback::DisplayObject &object)
             construct(childClip(parentClip, object));
         return;
     }
-    object.timeline = std::make_unique<TimelineState>();
-    object.timeline->data = &emptyTimeline;
-    object.timeline->playing = false;
-    m_buttonStates.insert(object.timeline.get(), 0);
+    giveStillTimeline(object);
+    m_input.buttonPlaced(*object.timeline, button->second);
     if (ScriptClip *parentClip = clipFor(parent))
         childClip(parentClip, object);
-    TimelineState &timeline = *object.timeline;
-    for (const ButtonRecordData &record : button->second.records) {
-        if (!(record.states & ButtonUp))
-            continue;
-        playback::DisplayObject &child = timeline.displayList[record.depth];
-        child.characterId = record.characterId;
-        child.matrix = record.matrix;
-        child.colorTransform = record.colorTransform;
-    }
-}
-
-void ScriptHost::setButtonState(ScriptClip *clip, quint8 state)
-{
-    if (!clip || !clip->object())
-        return;
-    const auto button = m_movie.buttons().find(clip->object()->characterId);
-    if (button == m_movie.buttons().end() || m_buttonStates.value(&clip->timeline()) == state)
-        return;
-    m_buttonStates.insert(&clip->timeline(), state);
-    TimelineState &timeline = clip->timeline();
-    std::vector<int> stale;
-    for (const auto &[depth, child] : timeline.displayList)
-        stale.push_back(depth);
-    for (int depth : stale)
-        m_runner.removeDepth(timeline, depth);
-    for (const ButtonRecordData &record : button->second.records) {
-        if (!(record.states & state))
-            continue;
-        playback::DisplayObject &child = timeline.displayList[record.depth];
-        child.characterId = record.characterId;
-        child.matrix = record.matrix;
-        child.colorTransform = record.colorTransform;
-    }
 }
 
 void ScriptHost::clipLoaded(TimelineState &timeline)
@@ -378,7 +139,7 @@ void ScriptHost::enteringFrame(TimelineState &timeline)
     callHandler(clip, QStringLiteral("onEnterFrame"));
 }
 
-void ScriptHost::removing(playback::DisplayObject &object)
+void ScriptHost::removing(DisplayObject &object)
 {
     if (object.timeline)
         forget(*object.timeline);
@@ -391,18 +152,10 @@ void ScriptHost::forget(TimelineState &timeline)
             forget(*child.timeline);
     }
     ScriptClip *clip = m_clips.take(&timeline);
-    m_buttonStates.remove(&timeline);
-    m_fields.remove(&timeline);
-    if (m_focusField == clip)
-        m_focusField = nullptr;
+    m_input.forget(timeline, clip);
+    m_fields.forget(timeline, clip);
     if (!clip)
         return;
-    if (m_hover == clip)
-        m_hover = nullptr;
-    if (m_pressed == clip)
-        m_pressed = nullptr;
-    if (m_drag.clip == clip)
-        m_drag = {};
     m_machine.clipRemoved(clip);
     std::erase_if(m_owned, [clip](const auto &owned) { return owned.get() == clip; });
 }
@@ -520,10 +273,10 @@ ScriptClip *ScriptHost::attach(ScriptClip *parent, quint16 characterId, const QS
     if (!parent || (characterId != 0 && !m_movie.sprites().count(characterId)))
         return nullptr;
     TimelineState &timeline = parent->timeline();
-    playback::DisplayObject *object = nullptr;
+    DisplayObject *object = nullptr;
     if (characterId == 0) {
         m_runner.removeDepth(timeline, depth);
-        playback::DisplayObject empty;
+        DisplayObject empty;
         empty.name = name;
         empty.timeline = std::make_unique<TimelineState>();
         empty.timeline->data = &emptyTimeline;
@@ -539,7 +292,7 @@ void ScriptHost::cloneSprite(avm1::Clip *source, const QString &name, int depth)
     auto *clip = static_cast<ScriptClip *>(source);
     if (!clip || !clip->object() || !clip->parentClip())
         return;
-    const playback::DisplayObject original = *clip->object();
+    const DisplayObject original = *clip->object();
     ScriptClip *copy = attach(clip->parentClip(), original.characterId, name, depth);
     if (!copy || !copy->object())
         return;
@@ -603,283 +356,43 @@ void ScriptHost::callFrame(avm1::Clip *clip, const QString &frame)
 
 void ScriptHost::startDrag(avm1::Clip *clip, bool lockCenter, const double *constraint)
 {
-    auto *scriptClip = static_cast<ScriptClip *>(clip);
-    if (!scriptClip || !scriptClip->object() || !scriptClip->parentClip())
-        return;
-    m_drag = {};
-    m_drag.clip = scriptClip;
-    const QPointF inParent = scriptClip->parentClip()->toStage().inverted().map(m_mouse);
-    const QPointF origin(scriptClip->object()->matrix.translateX, scriptClip->object()->matrix.translateY);
-    m_drag.grab = lockCenter ? QPointF() : origin - inParent;
-    if (constraint) {
-        const QRectF area(QPointF(constraint[0] * 20, constraint[1] * 20),
-                          QPointF(constraint[2] * 20, constraint[3] * 20));
-        m_drag.constraint = area.normalized();
-    }
-    updateDrag();
-}
-
-void ScriptHost::updateDrag()
-{
-    if (!m_drag.clip || !m_drag.clip->object())
-        return;
-    QPointF target = m_drag.clip->parentClip()->toStage().inverted().map(m_mouse) + m_drag.grab;
-    if (m_drag.constraint) {
-        target.setX(std::clamp(target.x(), m_drag.constraint->left(), m_drag.constraint->right()));
-        target.setY(std::clamp(target.y(), m_drag.constraint->top(), m_drag.constraint->bottom()));
-    }
-    m_drag.clip->object()->matrix.translateX = qint32(std::round(target.x()));
-    m_drag.clip->object()->matrix.translateY = qint32(std::round(target.y()));
-}
-
-bool ScriptHost::hitsShape(ScriptClip *clip, const QPointF &stageTwips) const
-{
-    const QPointF local = clip->toStage().inverted().map(stageTwips);
-    if (clip->object()) {
-        const auto button = m_movie.buttons().find(clip->object()->characterId);
-        if (button != m_movie.buttons().end()) {
-            for (const ButtonRecordData &record : button->second.records) {
-                if (!(record.states & ButtonHit))
-                    continue;
-                const QPainterPath path =
-                    m_movie.characters().clipPath(record.characterId, toTransform(record.matrix), 0);
-                if (path.contains(local))
-                    return true;
-            }
-            return false;
-        }
-    }
-    std::function<bool(const TimelineState &, const QPointF &)> hits = [&](const TimelineState &timeline,
-                                                                           const QPointF &point) {
-        for (const auto &[depth, object] : timeline.displayList) {
-            if (!object.visible)
-                continue;
-            const QPointF inner = toTransform(object.matrix).inverted().map(point);
-            if (object.timeline) {
-                if (hits(*object.timeline, inner))
-                    return true;
-            } else if (m_movie.characters()
-                           .deviceBounds(object.characterId, QTransform(), object.ratio)
-                           .contains(inner) &&
-                       m_movie.characters().clipPath(object.characterId, QTransform(), object.ratio).contains(inner)) {
-                return true;
-            }
-        }
-        return false;
-    };
-    return hits(clip->timeline(), local);
-}
-
-bool ScriptHost::isActive(ScriptClip *clip)
-{
-    if (!clip->object())
-        return false;
-    if (m_movie.buttons().count(clip->object()->characterId))
-        return true;
-    if (clip->object()->clipActions) {
-        for (const ClipEventHandler &handler : *clip->object()->clipActions) {
-            if (handler.events & (ClipPress | ClipRelease | ClipReleaseOutside | ClipRollOver | ClipRollOut |
-                                  ClipDragOver | ClipDragOut))
-                return true;
-        }
-    }
-    avm1::Object *object = m_machine.clipObject(clip);
-    static const QString handlers[] = {QStringLiteral("onPress"), QStringLiteral("onRelease"),
-                                       QStringLiteral("onRollOver"), QStringLiteral("onRollOut"),
-                                       QStringLiteral("onReleaseOutside")};
-    for (const QString &name : handlers) {
-        const avm1::Value value = m_machine.getMember(object, name);
-        if (value.object() && value.object()->kind() == avm1::Object::Kind::Function)
-            return true;
-    }
-    return false;
-}
-
-// The topmost active object under the point: later depths first, children before their parent.
-ScriptClip *ScriptHost::pick(TimelineState &timeline, const QTransform &toStage, const QPointF &point)
-{
-    ScriptClip *parent = clipFor(timeline);
-    for (auto it = timeline.displayList.rbegin(); it != timeline.displayList.rend(); ++it) {
-        playback::DisplayObject &object = it->second;
-        if (!object.timeline || !object.visible || !parent)
-            continue;
-        ScriptClip *clip = childClip(parent, object);
-        const QTransform transform = toTransform(object.matrix) * toStage;
-        if (!m_movie.buttons().count(object.characterId)) {
-            if (ScriptClip *inner = pick(*object.timeline, transform, point))
-                return inner;
-        }
-        if (isActive(clip) && hitsShape(clip, point))
-            return clip;
-    }
-    return nullptr;
-}
-
-void ScriptHost::playButtonSound(const ButtonData &button, quint16 condition)
-{
-    constexpr ButtonCondition changes[] = {OverUpToIdle, IdleToOverUp, OverUpToOverDown, OverDownToOverUp};
-    for (std::size_t i = 0; i < std::size(changes); ++i) {
-        const ButtonSoundData &sound = button.sounds[i];
-        if ((condition & changes[i]) && sound.soundId != 0)
-            requestSound({SoundRequest::Kind::Start, SoundStart{sound.soundId, sound.info}});
-    }
-}
-
-void ScriptHost::buttonEvent(ScriptClip *clip, quint16 condition, const QString &method, quint32 clipEvent)
-{
-    if (!clip || !clip->object())
-        return;
-    TimelineState *timeline = &clip->timeline();
-    const auto button = m_movie.buttons().find(clip->object()->characterId);
-    if (button != m_movie.buttons().end()) {
-        playButtonSound(button->second, condition);
-        // Button actions address the timeline the button sits in.
-        for (const ButtonActionData &action : button->second.actions) {
-            if (action.conditions & condition)
-                run(action.code, clip->parentClip());
-        }
-    } else {
-        runClipEvents(clip, clipEvent);
-    }
-    if (clipFor(*timeline) == clip)
-        callHandler(clip, method);
+    m_input.startDrag(static_cast<ScriptClip *>(clip), lockCenter, constraint);
 }
 
 void ScriptHost::mouseMove(const QPointF &stageTwips)
 {
-    m_mouse = stageTwips;
-    updateDrag();
-    broadcastToClips(QStringLiteral("onMouseMove"), ClipMouseMove);
-    broadcast(QStringLiteral("Mouse"), QStringLiteral("onMouseMove"));
-    ScriptClip *under = halted() ? nullptr : pick(m_stage.root, QTransform(), m_mouse);
-    // Handlers below may remove it: it is found again by its timeline.
-    TimelineState *underTimeline = under ? &under->timeline() : nullptr;
-    if (m_pressed) {
-        const bool wasOver = m_hover == m_pressed;
-        const bool isOver = under == m_pressed;
-        m_hover = isOver ? m_pressed : nullptr;
-        if (wasOver && !isOver) {
-            setButtonState(m_pressed, ButtonOver);
-            buttonEvent(m_pressed, OverDownToOutDown, QStringLiteral("onDragOut"), ClipDragOut);
-        } else if (!wasOver && isOver) {
-            setButtonState(m_pressed, ButtonDown);
-            buttonEvent(m_pressed, OutDownToOverDown, QStringLiteral("onDragOver"), ClipDragOver);
-        }
-    } else if (under != m_hover) {
-        if (ScriptClip *left = m_hover) {
-            m_hover = nullptr;
-            setButtonState(left, ButtonUp);
-            buttonEvent(left, OverUpToIdle, QStringLiteral("onRollOut"), ClipRollOut);
-        }
-        m_hover = under && clipFor(*underTimeline) == under ? under : nullptr;
-        if (m_hover) {
-            setButtonState(m_hover, ButtonOver);
-            buttonEvent(m_hover, IdleToOverUp, QStringLiteral("onRollOver"), ClipRollOver);
-        }
-    }
+    m_input.mouseMove(stageTwips);
     finishInput();
 }
 
 void ScriptHost::mousePress()
 {
-    m_focusField = halted() ? nullptr : pickField(m_stage.root, QTransform(), m_mouse);
-    broadcastToClips(QStringLiteral("onMouseDown"), ClipMouseDown);
-    broadcast(QStringLiteral("Mouse"), QStringLiteral("onMouseDown"));
-    if (m_hover && clipFor(m_hover->timeline()) == m_hover) {
-        m_pressed = m_hover;
-        setButtonState(m_pressed, ButtonDown);
-        buttonEvent(m_pressed, OverUpToOverDown, QStringLiteral("onPress"), ClipPress);
-    }
+    m_input.mousePress();
     finishInput();
 }
 
 void ScriptHost::mouseRelease()
 {
-    broadcastToClips(QStringLiteral("onMouseUp"), ClipMouseUp);
-    broadcast(QStringLiteral("Mouse"), QStringLiteral("onMouseUp"));
-    if (ScriptClip *pressed = m_pressed) {
-        m_pressed = nullptr;
-        if (m_hover == pressed) {
-            setButtonState(pressed, ButtonOver);
-            buttonEvent(pressed, OverDownToOverUp, QStringLiteral("onRelease"), ClipRelease);
-        } else {
-            setButtonState(pressed, ButtonUp);
-            buttonEvent(pressed, OutDownToIdle, QStringLiteral("onReleaseOutside"), ClipReleaseOutside);
-        }
-    }
+    m_input.mouseRelease();
     finishInput();
 }
 
 void ScriptHost::mouseLeave()
 {
-    if (ScriptClip *left = m_hover; left && !m_pressed) {
-        m_hover = nullptr;
-        setButtonState(left, ButtonUp);
-        buttonEvent(left, OverUpToIdle, QStringLiteral("onRollOut"), ClipRollOut);
-    }
+    m_input.mouseLeave();
     finishInput();
 }
 
 void ScriptHost::keyPress(int keyCode, int ascii)
 {
-    m_keysDown.insert(keyCode);
-    m_lastKey = keyCode;
-    m_lastAscii = ascii;
-    if (m_focusField) {
-        QString text = fieldText(m_focusField);
-        const quint16 limit = fieldOf(m_focusField)->field.maxLength.value_or(0);
-        if (keyCode == 8)
-            text.chop(1);
-        else if (keyCode == 13 && fieldOf(m_focusField)->field.multiline)
-            text += QLatin1Char('\n');
-        else if (ascii >= 32 && (limit == 0 || text.size() < limit))
-            text += QChar(ascii);
-        setFieldText(m_focusField, text, true);
-    }
-    broadcastToClips(QStringLiteral("onKeyDown"), ClipKeyDown);
-    broadcast(QStringLiteral("Key"), QStringLiteral("onKeyDown"));
-    // Button key conditions name the key by its character, or by Flash's codes below 32 for the
-    // arrows and editing keys.
-    static const QHash<int, int> specialKeys = {{37, 1},  {39, 2},  {36, 3},  {35, 4},  {45, 5},  {46, 6}, {8, 8},
-                                                {13, 13}, {38, 14}, {40, 15}, {33, 16}, {34, 17}, {9, 18}, {27, 19}};
-    const int buttonKey = specialKeys.value(keyCode, ascii >= 32 ? ascii : 0);
-    if (buttonKey != 0) {
-        std::vector<TimelineState *> buttons;
-        for (auto it = m_clips.constBegin(); it != m_clips.constEnd(); ++it) {
-            if (it.value()->object() && m_movie.buttons().count(it.value()->object()->characterId))
-                buttons.push_back(it.key());
-        }
-        for (TimelineState *timeline : buttons) {
-            ScriptClip *clip = clipFor(*timeline);
-            if (!clip)
-                continue;
-            for (const ButtonActionData &action : m_movie.buttons().at(clip->object()->characterId).actions) {
-                if (action.keyCode() == buttonKey)
-                    run(action.code, clip->parentClip());
-            }
-        }
-        broadcastToClips(QString(), ClipKeyPress, buttonKey);
-    }
+    m_input.keyPress(keyCode, ascii);
     finishInput();
 }
 
 void ScriptHost::keyRelease(int keyCode, int ascii)
 {
-    m_keysDown.remove(keyCode);
-    m_lastKey = keyCode;
-    m_lastAscii = ascii;
-    broadcastToClips(QStringLiteral("onKeyUp"), ClipKeyUp);
-    broadcast(QStringLiteral("Key"), QStringLiteral("onKeyUp"));
+    m_input.keyRelease(keyCode, ascii);
     finishInput();
-}
-
-bool ScriptHost::wantsHandCursor() const
-{
-    if (!m_hover || halted())
-        return false;
-    const avm1::Value value = const_cast<avm1::Machine &>(m_machine).getMember(
-        const_cast<avm1::Machine &>(m_machine).clipObject(m_hover), QStringLiteral("useHandCursor"));
-    return value.isUndefined() || const_cast<avm1::Machine &>(m_machine).toBoolean(value);
 }
 
 void ScriptHost::finishInput()
@@ -888,119 +401,18 @@ void ScriptHost::finishInput()
     updateTextFields();
 }
 
-const EditTextData *ScriptHost::fieldOf(const ScriptClip *clip) const
-{
-    if (!clip || !clip->object())
-        return nullptr;
-    const auto found = m_movie.editTexts().find(clip->object()->characterId);
-    return found == m_movie.editTexts().end() ? nullptr : &found->second;
-}
-
-QString ScriptHost::fieldText(const ScriptClip *clip) const
-{
-    const EditTextData *data = fieldOf(clip);
-    if (!data)
-        return {};
-    return clip->object()->text.value_or(data->initialText);
-}
-
-void ScriptHost::setFieldText(ScriptClip *clip, const QString &text, bool updateVariable)
-{
-    if (!fieldOf(clip))
-        return;
-    clip->object()->text = text;
-    if (!updateVariable || fieldOf(clip)->field.variableName.isEmpty())
-        return;
-    const auto [owner, name] = variableOf(clip);
-    if (owner)
-        m_machine.setMember(m_machine.clipObject(owner), name, text);
-}
-
-std::pair<ScriptClip *, QString> ScriptHost::variableOf(ScriptClip *clip)
-{
-    QString path = fieldOf(clip)->field.variableName;
-    ScriptClip *owner = clip->parentClip();
-    const qsizetype split = std::max(path.lastIndexOf(QLatin1Char(':')), path.lastIndexOf(QLatin1Char('.')));
-    if (split >= 0) {
-        owner = static_cast<ScriptClip *>(m_machine.resolveTarget(owner, path.left(split)));
-        path = path.mid(split + 1);
-    }
-    return {owner, path};
-}
-
-void ScriptHost::setUpTextField(ScriptClip *clip)
-{
-    if (!clip)
-        return;
-    m_fields.insert(&clip->timeline());
-    avm1::Object *object = m_machine.clipObject(clip);
-    ScriptHost *host = this;
-    TimelineState *key = &clip->timeline();
-    const auto bind = [&](const QString &name, bool html) {
-        object->define(name, avm1::Value(), avm1::PropertyFlag::DontEnum);
-        avm1::Property *property = object->properties().find(name, true);
-        property->getter = m_machine.newFunction([host, key, html](avm1::Machine &, avm1::Object *, avm1::Arguments) {
-            const QString text = host->fieldText(host->clipFor(*key));
-            return avm1::Value(html ? text.toHtmlEscaped() : text);
-        });
-        property->setter =
-            m_machine.newFunction([host, key, html](avm1::Machine &machine, avm1::Object *, avm1::Arguments arguments) {
-                const QString text = machine.toString(arguments.empty() ? avm1::Value() : arguments[0]);
-                host->setFieldText(host->clipFor(*key), html ? plainTextOfHtml(text) : text, true);
-                return avm1::Value();
-            });
-    };
-    bind(QStringLiteral("text"), false);
-    bind(QStringLiteral("htmlText"), true);
-    // A variable not yet set takes the field's own text, as in Flash.
-    if (!fieldOf(clip)->field.variableName.isEmpty()) {
-        const auto [owner, name] = variableOf(clip);
-        if (owner && m_machine.getMember(m_machine.clipObject(owner), name).isUndefined())
-            m_machine.setMember(m_machine.clipObject(owner), name, fieldText(clip));
-    }
-}
-
-void ScriptHost::updateTextFields()
-{
-    for (TimelineState *timeline : std::as_const(m_fields)) {
-        ScriptClip *clip = clipFor(*timeline);
-        if (!clip || fieldOf(clip)->field.variableName.isEmpty())
-            continue;
-        const auto [owner, name] = variableOf(clip);
-        if (!owner)
-            continue;
-        const avm1::Value value = m_machine.getMember(m_machine.clipObject(owner), name);
-        if (!value.isUndefined())
-            clip->object()->text = m_machine.toString(value);
-    }
-}
-
-ScriptClip *ScriptHost::pickField(TimelineState &timeline, const QTransform &toStage, const QPointF &point)
-{
-    for (auto it = timeline.displayList.rbegin(); it != timeline.displayList.rend(); ++it) {
-        playback::DisplayObject &object = it->second;
-        if (!object.timeline || !object.visible)
-            continue;
-        const QTransform transform = toTransform(object.matrix) * toStage;
-        ScriptClip *clip = clipFor(*object.timeline);
-        if (const EditTextData *data = fieldOf(clip)) {
-            const swf::Rect &b = data->field.bounds;
-            if (!data->field.readOnly &&
-                transform.mapRect(QRectF(b.xMin, b.yMin, b.width(), b.height())).contains(point))
-                return clip;
-        } else if (ScriptClip *inner = pickField(*object.timeline, transform, point)) {
-            return inner;
-        }
-    }
-    return nullptr;
-}
-
-void ScriptHost::broadcastToClips(const QString &method, quint32 event, int keyCode)
+std::vector<TimelineState *> ScriptHost::clipTimelines() const
 {
     std::vector<TimelineState *> timelines;
     for (auto it = m_clips.constBegin(); it != m_clips.constEnd(); ++it)
         timelines.push_back(it.key());
-    for (TimelineState *timeline : timelines) {
+    return timelines;
+}
+
+void ScriptHost::broadcastToClips(const QString &method, quint32 event, int keyCode)
+{
+    // The handlers may remove clips: each is found again by its timeline.
+    for (TimelineState *timeline : clipTimelines()) {
         ScriptClip *clip = clipFor(*timeline);
         if (!clip)
             continue;
@@ -1008,28 +420,6 @@ void ScriptHost::broadcastToClips(const QString &method, quint32 event, int keyC
         if (!method.isEmpty() && clipFor(*timeline) == clip)
             callHandler(clip, method);
     }
-}
-
-void ScriptHost::listen(const QString &broadcaster, avm1::Object *listener, bool add)
-{
-    avm1::Object *owner = m_machine.getMember(m_machine.global(), broadcaster).object();
-    if (!owner || !listener)
-        return;
-    avm1::Object *held = m_machine.getMember(owner, QStringLiteral("_listeners")).object();
-    if (!held || held->kind() != avm1::Object::Kind::Array)
-        return;
-    auto *list = static_cast<avm1::ArrayObject *>(held);
-    std::vector<avm1::Value> &items = list->dense();
-    const auto found = std::find_if(items.begin(), items.end(),
-                                    [listener](const avm1::Value &item) { return item.object() == listener; });
-    if (add && found == items.end())
-        list->push(listener);
-    else if (!add && found != items.end())
-        list->assign([&] {
-            std::vector<avm1::Value> rest = items;
-            rest.erase(rest.begin() + (found - items.begin()));
-            return rest;
-        }());
 }
 
 void ScriptHost::broadcast(const QString &broadcaster, const QString &method)
@@ -1047,6 +437,20 @@ void ScriptHost::broadcast(const QString &broadcaster, const QString &method)
         if (listener.object() && !halted())
             check(m_machine.callMethod(listener.object(), method, {}));
     }
+}
+
+void ScriptHost::installBuiltins()
+{
+    m_clipPrototype = builtins::installMovieClip(m_machine, *this);
+    m_buttonPrototype = builtins::installButton(m_machine);
+    builtins::installStage(m_machine, m_movie);
+    builtins::installKey(m_machine, *this);
+    builtins::installMouse(m_machine, *this);
+    builtins::installSound(m_machine, *this);
+    builtins::installColor(m_machine, *this);
+    builtins::installSystem(m_machine);
+    builtins::installContextMenu(m_machine);
+    builtins::installTextField(m_machine);
 }
 
 } // namespace playback

@@ -2,17 +2,16 @@
 
 #include "avm1/host.h"
 #include "avm1/machine.h"
-#include "playback/buttondata.h"
 #include "playback/displayobject.h"
-#include "playback/edittext.h"
+#include "playback/input.h"
+#include "playback/scriptclip.h"
 #include "playback/soundmixer.h"
+#include "playback/textfields.h"
 #include "playback/timelinerunner.h"
 
 #include <QHash>
 #include <QPointF>
-#include <QRectF>
 #include <QSet>
-#include <QTransform>
 
 #include <functional>
 #include <memory>
@@ -20,57 +19,14 @@
 namespace playback {
 
 class Movie;
-class ScriptHost;
-
-// A sprite, button or the root as the machine addresses it. The host keeps one per timeline on the
-// stage and forgets it when the object leaves.
-class ScriptClip final : public avm1::Clip
-{
-public:
-    ScriptClip(ScriptHost &host, TimelineState &timeline, playback::DisplayObject *object, ScriptClip *parent);
-    Q_DISABLE_COPY_MOVE(ScriptClip)
-
-    QString name() const override;
-    avm1::Clip *parent() const override { return m_parent; }
-    avm1::Clip *child(const QString &name, bool caseSensitive) const override;
-    int level() const override { return m_parent ? -1 : 0; }
-    avm1::Value property(avm1::ClipProperty property) const override;
-    void setProperty(avm1::ClipProperty property, const avm1::Value &value) override;
-    void gotoFrame(int frame, bool play) override;
-    bool gotoLabel(const QString &label, bool play) override;
-    void play() override { m_timeline.playing = true; }
-    void stop() override { m_timeline.playing = false; }
-    void nextFrame() override;
-    void prevFrame() override;
-    int currentFrame() const override { return std::max(m_timeline.currentFrame - 1, 0); }
-    int totalFrames() const override { return m_timeline.data->frameCount(); }
-    int framesLoaded() const override { return totalFrames(); }
-    qint64 bytesLoaded() const override;
-    qint64 bytesTotal() const override;
-
-    TimelineState &timeline() const { return m_timeline; }
-    playback::DisplayObject *object() const { return m_object; }
-    void setObject(playback::DisplayObject *object) { m_object = object; }
-    ScriptClip *parentClip() const { return m_parent; }
-    // The depth it sits at in its parent, -1 for the root.
-    int depth() const;
-    // Its twips to the stage's twips.
-    QTransform toStage() const;
-    // Its content's bounds in its own twips.
-    QRectF localBounds() const;
-
-private:
-    swf::Matrix &matrix() const;
-
-    ScriptHost &m_host;
-    TimelineState &m_timeline;
-    playback::DisplayObject *m_object = nullptr; // null for the root
-    ScriptClip *m_parent = nullptr;
-};
 
 // Runs a movie's ActionScript 1/2: the frame scripts, init actions, clip and button actions, through
 // the machine, with the built-ins such movies use (MovieClip, Stage, Key, Mouse, Sound, Color...).
-// Input arrives in stage twips.
+//
+// It bridges the stage and the machine: each timeline on the stage gets a ScriptClip, found by the
+// timeline's address. That table and those of the input and the text fields are sound only because
+// the runner calls removing() before the object it names goes; removing() drops the object's and its
+// children's entries from all of them. A host serves one stage and goes before it is replaced.
 class ScriptHost final : public avm1::Host, public TimelineScripts
 {
 public:
@@ -90,6 +46,7 @@ public:
 
     // The host clock in milliseconds since the start; timers run from it.
     void advanceClock(double milliseconds);
+    // Input in stage twips; each runs the actions it queued and updates the text fields.
     void mouseMove(const QPointF &stageTwips);
     void mousePress();
     void mouseRelease();
@@ -98,12 +55,12 @@ public:
     void keyPress(int keyCode, int ascii);
     void keyRelease(int keyCode, int ascii);
     // After each frame and each input: bound text fields show their variables' values.
-    void updateTextFields();
+    void updateTextFields() { m_fields.update(); }
     // What scripts and buttons asked of the sound since the last call.
     std::vector<SoundRequest> takeSoundRequests() { return std::exchange(m_soundRequests, {}); }
     // Over an active button or clip with mouse handlers: the window shows the hand.
-    bool wantsHandCursor() const;
-    bool mouseHidden() const { return m_mouseHidden; }
+    bool wantsHandCursor() const { return m_input.wantsHandCursor(); }
+    bool mouseHidden() const { return m_input.mouseHidden(); }
 
     // avm1::Host
     avm1::Clip *level(int number) const override;
@@ -116,83 +73,64 @@ public:
     void cloneSprite(avm1::Clip *source, const QString &name, int depth) override;
     void removeSprite(avm1::Clip *clip) override;
     void startDrag(avm1::Clip *clip, bool lockCenter, const double *constraint) override;
-    void stopDrag() override { m_drag = {}; }
+    void stopDrag() override { m_input.stopDrag(); }
     void callFrame(avm1::Clip *clip, const QString &frame) override;
     void stopSounds() override { requestSound({SoundRequest::Kind::StopAll, {}, 100}); }
 
     // TimelineScripts
     void runScript(TimelineState &timeline, const QByteArray &code) override;
     void runInitActions(const QByteArray &code) override;
-    void placed(TimelineState &parent, playback::DisplayObject &object) override;
+    void placed(TimelineState &parent, DisplayObject &object) override;
     void clipLoaded(TimelineState &timeline) override;
     void enteringFrame(TimelineState &timeline) override;
-    void removing(playback::DisplayObject &object) override;
+    void removing(DisplayObject &object) override;
 
-    // For the built-ins.
+    // For the input, the text fields and the built-ins.
     const Movie &movie() const { return m_movie; }
     TimelineRunner &runner() { return m_runner; }
+    avm1::Machine &machine() { return m_machine; }
+    StageInput &input() { return m_input; }
+    const TextFields &textFields() const { return m_fields; }
     ScriptClip *root() { return m_root.get(); }
     ScriptClip *clipFor(TimelineState &timeline) const;
     // The handle of `object` in `parent`'s display list, made on first use; null for shapes.
-    ScriptClip *childClip(ScriptClip *parent, playback::DisplayObject &object);
-    ScriptClip *asClip(avm1::Object *object) const;
-    QPointF mouseTwips() const { return m_mouse; }
-    bool keyDown(int keyCode) const { return m_keysDown.contains(keyCode); }
-    int lastKey() const { return m_lastKey; }
-    int lastAscii() const { return m_lastAscii; }
-    void setMouseHidden(bool hidden) { m_mouseHidden = hidden; }
+    ScriptClip *childClip(ScriptClip *parent, DisplayObject &object);
+    // The handle behind a clip's script object; null for any other object.
+    static ScriptClip *asClip(avm1::Object *object);
+    // The timelines that have a handle now, in the order events reach them.
+    std::vector<TimelineState *> clipTimelines() const;
+    // The code runs unless a script halted the movie; `target` is the clip it addresses.
+    void run(const QByteArray &code, ScriptClip *target);
+    void runClipEvents(ScriptClip *clip, quint32 event, int keyCode = 0);
+    // Calls the clip's script method of that name, if it has one.
+    void callHandler(ScriptClip *clip, const QString &method);
+    // Calls `method` on each listener of the global broadcaster (Key, Mouse, Stage) of that name.
+    void broadcast(const QString &broadcaster, const QString &method);
+    // The clip event to every clip's handlers, then `method` (unless empty) on every clip.
+    void broadcastToClips(const QString &method, quint32 event, int keyCode = 0);
     std::optional<quint16> exportedCharacter(const QString &name) const;
     void requestSound(SoundRequest request) { m_soundRequests.push_back(std::move(request)); }
     // attachMovie, createEmptyMovieClip, duplicateMovieClip: a new child of `parent`.
     ScriptClip *attach(ScriptClip *parent, quint16 characterId, const QString &name, int depth);
     // Depths as scripts number them: the timeline's own start at -16384.
     void swapDepths(ScriptClip *clip, int depth);
-    void listen(const QString &broadcaster, avm1::Object *listener, bool add);
-    // Hit test of a stage point against the clip's shapes (or its bounds).
-    bool hitsShape(ScriptClip *clip, const QPointF &stageTwips) const;
-    // A text field's text as shown, and a script's or the user's change to it.
-    const EditTextData *fieldOf(const ScriptClip *clip) const;
-    QString fieldText(const ScriptClip *clip) const;
-    void setFieldText(ScriptClip *clip, const QString &text, bool updateVariable);
 
 private:
-    struct Drag
-    {
-        ScriptClip *clip = nullptr;
-        QPointF grab; // the mouse's offset from the clip's origin, in the parent's twips
-        std::optional<QRectF> constraint;
-    };
-
     avm1::Status check(avm1::Status status);
-    void run(const QByteArray &code, ScriptClip *target);
-    void runClipEvents(ScriptClip *clip, quint32 event, int keyCode = 0);
-    void callHandler(ScriptClip *clip, const QString &method);
-    void broadcast(const QString &broadcaster, const QString &method);
-    void broadcastToClips(const QString &method, quint32 event, int keyCode = 0);
     void forget(TimelineState &timeline);
     void finishInput();
-    ScriptClip *pick(TimelineState &timeline, const QTransform &toStage, const QPointF &point);
-    bool isActive(ScriptClip *clip);
-    void setButtonState(ScriptClip *clip, quint8 state);
-    void playButtonSound(const ButtonData &button, quint16 condition);
-    void buttonEvent(ScriptClip *clip, quint16 condition, const QString &method, quint32 clipEvent);
-    void updateDrag();
     void installBuiltins();
-    void setUpTextField(ScriptClip *clip);
     void construct(ScriptClip *clip);
-    // The clip and name a text field's variable path ("x", "a.b.x", "/a:x") name, from its timeline.
-    std::pair<ScriptClip *, QString> variableOf(ScriptClip *clip);
-    ScriptClip *pickField(TimelineState &timeline, const QTransform &toStage, const QPointF &point);
 
     const Movie &m_movie;
-    StageState &m_stage;
     TimelineRunner &m_runner;
     avm1::Machine m_machine;
     std::unique_ptr<ScriptClip> m_root;
-    QHash<TimelineState *, ScriptClip *> m_clips;
+    QHash<TimelineState *, ScriptClip *> m_clips; // entries leave in removing()
     std::vector<std::unique_ptr<ScriptClip>> m_owned;
-    QHash<TimelineState *, quint8> m_buttonStates;
-    QSet<const QByteArray *> m_initsRun;
+    TextFields m_fields;
+    StageInput m_input;
+    QSet<const QByteArray *> m_initsRun; // the movie's own code, which lives as long as the host
     QHash<QString, avm1::Object *> m_registered;
     avm1::Object *m_clipPrototype = nullptr;
     avm1::Object *m_buttonPrototype = nullptr;
@@ -201,16 +139,6 @@ private:
     UrlHandler m_onUrl;
     avm1::Status m_halt = avm1::Status::Completed;
     double m_clock = 0;
-    QPointF m_mouse;
-    bool m_mouseHidden = false;
-    ScriptClip *m_hover = nullptr;
-    ScriptClip *m_pressed = nullptr;
-    ScriptClip *m_focusField = nullptr;
-    QSet<TimelineState *> m_fields;
-    Drag m_drag;
-    QSet<int> m_keysDown;
-    int m_lastKey = 0;
-    int m_lastAscii = 0;
 };
 
 } // namespace playback

@@ -20,7 +20,9 @@ struct SoundFrame
     bool jumped = false; // entered by a goto or a loop, not from the frame before
 };
 
-// What the timelines ask of the script host, when the movie has scripts.
+// What the timelines ask of the script host, when the movie has scripts. The host keys its tables by
+// the addresses of display objects and timelines, and they rely on this: the runner calls removing()
+// before the object it names, its timeline or anything in it is destroyed.
 class TimelineScripts
 {
 public:
@@ -32,7 +34,7 @@ public:
     // A sprite's load and enter-frame events, in the order of the frame's actions.
     virtual void clipLoaded(TimelineState &timeline) = 0;
     virtual void enteringFrame(TimelineState &timeline) = 0;
-    // Before an object leaves the stage.
+    // Before an object leaves the stage, while it and everything under it still exist.
     virtual void removing(DisplayObject &object) = 0;
 };
 

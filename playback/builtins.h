@@ -1,0 +1,41 @@
+#pragma once
+
+#include "avm1/builtins.h"
+
+#include <QString>
+
+namespace playback {
+class Movie;
+class ScriptHost;
+} // namespace playback
+
+// The display-side classes and objects a movie's scripts reach, one install function per class; the
+// ECMAScript ones come with the machine (avm1/builtins.h).
+namespace playback::builtins {
+
+using avm1::Arguments;
+using avm1::Machine;
+using avm1::Object;
+using avm1::Value;
+using avm1::builtins::argument;
+
+// MovieClip and Button return the prototype their instances get.
+Object *installMovieClip(Machine &machine, ScriptHost &host);
+Object *installButton(Machine &machine);
+void installStage(Machine &machine, const Movie &movie);
+void installKey(Machine &machine, ScriptHost &host);
+void installMouse(Machine &machine, ScriptHost &host);
+void installSound(Machine &machine, ScriptHost &host);
+void installColor(Machine &machine, ScriptHost &host);
+void installSystem(Machine &machine);
+void installContextMenu(Machine &machine);
+void installTextField(Machine &machine);
+
+// A global class with that constructor, or one that does nothing; returns its prototype.
+Object *defineClass(Machine &machine, const QString &name, avm1::NativeFunction constructor = {});
+// A global object with a listener list, as Stage, Key and Mouse are; it gets addListener and
+// removeListener from defineListenerMethods once its own members are in place.
+Object *newBroadcaster(Machine &machine, const QString &name);
+void defineListenerMethods(Machine &machine, Object *broadcaster, const QString &name);
+
+} // namespace playback::builtins

@@ -1,0 +1,64 @@
+#include "avm1/machine.h"
+#include "playback/builtins.h"
+
+#include <algorithm>
+
+namespace playback::builtins {
+
+namespace {
+
+// The broadcaster is looked up by name each time, as the broadcasts that reach its listeners are.
+void listen(Machine &machine, const QString &broadcaster, Object *listener, bool add)
+{
+    Object *owner = machine.getMember(machine.global(), broadcaster).object();
+    if (!owner || !listener)
+        return;
+    Object *held = machine.getMember(owner, QStringLiteral("_listeners")).object();
+    if (!held || held->kind() != Object::Kind::Array)
+        return;
+    auto *list = static_cast<avm1::ArrayObject *>(held);
+    std::vector<Value> &items = list->dense();
+    const auto found =
+        std::find_if(items.begin(), items.end(), [listener](const Value &item) { return item.object() == listener; });
+    if (add && found == items.end())
+        list->push(listener);
+    else if (!add && found != items.end())
+        list->assign([&] {
+            std::vector<Value> rest = items;
+            rest.erase(rest.begin() + (found - items.begin()));
+            return rest;
+        }());
+}
+
+} // namespace
+
+Object *defineClass(Machine &machine, const QString &name, avm1::NativeFunction constructor)
+{
+    if (!constructor)
+        constructor = [](Machine &, Object *, Arguments) { return Value(); };
+    Object *prototype = machine.newObject();
+    machine.global()->define(name, machine.newClass(prototype, std::move(constructor)), avm1::PropertyFlag::DontEnum);
+    return prototype;
+}
+
+Object *newBroadcaster(Machine &machine, const QString &name)
+{
+    Object *object = machine.newObject();
+    object->define(QStringLiteral("_listeners"), machine.newArray(), avm1::PropertyFlag::DontEnum);
+    machine.global()->define(name, object, avm1::PropertyFlag::DontEnum);
+    return object;
+}
+
+void defineListenerMethods(Machine &machine, Object *broadcaster, const QString &name)
+{
+    machine.defineMethod(broadcaster, QStringLiteral("addListener"), [name](Machine &m, Object *, Arguments a) {
+        listen(m, name, argument(a, 0).object(), true);
+        return Value(true);
+    });
+    machine.defineMethod(broadcaster, QStringLiteral("removeListener"), [name](Machine &m, Object *, Arguments a) {
+        listen(m, name, argument(a, 0).object(), false);
+        return Value(true);
+    });
+}
+
+} // namespace playback::builtins

@@ -1,0 +1,213 @@
+#include "avm1/machine.h"
+#include "playback/builtins.h"
+#include "playback/scripthost.h"
+
+#include <algorithm>
+#include <utility>
+
+// MovieClip: the methods every sprite's script object has.
+namespace playback::builtins {
+
+namespace {
+
+ScriptClip *self(Object *object) { return ScriptHost::asClip(object); }
+
+// Defines a method of MovieClip.prototype.
+struct Methods
+{
+    Machine &machine;
+    Object *prototype;
+
+    void operator()(const char *name, avm1::NativeFunction function) const
+    {
+        machine.defineMethod(prototype, QString::fromLatin1(name), std::move(function));
+    }
+};
+
+// Playing, and how much of the movie is there.
+void defineTimelineMethods(const Methods &method)
+{
+    const std::pair<const char *, void (ScriptClip::*)()> steps[] = {
+        {"play", &ScriptClip::play},
+        {"stop", &ScriptClip::stop},
+        {"nextFrame", &ScriptClip::nextFrame},
+        {"prevFrame", &ScriptClip::prevFrame},
+    };
+    for (const auto &[name, step] : steps) {
+        method(name, [step](Machine &, Object *t, Arguments) {
+            if (ScriptClip *clip = self(t))
+                (clip->*step)();
+            return Value();
+        });
+    }
+    for (const bool play : {true, false}) {
+        method(play ? "gotoAndPlay" : "gotoAndStop", [play](Machine &machine, Object *t, Arguments a) {
+            if (ScriptClip *clip = self(t))
+                machine.gotoFrame(clip, argument(a, a.size() > 1 ? 1 : 0), play);
+            return Value();
+        });
+    }
+    method("getBytesLoaded", [](Machine &, Object *t, Arguments) {
+        ScriptClip *clip = self(t);
+        return clip ? Value(double(clip->bytesLoaded())) : Value();
+    });
+    method("getBytesTotal", [](Machine &, Object *t, Arguments) {
+        ScriptClip *clip = self(t);
+        return clip ? Value(double(clip->bytesTotal())) : Value();
+    });
+}
+
+// Clips that scripts place, remove and move between depths.
+void defineDepthMethods(const Methods &method, ScriptHost &host)
+{
+    method("attachMovie", [&host](Machine &machine, Object *t, Arguments a) {
+        ScriptClip *clip = self(t);
+        const auto id = host.exportedCharacter(machine.toString(argument(a, 0)));
+        if (!clip || !id)
+            return Value();
+        ScriptClip *made = host.attach(clip, *id, machine.toString(argument(a, 1)), machine.toInt32(argument(a, 2)));
+        if (!made)
+            return Value();
+        Object *object = machine.clipObject(made);
+        if (Object *init = argument(a, 3).object()) {
+            for (const QString &name : machine.enumerableNames(init))
+                machine.setMember(object, name, machine.getMember(init, name));
+        }
+        return Value(object);
+    });
+    method("createEmptyMovieClip", [&host](Machine &machine, Object *t, Arguments a) {
+        ScriptClip *clip = self(t);
+        if (!clip)
+            return Value();
+        ScriptClip *made = host.attach(clip, 0, machine.toString(argument(a, 0)), machine.toInt32(argument(a, 1)));
+        return made ? Value(machine.clipObject(made)) : Value();
+    });
+    method("duplicateMovieClip", [&host](Machine &machine, Object *t, Arguments a) {
+        ScriptClip *clip = self(t);
+        if (!clip)
+            return Value();
+        const QString name = machine.toString(argument(a, 0));
+        host.cloneSprite(clip, name, machine.toInt32(argument(a, 1)));
+        return Value(machine.getMember(machine.clipObject(clip->parentClip() ? clip->parentClip() : clip), name));
+    });
+    method("removeMovieClip", [&host](Machine &, Object *t, Arguments) {
+        if (ScriptClip *clip = self(t); clip && clip->depth() >= 0)
+            host.removeSprite(clip);
+        return Value();
+    });
+    method("swapDepths", [&host](Machine &machine, Object *t, Arguments a) {
+        ScriptClip *clip = self(t);
+        if (!clip || !clip->parentClip())
+            return Value();
+        int depth = 0;
+        if (ScriptClip *other = self(argument(a, 0).object())) {
+            if (other->parentClip() != clip->parentClip())
+                return Value();
+            depth = other->depth() - scriptDepthOffset;
+        } else {
+            depth = machine.toInt32(argument(a, 0));
+        }
+        host.swapDepths(clip, depth);
+        return Value();
+    });
+    method("getNextHighestDepth", [](Machine &, Object *t, Arguments) {
+        ScriptClip *clip = self(t);
+        if (!clip)
+            return Value();
+        const auto &list = clip->timeline().displayList;
+        return Value(list.empty() ? 0 : std::max(0, list.rbegin()->first - scriptDepthOffset + 1));
+    });
+    method("getDepth", [](Machine &, Object *t, Arguments) {
+        ScriptClip *clip = self(t);
+        return clip ? Value(clip->depth() - scriptDepthOffset) : Value();
+    });
+}
+
+// Bounds, coordinates and hit tests.
+void defineGeometryMethods(const Methods &method, ScriptHost &host)
+{
+    method("getBounds", [&host](Machine &machine, Object *t, Arguments a) {
+        ScriptClip *clip = self(t);
+        if (!clip)
+            return Value();
+        ScriptClip *space = self(argument(a, 0).object());
+        QTransform transform = clip->toStage();
+        if (space)
+            transform *= space->toStage().inverted();
+        const QRectF bounds = transform.mapRect(clip->localBounds());
+        Object *result = machine.newObject();
+        machine.setMember(result, QStringLiteral("xMin"), bounds.left() / 20);
+        machine.setMember(result, QStringLiteral("xMax"), bounds.right() / 20);
+        machine.setMember(result, QStringLiteral("yMin"), bounds.top() / 20);
+        machine.setMember(result, QStringLiteral("yMax"), bounds.bottom() / 20);
+        return Value(result);
+    });
+    for (const bool toGlobal : {true, false}) {
+        method(toGlobal ? "localToGlobal" : "globalToLocal", [toGlobal](Machine &machine, Object *t, Arguments a) {
+            ScriptClip *clip = self(t);
+            Object *point = argument(a, 0).object();
+            if (!clip || !point)
+                return Value();
+            const QPointF in(machine.toNumber(machine.getMember(point, QStringLiteral("x"))) * 20,
+                             machine.toNumber(machine.getMember(point, QStringLiteral("y"))) * 20);
+            const QTransform transform = toGlobal ? clip->toStage() : clip->toStage().inverted();
+            const QPointF out = transform.map(in);
+            machine.setMember(point, QStringLiteral("x"), out.x() / 20);
+            machine.setMember(point, QStringLiteral("y"), out.y() / 20);
+            return Value();
+        });
+    }
+    method("hitTest", [&host](Machine &machine, Object *t, Arguments a) {
+        ScriptClip *clip = self(t);
+        if (!clip)
+            return Value(false);
+        if (ScriptClip *other = self(argument(a, 0).object())) {
+            const QRectF mine = clip->toStage().mapRect(clip->localBounds());
+            const QRectF theirs = other->toStage().mapRect(other->localBounds());
+            return Value(mine.intersects(theirs));
+        }
+        const QPointF point(machine.toNumber(argument(a, 0)) * 20, machine.toNumber(argument(a, 1)) * 20);
+        if (machine.toBoolean(argument(a, 2)))
+            return Value(host.input().hitsShape(clip, point));
+        return Value(clip->toStage().mapRect(clip->localBounds()).contains(point));
+    });
+}
+
+void defineDragAndUrlMethods(const Methods &method, ScriptHost &host)
+{
+    method("startDrag", [&host](Machine &machine, Object *t, Arguments a) {
+        ScriptClip *clip = self(t);
+        if (!clip)
+            return Value();
+        double area[4] = {};
+        const bool constrained = a.size() >= 5;
+        for (int i = 0; constrained && i < 4; ++i)
+            area[i] = machine.toNumber(a[size_t(i) + 1]);
+        host.startDrag(clip, machine.toBoolean(argument(a, 0)), constrained ? area : nullptr);
+        return Value();
+    });
+    method("stopDrag", [&host](Machine &, Object *, Arguments) {
+        host.stopDrag();
+        return Value();
+    });
+    method("getURL", [&host](Machine &machine, Object *, Arguments a) {
+        host.getUrl(machine.toString(argument(a, 0)), machine.toString(argument(a, 1)), avm1::UrlMethod::None, false,
+                    false);
+        return Value();
+    });
+}
+
+} // namespace
+
+Object *installMovieClip(Machine &machine, ScriptHost &host)
+{
+    Object *prototype = defineClass(machine, QStringLiteral("MovieClip"));
+    const Methods methods{machine, prototype};
+    defineTimelineMethods(methods);
+    defineDepthMethods(methods, host);
+    defineGeometryMethods(methods, host);
+    defineDragAndUrlMethods(methods, host);
+    return prototype;
+}
+
+} // namespace playback::builtins

@@ -1,0 +1,348 @@
+#include "playback/input.h"
+
+#include "avm1/machine.h"
+#include "playback/buttondata.h"
+#include "playback/clipactions.h"
+#include "playback/movie.h"
+#include "playback/scripthost.h"
+#include "playback/textfields.h"
+#include "render/shapeconversion.h"
+
+#include <algorithm>
+#include <cmath>
+#include <functional>
+
+namespace playback {
+
+namespace {
+
+using render::toTransform;
+
+// Fills a button's own display list with the records of `state`.
+void show(TimelineState &timeline, const ButtonData &button, quint8 state)
+{
+    for (const ButtonRecordData &record : button.records) {
+        if (!(record.states & state))
+            continue;
+        DisplayObject &child = timeline.displayList[record.depth];
+        child.characterId = record.characterId;
+        child.matrix = record.matrix;
+        child.colorTransform = record.colorTransform;
+    }
+}
+
+} // namespace
+
+StageInput::StageInput(const Movie &movie, ScriptHost &host, TextFields &fields)
+    : m_movie(movie), m_host(host), m_fields(fields)
+{
+}
+
+void StageInput::buttonPlaced(TimelineState &timeline, const ButtonData &button)
+{
+    m_buttonStates.insert(&timeline, 0);
+    show(timeline, button, ButtonUp);
+}
+
+void StageInput::forget(TimelineState &timeline, const ScriptClip *clip)
+{
+    m_buttonStates.remove(&timeline);
+    if (!clip)
+        return;
+    if (m_hover == clip)
+        m_hover = nullptr;
+    if (m_pressed == clip)
+        m_pressed = nullptr;
+    if (m_drag.clip == clip)
+        m_drag = {};
+}
+
+void StageInput::setButtonState(ScriptClip *clip, quint8 state)
+{
+    if (!clip || !clip->object())
+        return;
+    const auto button = m_movie.buttons().find(clip->object()->characterId);
+    if (button == m_movie.buttons().end() || m_buttonStates.value(&clip->timeline()) == state)
+        return;
+    m_buttonStates.insert(&clip->timeline(), state);
+    TimelineState &timeline = clip->timeline();
+    std::vector<int> stale;
+    for (const auto &[depth, child] : timeline.displayList)
+        stale.push_back(depth);
+    for (int depth : stale)
+        m_host.runner().removeDepth(timeline, depth);
+    show(timeline, button->second, state);
+}
+
+void StageInput::startDrag(ScriptClip *clip, bool lockCenter, const double *constraint)
+{
+    if (!clip || !clip->object() || !clip->parentClip())
+        return;
+    m_drag = {};
+    m_drag.clip = clip;
+    const QPointF inParent = clip->parentClip()->toStage().inverted().map(m_mouse);
+    const QPointF origin(clip->object()->matrix.translateX, clip->object()->matrix.translateY);
+    m_drag.grab = lockCenter ? QPointF() : origin - inParent;
+    if (constraint) {
+        const QRectF area(QPointF(constraint[0] * 20, constraint[1] * 20),
+                          QPointF(constraint[2] * 20, constraint[3] * 20));
+        m_drag.constraint = area.normalized();
+    }
+    updateDrag();
+}
+
+void StageInput::updateDrag()
+{
+    if (!m_drag.clip || !m_drag.clip->object())
+        return;
+    QPointF target = m_drag.clip->parentClip()->toStage().inverted().map(m_mouse) + m_drag.grab;
+    if (m_drag.constraint) {
+        target.setX(std::clamp(target.x(), m_drag.constraint->left(), m_drag.constraint->right()));
+        target.setY(std::clamp(target.y(), m_drag.constraint->top(), m_drag.constraint->bottom()));
+    }
+    m_drag.clip->object()->matrix.translateX = qint32(std::round(target.x()));
+    m_drag.clip->object()->matrix.translateY = qint32(std::round(target.y()));
+}
+
+bool StageInput::hitsShape(const ScriptClip *clip, const QPointF &stageTwips) const
+{
+    const QPointF local = clip->toStage().inverted().map(stageTwips);
+    if (clip->object()) {
+        const auto button = m_movie.buttons().find(clip->object()->characterId);
+        if (button != m_movie.buttons().end()) {
+            for (const ButtonRecordData &record : button->second.records) {
+                if (!(record.states & ButtonHit))
+                    continue;
+                const QPainterPath path =
+                    m_movie.characters().clipPath(record.characterId, toTransform(record.matrix), 0);
+                if (path.contains(local))
+                    return true;
+            }
+            return false;
+        }
+    }
+    std::function<bool(const TimelineState &, const QPointF &)> hits = [&](const TimelineState &timeline,
+                                                                           const QPointF &point) {
+        for (const auto &[depth, object] : timeline.displayList) {
+            if (!object.visible)
+                continue;
+            const QPointF inner = toTransform(object.matrix).inverted().map(point);
+            if (object.timeline) {
+                if (hits(*object.timeline, inner))
+                    return true;
+            } else if (m_movie.characters()
+                           .deviceBounds(object.characterId, QTransform(), object.ratio)
+                           .contains(inner) &&
+                       m_movie.characters().clipPath(object.characterId, QTransform(), object.ratio).contains(inner)) {
+                return true;
+            }
+        }
+        return false;
+    };
+    return hits(clip->timeline(), local);
+}
+
+bool StageInput::isActive(ScriptClip *clip)
+{
+    if (!clip->object())
+        return false;
+    if (m_movie.buttons().count(clip->object()->characterId))
+        return true;
+    if (clip->object()->clipActions) {
+        for (const ClipEventHandler &handler : *clip->object()->clipActions) {
+            if (handler.events & (ClipPress | ClipRelease | ClipReleaseOutside | ClipRollOver | ClipRollOut |
+                                  ClipDragOver | ClipDragOut))
+                return true;
+        }
+    }
+    avm1::Object *object = m_host.machine().clipObject(clip);
+    static const QString handlers[] = {QStringLiteral("onPress"), QStringLiteral("onRelease"),
+                                       QStringLiteral("onRollOver"), QStringLiteral("onRollOut"),
+                                       QStringLiteral("onReleaseOutside")};
+    for (const QString &name : handlers) {
+        const avm1::Value value = m_host.machine().getMember(object, name);
+        if (value.object() && value.object()->kind() == avm1::Object::Kind::Function)
+            return true;
+    }
+    return false;
+}
+
+// The topmost active object under the point: later depths first, children before their parent.
+ScriptClip *StageInput::pick(TimelineState &timeline, const QTransform &toStage, const QPointF &point)
+{
+    ScriptClip *parent = m_host.clipFor(timeline);
+    for (auto it = timeline.displayList.rbegin(); it != timeline.displayList.rend(); ++it) {
+        DisplayObject &object = it->second;
+        if (!object.timeline || !object.visible || !parent)
+            continue;
+        ScriptClip *clip = m_host.childClip(parent, object);
+        const QTransform transform = toTransform(object.matrix) * toStage;
+        if (!m_movie.buttons().count(object.characterId)) {
+            if (ScriptClip *inner = pick(*object.timeline, transform, point))
+                return inner;
+        }
+        if (isActive(clip) && hitsShape(clip, point))
+            return clip;
+    }
+    return nullptr;
+}
+
+void StageInput::playButtonSound(const ButtonData &button, quint16 condition)
+{
+    constexpr ButtonCondition changes[] = {OverUpToIdle, IdleToOverUp, OverUpToOverDown, OverDownToOverUp};
+    for (std::size_t i = 0; i < std::size(changes); ++i) {
+        const ButtonSoundData &sound = button.sounds[i];
+        if ((condition & changes[i]) && sound.soundId != 0)
+            m_host.requestSound({SoundRequest::Kind::Start, SoundStart{sound.soundId, sound.info}});
+    }
+}
+
+void StageInput::buttonEvent(ScriptClip *clip, quint16 condition, const QString &method, quint32 clipEvent)
+{
+    if (!clip || !clip->object())
+        return;
+    TimelineState *timeline = &clip->timeline();
+    const auto button = m_movie.buttons().find(clip->object()->characterId);
+    if (button != m_movie.buttons().end()) {
+        playButtonSound(button->second, condition);
+        // Button actions address the timeline the button sits in.
+        for (const ButtonActionData &action : button->second.actions) {
+            if (action.conditions & condition)
+                m_host.run(action.code, clip->parentClip());
+        }
+    } else {
+        m_host.runClipEvents(clip, clipEvent);
+    }
+    if (m_host.clipFor(*timeline) == clip)
+        m_host.callHandler(clip, method);
+}
+
+void StageInput::mouseMove(const QPointF &stageTwips)
+{
+    m_mouse = stageTwips;
+    updateDrag();
+    m_host.broadcastToClips(QStringLiteral("onMouseMove"), ClipMouseMove);
+    m_host.broadcast(QStringLiteral("Mouse"), QStringLiteral("onMouseMove"));
+    ScriptClip *under = m_host.halted() ? nullptr : pick(m_host.root()->timeline(), QTransform(), m_mouse);
+    // Handlers below may remove it: it is found again by its timeline.
+    TimelineState *underTimeline = under ? &under->timeline() : nullptr;
+    if (m_pressed) {
+        const bool wasOver = m_hover == m_pressed;
+        const bool isOver = under == m_pressed;
+        m_hover = isOver ? m_pressed : nullptr;
+        if (wasOver && !isOver) {
+            setButtonState(m_pressed, ButtonOver);
+            buttonEvent(m_pressed, OverDownToOutDown, QStringLiteral("onDragOut"), ClipDragOut);
+        } else if (!wasOver && isOver) {
+            setButtonState(m_pressed, ButtonDown);
+            buttonEvent(m_pressed, OutDownToOverDown, QStringLiteral("onDragOver"), ClipDragOver);
+        }
+    } else if (under != m_hover) {
+        if (ScriptClip *left = m_hover) {
+            m_hover = nullptr;
+            setButtonState(left, ButtonUp);
+            buttonEvent(left, OverUpToIdle, QStringLiteral("onRollOut"), ClipRollOut);
+        }
+        m_hover = under && m_host.clipFor(*underTimeline) == under ? under : nullptr;
+        if (m_hover) {
+            setButtonState(m_hover, ButtonOver);
+            buttonEvent(m_hover, IdleToOverUp, QStringLiteral("onRollOver"), ClipRollOver);
+        }
+    }
+}
+
+void StageInput::mousePress()
+{
+    m_fields.setFocus(m_host.halted() ? nullptr : m_fields.fieldAt(m_host.root()->timeline(), QTransform(), m_mouse));
+    m_host.broadcastToClips(QStringLiteral("onMouseDown"), ClipMouseDown);
+    m_host.broadcast(QStringLiteral("Mouse"), QStringLiteral("onMouseDown"));
+    if (m_hover && m_host.clipFor(m_hover->timeline()) == m_hover) {
+        m_pressed = m_hover;
+        setButtonState(m_pressed, ButtonDown);
+        buttonEvent(m_pressed, OverUpToOverDown, QStringLiteral("onPress"), ClipPress);
+    }
+}
+
+void StageInput::mouseRelease()
+{
+    m_host.broadcastToClips(QStringLiteral("onMouseUp"), ClipMouseUp);
+    m_host.broadcast(QStringLiteral("Mouse"), QStringLiteral("onMouseUp"));
+    if (ScriptClip *pressed = m_pressed) {
+        m_pressed = nullptr;
+        if (m_hover == pressed) {
+            setButtonState(pressed, ButtonOver);
+            buttonEvent(pressed, OverDownToOverUp, QStringLiteral("onRelease"), ClipRelease);
+        } else {
+            setButtonState(pressed, ButtonUp);
+            buttonEvent(pressed, OutDownToIdle, QStringLiteral("onReleaseOutside"), ClipReleaseOutside);
+        }
+    }
+}
+
+void StageInput::mouseLeave()
+{
+    if (ScriptClip *left = m_hover; left && !m_pressed) {
+        m_hover = nullptr;
+        setButtonState(left, ButtonUp);
+        buttonEvent(left, OverUpToIdle, QStringLiteral("onRollOut"), ClipRollOut);
+    }
+}
+
+void StageInput::keyPress(int keyCode, int ascii)
+{
+    m_keysDown.insert(keyCode);
+    m_lastKey = keyCode;
+    m_lastAscii = ascii;
+    m_fields.type(keyCode, ascii);
+    m_host.broadcastToClips(QStringLiteral("onKeyDown"), ClipKeyDown);
+    m_host.broadcast(QStringLiteral("Key"), QStringLiteral("onKeyDown"));
+    // Button key conditions name the key by its character, or by Flash's codes below 32 for the
+    // arrows and editing keys.
+    static const QHash<int, int> specialKeys = {{37, 1},  {39, 2},  {36, 3},  {35, 4},  {45, 5},  {46, 6}, {8, 8},
+                                                {13, 13}, {38, 14}, {40, 15}, {33, 16}, {34, 17}, {9, 18}, {27, 19}};
+    const int buttonKey = specialKeys.value(keyCode, ascii >= 32 ? ascii : 0);
+    if (buttonKey != 0) {
+        runButtonKeys(buttonKey);
+        m_host.broadcastToClips(QString(), ClipKeyPress, buttonKey);
+    }
+}
+
+void StageInput::runButtonKeys(int buttonKey)
+{
+    std::vector<TimelineState *> buttons;
+    for (TimelineState *timeline : m_host.clipTimelines()) {
+        const ScriptClip *clip = m_host.clipFor(*timeline);
+        if (clip->object() && m_movie.buttons().count(clip->object()->characterId))
+            buttons.push_back(timeline);
+    }
+    // The actions may remove buttons: each is found again by its timeline.
+    for (TimelineState *timeline : buttons) {
+        ScriptClip *clip = m_host.clipFor(*timeline);
+        if (!clip)
+            continue;
+        for (const ButtonActionData &action : m_movie.buttons().at(clip->object()->characterId).actions) {
+            if (action.keyCode() == buttonKey)
+                m_host.run(action.code, clip->parentClip());
+        }
+    }
+}
+
+void StageInput::keyRelease(int keyCode, int ascii)
+{
+    m_keysDown.remove(keyCode);
+    m_lastKey = keyCode;
+    m_lastAscii = ascii;
+    m_host.broadcastToClips(QStringLiteral("onKeyUp"), ClipKeyUp);
+    m_host.broadcast(QStringLiteral("Key"), QStringLiteral("onKeyUp"));
+}
+
+bool StageInput::wantsHandCursor() const
+{
+    if (!m_hover || m_host.halted())
+        return false;
+    const avm1::Value value =
+        m_host.machine().getMember(m_host.machine().clipObject(m_hover), QStringLiteral("useHandCursor"));
+    return value.isUndefined() || m_host.machine().toBoolean(value);
+}
+
+} // namespace playback

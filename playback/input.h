@@ -1,0 +1,88 @@
+#pragma once
+
+#include <QHash>
+#include <QPointF>
+#include <QRectF>
+#include <QSet>
+#include <QString>
+#include <QTransform>
+
+#include <optional>
+
+namespace playback {
+
+class Movie;
+class ScriptClip;
+class ScriptHost;
+class TextFields;
+struct ButtonData;
+struct TimelineState;
+
+// The mouse and the keys as a movie's scripts see them: the active clip or button under the pointer,
+// roll-overs and presses with the button states and sounds they bring, dragging, and the keys held.
+// Input arrives in stage twips.
+//
+// Clips are held by address and button states by their timeline's: the host's removing() calls
+// forget() for every timeline that goes, before it is destroyed, and these tables rely on it.
+class StageInput final
+{
+public:
+    StageInput(const Movie &movie, ScriptHost &host, TextFields &fields);
+    Q_DISABLE_COPY_MOVE(StageInput)
+
+    void mouseMove(const QPointF &stageTwips);
+    void mousePress();
+    void mouseRelease();
+    void mouseLeave();
+    // Flash's key codes (Key.LEFT = 37 and so on) and the character typed, if any.
+    void keyPress(int keyCode, int ascii);
+    void keyRelease(int keyCode, int ascii);
+    // Over an active button or clip with mouse handlers: the window shows the hand.
+    bool wantsHandCursor() const;
+
+    QPointF mouseTwips() const { return m_mouse; }
+    bool mouseHidden() const { return m_mouseHidden; }
+    void setMouseHidden(bool hidden) { m_mouseHidden = hidden; }
+    bool keyDown(int keyCode) const { return m_keysDown.contains(keyCode); }
+    int lastKey() const { return m_lastKey; }
+    int lastAscii() const { return m_lastAscii; }
+
+    // A button just placed, with `timeline` its own: it shows its up state.
+    void buttonPlaced(TimelineState &timeline, const ButtonData &button);
+    void startDrag(ScriptClip *clip, bool lockCenter, const double *constraint);
+    void stopDrag() { m_drag = {}; }
+    // Hit test of a stage point against the clip's shapes, or a button's hit area.
+    bool hitsShape(const ScriptClip *clip, const QPointF &stageTwips) const;
+    void forget(TimelineState &timeline, const ScriptClip *clip);
+
+private:
+    struct Drag
+    {
+        ScriptClip *clip = nullptr;
+        QPointF grab; // the mouse's offset from the clip's origin, in the parent's twips
+        std::optional<QRectF> constraint;
+    };
+
+    ScriptClip *pick(TimelineState &timeline, const QTransform &toStage, const QPointF &point);
+    bool isActive(ScriptClip *clip);
+    void setButtonState(ScriptClip *clip, quint8 state);
+    void playButtonSound(const ButtonData &button, quint16 condition);
+    void buttonEvent(ScriptClip *clip, quint16 condition, const QString &method, quint32 clipEvent);
+    void runButtonKeys(int buttonKey);
+    void updateDrag();
+
+    const Movie &m_movie;
+    ScriptHost &m_host;
+    TextFields &m_fields;
+    QHash<TimelineState *, quint8> m_buttonStates;
+    QPointF m_mouse;
+    bool m_mouseHidden = false;
+    ScriptClip *m_hover = nullptr;
+    ScriptClip *m_pressed = nullptr;
+    Drag m_drag;
+    QSet<int> m_keysDown;
+    int m_lastKey = 0;
+    int m_lastAscii = 0;
+};
+
+} // namespace playback

@@ -1,0 +1,223 @@
+#include "playback/scriptclip.h"
+
+#include "playback/edittext.h"
+#include "playback/movie.h"
+#include "playback/scripthost.h"
+#include "render/shapeconversion.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace playback {
+
+namespace {
+
+using render::toTransform;
+
+constexpr double pi = 3.14159265358979323846;
+
+} // namespace
+
+ScriptClip::ScriptClip(ScriptHost &host, TimelineState &timeline, playback::DisplayObject *object, ScriptClip *parent)
+    : m_host(host), m_timeline(timeline), m_object(object), m_parent(parent)
+{
+}
+
+QString ScriptClip::name() const { return m_object ? m_object->name : QString(); }
+
+avm1::Clip *ScriptClip::child(const QString &name, bool caseSensitive) const
+{
+    const Qt::CaseSensitivity sensitivity = caseSensitive ? Qt::CaseSensitive : Qt::CaseInsensitive;
+    for (auto &[depth, object] : m_timeline.displayList) {
+        if (object.timeline && !object.name.isEmpty() && object.name.compare(name, sensitivity) == 0)
+            return m_host.childClip(const_cast<ScriptClip *>(this), object);
+    }
+    return nullptr;
+}
+
+int ScriptClip::depth() const
+{
+    if (!m_parent)
+        return -1;
+    for (const auto &[depth, object] : m_parent->m_timeline.displayList) {
+        if (&object == m_object)
+            return depth;
+    }
+    return -1;
+}
+
+swf::Matrix &ScriptClip::matrix() const
+{
+    static swf::Matrix rootMatrix;
+    return m_object ? m_object->matrix : rootMatrix;
+}
+
+QTransform ScriptClip::toStage() const
+{
+    QTransform transform = toTransform(matrix());
+    for (const ScriptClip *up = m_parent; up; up = up->m_parent)
+        transform *= toTransform(up->matrix());
+    return transform;
+}
+
+namespace {
+
+QRectF contentBounds(const Movie &movie, const TimelineState &timeline)
+{
+    QRectF bounds;
+    for (const auto &[depth, object] : timeline.displayList) {
+        QRectF local;
+        if (const auto field = movie.editTexts().find(object.characterId); field != movie.editTexts().end()) {
+            const swf::Rect &r = field->second.field.bounds;
+            local = QRectF(r.xMin, r.yMin, r.width(), r.height());
+        } else {
+            local = object.timeline ? contentBounds(movie, *object.timeline)
+                                    : movie.characters().bounds(object.characterId, object.ratio);
+        }
+        if (!local.isNull() || local.width() > 0 || local.height() > 0)
+            bounds = bounds.united(toTransform(object.matrix).mapRect(local));
+    }
+    return bounds;
+}
+
+} // namespace
+
+QRectF ScriptClip::localBounds() const
+{
+    if (const EditTextData *field = m_host.textFields().fieldOf(this)) {
+        const swf::Rect &b = field->field.bounds;
+        return QRectF(b.xMin, b.yMin, b.width(), b.height());
+    }
+    return contentBounds(m_host.movie(), m_timeline);
+}
+
+avm1::Value ScriptClip::property(avm1::ClipProperty property) const
+{
+    using P = avm1::ClipProperty;
+    const swf::Matrix &m = matrix();
+    switch (property) {
+    case P::X:
+        return m.translateX / 20.0;
+    case P::Y:
+        return m.translateY / 20.0;
+    case P::XScale:
+        return std::hypot(m.scaleX, m.rotateSkew0) * 100;
+    case P::YScale:
+        return std::hypot(m.rotateSkew1, m.scaleY) * 100;
+    case P::Rotation:
+        return std::atan2(m.rotateSkew0, m.scaleX) * 180 / pi;
+    case P::Alpha:
+        return m_object ? m_object->colorTransform.alphaMultiplier * 100.0 / 256 : 100.0;
+    case P::Visible:
+        return m_object ? m_object->visible : true;
+    case P::Width:
+    case P::Height: {
+        const QRectF bounds = toTransform(m).mapRect(localBounds());
+        return (property == P::Width ? bounds.width() : bounds.height()) / 20;
+    }
+    case P::XMouse:
+    case P::YMouse: {
+        const QPointF local = toStage().inverted().map(m_host.input().mouseTwips());
+        return std::round(property == P::XMouse ? local.x() / 20 : local.y() / 20);
+    }
+    case P::HighQuality:
+        return 1;
+    case P::FocusRect:
+        return true;
+    case P::SoundBufTime:
+        return 5;
+    case P::Quality:
+        return QStringLiteral("HIGH");
+    case P::DropTarget:
+    case P::Url:
+        return QString();
+    default:
+        return {};
+    }
+}
+
+void ScriptClip::setProperty(avm1::ClipProperty property, const avm1::Value &value)
+{
+    using P = avm1::ClipProperty;
+    if (!m_object)
+        return;
+    swf::Matrix &m = m_object->matrix;
+    const double number = value.isNumber() ? value.number() : 0;
+    const double xScale = std::hypot(m.scaleX, m.rotateSkew0);
+    const double yScale = std::hypot(m.rotateSkew1, m.scaleY);
+    const double rotation = std::atan2(m.rotateSkew0, m.scaleX);
+    const auto setScaleRotation = [&m](double sx, double sy, double r) {
+        m.scaleX = std::cos(r) * sx;
+        m.rotateSkew0 = std::sin(r) * sx;
+        m.rotateSkew1 = -std::sin(r) * sy;
+        m.scaleY = std::cos(r) * sy;
+    };
+    switch (property) {
+    case P::X:
+        m.translateX = qint32(std::clamp(std::round(number * 20), -1e9, 1e9));
+        return;
+    case P::Y:
+        m.translateY = qint32(std::clamp(std::round(number * 20), -1e9, 1e9));
+        return;
+    case P::XScale:
+        setScaleRotation(number / 100, yScale, rotation);
+        return;
+    case P::YScale:
+        setScaleRotation(xScale, number / 100, rotation);
+        return;
+    case P::Rotation:
+        setScaleRotation(xScale, yScale, std::fmod(number, 360) * pi / 180);
+        return;
+    case P::Alpha:
+        m_object->colorTransform.alphaMultiplier = qint16(std::clamp(number * 256 / 100, -32768.0, 32767.0));
+        return;
+    case P::Visible:
+        m_object->visible = value.isBoolean() ? value.boolean() : number != 0;
+        return;
+    case P::Width:
+    case P::Height: {
+        const QRectF bounds = toTransform(m).mapRect(localBounds());
+        const double current = (property == P::Width ? bounds.width() : bounds.height()) / 20;
+        if (current <= 0)
+            return;
+        const double factor = number / current;
+        if (property == P::Width)
+            setScaleRotation(xScale * factor, yScale, rotation);
+        else
+            setScaleRotation(xScale, yScale * factor, rotation);
+        return;
+    }
+    case P::Name:
+        m_object->name = value.isString() ? value.string() : QString();
+        return;
+    default:
+        return;
+    }
+}
+
+void ScriptClip::gotoFrame(int frame, bool play)
+{
+    const int target = std::clamp(frame + 1, 1, std::max(totalFrames(), 1));
+    m_timeline.playing = play;
+    if (totalFrames() > 0 && target != m_timeline.currentFrame)
+        m_host.runner().gotoFrame(m_timeline, target);
+}
+
+bool ScriptClip::gotoLabel(const QString &label, bool play)
+{
+    const auto frame = m_timeline.data->frameOfLabel(label);
+    if (!frame)
+        return false;
+    gotoFrame(*frame - 1, play);
+    return true;
+}
+
+void ScriptClip::nextFrame() { gotoFrame(std::min(m_timeline.currentFrame, totalFrames() - 1), false); }
+
+void ScriptClip::prevFrame() { gotoFrame(std::max(m_timeline.currentFrame - 2, 0), false); }
+
+qint64 ScriptClip::bytesLoaded() const { return m_host.movie().fileSize(); }
+
+qint64 ScriptClip::bytesTotal() const { return m_host.movie().fileSize(); }
+
+} // namespace playback

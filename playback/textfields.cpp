@@ -1,0 +1,147 @@
+#include "playback/textfields.h"
+
+#include "avm1/machine.h"
+#include "playback/edittext.h"
+#include "playback/movie.h"
+#include "playback/scripthost.h"
+#include "render/shapeconversion.h"
+
+#include <algorithm>
+
+namespace playback {
+
+TextFields::TextFields(const Movie &movie, avm1::Machine &machine, const ScriptHost &host)
+    : m_movie(movie), m_machine(machine), m_host(host)
+{
+}
+
+const EditTextData *TextFields::fieldOf(const ScriptClip *clip) const
+{
+    if (!clip || !clip->object())
+        return nullptr;
+    const auto found = m_movie.editTexts().find(clip->object()->characterId);
+    return found == m_movie.editTexts().end() ? nullptr : &found->second;
+}
+
+QString TextFields::text(const ScriptClip *clip) const
+{
+    const EditTextData *data = fieldOf(clip);
+    if (!data)
+        return {};
+    return clip->object()->text.value_or(data->initialText);
+}
+
+void TextFields::setText(ScriptClip *clip, const QString &text, bool updateVariable)
+{
+    if (!fieldOf(clip))
+        return;
+    clip->object()->text = text;
+    if (!updateVariable || fieldOf(clip)->field.variableName.isEmpty())
+        return;
+    const auto [owner, name] = variableOf(clip);
+    if (owner)
+        m_machine.setMember(m_machine.clipObject(owner), name, text);
+}
+
+std::pair<ScriptClip *, QString> TextFields::variableOf(ScriptClip *clip)
+{
+    QString path = fieldOf(clip)->field.variableName;
+    ScriptClip *owner = clip->parentClip();
+    const qsizetype split = std::max(path.lastIndexOf(QLatin1Char(':')), path.lastIndexOf(QLatin1Char('.')));
+    if (split >= 0) {
+        owner = static_cast<ScriptClip *>(m_machine.resolveTarget(owner, path.left(split)));
+        path = path.mid(split + 1);
+    }
+    return {owner, path};
+}
+
+void TextFields::setUp(ScriptClip *clip)
+{
+    if (!clip)
+        return;
+    m_fields.insert(&clip->timeline());
+    avm1::Object *object = m_machine.clipObject(clip);
+    TextFields *fields = this;
+    TimelineState *key = &clip->timeline();
+    const auto bind = [&](const QString &name, bool html) {
+        object->define(name, avm1::Value(), avm1::PropertyFlag::DontEnum);
+        avm1::Property *property = object->properties().find(name, true);
+        property->getter = m_machine.newFunction([fields, key, html](avm1::Machine &, avm1::Object *, avm1::Arguments) {
+            const QString text = fields->text(fields->m_host.clipFor(*key));
+            return avm1::Value(html ? text.toHtmlEscaped() : text);
+        });
+        property->setter = m_machine.newFunction(
+            [fields, key, html](avm1::Machine &machine, avm1::Object *, avm1::Arguments arguments) {
+                const QString text = machine.toString(arguments.empty() ? avm1::Value() : arguments[0]);
+                fields->setText(fields->m_host.clipFor(*key), html ? plainTextOfHtml(text) : text, true);
+                return avm1::Value();
+            });
+    };
+    bind(QStringLiteral("text"), false);
+    bind(QStringLiteral("htmlText"), true);
+    // A variable not yet set takes the field's own text, as in Flash.
+    if (!fieldOf(clip)->field.variableName.isEmpty()) {
+        const auto [owner, name] = variableOf(clip);
+        if (owner && m_machine.getMember(m_machine.clipObject(owner), name).isUndefined())
+            m_machine.setMember(m_machine.clipObject(owner), name, text(clip));
+    }
+}
+
+void TextFields::update()
+{
+    for (TimelineState *timeline : std::as_const(m_fields)) {
+        ScriptClip *clip = m_host.clipFor(*timeline);
+        if (!clip || fieldOf(clip)->field.variableName.isEmpty())
+            continue;
+        const auto [owner, name] = variableOf(clip);
+        if (!owner)
+            continue;
+        const avm1::Value value = m_machine.getMember(m_machine.clipObject(owner), name);
+        if (!value.isUndefined())
+            clip->object()->text = m_machine.toString(value);
+    }
+}
+
+void TextFields::forget(TimelineState &timeline, const ScriptClip *clip)
+{
+    m_fields.remove(&timeline);
+    if (m_focus == clip)
+        m_focus = nullptr;
+}
+
+ScriptClip *TextFields::fieldAt(TimelineState &timeline, const QTransform &toStage, const QPointF &point) const
+{
+    for (auto it = timeline.displayList.rbegin(); it != timeline.displayList.rend(); ++it) {
+        DisplayObject &object = it->second;
+        if (!object.timeline || !object.visible)
+            continue;
+        const QTransform transform = render::toTransform(object.matrix) * toStage;
+        ScriptClip *clip = m_host.clipFor(*object.timeline);
+        if (const EditTextData *data = fieldOf(clip)) {
+            const swf::Rect &b = data->field.bounds;
+            if (!data->field.readOnly &&
+                transform.mapRect(QRectF(b.xMin, b.yMin, b.width(), b.height())).contains(point))
+                return clip;
+        } else if (ScriptClip *inner = fieldAt(*object.timeline, transform, point)) {
+            return inner;
+        }
+    }
+    return nullptr;
+}
+
+void TextFields::type(int keyCode, int ascii)
+{
+    if (!m_focus)
+        return;
+    QString typed = text(m_focus);
+    const quint16 limit = fieldOf(m_focus)->field.maxLength.value_or(0);
+    if (keyCode == 8)
+        typed.chop(1);
+    else if (keyCode == 13 && fieldOf(m_focus)->field.multiline)
+        typed += QLatin1Char('\n');
+    else if (ascii >= 32 && (limit == 0 || typed.size() < limit))
+        typed += QChar(ascii);
+    setText(m_focus, typed, true);
+}
+
+} // namespace playback

@@ -1,0 +1,63 @@
+#pragma once
+
+#include <QPointF>
+#include <QSet>
+#include <QString>
+#include <QTransform>
+
+#include <utility>
+
+namespace avm1 {
+class Machine;
+}
+
+namespace playback {
+
+class Movie;
+class ScriptClip;
+class ScriptHost;
+struct EditTextData;
+struct TimelineState;
+
+// The movie's text fields as scripts see them: their text and htmlText, the variables they show, and
+// the field that takes the keys typed.
+//
+// Fields are held by their timeline's address and the focus by the field's: the host's removing()
+// calls forget() for every timeline that goes, before it is destroyed, and these tables rely on it.
+class TextFields final
+{
+public:
+    TextFields(const Movie &movie, avm1::Machine &machine, const ScriptHost &host);
+    Q_DISABLE_COPY_MOVE(TextFields)
+
+    // A field just placed: its script object gets text and htmlText, and its variable the field's text
+    // if the variable has none yet.
+    void setUp(ScriptClip *clip);
+    // After each frame and each input: bound fields show their variables' values.
+    void update();
+    void forget(TimelineState &timeline, const ScriptClip *clip);
+
+    // The field's definition, null when the clip is not a text field.
+    const EditTextData *fieldOf(const ScriptClip *clip) const;
+
+    // The editable field under a stage point, searched from `timeline` down, topmost first.
+    ScriptClip *fieldAt(TimelineState &timeline, const QTransform &toStage, const QPointF &point) const;
+    void setFocus(ScriptClip *field) { m_focus = field; }
+    // A key typed goes to the field in focus, if any.
+    void type(int keyCode, int ascii);
+
+private:
+    // A field's text as shown, and a script's or the user's change to it.
+    QString text(const ScriptClip *clip) const;
+    void setText(ScriptClip *clip, const QString &text, bool updateVariable);
+    // The clip and name a field's variable path ("x", "a.b.x", "/a:x") name, from its timeline.
+    std::pair<ScriptClip *, QString> variableOf(ScriptClip *clip);
+
+    const Movie &m_movie;
+    avm1::Machine &m_machine;
+    const ScriptHost &m_host;
+    QSet<TimelineState *> m_fields;
+    ScriptClip *m_focus = nullptr;
+};
+
+} // namespace playback
