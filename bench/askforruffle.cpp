@@ -1,8 +1,8 @@
 #include "bench/askforruffle.h"
 
-#include "player/enginefiles.h"
-#include "player/playerengine.h"
-#include "player/ruffleprocessengine.h"
+#include "player/defaultengine.h"
+#include "player/ruffle/enginefiles.h"
+#include "player/ruffle/ruffleprocessengine.h"
 
 #include <memory>
 

@@ -10,8 +10,8 @@
 #include "playback/movie.h"
 #include "playback/moviefile.h"
 #include "player/controldata.h"
-#include "player/nativeengine.h"
-#include "player/ruffleprocessengine.h"
+#include "player/native/nativeengine.h"
+#include "player/ruffle/ruffleprocessengine.h"
 #include "tests/support/pipesinkrecorder.h"
 
 #include <QApplication>

@@ -10,8 +10,8 @@
 #include "app/program.h"
 #include "bench/processtree.h"
 #include "menu/tfrmmain.h"
-#include "player/enginefiles.h"
-#include "player/ruffleprocessengine.h"
+#include "player/ruffle/enginefiles.h"
+#include "player/ruffle/ruffleprocessengine.h"
 #include "player/tfrmvideo.h"
 
 #include <QElapsedTimer>

@@ -1,8 +1,8 @@
 #include "motorweb/enginehost.h"
 
 #include "base/errors.h"
-#include "player/enginechannel.h"
-#include "player/ruffleengine.h"
+#include "player/ruffle/enginechannel.h"
+#include "player/ruffle/ruffleengine.h"
 
 #include <QCoreApplication>
 #include <QDir>

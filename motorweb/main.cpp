@@ -1,7 +1,7 @@
 #include "app/program.h"
 #include "motorweb/enginehost.h"
-#include "player/enginefiles.h"
-#include "player/playerprocess.h"
+#include "player/ruffle/enginefiles.h"
+#include "player/ruffle/playerprocess.h"
 
 #include <QCommandLineParser>
 

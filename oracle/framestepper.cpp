@@ -1,8 +1,8 @@
 #include "oracle/framestepper.h"
 
-#include "player/rufflehost.h"
-#include "player/rufflepage.h"
-#include "player/schemehandler.h"
+#include "player/ruffle/rufflehost.h"
+#include "player/ruffle/rufflepage.h"
+#include "player/ruffle/schemehandler.h"
 
 #include <QElapsedTimer>
 #include <QEventLoop>

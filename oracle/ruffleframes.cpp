@@ -2,8 +2,8 @@
 
 #include "oracle/framestepper.h"
 #include "oracle/wrappermovie.h"
-#include "player/playerprocess.h"
-#include "player/schemerequest.h"
+#include "player/ruffle/playerprocess.h"
+#include "player/ruffle/schemerequest.h"
 
 #include <QBuffer>
 #include <QDir>

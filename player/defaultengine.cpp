@@ -2,12 +2,18 @@
 
 #include "playback/moviefile.h"
 #include "player/enginechoice.h"
-#include "player/nativeengine.h"
-#include "player/ruffleprocessengine.h"
+#include "player/native/nativeengine.h"
+#include "player/ruffle/ruffleprocessengine.h"
 
 namespace player {
 
 namespace {
+
+EngineFactory &chosenFactory()
+{
+    static EngineFactory factory;
+    return factory;
+}
 
 EngineFactory &chosenRuffle()
 {
@@ -17,10 +23,14 @@ EngineFactory &chosenRuffle()
 
 } // namespace
 
+void setEngineFactory(EngineFactory factory) { chosenFactory() = std::move(factory); }
+
 void setRuffleFactory(EngineFactory factory) { chosenRuffle() = std::move(factory); }
 
-std::unique_ptr<PlayerEngine> createDefaultEngine(QWidget *parent)
+std::unique_ptr<PlayerEngine> createEngine(QWidget *parent)
 {
+    if (chosenFactory())
+        return chosenFactory()(parent);
     return std::make_unique<ChoosingEngine>(
         parent, [](QWidget *area, const QString &moviePath) { return NativeEngine::open(area, moviePath); },
         [factory = chosenRuffle()](QWidget *area) -> std::unique_ptr<PlayerEngine> {

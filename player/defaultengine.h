@@ -10,9 +10,14 @@ class QWidget;
 
 namespace player {
 
-// The engine player controls use unless a factory has been chosen: our own engine for the movies it
-// plays completely, Ruffle for the others.
-std::unique_ptr<PlayerEngine> createDefaultEngine(QWidget *parent);
+// Chooses the engine that player controls created from now on use; an empty factory brings back
+// the default one, which chooses per movie: our own engine when it plays the whole movie, Ruffle
+// otherwise.
+void setEngineFactory(EngineFactory factory);
+
+// A new engine for a player control, its widget a child of parent. Throws Error when the engine
+// cannot start.
+std::unique_ptr<PlayerEngine> createEngine(QWidget *parent);
 
 // Chooses how the default engine brings up Ruffle; an empty factory brings back the launcher's way,
 // Ruffle in a process of its own.

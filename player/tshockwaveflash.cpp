@@ -1,5 +1,7 @@
 #include "player/tshockwaveflash.h"
 
+#include "player/defaultengine.h"
+
 #include <QVBoxLayout>
 
 TShockwaveFlash::TShockwaveFlash(QWidget *parent, const QByteArray &controlData)

@@ -4,8 +4,8 @@
 #include "menu/coursefolder.h"
 #include "menu/tfrmmain.h"
 #include "player/defaultengine.h"
-#include "player/enginefiles.h"
-#include "player/ruffleprocessengine.h"
+#include "player/ruffle/enginefiles.h"
+#include "player/ruffle/ruffleprocessengine.h"
 #include "player/tfrmvideo.h"
 #include "tests/support/messageboxes.h"
 

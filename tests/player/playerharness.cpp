@@ -2,10 +2,10 @@
 
 #include "app/program.h"
 #include "player/defaultengine.h"
-#include "player/enginefiles.h"
-#include "player/playerprocess.h"
-#include "player/ruffleengine.h"
-#include "player/ruffleprocessengine.h"
+#include "player/ruffle/enginefiles.h"
+#include "player/ruffle/playerprocess.h"
+#include "player/ruffle/ruffleengine.h"
+#include "player/ruffle/ruffleprocessengine.h"
 #include "player/tfrmvideo.h"
 
 #include <QDir>

@@ -3,8 +3,8 @@
 #include "tests/player/playerharness.h"
 
 #include "playback/movie.h"
-#include "player/enginefiles.h"
-#include "player/nativeengine.h"
+#include "player/native/nativeengine.h"
+#include "player/ruffle/enginefiles.h"
 #include "player/tfrmvideo.h"
 
 #include <QApplication>

@@ -2,8 +2,8 @@
 
 #include "base/errors.h"
 #include "player/controldata.h"
+#include "player/defaultengine.h"
 #include "player/enginechoice.h"
-#include "player/playerengine.h"
 #include "player/tfrmvideo.h"
 #include "player/tshockwaveflash.h"
 

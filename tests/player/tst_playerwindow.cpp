@@ -1,7 +1,8 @@
 #include "tests/player/playerharness.h"
 
-#include "player/nativeengine.h"
-#include "player/ruffleprocessengine.h"
+#include "player/defaultengine.h"
+#include "player/native/nativeengine.h"
+#include "player/ruffle/ruffleprocessengine.h"
 #include "player/tfrmvideo.h"
 #include "tests/playback/moviefixtures.h"
 

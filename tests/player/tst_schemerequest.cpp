@@ -1,5 +1,5 @@
-#include "player/enginefiles.h"
-#include "player/schemerequest.h"
+#include "player/ruffle/enginefiles.h"
+#include "player/ruffle/schemerequest.h"
 
 #include <QCoreApplication>
 #include <QDir>

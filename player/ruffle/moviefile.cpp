@@ -1,7 +1,7 @@
-#include "player/moviefile.h"
+#include "player/ruffle/moviefile.h"
 
-#include "player/movieheader.h"
-#include "player/schemerequest.h"
+#include "player/ruffle/movieheader.h"
+#include "player/ruffle/schemerequest.h"
 
 #include <QFileInfo>
 #include <QIODevice>

@@ -1,14 +1,14 @@
-#include "player/ruffleengine.h"
+#include "player/ruffle/ruffleengine.h"
 
 #include "base/zafreldemopublic.h"
-#include "player/enginefiles.h"
-#include "player/engineprocesses.h"
-#include "player/moviefile.h"
 #include "player/playertexts.h"
-#include "player/rufflehost.h"
-#include "player/rufflepage.h"
-#include "player/schemehandler.h"
-#include "player/schemerequest.h"
+#include "player/ruffle/enginefiles.h"
+#include "player/ruffle/engineprocesses.h"
+#include "player/ruffle/moviefile.h"
+#include "player/ruffle/rufflehost.h"
+#include "player/ruffle/rufflepage.h"
+#include "player/ruffle/schemehandler.h"
+#include "player/ruffle/schemerequest.h"
 
 #include <QDir>
 #include <QFileInfo>

@@ -1,9 +1,9 @@
-#include "player/nativeengine.h"
+#include "player/native/nativeengine.h"
 
 #include "playback/moviefile.h"
 #include "playback/player.h"
+#include "player/native/soundoutput.h"
 #include "player/playertexts.h"
-#include "player/soundoutput.h"
 
 #include <QActionGroup>
 #include <QContextMenuEvent>

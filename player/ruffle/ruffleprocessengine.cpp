@@ -1,12 +1,12 @@
-#include "player/ruffleprocessengine.h"
+#include "player/ruffle/ruffleprocessengine.h"
 
 #include "base/errors.h"
 #include "base/zafreldemopublic.h"
 #include "player/controldata.h"
-#include "player/embeddedfocus.h"
-#include "player/enginechannel.h"
-#include "player/enginefiles.h"
 #include "player/playertexts.h"
+#include "player/ruffle/embeddedfocus.h"
+#include "player/ruffle/enginechannel.h"
+#include "player/ruffle/enginefiles.h"
 
 #include <QCoreApplication>
 #include <QDir>

@@ -1,7 +1,7 @@
-#include "player/schemehandler.h"
+#include "player/ruffle/schemehandler.h"
 
-#include "player/moviefile.h"
-#include "player/schemerequest.h"
+#include "player/ruffle/moviefile.h"
+#include "player/ruffle/schemerequest.h"
 
 #include <QIODevice>
 #include <QWebEngineUrlRequestJob>

@@ -1,9 +1,9 @@
-#include "player/rufflehost.h"
+#include "player/ruffle/rufflehost.h"
 
-#include "player/enginefiles.h"
-#include "player/rufflepage.h"
-#include "player/schemehandler.h"
-#include "player/schemerequest.h"
+#include "player/ruffle/enginefiles.h"
+#include "player/ruffle/rufflepage.h"
+#include "player/ruffle/schemehandler.h"
+#include "player/ruffle/schemerequest.h"
 
 #include <QEventLoop>
 #include <QTimer>

@@ -1,6 +1,6 @@
-#include "player/enginefiles.h"
+#include "player/ruffle/enginefiles.h"
 
-#include "player/enginefilelist.h"
+#include "player/ruffle/enginefilelist.h"
 
 #include <QCoreApplication>
 #include <QDir>
