@@ -127,12 +127,12 @@ struct Figures
     double pssAboveIdleMiB = 0;
 };
 
-Figures measureOnce(const QString &movie)
+Figures measureOnce(const QString &movie, const player::EngineSetup &engines)
 {
     Figures figures;
     const double idlePss = bench::treePssMiB();
     bench::MemorySampler memorySampler;
-    TfrmVideo window(nullptr);
+    TfrmVideo window(nullptr, engines);
 
     QElapsedTimer clock;
     QElapsedTimer playback;
@@ -167,9 +167,7 @@ Figures measureOnce(const QString &movie)
 int runOnce(int argc, char **argv, const QString &engine, const QString &movie)
 {
     const auto application = prepareApplication(argc, argv);
-    if (engine == u"ruffle")
-        bench::askForRuffle();
-    const Figures f = measureOnce(movie);
+    const Figures f = measureOnce(movie, engine == u"ruffle" ? bench::ruffleOutright() : player::EngineSetup());
     std::printf("%s %.1f %.4f %.1f\n", qPrintable(f.engine), f.firstFrameMs, f.cpuPerSecond, f.pssAboveIdleMiB);
     return 0;
 }

@@ -9,41 +9,28 @@ namespace player {
 
 namespace {
 
-EngineFactory &chosenFactory()
-{
-    static EngineFactory factory;
-    return factory;
-}
-
-EngineFactory &chosenRuffle()
-{
-    static EngineFactory factory;
-    return factory;
-}
+EngineProcessPlace processPlace(const EngineSetup &setup) { return {setup.engineProgram, setup.engineFolder}; }
 
 } // namespace
 
-void setEngineFactory(EngineFactory factory) { chosenFactory() = std::move(factory); }
-
-void setRuffleFactory(EngineFactory factory) { chosenRuffle() = std::move(factory); }
-
-std::unique_ptr<PlayerEngine> createEngine(QWidget *parent)
+std::unique_ptr<PlayerEngine> createEngine(QWidget *parent, const EngineSetup &setup)
 {
-    if (chosenFactory())
-        return chosenFactory()(parent);
+    if (setup.factory)
+        return setup.factory(parent);
+    EngineFactory ruffle = setup.ruffleFactory;
+    if (!ruffle)
+        ruffle = [place = processPlace(setup)](QWidget *area) {
+            return std::make_unique<RuffleProcessEngine>(area, place);
+        };
     return std::make_unique<ChoosingEngine>(
         parent, [](QWidget *area, const QString &moviePath) { return NativeEngine::open(area, moviePath); },
-        [factory = chosenRuffle()](QWidget *area) -> std::unique_ptr<PlayerEngine> {
-            if (factory)
-                return factory(area);
-            return std::make_unique<RuffleProcessEngine>(area);
-        });
+        std::move(ruffle));
 }
 
-void preparePlay(const QString &moviePath)
+void preparePlay(const QString &moviePath, const EngineSetup &setup)
 {
-    if (!chosenRuffle() && !playback::loadMovieFile(moviePath).movie)
-        warmEngineProcess();
+    if (!setup.factory && !setup.ruffleFactory && !playback::loadMovieFile(moviePath).movie)
+        warmEngineProcess(processPlace(setup));
 }
 
 void forgetPlay() { dropWarmEngineProcess(); }

@@ -4,8 +4,8 @@
 
 #include <QVBoxLayout>
 
-TShockwaveFlash::TShockwaveFlash(QWidget *parent, const QByteArray &controlData)
-    : QWidget(parent), m_engine(player::createEngine(this)), m_controlData(controlData)
+TShockwaveFlash::TShockwaveFlash(QWidget *parent, const QByteArray &controlData, const player::EngineSetup &setup)
+    : QWidget(parent), m_engine(player::createEngine(this, setup)), m_controlData(controlData)
 {
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);

@@ -5,14 +5,17 @@
 
 namespace player {
 
-// The folder holding the engine's files; by default "ruffle" beside the executable.
-QString engineFolder();
-void setEngineFolder(const QString &folder);
+// The folder holding the engine's files: the chosen one, or when none is chosen "ruffle" beside the
+// executable.
+QString engineFolder(const QString &chosen = {});
 
 // The engine files the page may load, by name; nothing else in the engine folder is served.
 const QStringList &engineFileNames();
 
-// The engine files that are not in the engine folder, by name.
-QStringList missingEngineFiles();
+// The engine files that are not in the folder, by name.
+QStringList missingEngineFiles(const QString &folder);
+
+// Throws Error, naming the folder and the files it lacks, unless every engine file is there.
+void requireEngineFiles(const QString &folder);
 
 } // namespace player

@@ -10,7 +10,6 @@
 #include "player/ruffle/schemehandler.h"
 #include "player/ruffle/schemerequest.h"
 
-#include <QDir>
 #include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -33,16 +32,15 @@ QString jsonText(const QJsonValue &value)
 
 } // namespace
 
-RuffleEngine::RuffleEngine(QWidget *parent)
+RuffleEngine::RuffleEngine(QWidget *parent, const QString &engineFolder)
 {
     // Helpers of an earlier engine that died after it was gone; a creation that fails leaves no
     // destructor to collect them.
     reapDeadEngineHelpers();
-    if (const QStringList missing = missingEngineFiles(); !missing.isEmpty())
-        throw Error(texts::format(strings::engineFilesMissing(),
-                                  {QDir::toNativeSeparators(engineFolder()), missing.join(QStringLiteral(", "))}));
+    const QString folder = player::engineFolder(engineFolder);
+    requireEngineFiles(folder);
 
-    RuffleHost host = newRuffleHost();
+    RuffleHost host = newRuffleHost(folder);
     m_profile = std::move(host.profile);
     m_schemeHandler = host.schemeHandler;
     m_page = std::move(host.page);

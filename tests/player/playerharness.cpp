@@ -1,11 +1,8 @@
 #include "tests/player/playerharness.h"
 
 #include "app/program.h"
-#include "player/defaultengine.h"
-#include "player/ruffle/enginefiles.h"
 #include "player/ruffle/playerprocess.h"
 #include "player/ruffle/ruffleengine.h"
-#include "player/ruffle/ruffleprocessengine.h"
 #include "player/tfrmvideo.h"
 
 #include <QDir>
@@ -20,17 +17,36 @@
 
 namespace harness {
 
+namespace {
+
+RuffleIn &suiteRuffle()
+{
+    static RuffleIn ruffle = RuffleIn::ThisProcess;
+    return ruffle;
+}
+
+} // namespace
+
 int runSuite(int argc, char **argv, const std::function<int(int, char **)> &suite, RuffleIn ruffle)
 {
     if (ruffle == RuffleIn::ThisProcess)
         player::prepareProcess();
     const auto application = prepareApplication(argc, argv);
-    player::setEngineFolder(QStringLiteral(ZAFREL_COURSE_DIR "/ruffle"));
-    player::setEngineProgram(QStringLiteral(ZAFREL_COURSE_DIR "/zafrel-motorweb"));
-    if (ruffle == RuffleIn::ThisProcess) {
-        player::setRuffleFactory([](QWidget *area) { return std::make_unique<player::RuffleEngine>(area); });
-    }
+    suiteRuffle() = ruffle;
     return suite(argc, argv);
+}
+
+QString engineFolder() { return QStringLiteral(ZAFREL_COURSE_DIR "/ruffle"); }
+
+player::EngineFactory ruffleHere(const QString &folder)
+{
+    return [folder](QWidget *parent) { return std::make_unique<player::RuffleEngine>(parent, folder); };
+}
+
+player::EngineSetup engineSetup(player::EngineFactory factory, const QString &folder)
+{
+    return {std::move(factory), suiteRuffle() == RuffleIn::ThisProcess ? ruffleHere(folder) : player::EngineFactory(),
+            QStringLiteral(ZAFREL_COURSE_DIR "/zafrel-motorweb"), folder};
 }
 
 QString makeMovie(const QString &folder, const QString &name, QSize size, int seconds)

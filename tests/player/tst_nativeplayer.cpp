@@ -4,7 +4,6 @@
 
 #include "playback/movie.h"
 #include "player/native/nativeengine.h"
-#include "player/ruffle/enginefiles.h"
 #include "player/tfrmvideo.h"
 
 #include <QApplication>
@@ -168,7 +167,7 @@ void tst_NativePlayer::initTestCase()
 
 void tst_NativePlayer::nativeMovieFillsTheSameWindow()
 {
-    TfrmVideo window(nullptr);
+    TfrmVideo window(nullptr, harness::engineSetup());
     QSize outer;
     QString title;
     QColor shown;
@@ -192,14 +191,12 @@ void tst_NativePlayer::nativeMovieFillsTheSameWindow()
 void tst_NativePlayer::nativeMovieNeedsNoWebEngineFiles()
 {
     QTemporaryDir emptyFolder;
-    player::setEngineFolder(emptyFolder.path());
-    TfrmVideo window(nullptr);
+    TfrmVideo window(nullptr, harness::engineSetup({}, emptyFolder.path()));
     QColor shown;
     harness::playWhileShown(window, m_colours, QSize(774, 608), [&] {
         QTRY_COMPARE_WITH_TIMEOUT(centreColour(window), QColor(Qt::blue), 5000);
         shown = centreColour(window);
     });
-    player::setEngineFolder(QStringLiteral(ZAFREL_COURSE_DIR "/ruffle"));
     QCOMPARE(shown, QColor(Qt::blue));
 }
 
@@ -216,7 +213,7 @@ void tst_NativePlayer::escapeAndEnterLeaveTheWindowOpen_data()
 void tst_NativePlayer::escapeAndEnterLeaveTheWindowOpen()
 {
     QFETCH(Qt::Key, key);
-    TfrmVideo window(nullptr);
+    TfrmVideo window(nullptr, harness::engineSetup());
     bool stillOpen = false;
     harness::playWhileShown(window, m_colours, QSize(774, 608), [&] {
         QTRY_VERIFY(nativeView(window) && nativeView(window)->hasFocus());
@@ -230,7 +227,7 @@ void tst_NativePlayer::escapeAndEnterLeaveTheWindowOpen()
 void tst_NativePlayer::endlessScriptStopsTheMovieWithAMessage()
 {
     const QString path = writeMovie(m_folder, QStringLiteral("bucle.swf"), movieThatLoopsForever());
-    TfrmVideo window(nullptr);
+    TfrmVideo window(nullptr, harness::engineSetup());
     QString message;
     QColor picture;
     QStringList menu;
@@ -252,7 +249,7 @@ void tst_NativePlayer::endlessScriptStopsTheMovieWithAMessage()
 
 void tst_NativePlayer::rightClickGivesFlashsMenuInSpanish()
 {
-    TfrmVideo window(nullptr);
+    TfrmVideo window(nullptr, harness::engineSetup());
     QStringList whilePlaying;
     QStringList qualities;
     harness::playWhileShown(window, m_colours, QSize(774, 608), [&] {
@@ -274,7 +271,7 @@ void tst_NativePlayer::rightClickGivesFlashsMenuInSpanish()
 
 void tst_NativePlayer::menuCommandsMoveThroughTheFrames()
 {
-    TfrmVideo window(nullptr);
+    TfrmVideo window(nullptr, harness::engineSetup());
     QList<QColor> seen;
     bool stoppedAfterRewind = false;
     harness::playWhileShown(window, m_colours, QSize(774, 608), [&] {
@@ -299,7 +296,7 @@ void tst_NativePlayer::menuCommandsMoveThroughTheFrames()
 
 void tst_NativePlayer::qualityIsChosenFromTheMenu()
 {
-    TfrmVideo window(nullptr);
+    TfrmVideo window(nullptr, harness::engineSetup());
     playback::Quality chosen = playback::Quality::High;
     QStringList qualities;
     harness::playWhileShown(window, m_colours, QSize(774, 608), [&] {
@@ -325,7 +322,7 @@ void tst_NativePlayer::movieWithSoundGoesToRuffle()
     QString reasons;
     QVERIFY(!player::NativeEngine::open(nullptr, path, &reasons));
     QVERIFY2(!reasons.isEmpty(), "the refusal names no reason");
-    TfrmVideo window(nullptr);
+    TfrmVideo window(nullptr, harness::engineSetup());
     bool ruffle = false;
     harness::playWhileShown(window, path, QSize(774, 608), [&] { ruffle = webView(window) && !nativeView(window); });
     QVERIFY(ruffle);
@@ -334,7 +331,7 @@ void tst_NativePlayer::movieWithSoundGoesToRuffle()
 void tst_NativePlayer::movieFailingHalfwayGoesOnInRuffle()
 {
     const QString path = writeMovie(m_folder, QStringLiteral("danado.swf"), movieDamagedOnItsSecondFrame());
-    TfrmVideo window(nullptr);
+    TfrmVideo window(nullptr, harness::engineSetup());
     bool startedNative = false;
     bool tookOver = false;
     harness::playWhileShown(window, path, QSize(774, 608), [&] {

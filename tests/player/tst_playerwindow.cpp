@@ -1,6 +1,5 @@
 #include "tests/player/playerharness.h"
 
-#include "player/defaultengine.h"
 #include "player/native/nativeengine.h"
 #include "player/ruffle/ruffleprocessengine.h"
 #include "player/tfrmvideo.h"
@@ -9,7 +8,6 @@
 #include <QGuiApplication>
 #include <QProcess>
 #include <QRegularExpression>
-#include <QScopeGuard>
 #include <QScreen>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -158,7 +156,7 @@ void tst_PlayerWindow::outerSizeIncludesTheFrame()
 {
     QFETCH(QSize, outer);
     QFETCH(QPoint, position);
-    TfrmVideo window(nullptr);
+    TfrmVideo window(nullptr, engineSetup());
     QRect frame;
     QMargins margins;
     playWhileShown(window, m_movie, outer, [&] {
@@ -179,7 +177,7 @@ void tst_PlayerWindow::windowManagerIsAskedForMoveAndCloseOnly()
     // they say, so what is checked is what the window asks for and what the manager then allows.
     constexpr uint moveFunction = 0x04, closeFunction = 0x20, minimizeFunction = 0x08, maximizeFunction = 0x10;
     constexpr uint minimizeButton = 0x20, maximizeButton = 0x40;
-    TfrmVideo window(nullptr);
+    TfrmVideo window(nullptr, engineSetup());
     QString motif;
     QString actions;
     playWhileShown(window, m_movie, QSize(774, 608), [&] {
@@ -218,7 +216,7 @@ void tst_PlayerWindow::escapeAndEnterLeaveTheWindowOpen_data()
 void tst_PlayerWindow::escapeAndEnterLeaveTheWindowOpen()
 {
     QFETCH(QString, key);
-    TfrmVideo window(nullptr);
+    TfrmVideo window(nullptr, engineSetup());
     bool stayedOpen = false;
     playWhileShown(window, m_movie, QSize(774, 608), [&] {
         QTRY_VERIFY_WITH_TIMEOUT(window.isActiveWindow(), 5000);
@@ -243,7 +241,7 @@ void tst_PlayerWindow::windowManagerCloses_data()
 void tst_PlayerWindow::windowManagerCloses()
 {
     QFETCH(bool, byCloseButton);
-    TfrmVideo window(nullptr);
+    TfrmVideo window(nullptr, engineSetup());
     bool sent = false;
     bool closedByTheManager = false;
     // The harness closes the window after the check whatever happened in it, so the check itself
@@ -275,7 +273,7 @@ void tst_PlayerWindow::buttonClickedInTheWindowPlaysOn()
     const QByteArray bytes = movieWithButton();
     QVERIFY(file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size());
     file.close();
-    TfrmVideo window(nullptr);
+    TfrmVideo window(nullptr, engineSetup());
     QColor before;
     QColor after;
     bool hand = false;
@@ -304,9 +302,11 @@ void tst_PlayerWindow::buttonClickedInTheWindowPlaysOn()
 void tst_PlayerWindow::engineProcessDrawsInThePlayerWindowAndTakesTheKeys()
 {
     // The test movie is one our own engine plays: Ruffle is asked for, in its process, as the launcher has it.
-    player::setEngineFactory([](QWidget *parent) { return std::make_unique<player::RuffleProcessEngine>(parent); });
-    const auto restore = qScopeGuard([] { player::setEngineFactory({}); });
-    TfrmVideo window(nullptr);
+    const player::EngineSetup built = engineSetup();
+    const player::EngineProcessPlace place{built.engineProgram, built.engineFolder};
+    TfrmVideo window(nullptr, engineSetup([&](QWidget *parent) {
+                         return std::make_unique<player::RuffleProcessEngine>(parent, place);
+                     }));
     QString engineWindow;
     QString focused;
     bool insidePlayer = false;
