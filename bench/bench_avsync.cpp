@@ -10,7 +10,7 @@
 #include "playback/movie.h"
 #include "playback/moviefile.h"
 #include "player/controldata.h"
-#include "player/native/nativeengine.h"
+#include "player/native/nativeview.h"
 #include "tests/support/pipesinkrecorder.h"
 
 #include <QApplication>

@@ -16,7 +16,7 @@
 #include "bench/processtree.h"
 #include "bench/runself.h"
 #include "playback/supporttable.h"
-#include "player/native/nativeengine.h"
+#include "player/native/nativeview.h"
 #include "player/tfrmvideo.h"
 #include "swf/inflate.h"
 #include "swf/movie.h"

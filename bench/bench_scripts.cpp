@@ -14,7 +14,7 @@
 #include "bench/runself.h"
 #include "playback/movie.h"
 #include "playback/player.h"
-#include "player/native/nativeengine.h"
+#include "player/native/nativeview.h"
 #include "player/tfrmvideo.h"
 
 #include <QCoreApplication>

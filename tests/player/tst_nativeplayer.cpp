@@ -4,6 +4,7 @@
 
 #include "playback/movie.h"
 #include "player/native/nativeengine.h"
+#include "player/native/nativeview.h"
 #include "player/tfrmvideo.h"
 
 #include <QApplication>

@@ -1,6 +1,6 @@
 #include "tests/player/playerharness.h"
 
-#include "player/native/nativeengine.h"
+#include "player/native/nativeview.h"
 #include "player/ruffle/ruffleprocessengine.h"
 #include "player/tfrmvideo.h"
 #include "tests/playback/moviefixtures.h"

@@ -2,7 +2,7 @@
 
 #include "base/errors.h"
 #include "playback/player.h"
-#include "player/native/nativeengine.h"
+#include "player/native/nativeview.h"
 #include "player/ruffle/engineprocesses.h"
 #include "player/ruffle/ruffleengine.h"
 #include "player/ruffle/schemerequest.h"
