@@ -1,7 +1,7 @@
 #include "player/defaultengine.h"
 
-#include "playback/moviefile.h"
 #include "player/enginechoice.h"
+#include "player/native/keptload.h"
 #include "player/native/nativeengine.h"
 #include "player/ruffle/ruffleprocessengine.h"
 
@@ -10,6 +10,13 @@ namespace player {
 namespace {
 
 EngineProcessPlace processPlace(const EngineSetup &setup) { return {setup.engineProgram, setup.engineFolder}; }
+
+// The movie read while the pointer rested on its link, for the play that follows.
+KeptLoad &preparedLoad()
+{
+    static KeptLoad load;
+    return load;
+}
 
 } // namespace
 
@@ -23,16 +30,25 @@ std::unique_ptr<PlayerEngine> createEngine(QWidget *parent, const EngineSetup &s
             return std::make_unique<RuffleProcessEngine>(area, place);
         };
     return std::make_unique<ChoosingEngine>(
-        parent, [](QWidget *area, const QString &moviePath) { return NativeEngine::open(area, moviePath); },
+        parent,
+        [](QWidget *area, const QString &moviePath) {
+            return NativeEngine::open(area, preparedLoad().take(moviePath));
+        },
         std::move(ruffle));
 }
 
 void preparePlay(const QString &moviePath, const EngineSetup &setup)
 {
-    if (!setup.factory && !setup.ruffleFactory && !playback::loadMovieFile(moviePath).movie)
+    if (setup.factory)
+        return;
+    if (!preparedLoad().keep(moviePath).movie && !setup.ruffleFactory)
         warmEngineProcess(processPlace(setup));
 }
 
-void forgetPlay() { dropWarmEngineProcess(); }
+void forgetPlay()
+{
+    dropWarmEngineProcess();
+    preparedLoad().forget();
+}
 
 } // namespace player

@@ -1,6 +1,5 @@
 #include "player/native/nativeengine.h"
 
-#include "playback/moviefile.h"
 #include "player/native/nativeview.h"
 
 namespace player {
@@ -15,9 +14,8 @@ playback::Quality qualityFromSetting(const QString &setting)
     return playback::Quality::High;
 }
 
-std::unique_ptr<NativeEngine> NativeEngine::open(QWidget *parent, const QString &moviePath, QString *reasons)
+std::unique_ptr<NativeEngine> NativeEngine::open(QWidget *parent, playback::LoadResult loaded, QString *reasons)
 {
-    playback::LoadResult loaded = playback::loadMovieFile(moviePath);
     if (!loaded.movie) {
         if (reasons)
             *reasons = loaded.error.isEmpty() ? loaded.classification.reasons().join(QLatin1Char('\n')) : loaded.error;
@@ -38,7 +36,7 @@ void NativeEngine::takeSettings(const PlayerSettings &settings)
     m_view->setQuality(qualityFromSetting(settings.quality));
 }
 
-// The movie was read when the engine was opened for it.
+// The movie was loaded before the engine was opened for it.
 void NativeEngine::setMovie(const QString &) {}
 
 void NativeEngine::play() { m_view->setRunning(true); }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "playback/movie.h"
 #include "playback/stagepainter.h"
 #include "player/playerengine.h"
 
@@ -8,10 +9,6 @@
 #include <memory>
 
 class QWidget;
-
-namespace playback {
-class Movie;
-} // namespace playback
 
 namespace player {
 
@@ -25,9 +22,9 @@ class NativeEngine final : public PlayerEngine
     Q_DISABLE_COPY_MOVE(NativeEngine)
 
 public:
-    // The engine for the movie at moviePath, or null when the native engine does not play all of it;
-    // then `reasons` (when given) says why, one reason per line.
-    static std::unique_ptr<NativeEngine> open(QWidget *parent, const QString &moviePath, QString *reasons = nullptr);
+    // The engine for the movie as it was loaded, or null when the native engine does not play all of
+    // it; then `reasons` (when given) says why, one reason per line.
+    static std::unique_ptr<NativeEngine> open(QWidget *parent, playback::LoadResult loaded, QString *reasons = nullptr);
     ~NativeEngine() override;
 
     void takeSettings(const PlayerSettings &settings) override;

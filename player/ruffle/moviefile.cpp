@@ -6,6 +6,8 @@
 #include <QFileInfo>
 #include <QIODevice>
 
+#include <utility>
+
 namespace player {
 
 bool holdsPlayableMovie(QIODevice &file)
@@ -19,13 +21,37 @@ bool holdsPlayableMovie(QIODevice &file)
     return file.seek(0) && check.fault == MovieFault::None;
 }
 
-MovieProblem checkMovieFile(const QString &moviePath)
+CheckedMovie openCheckedMovie(const QString &moviePath)
 {
-    const std::unique_ptr<QIODevice> file =
-        openServedFile(resolveRequest(movieUrl(moviePath), QString(), QFileInfo(moviePath).absolutePath()));
-    if (!file)
-        return MovieProblem::Unreadable;
-    return holdsPlayableMovie(*file) ? MovieProblem::None : MovieProblem::Damaged;
+    const ServedFile served = resolveRequest(movieUrl(moviePath), QString(), QFileInfo(moviePath).absolutePath());
+    CheckedMovie movie;
+    movie.file = openServedFile(served);
+    if (!movie.file)
+        return movie;
+    if (!holdsPlayableMovie(*movie.file)) {
+        movie.file.reset();
+        movie.problem = MovieProblem::Damaged;
+        return movie;
+    }
+    movie.problem = MovieProblem::None;
+    movie.servedPath = served.path;
+    return movie;
+}
+
+void ServedFiles::keepCheckedMovie(CheckedMovie movie) { m_kept = std::move(movie); }
+
+void ServedFiles::forgetCheckedMovie() { m_kept = {}; }
+
+std::unique_ptr<QIODevice> ServedFiles::open(const ServedFile &file)
+{
+    if (file.mimeType != movieMimeType)
+        return openServedFile(file);
+    if (m_kept.file && file.path == m_kept.servedPath)
+        return std::exchange(m_kept, {}).file;
+    std::unique_ptr<QIODevice> movie = openServedFile(file);
+    if (movie && !holdsPlayableMovie(*movie))
+        movie.reset();
+    return movie;
 }
 
 } // namespace player

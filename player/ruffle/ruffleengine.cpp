@@ -112,7 +112,8 @@ void RuffleEngine::setMovie(const QString &moviePath)
 {
     const QString fileName = QFileInfo(moviePath).fileName();
     m_schemeHandler->setMovieFolder(QFileInfo(moviePath).absolutePath());
-    switch (checkMovieFile(moviePath)) {
+    CheckedMovie movie = openCheckedMovie(moviePath);
+    switch (movie.problem) {
     case MovieProblem::Unreadable:
         showMessage(texts::format(strings::movieUnreadable(), {fileName}));
         return;
@@ -122,6 +123,7 @@ void RuffleEngine::setMovie(const QString &moviePath)
     case MovieProblem::None:
         break;
     }
+    m_schemeHandler->keepCheckedMovie(std::move(movie));
     QJsonObject options = m_options;
     options.insert(QStringLiteral("url"), movieUrl(moviePath).toString(QUrl::FullyEncoded));
     const QJsonObject pageTexts = {

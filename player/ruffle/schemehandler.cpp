@@ -1,6 +1,5 @@
 #include "player/ruffle/schemehandler.h"
 
-#include "player/ruffle/moviefile.h"
 #include "player/ruffle/schemerequest.h"
 
 #include <QIODevice>
@@ -13,22 +12,24 @@ SchemeHandler::SchemeHandler(const QString &engineFolder, QObject *parent)
 {
 }
 
-void SchemeHandler::setMovieFolder(const QString &folder) { m_movieFolder = folder; }
+void SchemeHandler::setMovieFolder(const QString &folder)
+{
+    m_movieFolder = folder;
+    m_files.forgetCheckedMovie();
+}
+
+void SchemeHandler::keepCheckedMovie(CheckedMovie movie) { m_files.keepCheckedMovie(std::move(movie)); }
 
 void SchemeHandler::requestStarted(QWebEngineUrlRequestJob *job)
 {
     const ServedFile file = resolveRequest(job->requestUrl(), m_engineFolder, m_movieFolder);
-    std::unique_ptr<QIODevice> content = openServedFile(file);
-    // Every movie, the first and any the movie loads, is checked again on the very file it is
-    // served from: one swapped in after the player's own check is refused like any other.
-    if (content && file.mimeType == movieMimeType && !holdsPlayableMovie(*content))
-        content.reset();
-    if (!content) {
+    std::unique_ptr<QIODevice> served = m_files.open(file);
+    if (!served) {
         job->fail(QWebEngineUrlRequestJob::RequestDenied);
         return;
     }
-    content->setParent(job);
-    job->reply(file.mimeType, content.release());
+    served->setParent(job);
+    job->reply(file.mimeType, served.release());
 }
 
 } // namespace player

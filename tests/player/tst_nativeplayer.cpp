@@ -3,6 +3,7 @@
 #include "tests/player/playerharness.h"
 
 #include "playback/movie.h"
+#include "playback/moviefile.h"
 #include "player/native/nativeengine.h"
 #include "player/native/nativeview.h"
 #include "player/tfrmvideo.h"
@@ -321,7 +322,7 @@ void tst_NativePlayer::movieWithSoundGoesToRuffle()
 {
     const QString path = writeMovie(m_folder, QStringLiteral("sonido.swf"), movieWithSound());
     QString reasons;
-    QVERIFY(!player::NativeEngine::open(nullptr, path, &reasons));
+    QVERIFY(!player::NativeEngine::open(nullptr, playback::loadMovieFile(path), &reasons));
     QVERIFY2(!reasons.isEmpty(), "the refusal names no reason");
     TfrmVideo window(nullptr, harness::engineSetup());
     bool ruffle = false;
