@@ -4,7 +4,7 @@
 #include "player/playertexts.h"
 #include "player/ruffle/enginefiles.h"
 #include "player/ruffle/engineprocesses.h"
-#include "player/ruffle/moviefile.h"
+#include "player/ruffle/moviecheck.h"
 #include "player/ruffle/rufflehost.h"
 #include "player/ruffle/rufflepage.h"
 #include "player/ruffle/schemehandler.h"

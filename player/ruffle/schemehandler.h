@@ -1,6 +1,6 @@
 #pragma once
 
-#include "player/ruffle/moviefile.h"
+#include "player/ruffle/moviecheck.h"
 
 #include <QString>
 #include <QWebEngineUrlSchemeHandler>

@@ -1,5 +1,5 @@
 #include "player/ruffle/enginefiles.h"
-#include "player/ruffle/moviefile.h"
+#include "player/ruffle/moviecheck.h"
 #include "player/ruffle/schemerequest.h"
 #include "tests/support/swfwriter.h"
 

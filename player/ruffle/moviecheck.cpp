@@ -1,4 +1,4 @@
-#include "player/ruffle/moviefile.h"
+#include "player/ruffle/moviecheck.h"
 
 #include "player/ruffle/movieheader.h"
 #include "player/ruffle/schemerequest.h"
