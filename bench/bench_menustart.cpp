@@ -7,7 +7,7 @@
 //   bench_menustart [runs]        (default 5; needs an X server: DISPLAY, or run it under
 //                                  tests/support/run-with-window-manager.sh)
 
-#include "app/program.h"
+#include "base/application.h"
 #include "bench/processtree.h"
 #include "menu/tfrmmain.h"
 #include "player/tfrmvideo.h"

@@ -11,7 +11,7 @@
 // Ruffle's engine process shows its picture only on a display: run it inside
 // tests/support/run-with-window-manager.sh for Ruffle's column.
 
-#include "app/program.h"
+#include "base/application.h"
 #include "bench/askforruffle.h"
 #include "bench/processtree.h"
 #include "bench/runself.h"

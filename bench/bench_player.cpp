@@ -16,7 +16,7 @@
 // process shows its picture only on a display: run it inside tests/support/run-with-window-manager.sh
 // too for Ruffle's column.
 
-#include "app/program.h"
+#include "base/application.h"
 #include "bench/askforruffle.h"
 #include "bench/processtree.h"
 #include "bench/runself.h"

@@ -10,7 +10,7 @@
 //
 //   tests/support/run-with-window-manager.sh build/bench/bench_ruffleprocess [runs]     (default 5)
 
-#include "app/program.h"
+#include "base/application.h"
 #include "bench/askforruffle.h"
 #include "bench/processtree.h"
 #include "bench/runself.h"

@@ -8,7 +8,7 @@
 // Ruffle's engine process shows its picture only on a display: run it inside
 // tests/support/run-with-window-manager.sh for Ruffle's figure.
 
-#include "app/program.h"
+#include "base/application.h"
 #include "bench/askforruffle.h"
 #include "bench/processtree.h"
 #include "bench/runself.h"

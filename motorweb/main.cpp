@@ -1,4 +1,4 @@
-#include "app/program.h"
+#include "base/application.h"
 #include "motorweb/enginehost.h"
 #include "player/ruffle/playerprocess.h"
 

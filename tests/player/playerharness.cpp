@@ -1,6 +1,6 @@
 #include "tests/player/playerharness.h"
 
-#include "app/program.h"
+#include "base/application.h"
 #include "player/ruffle/playerprocess.h"
 #include "player/ruffle/ruffleengine.h"
 #include "player/tfrmvideo.h"
