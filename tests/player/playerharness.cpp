@@ -17,22 +17,10 @@
 
 namespace harness {
 
-namespace {
-
-RuffleIn &suiteRuffle()
+int runSuite(int argc, char **argv, const std::function<int(int, char **)> &suite)
 {
-    static RuffleIn ruffle = RuffleIn::ThisProcess;
-    return ruffle;
-}
-
-} // namespace
-
-int runSuite(int argc, char **argv, const std::function<int(int, char **)> &suite, RuffleIn ruffle)
-{
-    if (ruffle == RuffleIn::ThisProcess)
-        player::prepareProcess();
+    player::prepareProcess();
     const auto application = prepareApplication(argc, argv);
-    suiteRuffle() = ruffle;
     return suite(argc, argv);
 }
 
@@ -45,8 +33,7 @@ player::EngineFactory ruffleHere(const QString &folder)
 
 player::EngineSetup engineSetup(player::EngineFactory factory, const QString &folder)
 {
-    return {std::move(factory), suiteRuffle() == RuffleIn::ThisProcess ? ruffleHere(folder) : player::EngineFactory(),
-            QStringLiteral(ZAFREL_COURSE_DIR "/zafrel-motorweb"), folder};
+    return {std::move(factory), ruffleHere(folder), QStringLiteral(ZAFREL_COURSE_DIR "/zafrel-motorweb"), folder};
 }
 
 QString makeMovie(const QString &folder, const QString &name, QSize size, int seconds)

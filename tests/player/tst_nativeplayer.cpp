@@ -145,8 +145,6 @@ private slots:
     void initTestCase();
     void nativeMovieFillsTheSameWindow();
     void nativeMovieNeedsNoWebEngineFiles();
-    void escapeAndEnterLeaveTheWindowOpen_data();
-    void escapeAndEnterLeaveTheWindowOpen();
     void rightClickGivesFlashsMenuInSpanish();
     void menuCommandsMoveThroughTheFrames();
     void qualityIsChosenFromTheMenu();
@@ -200,30 +198,6 @@ void tst_NativePlayer::nativeMovieNeedsNoWebEngineFiles()
         shown = centreColour(window);
     });
     QCOMPARE(shown, QColor(Qt::blue));
-}
-
-void tst_NativePlayer::escapeAndEnterLeaveTheWindowOpen_data()
-{
-    QTest::addColumn<Qt::Key>("key");
-    // clang-format off
-    QTest::newRow("Escape") << Qt::Key_Escape;
-    QTest::newRow("Enter") << Qt::Key_Enter;
-    QTest::newRow("Return") << Qt::Key_Return;
-    // clang-format on
-}
-
-void tst_NativePlayer::escapeAndEnterLeaveTheWindowOpen()
-{
-    QFETCH(Qt::Key, key);
-    TfrmVideo window(nullptr, harness::engineSetup());
-    bool stillOpen = false;
-    harness::playWhileShown(window, m_colours, QSize(774, 608), [&] {
-        QTRY_VERIFY(nativeView(window) && nativeView(window)->hasFocus());
-        QTest::keyClick(nativeView(window), key);
-        QTest::qWait(100);
-        stillOpen = window.isVisible();
-    });
-    QVERIFY(stillOpen);
 }
 
 void tst_NativePlayer::endlessScriptStopsTheMovieWithAMessage()

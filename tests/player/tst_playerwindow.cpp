@@ -5,6 +5,7 @@
 #include "player/tfrmvideo.h"
 #include "tests/playback/moviefixtures.h"
 
+#include <QApplication>
 #include <QGuiApplication>
 #include <QProcess>
 #include <QRegularExpression>
@@ -12,6 +13,7 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QWebEngineView>
 #include <QWindow>
 
 using namespace harness;
@@ -104,7 +106,11 @@ QRect serverFrame(const QWidget &window)
                  field("Width") + left + right, field("Height") + top + bottom);
 }
 
+enum class Engine { Native, Ruffle };
+
 } // namespace
+
+Q_DECLARE_METATYPE(Engine)
 
 // The window under a real window manager (openbox on Xvfb, 1280 x 1024).
 class tst_PlayerWindow final : public QObject
@@ -205,23 +211,45 @@ void tst_PlayerWindow::windowManagerIsAskedForMoveAndCloseOnly()
 
 void tst_PlayerWindow::escapeAndEnterLeaveTheWindowOpen_data()
 {
-    QTest::addColumn<QString>("key");
-    // clang-format off
-    QTest::newRow("Escape") << QStringLiteral("Escape");
-    QTest::newRow("Enter") << QStringLiteral("Return");
-    QTest::newRow("keypad Enter") << QStringLiteral("KP_Enter");
-    // clang-format on
+    QTest::addColumn<Engine>("engine");
+    QTest::addColumn<Qt::Key>("key");
+    QTest::addColumn<QString>("keysym");
+    const struct
+    {
+        const char *name;
+        Qt::Key key;
+        const char *keysym;
+    } keys[] = {
+        {"Escape", Qt::Key_Escape, "Escape"},
+        {"Enter", Qt::Key_Return, "Return"},
+        {"keypad Enter", Qt::Key_Enter, "KP_Enter"},
+    };
+    for (const auto &[engine, engineName] : {std::pair{Engine::Native, "native"}, std::pair{Engine::Ruffle, "Ruffle"}})
+        for (const auto &key : keys)
+            QTest::addRow("%s, %s", engineName, key.name) << engine << key.key << QString::fromLatin1(key.keysym);
 }
 
+// The window has no buttons: the keys that would close a dialog close nothing, whether the engine
+// takes them or they travel back up to the window.
 void tst_PlayerWindow::escapeAndEnterLeaveTheWindowOpen()
 {
-    QFETCH(QString, key);
-    TfrmVideo window(nullptr, engineSetup());
+    QFETCH(Engine, engine);
+    QFETCH(Qt::Key, key);
+    QFETCH(QString, keysym);
+    // The movie is one our own engine plays: Ruffle is asked for outright.
+    TfrmVideo window(nullptr, engine == Engine::Native ? engineSetup() : engineSetup(ruffleHere()));
     bool stayedOpen = false;
     playWhileShown(window, m_movie, QSize(774, 608), [&] {
         QTRY_VERIFY_WITH_TIMEOUT(window.isActiveWindow(), 5000);
         QTRY_VERIFY_WITH_TIMEOUT(showsPattern(grabPlayer(window)), 15000);
-        QVERIFY(xdotool({QStringLiteral("key"), key}));
+        QWidget *picture = engine == Engine::Native ? static_cast<QWidget *>(window.findChild<player::NativeView *>())
+                                                    : window.findChild<QWebEngineView *>();
+        QTRY_VERIFY(picture && picture->hasFocus());
+        // As the user types it, through the X server; then given to the window and to what has the focus.
+        QVERIFY(xdotool({QStringLiteral("key"), keysym}));
+        QTest::keyClick(&window, key);
+        if (QWidget *focused = QApplication::focusWidget())
+            QTest::keyClick(focused, key);
         // A key the movie leaves alone travels back up to the window; give it the time to.
         QTest::qWait(500);
         stayedOpen = window.isVisible();
@@ -327,13 +355,10 @@ void tst_PlayerWindow::engineProcessDrawsInThePlayerWindowAndTakesTheKeys()
 
 int main(int argc, char **argv)
 {
-    return runSuite(
-        argc, argv,
-        [](int count, char **arguments) {
-            tst_PlayerWindow suite;
-            return QTest::qExec(&suite, count, arguments);
-        },
-        RuffleIn::EngineProcess);
+    return runSuite(argc, argv, [](int count, char **arguments) {
+        tst_PlayerWindow suite;
+        return QTest::qExec(&suite, count, arguments);
+    });
 }
 
 #include "tst_playerwindow.moc"

@@ -61,8 +61,6 @@ private slots:
     void windowOffersOnlyTheCloseButton();
     void movieStartsWithoutAClickInSpanish();
     void haltedMovieStandsStillAndResumes();
-    void escapeAndEnterLeaveTheWindowOpen_data();
-    void escapeAndEnterLeaveTheWindowOpen();
     void closingEndsTheModalLoop();
     void endOfTheMovieClosesNothing();
     void unplayableFileIsReportedAsDamaged_data();
@@ -217,32 +215,6 @@ void tst_VideoPlayer::haltedMovieStandsStillAndResumes()
         control->setProperty("Playing", true);
         QTRY_VERIFY_WITH_TIMEOUT(changesWithin(window, 500), 5000);
     });
-}
-
-void tst_VideoPlayer::escapeAndEnterLeaveTheWindowOpen_data()
-{
-    QTest::addColumn<Qt::Key>("key");
-    // clang-format off
-    QTest::newRow("Escape") << Qt::Key_Escape;
-    QTest::newRow("Enter") << Qt::Key_Enter;
-    QTest::newRow("Return") << Qt::Key_Return;
-    // clang-format on
-}
-
-void tst_VideoPlayer::escapeAndEnterLeaveTheWindowOpen()
-{
-    QFETCH(Qt::Key, key);
-    TfrmVideo window(nullptr, m_ruffle);
-    bool stayedOpen = false;
-    playWhileShown(window, m_movie, QSize(774, 608), [&] {
-        QTRY_VERIFY_WITH_TIMEOUT(showsPattern(grabPlayer(window)), 15000);
-        QTest::keyClick(&window, key);
-        if (QWidget *focused = QApplication::focusWidget())
-            QTest::keyClick(focused, key);
-        QTest::qWait(200);
-        stayedOpen = window.isVisible();
-    });
-    QVERIFY(stayedOpen);
 }
 
 void tst_VideoPlayer::closingEndsTheModalLoop()
