@@ -93,8 +93,8 @@ private slots:
 
 private:
     QStringList m_log;
-    const player::EngineSetup m_recording{
-        [this](QWidget *parent) { return std::make_unique<RecordingEngine>(parent, m_log); }};
+    const player::EngineSetup m_recording =
+        harness::engineSetup([this](QWidget *parent) { return std::make_unique<RecordingEngine>(parent, m_log); });
 };
 
 void tst_PlayerControl::init() { m_log.clear(); }
@@ -153,9 +153,9 @@ void tst_PlayerControl::malformedSettingsFailTheFirstCommand()
 
 void tst_PlayerControl::engineThatCannotStartFailsTheWindow()
 {
-    const player::EngineSetup failing{[](QWidget *) -> std::unique_ptr<player::PlayerEngine> {
+    const player::EngineSetup failing = harness::engineSetup([](QWidget *) -> std::unique_ptr<player::PlayerEngine> {
         throw Error(QStringLiteral("No fue posible iniciar el reproductor de video."));
-    }};
+    });
     QVERIFY_THROWS_EXCEPTION(Error, TfrmVideo window(nullptr, failing));
     for (const QWidget *widget : QApplication::topLevelWidgets())
         QVERIFY(!widget->isVisible());
