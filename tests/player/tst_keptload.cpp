@@ -22,7 +22,8 @@ QByteArray movie(int frames)
 bool write(const QString &path, const QByteArray &bytes, const QDateTime &modified)
 {
     QFile file(path);
-    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size() &&
+    // Written out before the time is set: a write on closing would change it again.
+    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size() && file.flush() &&
            file.setFileTime(modified, QFileDevice::FileModificationTime);
 }
 
