@@ -1,13 +1,9 @@
 #include "app/program.h"
 
 #include "app/commandline.h"
-#include "base/messageboxes.h"
 #include "base/zafreldemopublic.h"
 
-#include "widgets/fonts.h"
-
 #include <QFileInfo>
-#include <QIcon>
 #include <QMessageBox>
 
 #include <cxxabi.h>
@@ -44,25 +40,6 @@ QString applicationErrorText(const std::exception &error, const QString &module)
     return QStringLiteral("Exception %1 in module %2 at %3.\r\n%4%5\r\n")
         .arg(className(error), module, QStringLiteral("00000000"), message,
              message.endsWith(QLatin1Char('.')) ? QString() : QStringLiteral("."));
-}
-
-std::unique_ptr<ZafrelApplication> prepareApplication(int &argc, char **argv)
-{
-    // Every size of the program is in pixels as designed; the desktop's scale factor must not
-    // enlarge the windows.
-    qputenv("QT_ENABLE_HIGHDPI_SCALING", "0");
-    auto application = std::make_unique<ZafrelApplication>(argc, argv);
-    QGuiApplication::setApplicationName(QStringLiteral("zafrel9demo"));
-    QGuiApplication::setDesktopFileName(QStringLiteral("zafrel9demo"));
-    QIcon icon;
-    icon.addFile(QStringLiteral(":/icons/zafrel9demo-16.svg"), QSize(16, 16));
-    icon.addFile(QStringLiteral(":/icons/zafrel9demo-32.svg"), QSize(32, 32));
-    QGuiApplication::setWindowIcon(icon);
-
-    texts::installStringTable();
-    shell::setApplicationTitle(texts::applicationTitle());
-    fonts::install();
-    return application;
 }
 
 int runProgram(int argc, char **argv, const MainWindowFactory &createMainWindow)

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/application.h"
+#include "base/application.h"
 
 #include <QString>
 
@@ -9,12 +9,6 @@
 #include <memory>
 
 class QWidget;
-
-// Sets up the process and makes the application object the way the program runs: no desktop
-// scaling, the default error handler, the program's names and icon, the
-// string table, the title of its boxes and its fonts. Call once, before any other Qt object; argc
-// must outlive the application object. The program, its tests and its benchmarks all start here.
-std::unique_ptr<ZafrelApplication> prepareApplication(int &argc, char **argv);
 
 // Builds the main window; runs once the application object and its title are ready.
 using MainWindowFactory = std::function<QWidget *()>;

@@ -1,18 +1,19 @@
 #include "bench/askforruffle.h"
 
-#include "player/enginefiles.h"
-#include "player/playerengine.h"
-#include "player/ruffleprocessengine.h"
+#include "player/ruffle/ruffleprocessengine.h"
 
 #include <memory>
 
 namespace bench {
 
-void askForRuffle()
+player::EngineSetup ruffleOutright()
 {
-    player::setEngineFolder(QStringLiteral(ZAFREL_COURSE_DIR "/ruffle"));
-    player::setEngineProgram(QStringLiteral(ZAFREL_COURSE_DIR "/zafrel-motorweb"));
-    player::setEngineFactory([](QWidget *area) { return std::make_unique<player::RuffleProcessEngine>(area); });
+    const player::EngineProcessPlace place{QStringLiteral(ZAFREL_COURSE_DIR "/zafrel-motorweb"),
+                                           QStringLiteral(ZAFREL_COURSE_DIR "/ruffle")};
+    return {[place](QWidget *area) { return std::make_unique<player::RuffleProcessEngine>(area, place); },
+            {},
+            place.program,
+            place.engineFolder};
 }
 
 } // namespace bench

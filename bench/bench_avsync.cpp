@@ -10,8 +10,7 @@
 #include "playback/movie.h"
 #include "playback/moviefile.h"
 #include "player/controldata.h"
-#include "player/nativeengine.h"
-#include "player/ruffleprocessengine.h"
+#include "player/native/nativeview.h"
 #include "tests/support/pipesinkrecorder.h"
 
 #include <QApplication>
@@ -104,18 +103,17 @@ int playNatively(const QString &moviePath)
 // its commands in the player window's order: settings, halt, movie, then play as the window shows.
 int playInRuffle(const QString &moviePath)
 {
-    bench::askForRuffle();
     QWidget window(nullptr, Qt::FramelessWindowHint);
     auto *layout = new QVBoxLayout(&window);
     layout->setContentsMargins(0, 0, 0, 0);
-    player::RuffleProcessEngine engine(&window);
-    layout->addWidget(engine.widget());
+    const std::unique_ptr<player::PlayerEngine> engine = bench::ruffleOutright().factory(&window);
+    layout->addWidget(engine->widget());
     window.setGeometry(movieArea);
-    engine.takeSettings(player::settingsFrom(player::parseControlData(player::storedControlData())));
-    engine.halt();
-    engine.setMovie(moviePath);
+    engine->takeSettings(player::settingsFrom(player::parseControlData(player::storedControlData())));
+    engine->halt();
+    engine->setMovie(moviePath);
     window.show();
-    engine.play();
+    engine->play();
     QTimer::singleShot(15000, qApp, &QCoreApplication::quit);
     return qApp->exec();
 }

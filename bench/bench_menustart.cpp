@@ -7,11 +7,9 @@
 //   bench_menustart [runs]        (default 5; needs an X server: DISPLAY, or run it under
 //                                  tests/support/run-with-window-manager.sh)
 
-#include "app/program.h"
+#include "base/application.h"
 #include "bench/processtree.h"
 #include "menu/tfrmmain.h"
-#include "player/enginefiles.h"
-#include "player/ruffleprocessengine.h"
 #include "player/tfrmvideo.h"
 
 #include <QElapsedTimer>
@@ -74,11 +72,11 @@ private:
 int runOnce(int argc, char **argv, bool menu, qint64 startedNs)
 {
     const auto application = prepareApplication(argc, argv);
-    player::setEngineFolder(QStringLiteral(ZAFREL_COURSE_DIR "/ruffle"));
-    player::setEngineProgram(QStringLiteral(ZAFREL_COURSE_DIR "/zafrel-motorweb"));
+    const player::EngineSetup engines{
+        {}, {}, QStringLiteral(ZAFREL_COURSE_DIR "/zafrel-motorweb"), QStringLiteral(ZAFREL_COURSE_DIR "/ruffle")};
     std::unique_ptr<QWidget> window;
     if (menu) {
-        window.reset(frmMain = new TfrmMain);
+        window.reset(frmMain = new TfrmMain(nullptr, engines));
     } else {
         window = std::make_unique<QWidget>();
         window->setFixedSize(menuSize);
@@ -98,7 +96,7 @@ int runOnce(int argc, char **argv, bool menu, qint64 startedNs)
                 return;
             }
             {
-                TfrmVideo player(window.get());
+                TfrmVideo player(window.get(), engines);
                 QTimer::singleShot(moviePlayMs, &player, [&] {
                     const QList<int> tree = bench::processTree();
                     duringMoviePss = bench::pssMiB(tree);

@@ -4,7 +4,7 @@
 //
 //   bench_movieheader [corpus folder]        (default: the shared corpus beside the worktree)
 
-#include "player/movieheader.h"
+#include "player/ruffle/movieheader.h"
 
 #include <QByteArray>
 #include <QDir>

@@ -11,12 +11,12 @@
 // Ruffle's engine process shows its picture only on a display: run it inside
 // tests/support/run-with-window-manager.sh for Ruffle's column.
 
-#include "app/program.h"
+#include "base/application.h"
 #include "bench/askforruffle.h"
 #include "bench/processtree.h"
 #include "bench/runself.h"
 #include "playback/supporttable.h"
-#include "player/nativeengine.h"
+#include "player/native/nativeview.h"
 #include "player/tfrmvideo.h"
 #include "swf/inflate.h"
 #include "swf/movie.h"
@@ -127,12 +127,12 @@ struct Figures
     double pssAboveIdleMiB = 0;
 };
 
-Figures measureOnce(const QString &movie)
+Figures measureOnce(const QString &movie, const player::EngineSetup &engines)
 {
     Figures figures;
     const double idlePss = bench::treePssMiB();
     bench::MemorySampler memorySampler;
-    TfrmVideo window(nullptr);
+    TfrmVideo window(nullptr, engines);
 
     QElapsedTimer clock;
     QElapsedTimer playback;
@@ -167,9 +167,7 @@ Figures measureOnce(const QString &movie)
 int runOnce(int argc, char **argv, const QString &engine, const QString &movie)
 {
     const auto application = prepareApplication(argc, argv);
-    if (engine == u"ruffle")
-        bench::askForRuffle();
-    const Figures f = measureOnce(movie);
+    const Figures f = measureOnce(movie, engine == u"ruffle" ? bench::ruffleOutright() : player::EngineSetup());
     std::printf("%s %.1f %.4f %.1f\n", qPrintable(f.engine), f.firstFrameMs, f.cpuPerSecond, f.pssAboveIdleMiB);
     return 0;
 }

@@ -16,7 +16,7 @@
 // process shows its picture only on a display: run it inside tests/support/run-with-window-manager.sh
 // too for Ruffle's column.
 
-#include "app/program.h"
+#include "base/application.h"
 #include "bench/askforruffle.h"
 #include "bench/processtree.h"
 #include "bench/runself.h"
@@ -79,13 +79,13 @@ constexpr int figureCount = 5;
 
 int playbackMs(const MovieFile &movie) { return std::clamp(int(movie.seconds * 1000) - 1000, 1000, longestPlaybackMs); }
 
-Figures measureOnce(const MovieFile &movie)
+Figures measureOnce(const MovieFile &movie, const player::EngineSetup &engines)
 {
     const QSize windowSize = movie.size + windowChrome;
     Figures figures;
     QElapsedTimer clock;
     clock.start();
-    TfrmVideo window(nullptr);
+    TfrmVideo window(nullptr, engines);
     figures.creationMs = double(clock.nsecsElapsed()) / 1e6;
 
     const double pssBefore = bench::treePssMiB();
@@ -127,9 +127,8 @@ Figures measureOnce(const MovieFile &movie)
 int runOnce(int argc, char **argv, const QString &engine, const QString &movie)
 {
     const auto application = prepareApplication(argc, argv);
-    if (engine == QLatin1String("ruffle"))
-        bench::askForRuffle();
-    const Figures f = measureOnce(readMovieFile(movie));
+    const Figures f = measureOnce(readMovieFile(movie),
+                                  engine == QLatin1String("ruffle") ? bench::ruffleOutright() : player::EngineSetup());
     std::printf("%.1f %.1f %.3f %.1f %.1f\n", f.creationMs, f.firstFrameMs, f.cpuPerSecond, f.peakPssMiB,
                 f.addedPssMiB);
     return 0;

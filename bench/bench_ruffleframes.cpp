@@ -35,8 +35,8 @@ double timedRender(const QString &movie, const QList<int> &frames, const QString
 {
     QElapsedTimer timer;
     timer.start();
-    const oracle::RuffleFrames::Result result =
-        oracle::RuffleFrames::render(movie, {}, oracle::RuffleFrames::Quality::High, frames, outDir, nullptr);
+    const oracle::RuffleFrames::Result result = oracle::RuffleFrames::render(
+        movie, {}, oracle::RuffleFrames::Quality::High, frames, outDir, nullptr, harness::engineFolder());
     if (result.status != oracle::RuffleFrames::Result::Status::Ok) {
         std::fprintf(stderr, "bench_ruffleframes: %s\n", qPrintable(result.message));
         return -1;

@@ -10,14 +10,12 @@
 //
 //   tests/support/run-with-window-manager.sh build/bench/bench_ruffleprocess [runs]     (default 5)
 
-#include "app/program.h"
+#include "base/application.h"
+#include "bench/askforruffle.h"
 #include "bench/processtree.h"
 #include "bench/runself.h"
-#include "player/defaultengine.h"
-#include "player/enginefiles.h"
-#include "player/playerprocess.h"
-#include "player/ruffleengine.h"
-#include "player/ruffleprocessengine.h"
+#include "player/ruffle/playerprocess.h"
+#include "player/ruffle/ruffleprocessengine.h"
 #include "player/tfrmvideo.h"
 #include "tests/player/playerharness.h"
 
@@ -53,12 +51,12 @@ struct Figures
     double peakPssMiB = 0;
 };
 
-Figures measureOnce(const QString &movie)
+Figures measureOnce(const QString &movie, const player::EngineSetup &engines)
 {
     Figures figures;
     QElapsedTimer clock;
     clock.start();
-    TfrmVideo window(nullptr);
+    TfrmVideo window(nullptr, engines);
     figures.creationMs = double(clock.nsecsElapsed()) / 1e6;
 
     QElapsedTimer memoryClock;
@@ -126,21 +124,18 @@ int runOnce(int argc, char **argv, const QString &movie, const Arrangement &arra
     if (arrangement.ownProcess)
         player::prepareProcess();
     const auto application = prepareApplication(argc, argv);
-    player::setEngineFolder(QStringLiteral(ZAFREL_COURSE_DIR "/ruffle"));
-    player::setEngineProgram(QStringLiteral(ZAFREL_COURSE_DIR "/zafrel-motorweb"));
     // The movie is one our own engine plays: Ruffle is asked for outright, in either arrangement.
+    player::EngineSetup engines = bench::ruffleOutright();
     if (arrangement.ownProcess)
-        player::setEngineFactory([](QWidget *area) { return std::make_unique<player::RuffleEngine>(area); });
-    else
-        player::setEngineFactory([](QWidget *area) { return std::make_unique<player::RuffleProcessEngine>(area); });
+        engines.factory = harness::ruffleHere();
     if (arrangement.warmMs > 0) {
-        player::warmEngineProcess();
+        player::warmEngineProcess({engines.engineProgram, engines.engineFolder});
         QElapsedTimer rest;
         rest.start();
         while (rest.elapsed() < arrangement.warmMs)
             QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
     }
-    const Figures f = measureOnce(movie);
+    const Figures f = measureOnce(movie, engines);
     std::printf("%.1f %.1f %.3f %.3f %.1f\n", f.creationMs, f.firstFrameMs, f.cpuPerSecond, f.laterCpuPerSecond,
                 f.peakPssMiB);
     return 0;

@@ -8,13 +8,13 @@
 // Ruffle's engine process shows its picture only on a display: run it inside
 // tests/support/run-with-window-manager.sh for Ruffle's figure.
 
-#include "app/program.h"
+#include "base/application.h"
 #include "bench/askforruffle.h"
 #include "bench/processtree.h"
 #include "bench/runself.h"
 #include "playback/movie.h"
 #include "playback/player.h"
-#include "player/nativeengine.h"
+#include "player/native/nativeview.h"
 #include "player/tfrmvideo.h"
 
 #include <QCoreApplication>
@@ -46,9 +46,7 @@ void click(QWidget *view, QPointF at)
 int runOnce(int argc, char **argv, const QString &engine, const QString &movie, QPointF seekBar)
 {
     const auto application = prepareApplication(argc, argv);
-    if (engine == u"ruffle")
-        bench::askForRuffle();
-    TfrmVideo window(nullptr);
+    TfrmVideo window(nullptr, engine == u"ruffle" ? bench::ruffleOutright() : player::EngineSetup());
     double cpuAtStart = 0;
     double cpuPerSecond = 0;
     double clickMs = -1;

@@ -5,7 +5,7 @@
 //
 //   bench_servedfile [requests]        (default 3000)
 
-#include "player/schemerequest.h"
+#include "player/ruffle/schemerequest.h"
 
 #include <QCoreApplication>
 #include <QDir>

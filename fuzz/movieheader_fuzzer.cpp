@@ -1,5 +1,5 @@
 // libFuzzer target: any bytes as a movie file, read by the header check.
-#include "player/movieheader.h"
+#include "player/ruffle/movieheader.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -175,10 +175,10 @@ int columnShift(const catalogue::Link &link)
 
 } // namespace
 
-TfrmMain::TfrmMain(QWidget *parent)
+TfrmMain::TfrmMain(QWidget *parent, player::EngineSetup engineSetup)
     : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                           Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint),
-      m_pnlMain(new GradientPanel(this))
+      m_engineSetup(std::move(engineSetup)), m_pnlMain(new GradientPanel(this))
 {
     setObjectName(QStringLiteral("frmMain"));
     setWindowTitle(titleText);
@@ -402,7 +402,7 @@ void TfrmMain::AbrirVideo(const QString &fileName, const QString &caption, int w
     }
     // A fresh player for every video, owned by this window and gone before the click returns,
     // also when playing fails; a failure to create it travels on to the default error handler.
-    const std::unique_ptr<TfrmVideo> video(new TfrmVideo(this));
+    const std::unique_ptr<TfrmVideo> video(new TfrmVideo(this, m_engineSetup));
     video->Reproducir(caption, path, width, height);
 }
 
@@ -412,7 +412,7 @@ void TfrmMain::restedOnVideo()
         return;
     const QString path = coursefolder::joinPath(CarpetaPrograma, catalogue::fileName(*m_restingOn));
     if (coursefolder::fileExists(path))
-        player::preparePlay(path);
+        player::preparePlay(path, m_engineSetup);
 }
 
 void TfrmMain::AbrirDocumento(const QString &fileName, const QString &caption)

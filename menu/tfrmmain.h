@@ -1,6 +1,7 @@
 #pragma once
 
 #include "menu/catalogue.h"
+#include "player/enginesetup.h"
 
 #include <QTimer>
 #include <QWidget>
@@ -25,7 +26,8 @@ class TfrmMain final : public QWidget
     Q_DISABLE_COPY_MOVE(TfrmMain)
 
 public:
-    explicit TfrmMain(QWidget *parent = nullptr);
+    // The videos play with engines made as the setup says.
+    explicit TfrmMain(QWidget *parent = nullptr, player::EngineSetup engineSetup = {});
 
     QString carpetaPrograma() const { return CarpetaPrograma; }
 
@@ -54,6 +56,7 @@ private:
     // The mouse has rested on a video link: its player may start getting ready.
     void restedOnVideo();
 
+    const player::EngineSetup m_engineSetup;
     QString CarpetaPrograma;
     GradientPanel *m_pnlMain;
     GradientPanel *m_pnlFooter = nullptr;

@@ -1,8 +1,8 @@
 #include "motorweb/enginehost.h"
 
 #include "base/errors.h"
-#include "player/enginechannel.h"
-#include "player/ruffleengine.h"
+#include "player/ruffle/enginechannel.h"
+#include "player/ruffle/ruffleengine.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -33,7 +33,7 @@ EngineHost::~EngineHost()
     m_window.reset();
 }
 
-bool EngineHost::start()
+bool EngineHost::start(const QString &engineFolder)
 {
     // Bypassing the window manager, it is never framed or placed as a window of its own.
     m_window = std::make_unique<QWidget>(nullptr, Qt::FramelessWindowHint | Qt::X11BypassWindowManagerHint);
@@ -41,7 +41,7 @@ bool EngineHost::start()
     auto *layout = new QVBoxLayout(m_window.get());
     layout->setContentsMargins(0, 0, 0, 0);
     try {
-        m_engine = std::make_unique<player::RuffleEngine>(m_window.get());
+        m_engine = std::make_unique<player::RuffleEngine>(m_window.get(), engineFolder);
     } catch (const Error &error) {
         say(player::channel::encode(QLatin1String(player::channel::errorCommand),
                                     {{QStringLiteral("text"), error.message()}}));

@@ -3,6 +3,7 @@
 #include <QByteArray>
 #include <QObject>
 #include <QSocketNotifier>
+#include <QString>
 
 #include <memory>
 
@@ -26,8 +27,9 @@ public:
     EngineHost();
     ~EngineHost() override;
 
-    // Starts the engine and says so, or says why it cannot; false then.
-    bool start();
+    // Starts the engine with its files read from engineFolder (empty: the program's own) and says
+    // so, or says why it cannot; false then.
+    bool start(const QString &engineFolder);
 
 private:
     void readInput();

@@ -1,7 +1,6 @@
-#include "app/program.h"
+#include "base/application.h"
 #include "motorweb/enginehost.h"
-#include "player/enginefiles.h"
-#include "player/playerprocess.h"
+#include "player/ruffle/playerprocess.h"
 
 #include <QCommandLineParser>
 
@@ -15,10 +14,8 @@ int main(int argc, char **argv)
     const QCommandLineOption engineFolder(QStringLiteral("engine-folder"), QString(), QStringLiteral("folder"));
     parser.addOption(engineFolder);
     parser.process(*application);
-    if (parser.isSet(engineFolder))
-        player::setEngineFolder(parser.value(engineFolder));
     motorweb::EngineHost host;
-    if (!host.start())
+    if (!host.start(parser.value(engineFolder)))
         return 1;
     return application->exec();
 }

@@ -1,8 +1,9 @@
 #include "oracle/framestepper.h"
 
-#include "player/rufflehost.h"
-#include "player/rufflepage.h"
-#include "player/schemehandler.h"
+#include "player/ruffle/enginefiles.h"
+#include "player/ruffle/rufflehost.h"
+#include "player/ruffle/rufflepage.h"
+#include "player/ruffle/schemehandler.h"
 
 #include <QElapsedTimer>
 #include <QEventLoop>
@@ -29,9 +30,9 @@ QString stepperScript()
 
 } // namespace
 
-FrameStepper::FrameStepper()
+FrameStepper::FrameStepper(const QString &engineFolder)
 {
-    player::RuffleHost host = player::newRuffleHost();
+    player::RuffleHost host = player::newRuffleHost(player::engineFolder(engineFolder));
     m_profile = std::move(host.profile);
     m_schemeHandler = host.schemeHandler;
     m_page = std::move(host.page);

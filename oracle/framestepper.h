@@ -24,7 +24,8 @@ class FrameStepper final
     Q_DISABLE_COPY_MOVE(FrameStepper)
 
 public:
-    FrameStepper();
+    // The engine's files are read from engineFolder; empty: the program's own.
+    explicit FrameStepper(const QString &engineFolder = {});
     ~FrameStepper();
 
     // Loads the host page; false when the web engine does not bring it up.

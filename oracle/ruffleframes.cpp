@@ -2,8 +2,8 @@
 
 #include "oracle/framestepper.h"
 #include "oracle/wrappermovie.h"
-#include "player/playerprocess.h"
-#include "player/schemerequest.h"
+#include "player/ruffle/playerprocess.h"
+#include "player/ruffle/schemerequest.h"
 
 #include <QBuffer>
 #include <QDir>
@@ -131,9 +131,9 @@ class Run final
 
 public:
     Run(const QString &moviePath, QSize outputSize, RuffleFrames::Quality quality, const QList<int> &frames,
-        const QString &outDir, QTextStream *trace)
+        const QString &outDir, QTextStream *trace, const QString &engineFolder)
         : m_moviePath(moviePath), m_outputSize(outputSize), m_options(engineOptions(quality)), m_frames(frames),
-          m_outDir(outDir), m_trace(trace)
+          m_outDir(outDir), m_trace(trace), m_stepper(engineFolder)
     {
     }
 
@@ -302,7 +302,8 @@ void RuffleFrames::prepareCommandLineProcess()
 }
 
 RuffleFrames::Result RuffleFrames::render(const QString &moviePath, QSize outputSize, Quality quality,
-                                          const QList<int> &frames, const QString &outDir, QTextStream *trace)
+                                          const QList<int> &frames, const QString &outDir, QTextStream *trace,
+                                          const QString &engineFolder)
 {
     const QString shownPath = oneLine(QDir::toNativeSeparators(moviePath));
     if (!QFileInfo(moviePath).isFile())
@@ -314,7 +315,7 @@ RuffleFrames::Result RuffleFrames::render(const QString &moviePath, QSize output
     if (!QDir().mkpath(outDir))
         return {Status::Unreadable,
                 QStringLiteral("cannot create the folder %1").arg(oneLine(QDir::toNativeSeparators(outDir)))};
-    return Run(QFileInfo(moviePath).absoluteFilePath(), outputSize, quality, frames, outDir, trace).go();
+    return Run(QFileInfo(moviePath).absoluteFilePath(), outputSize, quality, frames, outDir, trace, engineFolder).go();
 }
 
 QString oneLine(QString text)

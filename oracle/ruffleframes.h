@@ -38,8 +38,9 @@ public:
     // receives every trace() of the movie up to the last of the frames, one line per call (line
     // breaks inside a message written as \n). Creates outDir if needed. Needs a QApplication made
     // after player::prepareProcess() (or prepareCommandLineProcess()); runs the event loop meanwhile.
+    // The engine's files are read from engineFolder; empty: the program's own.
     static Result render(const QString &moviePath, QSize outputSize, Quality quality, const QList<int> &frames,
-                         const QString &outDir, QTextStream *trace);
+                         const QString &outDir, QTextStream *trace, const QString &engineFolder = {});
 
     // For a command-line tool, before its QApplication: the offscreen platform unless
     // QT_QPA_PLATFORM says otherwise (no window ever shows), player::prepareProcess(), and Qt's and

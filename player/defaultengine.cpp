@@ -1,44 +1,54 @@
 #include "player/defaultengine.h"
 
-#include "playback/moviefile.h"
 #include "player/enginechoice.h"
-#include "player/nativeengine.h"
-#include "player/ruffleprocessengine.h"
+#include "player/native/keptload.h"
+#include "player/native/nativeengine.h"
+#include "player/ruffle/ruffleprocessengine.h"
 
 namespace player {
 
 namespace {
 
-EngineFactory &chosenRuffle()
+EngineProcessPlace processPlace(const EngineSetup &setup) { return {setup.engineProgram, setup.engineFolder}; }
+
+// The movie read while the pointer rested on its link, for the play that follows.
+KeptLoad &preparedLoad()
 {
-    static EngineFactory factory;
-    return factory;
+    static KeptLoad load;
+    return load;
 }
 
 } // namespace
 
-void setRuffleFactory(EngineFactory factory) { chosenRuffle() = std::move(factory); }
-
-std::unique_ptr<PlayerEngine> createDefaultEngine(QWidget *parent)
+std::unique_ptr<PlayerEngine> createEngine(QWidget *parent, const EngineSetup &setup)
 {
+    if (setup.factory)
+        return setup.factory(parent);
+    EngineFactory ruffle = setup.ruffleFactory;
+    if (!ruffle)
+        ruffle = [place = processPlace(setup)](QWidget *area) {
+            return std::make_unique<RuffleProcessEngine>(area, place);
+        };
     return std::make_unique<ChoosingEngine>(
         parent,
         [](QWidget *area, const QString &moviePath, playback::EngineFailure *why) {
-            return NativeEngine::open(area, moviePath, why);
+            return NativeEngine::open(area, preparedLoad().take(moviePath), why);
         },
-        [factory = chosenRuffle()](QWidget *area) -> std::unique_ptr<PlayerEngine> {
-            if (factory)
-                return factory(area);
-            return std::make_unique<RuffleProcessEngine>(area);
-        });
+        std::move(ruffle));
 }
 
-void preparePlay(const QString &moviePath)
+void preparePlay(const QString &moviePath, const EngineSetup &setup)
 {
-    if (!chosenRuffle() && !playback::loadMovieFile(moviePath).movie)
-        warmEngineProcess();
+    if (setup.factory)
+        return;
+    if (!preparedLoad().keep(moviePath).movie && !setup.ruffleFactory)
+        warmEngineProcess(processPlace(setup));
 }
 
-void forgetPlay() { dropWarmEngineProcess(); }
+void forgetPlay()
+{
+    dropWarmEngineProcess();
+    preparedLoad().forget();
+}
 
 } // namespace player

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "player/enginesetup.h"
 #include "player/playerengine.h"
 
 #include <QString>
@@ -10,18 +11,14 @@ class QWidget;
 
 namespace player {
 
-// The engine player controls use unless a factory has been chosen: our own engine for the movies it
-// plays completely, Ruffle for the others.
-std::unique_ptr<PlayerEngine> createDefaultEngine(QWidget *parent);
+// A new engine for a player control, its widget a child of parent, made as the setup says. Throws
+// Error when the engine cannot start.
+std::unique_ptr<PlayerEngine> createEngine(QWidget *parent, const EngineSetup &setup);
 
-// Chooses how the default engine brings up Ruffle; an empty factory brings back the launcher's way,
-// Ruffle in a process of its own.
-void setRuffleFactory(EngineFactory factory);
-
-// The user is about to play the movie at moviePath (the pointer rests on its link): when Ruffle will
-// play it, its engine process starts now, so that the play starts sooner. forgetPlay() ends it when
-// the play does not come.
-void preparePlay(const QString &moviePath);
+// The user is about to play the movie at moviePath (the pointer rests on its link): it is read now
+// and kept for the play, and when Ruffle will play it, its engine process starts now, so that the
+// play starts sooner. forgetPlay() lets both go when the play does not come.
+void preparePlay(const QString &moviePath, const EngineSetup &setup);
 void forgetPlay();
 
 } // namespace player

@@ -33,13 +33,7 @@ public:
     virtual void setFailureHandler(FailureHandler) {}
 };
 
-using EngineFactory = std::function<std::unique_ptr<PlayerEngine>(QWidget *parent)>;
-
-// Chooses the engine that player controls created from now on use; an empty factory brings back
-// the default, Ruffle.
-void setEngineFactory(EngineFactory factory);
-
 // A new engine, its widget a child of parent. Throws Error when the engine cannot start.
-std::unique_ptr<PlayerEngine> createEngine(QWidget *parent);
+using EngineFactory = std::function<std::unique_ptr<PlayerEngine>(QWidget *parent)>;
 
 } // namespace player

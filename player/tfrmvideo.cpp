@@ -30,7 +30,7 @@ constexpr int settleChecks = 5;
 
 } // namespace
 
-TfrmVideo::TfrmVideo(QWidget *owner)
+TfrmVideo::TfrmVideo(QWidget *owner, const player::EngineSetup &setup)
     : QDialog(owner, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                          Qt::WindowCloseButtonHint),
       m_outerSize(design.client)
@@ -50,7 +50,7 @@ TfrmVideo::TfrmVideo(QWidget *owner)
         followFraming(retry);
     });
 
-    ShockwaveFlash1 = new TShockwaveFlash(this, player::storedControlData());
+    ShockwaveFlash1 = new TShockwaveFlash(this, player::storedControlData(), setup);
     ShockwaveFlash1->setObjectName(QStringLiteral("ShockwaveFlash1"));
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "player/enginesetup.h"
+
 #include <QDialog>
 #include <QMargins>
 #include <QPoint>
@@ -18,8 +20,9 @@ class TfrmVideo final : public QDialog
     Q_DISABLE_COPY_MOVE(TfrmVideo)
 
 public:
-    // Throws Error (nothing shown, nothing plays) when the player cannot start.
-    explicit TfrmVideo(QWidget *owner);
+    // The player's engine is made as the setup says. Throws Error (nothing shown, nothing plays) when
+    // the player cannot start.
+    explicit TfrmVideo(QWidget *owner, const player::EngineSetup &setup = {});
     ~TfrmVideo() override;
 
     // Titles the window after the caption, gives it the outer size width x height (frame and

@@ -1,9 +1,11 @@
 #include "player/tshockwaveflash.h"
 
+#include "player/defaultengine.h"
+
 #include <QVBoxLayout>
 
-TShockwaveFlash::TShockwaveFlash(QWidget *parent, const QByteArray &controlData)
-    : QWidget(parent), m_engine(player::createEngine(this)), m_controlData(controlData)
+TShockwaveFlash::TShockwaveFlash(QWidget *parent, const QByteArray &controlData, const player::EngineSetup &setup)
+    : QWidget(parent), m_engine(player::createEngine(this, setup)), m_controlData(controlData)
 {
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "player/enginesetup.h"
 #include "player/playerengine.h"
 
 #include <QByteArray>
@@ -19,8 +20,8 @@ class TShockwaveFlash final : public QWidget
     Q_PROPERTY(QString Movie READ movie WRITE setMovie)
 
 public:
-    // Throws Error when the engine cannot start.
-    TShockwaveFlash(QWidget *parent, const QByteArray &controlData);
+    // The engine is made as the setup says; throws Error when it cannot start.
+    TShockwaveFlash(QWidget *parent, const QByteArray &controlData, const player::EngineSetup &setup = {});
     ~TShockwaveFlash() override;
 
     bool playing() const { return m_playing; }

@@ -1,11 +1,9 @@
-#include "app/program.h"
+#include "base/application.h"
 #include "base/zafreldemopublic.h"
 #include "menu/catalogue.h"
 #include "menu/coursefolder.h"
 #include "menu/tfrmmain.h"
 #include "player/defaultengine.h"
-#include "player/enginefiles.h"
-#include "player/ruffleprocessengine.h"
 #include "player/tfrmvideo.h"
 #include "tests/support/messageboxes.h"
 
@@ -15,7 +13,6 @@
 #include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
-#include <QScopeGuard>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTemporaryDir>
@@ -105,6 +102,12 @@ QList<int> descendants()
     return found;
 }
 
+// The engine program and files of the build: the suite's own folder holds neither.
+player::EngineSetup buildEngines(const QString &engineFolder = QStringLiteral(ZAFREL_COURSE_DIR "/ruffle"))
+{
+    return {{}, {}, QStringLiteral(ZAFREL_COURSE_DIR "/zafrel-motorweb"), engineFolder};
+}
+
 bool webEngineIsLoaded()
 {
     QFile maps(QStringLiteral("/proc/self/maps"));
@@ -120,8 +123,6 @@ class tst_Launching : public QObject
 private slots:
     void initTestCase()
     {
-        player::setEngineFolder(QStringLiteral(ZAFREL_COURSE_DIR "/ruffle"));
-        player::setEngineProgram(QStringLiteral(ZAFREL_COURSE_DIR "/zafrel-motorweb"));
         // The suite's program folder holds no course files; any there are left over from an
         // interrupted run of this suite, and would turn "missing" cases into plays.
         for (const auto &link : catalogue::links())
@@ -292,11 +293,9 @@ private slots:
     void aPlayerThatCannotStartLeavesTheMenuAsItWas()
     {
         const QTemporaryDir noEngine;
-        player::setEngineFolder(noEngine.path());
-        const auto restore = qScopeGuard([] { player::setEngineFolder(QStringLiteral(ZAFREL_COURSE_DIR "/ruffle")); });
         const CourseFile movie(QStringLiteral("Catalogo de equipos (Primera parte).swf"));
 
-        TfrmMain window;
+        TfrmMain window(nullptr, buildEngines(noEngine.path()));
         window.show();
         auto *section = window.findChild<QWidget *>(QStringLiteral("expnl_Cat"));
         auto *pageComplete = window.findChild<QWidget *>(QStringLiteral("pgCompleto"));
@@ -335,7 +334,7 @@ private slots:
         QList<int> whilePlaying;
         bool loadedWhilePlaying = true;
         {
-            TfrmVideo window(nullptr);
+            TfrmVideo window(nullptr, buildEngines());
             QTimer watch;
             connect(&watch, &QTimer::timeout, [&] {
                 if (!window.isVisible())
@@ -381,12 +380,12 @@ private slots:
         file.write("no es un video que nuestro motor reproduzca");
         file.close();
 
-        player::preparePlay(movie);
+        player::preparePlay(movie, buildEngines());
         QTRY_VERIFY_WITH_TIMEOUT(!descendants().isEmpty(), 5000);
         const int startedAhead = descendants().constFirst();
         QList<int> whilePlaying{startedAhead};
         if (played) {
-            TfrmVideo window(nullptr);
+            TfrmVideo window(nullptr, buildEngines());
             QTimer watch;
             connect(&watch, &QTimer::timeout, [&] {
                 if (!window.isVisible())
@@ -420,7 +419,7 @@ private slots:
                 !QFile::exists(coursefolder::joinPath(coursefolder::programFolder(), catalogue::fileName(link))))
                 files.push_back(std::make_unique<CourseFile>(catalogue::fileName(link)));
 
-        TfrmMain window;
+        TfrmMain window(nullptr, buildEngines());
         window.show();
         for (const auto &link : catalogue::links()) {
             const QString name = QLatin1String(link.name);

@@ -1,4 +1,4 @@
-#include "app/program.h"
+#include "base/application.h"
 #include "base/zafreldemopublic.h"
 #include "menu/tfrmmain.h"
 

@@ -94,8 +94,8 @@ void tst_RuffleFrames::initTestCase()
     QVERIFY(!m_colourMovie.isEmpty());
     // Out of order, and past the end of the loop: frame 8 is the loop's second frame.
     m_outDir = m_folder.filePath(QStringLiteral("colours"));
-    m_colourResult =
-        RuffleFrames::render(m_colourMovie, {}, RuffleFrames::Quality::High, {1, 5, 3, 8}, m_outDir, nullptr);
+    m_colourResult = RuffleFrames::render(m_colourMovie, {}, RuffleFrames::Quality::High, {1, 5, 3, 8}, m_outDir,
+                                          nullptr, harness::engineFolder());
 }
 
 void tst_RuffleFrames::eachFrameShowsItsOwnPicture_data()
@@ -134,8 +134,8 @@ void tst_RuffleFrames::aGivenSizeFitsTheWholeStageBetweenBars()
     QFETCH(QSize, size);
     QFETCH(QRect, stageArea);
     const QString outDir = m_folder.filePath(QStringLiteral("size-%1x%2").arg(size.width()).arg(size.height()));
-    const RuffleFrames::Result result =
-        RuffleFrames::render(m_colourMovie, size, RuffleFrames::Quality::High, {2}, outDir, nullptr);
+    const RuffleFrames::Result result = RuffleFrames::render(m_colourMovie, size, RuffleFrames::Quality::High, {2},
+                                                             outDir, nullptr, harness::engineFolder());
     QCOMPARE(result.message, QString());
     const QImage image = frameImage(outDir, 2);
     QCOMPARE(image.size(), size);
@@ -157,8 +157,8 @@ void tst_RuffleFrames::theSameFrameComesOutTheSameOnEveryRun()
     QList<QImage> runs;
     for (const QList<int> &frames : {QList<int>{20}, QList<int>{3, 20}, QList<int>{20}}) {
         const QString outDir = m_folder.filePath(QStringLiteral("run-%1").arg(runs.size()));
-        const RuffleFrames::Result result =
-            RuffleFrames::render(movie, {}, RuffleFrames::Quality::Medium, frames, outDir, nullptr);
+        const RuffleFrames::Result result = RuffleFrames::render(movie, {}, RuffleFrames::Quality::Medium, frames,
+                                                                 outDir, nullptr, harness::engineFolder());
         QCOMPARE(result.message, QString());
         runs.append(frameImage(outDir, 20));
         QVERIFY(!runs.last().isNull());
@@ -178,8 +178,9 @@ void tst_RuffleFrames::tracesAreWrittenOnePerCallUpToTheLastFrame()
     const QString movie = writeFile(m_folder.path(), QStringLiteral("traces.swf"), fixtures::movie(stage, frames));
     QString written;
     QTextStream trace(&written);
-    const RuffleFrames::Result result = RuffleFrames::render(movie, {}, RuffleFrames::Quality::Low, {4},
-                                                             m_folder.filePath(QStringLiteral("traces")), &trace);
+    const RuffleFrames::Result result =
+        RuffleFrames::render(movie, {}, RuffleFrames::Quality::Low, {4}, m_folder.filePath(QStringLiteral("traces")),
+                             &trace, harness::engineFolder());
     QCOMPARE(result.message, QString());
     QCOMPARE(written, QStringLiteral("uno\nprimero\ndos\\nen dos líneas\ntres\nuno\nprimero\n"));
 }
@@ -194,8 +195,9 @@ void tst_RuffleFrames::randomNumbersComeOutTheSameOnEveryRun()
     for (int run = 0; run < 2; ++run) {
         QString written;
         QTextStream trace(&written);
-        const RuffleFrames::Result result = RuffleFrames::render(movie, {}, RuffleFrames::Quality::High, {2},
-                                                                 m_folder.filePath(QStringLiteral("random")), &trace);
+        const RuffleFrames::Result result =
+            RuffleFrames::render(movie, {}, RuffleFrames::Quality::High, {2},
+                                 m_folder.filePath(QStringLiteral("random")), &trace, harness::engineFolder());
         QCOMPARE(result.message, QString());
         runs.append(written);
     }
@@ -213,7 +215,7 @@ void tst_RuffleFrames::filesBesideTheMovieAreServed()
     QVERIFY(!child.isEmpty() && !parent.isEmpty());
     const QString outDir = m_folder.filePath(QStringLiteral("parent"));
     const RuffleFrames::Result result =
-        RuffleFrames::render(parent, {}, RuffleFrames::Quality::High, {1, 2}, outDir, nullptr);
+        RuffleFrames::render(parent, {}, RuffleFrames::Quality::High, {1, 2}, outDir, nullptr, harness::engineFolder());
     QCOMPARE(result.message, QString());
     QVERIFY(near(frameImage(outDir, 1).pixel(32, 24), Qt::red));
     // Loaded in frame 1, it has arrived by the next step: on every run, frame 2 shows it.
@@ -231,7 +233,7 @@ void tst_RuffleFrames::aMovieThatLoadsIntoLevel0IsFollowed()
     QTextStream trace(&written);
     const QString outDir = m_folder.filePath(QStringLiteral("replacing"));
     const RuffleFrames::Result result =
-        RuffleFrames::render(movie, {}, RuffleFrames::Quality::High, {1, 100}, outDir, &trace);
+        RuffleFrames::render(movie, {}, RuffleFrames::Quality::High, {1, 100}, outDir, &trace, harness::engineFolder());
     QCOMPARE(result.message, QString());
     QVERIFY(near(frameImage(outDir, 1).pixel(32, 24), Qt::red));
     QVERIFY(near(frameImage(outDir, 100).pixel(32, 24), Qt::green));
@@ -245,7 +247,7 @@ void tst_RuffleFrames::anActionScript3MovieIsPlayedAsItIs()
         writeFile(m_folder.path(), QStringLiteral("modern.swf"), fixtures::actionScript3Movie(stage, stageColour));
     const QString outDir = m_folder.filePath(QStringLiteral("modern"));
     const RuffleFrames::Result result =
-        RuffleFrames::render(movie, {}, RuffleFrames::Quality::High, {3}, outDir, nullptr);
+        RuffleFrames::render(movie, {}, RuffleFrames::Quality::High, {3}, outDir, nullptr, harness::engineFolder());
     QCOMPARE(result.message, QString());
     const QImage image = frameImage(outDir, 3);
     QCOMPARE(image.size(), stage);
@@ -274,7 +276,7 @@ void tst_RuffleFrames::moviesTheEngineCannotPlayAreReported()
     const QString path = bytes.isEmpty() ? m_folder.filePath(name) : writeFile(m_folder.path(), name, bytes);
     const QString outDir = m_folder.filePath(QStringLiteral("bad-") + name);
     const RuffleFrames::Result result =
-        RuffleFrames::render(path, {}, RuffleFrames::Quality::High, {1}, outDir, nullptr);
+        RuffleFrames::render(path, {}, RuffleFrames::Quality::High, {1}, outDir, nullptr, harness::engineFolder());
     QCOMPARE(result.status, status);
     QVERIFY(!result.message.isEmpty());
     QVERIFY2(!result.message.contains(QLatin1Char('\n')), qPrintable(result.message));
@@ -305,7 +307,7 @@ void tst_RuffleFrames::corpusMoviesRender()
     QString written;
     QTextStream trace(&written);
     const RuffleFrames::Result result =
-        RuffleFrames::render(movie, {}, RuffleFrames::Quality::High, frames, outDir, &trace);
+        RuffleFrames::render(movie, {}, RuffleFrames::Quality::High, frames, outDir, &trace, harness::engineFolder());
     QCOMPARE(result.message, QString());
     QCOMPARE(written.section(QLatin1Char('\n'), 0, 0), firstTrace);
     for (const int frame : frames) {

@@ -1,11 +1,8 @@
 #include "tests/player/playerharness.h"
 
-#include "app/program.h"
-#include "player/defaultengine.h"
-#include "player/enginefiles.h"
-#include "player/playerprocess.h"
-#include "player/ruffleengine.h"
-#include "player/ruffleprocessengine.h"
+#include "base/application.h"
+#include "player/ruffle/playerprocess.h"
+#include "player/ruffle/ruffleengine.h"
 #include "player/tfrmvideo.h"
 
 #include <QDir>
@@ -20,17 +17,23 @@
 
 namespace harness {
 
-int runSuite(int argc, char **argv, const std::function<int(int, char **)> &suite, RuffleIn ruffle)
+int runSuite(int argc, char **argv, const std::function<int(int, char **)> &suite)
 {
-    if (ruffle == RuffleIn::ThisProcess)
-        player::prepareProcess();
+    player::prepareProcess();
     const auto application = prepareApplication(argc, argv);
-    player::setEngineFolder(QStringLiteral(ZAFREL_COURSE_DIR "/ruffle"));
-    player::setEngineProgram(QStringLiteral(ZAFREL_COURSE_DIR "/zafrel-motorweb"));
-    if (ruffle == RuffleIn::ThisProcess) {
-        player::setRuffleFactory([](QWidget *area) { return std::make_unique<player::RuffleEngine>(area); });
-    }
     return suite(argc, argv);
+}
+
+QString engineFolder() { return QStringLiteral(ZAFREL_COURSE_DIR "/ruffle"); }
+
+player::EngineFactory ruffleHere(const QString &folder)
+{
+    return [folder](QWidget *parent) { return std::make_unique<player::RuffleEngine>(parent, folder); };
+}
+
+player::EngineSetup engineSetup(player::EngineFactory factory, const QString &folder)
+{
+    return {std::move(factory), ruffleHere(folder), QStringLiteral(ZAFREL_COURSE_DIR "/zafrel-motorweb"), folder};
 }
 
 QString makeMovie(const QString &folder, const QString &name, QSize size, int seconds)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "player/enginesetup.h"
+
 #include <QImage>
 #include <QSize>
 #include <QString>
@@ -13,14 +15,20 @@ class TfrmVideo;
 
 namespace harness {
 
-// Where Ruffle runs for the suite: in the suite's own process, where its page can be reached and
-// its frames grabbed on any platform, or in the engine process as the launcher runs it.
-enum class RuffleIn { ThisProcess, EngineProcess };
+// Prepares the application the way the program does, with the web engine ready for Ruffle in the
+// suite's own process, then runs the suite.
+int runSuite(int argc, char **argv, const std::function<int(int, char **)> &suite);
 
-// Prepares the application the way the program does, then runs the suite with the engine files
-// and the engine program of the build.
-int runSuite(int argc, char **argv, const std::function<int(int, char **)> &suite,
-             RuffleIn ruffle = RuffleIn::ThisProcess);
+// The build's folder of engine files.
+QString engineFolder();
+
+// Ruffle in this process, its files read from the folder: its page can be reached and its frames
+// grabbed on any platform.
+player::EngineFactory ruffleHere(const QString &folder = engineFolder());
+
+// The engines of the suite's player windows: the build's engine program, Ruffle in this process, the
+// engine files read from the folder; a factory given makes every engine.
+player::EngineSetup engineSetup(player::EngineFactory factory = {}, const QString &folder = engineFolder());
 
 // Writes a movie of the test pattern with a tone, made by ffmpeg; empty when ffmpeg is missing
 // or fails.

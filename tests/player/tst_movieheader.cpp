@@ -1,4 +1,4 @@
-#include "player/movieheader.h"
+#include "player/ruffle/movieheader.h"
 
 #include <QByteArray>
 #include <QDir>

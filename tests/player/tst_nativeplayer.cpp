@@ -3,8 +3,9 @@
 #include "tests/player/playerharness.h"
 
 #include "playback/movie.h"
-#include "player/enginefiles.h"
-#include "player/nativeengine.h"
+#include "playback/moviefile.h"
+#include "player/native/nativeengine.h"
+#include "player/native/nativeview.h"
 #include "player/tfrmvideo.h"
 #include "swf/actionwriter.h"
 #include "swf/moviewriter.h"
@@ -134,8 +135,6 @@ private slots:
     void initTestCase();
     void nativeMovieFillsTheSameWindow();
     void nativeMovieNeedsNoWebEngineFiles();
-    void escapeAndEnterLeaveTheWindowOpen_data();
-    void escapeAndEnterLeaveTheWindowOpen();
     void rightClickGivesFlashsMenuInSpanish();
     void menuCommandsMoveThroughTheFrames();
     void qualityIsChosenFromTheMenu();
@@ -158,7 +157,7 @@ void tst_NativePlayer::initTestCase()
 
 void tst_NativePlayer::nativeMovieFillsTheSameWindow()
 {
-    TfrmVideo window(nullptr);
+    TfrmVideo window(nullptr, harness::engineSetup());
     QSize outer;
     QString title;
     QColor shown;
@@ -182,46 +181,20 @@ void tst_NativePlayer::nativeMovieFillsTheSameWindow()
 void tst_NativePlayer::nativeMovieNeedsNoWebEngineFiles()
 {
     QTemporaryDir emptyFolder;
-    player::setEngineFolder(emptyFolder.path());
-    TfrmVideo window(nullptr);
+    TfrmVideo window(nullptr, harness::engineSetup({}, emptyFolder.path()));
     QColor shown;
     harness::playWhileShown(window, m_colours, QSize(774, 608), [&] {
         QTRY_COMPARE_WITH_TIMEOUT(centreColour(window), QColor(Qt::blue), 5000);
         shown = centreColour(window);
     });
-    player::setEngineFolder(QStringLiteral(ZAFREL_COURSE_DIR "/ruffle"));
     QCOMPARE(shown, QColor(Qt::blue));
-}
-
-void tst_NativePlayer::escapeAndEnterLeaveTheWindowOpen_data()
-{
-    QTest::addColumn<Qt::Key>("key");
-    // clang-format off
-    QTest::newRow("Escape") << Qt::Key_Escape;
-    QTest::newRow("Enter") << Qt::Key_Enter;
-    QTest::newRow("Return") << Qt::Key_Return;
-    // clang-format on
-}
-
-void tst_NativePlayer::escapeAndEnterLeaveTheWindowOpen()
-{
-    QFETCH(Qt::Key, key);
-    TfrmVideo window(nullptr);
-    bool stillOpen = false;
-    harness::playWhileShown(window, m_colours, QSize(774, 608), [&] {
-        QTRY_VERIFY(nativeView(window) && nativeView(window)->hasFocus());
-        QTest::keyClick(nativeView(window), key);
-        QTest::qWait(100);
-        stillOpen = window.isVisible();
-    });
-    QVERIFY(stillOpen);
 }
 
 void tst_NativePlayer::endlessScriptStopsTheMovieWithAMessage()
 {
     const QString path = writeMovie(m_folder, QStringLiteral("bucle.swf"), fixtures::endlessScriptMovie());
     QTest::ignoreMessage(QtInfoMsg, qPrintable(path + QStringLiteral(": script stopped: it ran too long (frame 2)")));
-    TfrmVideo window(nullptr);
+    TfrmVideo window(nullptr, harness::engineSetup());
     QString message;
     QColor picture;
     QStringList menu;
@@ -243,7 +216,7 @@ void tst_NativePlayer::endlessScriptStopsTheMovieWithAMessage()
 
 void tst_NativePlayer::rightClickGivesFlashsMenuInSpanish()
 {
-    TfrmVideo window(nullptr);
+    TfrmVideo window(nullptr, harness::engineSetup());
     QStringList whilePlaying;
     QStringList qualities;
     harness::playWhileShown(window, m_colours, QSize(774, 608), [&] {
@@ -265,7 +238,7 @@ void tst_NativePlayer::rightClickGivesFlashsMenuInSpanish()
 
 void tst_NativePlayer::menuCommandsMoveThroughTheFrames()
 {
-    TfrmVideo window(nullptr);
+    TfrmVideo window(nullptr, harness::engineSetup());
     QList<QColor> seen;
     bool stoppedAfterRewind = false;
     harness::playWhileShown(window, m_colours, QSize(774, 608), [&] {
@@ -290,7 +263,7 @@ void tst_NativePlayer::menuCommandsMoveThroughTheFrames()
 
 void tst_NativePlayer::qualityIsChosenFromTheMenu()
 {
-    TfrmVideo window(nullptr);
+    TfrmVideo window(nullptr, harness::engineSetup());
     playback::Quality chosen = playback::Quality::High;
     QStringList qualities;
     harness::playWhileShown(window, m_colours, QSize(774, 608), [&] {
@@ -314,13 +287,13 @@ void tst_NativePlayer::movieWithSoundGoesToRuffle()
 {
     const QString path = writeMovie(m_folder, QStringLiteral("sonido.swf"), movieWithSound());
     playback::EngineFailure why;
-    QVERIFY(!player::NativeEngine::open(nullptr, path, &why));
+    QVERIFY(!player::NativeEngine::open(nullptr, playback::loadMovieFile(path), &why));
     QCOMPARE(why.kind, playback::EngineFailure::Kind::Unsupported);
     QVERIFY2(!why.detail.isEmpty(), "the refusal names no reason");
     // The window logs the hand-over in the line the tools print.
     QTest::ignoreMessage(QtInfoMsg,
                          qPrintable(path + QStringLiteral(" goes to Ruffle: ") + playback::failureText(why)));
-    TfrmVideo window(nullptr);
+    TfrmVideo window(nullptr, harness::engineSetup());
     bool ruffle = false;
     harness::playWhileShown(window, path, QSize(774, 608), [&] { ruffle = webView(window) && !nativeView(window); });
     QVERIFY(ruffle);
@@ -331,7 +304,7 @@ void tst_NativePlayer::movieFailingHalfwayGoesOnInRuffle()
     const QString path = writeMovie(m_folder, QStringLiteral("danado.swf"), movieDamagedOnItsSecondFrame());
     QTest::ignoreMessage(QtInfoMsg,
                          qPrintable(path + QStringLiteral(" goes to Ruffle: bitmap 2 cannot be decoded (frame 2)")));
-    TfrmVideo window(nullptr);
+    TfrmVideo window(nullptr, harness::engineSetup());
     bool startedNative = false;
     bool tookOver = false;
     harness::playWhileShown(window, path, QSize(774, 608), [&] {

@@ -4,7 +4,7 @@
 
 #include "playback/movie.h"
 #include "playback/player.h"
-#include "player/nativeengine.h"
+#include "player/native/nativeview.h"
 
 #include <QProcess>
 #include <QTest>

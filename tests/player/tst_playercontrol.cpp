@@ -3,7 +3,7 @@
 #include "base/errors.h"
 #include "player/controldata.h"
 #include "player/enginechoice.h"
-#include "player/playerengine.h"
+#include "player/enginesetup.h"
 #include "player/tfrmvideo.h"
 #include "player/tshockwaveflash.h"
 
@@ -86,7 +86,6 @@ class tst_PlayerControl final : public QObject
 
 private slots:
     void init();
-    void cleanup();
     void windowCommandsTheEngineInOrder();
     void eachPlayGetsAFreshEngine();
     void malformedSettingsFailTheFirstCommand();
@@ -99,21 +98,17 @@ private slots:
 
 private:
     QStringList m_log;
+    const player::EngineSetup m_recording =
+        harness::engineSetup([this](QWidget *parent) { return std::make_unique<RecordingEngine>(parent, m_log); });
 };
 
-void tst_PlayerControl::init()
-{
-    m_log.clear();
-    player::setEngineFactory([this](QWidget *parent) { return std::make_unique<RecordingEngine>(parent, m_log); });
-}
-
-void tst_PlayerControl::cleanup() { player::setEngineFactory({}); }
+void tst_PlayerControl::init() { m_log.clear(); }
 
 void tst_PlayerControl::windowCommandsTheEngineInOrder()
 {
     QStringList logWhileShown;
     {
-        TfrmVideo window(nullptr);
+        TfrmVideo window(nullptr, m_recording);
         QVERIFY(m_log.isEmpty());
         harness::playWhileShown(window, QStringLiteral("/curso/Demo 1.swf"), QSize(774, 608),
                                 [&] { logWhileShown = m_log; });
@@ -135,7 +130,7 @@ void tst_PlayerControl::windowCommandsTheEngineInOrder()
 void tst_PlayerControl::eachPlayGetsAFreshEngine()
 {
     for (int play = 0; play < 2; ++play) {
-        TfrmVideo window(nullptr);
+        TfrmVideo window(nullptr, m_recording);
         harness::playWhileShown(window, QStringLiteral("/curso/Demo 1.swf"), QSize(774, 608), [] {});
     }
     // The first engine is gone before the second one is made, and the second starts from the
@@ -155,7 +150,7 @@ void tst_PlayerControl::malformedSettingsFailTheFirstCommand()
 {
     QByteArray block = player::storedControlData();
     block[0] = 'X';
-    TShockwaveFlash control(nullptr, block);
+    TShockwaveFlash control(nullptr, block, m_recording);
     QVERIFY_THROWS_EXCEPTION(Error, control.setPlaying(false));
     QVERIFY_THROWS_EXCEPTION(Error, control.setMovie(QStringLiteral("/curso/Demo 1.swf")));
     QCOMPARE(m_log, QStringList());
@@ -163,10 +158,10 @@ void tst_PlayerControl::malformedSettingsFailTheFirstCommand()
 
 void tst_PlayerControl::engineThatCannotStartFailsTheWindow()
 {
-    player::setEngineFactory([](QWidget *) -> std::unique_ptr<player::PlayerEngine> {
+    const player::EngineSetup failing = harness::engineSetup([](QWidget *) -> std::unique_ptr<player::PlayerEngine> {
         throw Error(QStringLiteral("No fue posible iniciar el reproductor de video."));
     });
-    QVERIFY_THROWS_EXCEPTION(Error, TfrmVideo window(nullptr));
+    QVERIFY_THROWS_EXCEPTION(Error, TfrmVideo window(nullptr, failing));
     for (const QWidget *widget : QApplication::topLevelWidgets())
         QVERIFY(!widget->isVisible());
 }

@@ -1,21 +1,22 @@
 #include "tests/player/playerharness.h"
 
-#include "player/nativeengine.h"
-#include "player/ruffleprocessengine.h"
+#include "player/native/nativeview.h"
+#include "player/ruffle/ruffleprocessengine.h"
 #include "player/tfrmvideo.h"
 #include "swf/actionwriter.h"
 #include "swf/bytewriter.h"
 #include "swf/moviewriter.h"
 #include "tests/playback/moviefixtures.h"
 
+#include <QApplication>
 #include <QGuiApplication>
 #include <QProcess>
 #include <QRegularExpression>
-#include <QScopeGuard>
 #include <QScreen>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QWebEngineView>
 #include <QWindow>
 
 using namespace harness;
@@ -108,7 +109,11 @@ QRect serverFrame(const QWidget &window)
                  field("Width") + left + right, field("Height") + top + bottom);
 }
 
+enum class Engine { Native, Ruffle };
+
 } // namespace
+
+Q_DECLARE_METATYPE(Engine)
 
 // The window under a real window manager (openbox on Xvfb, 1280 x 1024).
 class tst_PlayerWindow final : public QObject
@@ -160,7 +165,7 @@ void tst_PlayerWindow::outerSizeIncludesTheFrame()
 {
     QFETCH(QSize, outer);
     QFETCH(QPoint, position);
-    TfrmVideo window(nullptr);
+    TfrmVideo window(nullptr, engineSetup());
     QRect frame;
     QMargins margins;
     playWhileShown(window, m_movie, outer, [&] {
@@ -181,7 +186,7 @@ void tst_PlayerWindow::windowManagerIsAskedForMoveAndCloseOnly()
     // they say, so what is checked is what the window asks for and what the manager then allows.
     constexpr uint moveFunction = 0x04, closeFunction = 0x20, minimizeFunction = 0x08, maximizeFunction = 0x10;
     constexpr uint minimizeButton = 0x20, maximizeButton = 0x40;
-    TfrmVideo window(nullptr);
+    TfrmVideo window(nullptr, engineSetup());
     QString motif;
     QString actions;
     playWhileShown(window, m_movie, QSize(774, 608), [&] {
@@ -209,23 +214,45 @@ void tst_PlayerWindow::windowManagerIsAskedForMoveAndCloseOnly()
 
 void tst_PlayerWindow::escapeAndEnterLeaveTheWindowOpen_data()
 {
-    QTest::addColumn<QString>("key");
-    // clang-format off
-    QTest::newRow("Escape") << QStringLiteral("Escape");
-    QTest::newRow("Enter") << QStringLiteral("Return");
-    QTest::newRow("keypad Enter") << QStringLiteral("KP_Enter");
-    // clang-format on
+    QTest::addColumn<Engine>("engine");
+    QTest::addColumn<Qt::Key>("key");
+    QTest::addColumn<QString>("keysym");
+    const struct
+    {
+        const char *name;
+        Qt::Key key;
+        const char *keysym;
+    } keys[] = {
+        {"Escape", Qt::Key_Escape, "Escape"},
+        {"Enter", Qt::Key_Return, "Return"},
+        {"keypad Enter", Qt::Key_Enter, "KP_Enter"},
+    };
+    for (const auto &[engine, engineName] : {std::pair{Engine::Native, "native"}, std::pair{Engine::Ruffle, "Ruffle"}})
+        for (const auto &key : keys)
+            QTest::addRow("%s, %s", engineName, key.name) << engine << key.key << QString::fromLatin1(key.keysym);
 }
 
+// The window has no buttons: the keys that would close a dialog close nothing, whether the engine
+// takes them or they travel back up to the window.
 void tst_PlayerWindow::escapeAndEnterLeaveTheWindowOpen()
 {
-    QFETCH(QString, key);
-    TfrmVideo window(nullptr);
+    QFETCH(Engine, engine);
+    QFETCH(Qt::Key, key);
+    QFETCH(QString, keysym);
+    // The movie is one our own engine plays: Ruffle is asked for outright.
+    TfrmVideo window(nullptr, engine == Engine::Native ? engineSetup() : engineSetup(ruffleHere()));
     bool stayedOpen = false;
     playWhileShown(window, m_movie, QSize(774, 608), [&] {
         QTRY_VERIFY_WITH_TIMEOUT(window.isActiveWindow(), 5000);
         QTRY_VERIFY_WITH_TIMEOUT(showsPattern(grabPlayer(window)), 15000);
-        QVERIFY(xdotool({QStringLiteral("key"), key}));
+        QWidget *picture = engine == Engine::Native ? static_cast<QWidget *>(window.findChild<player::NativeView *>())
+                                                    : window.findChild<QWebEngineView *>();
+        QTRY_VERIFY(picture && picture->hasFocus());
+        // As the user types it, through the X server; then given to the window and to what has the focus.
+        QVERIFY(xdotool({QStringLiteral("key"), keysym}));
+        QTest::keyClick(&window, key);
+        if (QWidget *focused = QApplication::focusWidget())
+            QTest::keyClick(focused, key);
         // A key the movie leaves alone travels back up to the window; give it the time to.
         QTest::qWait(500);
         stayedOpen = window.isVisible();
@@ -245,7 +272,7 @@ void tst_PlayerWindow::windowManagerCloses_data()
 void tst_PlayerWindow::windowManagerCloses()
 {
     QFETCH(bool, byCloseButton);
-    TfrmVideo window(nullptr);
+    TfrmVideo window(nullptr, engineSetup());
     bool sent = false;
     bool closedByTheManager = false;
     // The harness closes the window after the check whatever happened in it, so the check itself
@@ -277,7 +304,7 @@ void tst_PlayerWindow::buttonClickedInTheWindowPlaysOn()
     const QByteArray bytes = movieWithButton();
     QVERIFY(file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size());
     file.close();
-    TfrmVideo window(nullptr);
+    TfrmVideo window(nullptr, engineSetup());
     QColor before;
     QColor after;
     bool hand = false;
@@ -306,9 +333,11 @@ void tst_PlayerWindow::buttonClickedInTheWindowPlaysOn()
 void tst_PlayerWindow::engineProcessDrawsInThePlayerWindowAndTakesTheKeys()
 {
     // The test movie is one our own engine plays: Ruffle is asked for, in its process, as the launcher has it.
-    player::setEngineFactory([](QWidget *parent) { return std::make_unique<player::RuffleProcessEngine>(parent); });
-    const auto restore = qScopeGuard([] { player::setEngineFactory({}); });
-    TfrmVideo window(nullptr);
+    const player::EngineSetup built = engineSetup();
+    const player::EngineProcessPlace place{built.engineProgram, built.engineFolder};
+    TfrmVideo window(nullptr, engineSetup([&](QWidget *parent) {
+                         return std::make_unique<player::RuffleProcessEngine>(parent, place);
+                     }));
     QString engineWindow;
     QString focused;
     bool insidePlayer = false;
@@ -329,13 +358,10 @@ void tst_PlayerWindow::engineProcessDrawsInThePlayerWindowAndTakesTheKeys()
 
 int main(int argc, char **argv)
 {
-    return runSuite(
-        argc, argv,
-        [](int count, char **arguments) {
-            tst_PlayerWindow suite;
-            return QTest::qExec(&suite, count, arguments);
-        },
-        RuffleIn::EngineProcess);
+    return runSuite(argc, argv, [](int count, char **arguments) {
+        tst_PlayerWindow suite;
+        return QTest::qExec(&suite, count, arguments);
+    });
 }
 
 #include "tst_playerwindow.moc"

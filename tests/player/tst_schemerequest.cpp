@@ -1,5 +1,7 @@
-#include "player/enginefiles.h"
-#include "player/schemerequest.h"
+#include "player/ruffle/enginefiles.h"
+#include "player/ruffle/moviecheck.h"
+#include "player/ruffle/schemerequest.h"
+#include "swf/moviewriter.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -34,6 +36,8 @@ private slots:
     void servedFileIsReadFromWhatWasChecked();
     void swappedInLinkNeverServesTheOutside_data();
     void swappedInLinkNeverServesTheOutside();
+    void checkedMovieIsServedOnceUncheckedAgain_data();
+    void checkedMovieIsServedOnceUncheckedAgain();
 
 private:
     void touch(const QString &relative);
@@ -247,6 +251,62 @@ void tst_SchemeRequest::swappedInLinkNeverServesTheOutside()
     QCOMPARE(leaked, 0);
     // The swap really raced the requests: the file inside was served between the swaps.
     QVERIFY(inside > 0);
+}
+
+void tst_SchemeRequest::checkedMovieIsServedOnceUncheckedAgain_data()
+{
+    QTest::addColumn<QString>("asked");
+    QTest::addColumn<int>("askedBefore");
+    QTest::addColumn<bool>("forgotten");
+    QTest::addColumn<QString>("served"); // the movie whose bytes it gets; empty when refused
+    // The engine checked leccion.swf; since then a damaged file has taken its name.
+    // clang-format off
+    QTest::newRow("the checked movie") << "leccion.swf" << 0 << false << "leccion.swf";
+    QTest::newRow("the checked movie asked for again") << "leccion.swf" << 1 << false << "";
+    QTest::newRow("the checked movie once forgotten") << "leccion.swf" << 0 << true << "";
+    QTest::newRow("another movie") << "otra.swf" << 0 << false << "otra.swf";
+    QTest::newRow("another movie, damaged") << "rota.swf" << 0 << false << "";
+    // clang-format on
+}
+
+void tst_SchemeRequest::checkedMovieIsServedOnceUncheckedAgain()
+{
+    QFETCH(QString, asked);
+    QFETCH(int, askedBefore);
+    QFETCH(bool, forgotten);
+    QFETCH(QString, served);
+    QTemporaryDir folder;
+    const QByteArray damaged("FWS\x0a\xff\xff\xff\x7f", 8);
+    const QMap<QString, QByteArray> movies = {
+        {QStringLiteral("leccion.swf"), swf::MovieWriter().showFrame().movie()},
+        {QStringLiteral("otra.swf"), swf::MovieWriter(6).showFrame().showFrame().movie()},
+        {QStringLiteral("rota.swf"), damaged},
+    };
+    const auto write = [&](const QString &name, const QByteArray &bytes) {
+        QFile file(folder.filePath(name));
+        return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
+    };
+    for (auto movie = movies.cbegin(); movie != movies.cend(); ++movie)
+        QVERIFY(write(movie.key(), movie.value()));
+
+    player::ServedFiles files;
+    player::CheckedMovie checked = player::openCheckedMovie(folder.filePath(QStringLiteral("leccion.swf")));
+    QCOMPARE(checked.problem, player::MovieProblem::None);
+    files.keepCheckedMovie(std::move(checked));
+    QVERIFY(write(QStringLiteral("nueva.swf"), damaged));
+    QVERIFY(QFile::remove(folder.filePath(QStringLiteral("leccion.swf"))));
+    QVERIFY(
+        QFile::rename(folder.filePath(QStringLiteral("nueva.swf")), folder.filePath(QStringLiteral("leccion.swf"))));
+    if (forgotten)
+        files.forgetCheckedMovie();
+
+    const auto request = [&] {
+        return files.open(player::resolveRequest(player::movieUrl(folder.filePath(asked)), QString(), folder.path()));
+    };
+    for (int i = 0; i < askedBefore; ++i)
+        QVERIFY(request());
+    const std::unique_ptr<QIODevice> content = request();
+    QCOMPARE(content ? content->readAll() : QByteArray(), movies.value(served));
 }
 
 int main(int argc, char **argv)

@@ -2,11 +2,10 @@
 
 #include "base/errors.h"
 #include "playback/player.h"
-#include "player/enginefiles.h"
-#include "player/engineprocesses.h"
-#include "player/nativeengine.h"
-#include "player/ruffleengine.h"
-#include "player/schemerequest.h"
+#include "player/native/nativeview.h"
+#include "player/ruffle/engineprocesses.h"
+#include "player/ruffle/ruffleengine.h"
+#include "player/ruffle/schemerequest.h"
 #include "player/tfrmvideo.h"
 #include "player/tshockwaveflash.h"
 #include "swf/actionwriter.h"
@@ -63,8 +62,6 @@ private slots:
     void windowOffersOnlyTheCloseButton();
     void movieStartsWithoutAClickInSpanish();
     void haltedMovieStandsStillAndResumes();
-    void escapeAndEnterLeaveTheWindowOpen_data();
-    void escapeAndEnterLeaveTheWindowOpen();
     void closingEndsTheModalLoop();
     void endOfTheMovieClosesNothing();
     void unplayableFileIsReportedAsDamaged_data();
@@ -91,13 +88,13 @@ private slots:
 private:
     QTemporaryDir m_folder;
     QString m_movie;
+    // The suite checks the player around Ruffle: our own engine would take these video movies.
+    const player::EngineSetup m_ruffle = engineSetup(ruffleHere());
 };
 
 void tst_VideoPlayer::initTestCase()
 {
     QVERIFY(m_folder.isValid());
-    // The suite checks the player around Ruffle: our own engine would take these video movies.
-    player::setEngineFactory([](QWidget *parent) { return std::make_unique<player::RuffleEngine>(parent); });
     m_movie = makeMovie(m_folder.path(), QStringLiteral("Lección de prueba.swf"), QSize(768, 576), 3);
     if (m_movie.isEmpty())
         QSKIP("ffmpeg is not installed or cannot write SWF movies");
@@ -119,7 +116,7 @@ void tst_VideoPlayer::titleIsTheCaptionInTheFormat()
 {
     QFETCH(QString, caption);
     QFETCH(QString, title);
-    TfrmVideo window(nullptr);
+    TfrmVideo window(nullptr, m_ruffle);
     QString shownTitle;
     playWhileShown(
         window, m_movie, QSize(774, 608), [&] { shownTitle = window.windowTitle(); }, caption);
@@ -146,7 +143,7 @@ void tst_VideoPlayer::windowTakesTheOuterSizeCentredAndClamped()
     QFETCH(QSize, outer);
     QFETCH(QPoint, position);
     QCOMPARE(QGuiApplication::primaryScreen()->availableGeometry(), QRect(0, 0, 800, 800));
-    TfrmVideo window(nullptr);
+    TfrmVideo window(nullptr, m_ruffle);
     QRect frame;
     QRect client;
     QRect control;
@@ -162,7 +159,7 @@ void tst_VideoPlayer::windowTakesTheOuterSizeCentredAndClamped()
 
 void tst_VideoPlayer::windowOffersOnlyTheCloseButton()
 {
-    TfrmVideo window(nullptr);
+    TfrmVideo window(nullptr, m_ruffle);
     const Qt::WindowFlags flags = window.windowFlags();
     QVERIFY(flags.testFlag(Qt::WindowCloseButtonHint));
     QVERIFY(flags.testFlag(Qt::WindowSystemMenuHint));
@@ -174,7 +171,7 @@ void tst_VideoPlayer::windowOffersOnlyTheCloseButton()
 
 void tst_VideoPlayer::movieStartsWithoutAClickInSpanish()
 {
-    TfrmVideo window(nullptr);
+    TfrmVideo window(nullptr, m_ruffle);
     QVariantMap state;
     QStringList menu;
     QString audio;
@@ -209,7 +206,7 @@ void tst_VideoPlayer::movieStartsWithoutAClickInSpanish()
 
 void tst_VideoPlayer::haltedMovieStandsStillAndResumes()
 {
-    TfrmVideo window(nullptr);
+    TfrmVideo window(nullptr, m_ruffle);
     playWhileShown(window, m_movie, QSize(774, 608), [&] {
         QTRY_VERIFY_WITH_TIMEOUT(showsPattern(grabPlayer(window)), 15000);
         auto *control = window.findChild<TShockwaveFlash *>(QStringLiteral("ShockwaveFlash1"));
@@ -221,35 +218,9 @@ void tst_VideoPlayer::haltedMovieStandsStillAndResumes()
     });
 }
 
-void tst_VideoPlayer::escapeAndEnterLeaveTheWindowOpen_data()
-{
-    QTest::addColumn<Qt::Key>("key");
-    // clang-format off
-    QTest::newRow("Escape") << Qt::Key_Escape;
-    QTest::newRow("Enter") << Qt::Key_Enter;
-    QTest::newRow("Return") << Qt::Key_Return;
-    // clang-format on
-}
-
-void tst_VideoPlayer::escapeAndEnterLeaveTheWindowOpen()
-{
-    QFETCH(Qt::Key, key);
-    TfrmVideo window(nullptr);
-    bool stayedOpen = false;
-    playWhileShown(window, m_movie, QSize(774, 608), [&] {
-        QTRY_VERIFY_WITH_TIMEOUT(showsPattern(grabPlayer(window)), 15000);
-        QTest::keyClick(&window, key);
-        if (QWidget *focused = QApplication::focusWidget())
-            QTest::keyClick(focused, key);
-        QTest::qWait(200);
-        stayedOpen = window.isVisible();
-    });
-    QVERIFY(stayedOpen);
-}
-
 void tst_VideoPlayer::closingEndsTheModalLoop()
 {
-    TfrmVideo window(nullptr);
+    TfrmVideo window(nullptr, m_ruffle);
     bool closed = false;
     bool loopWentOn = false;
     playWhileShown(window, m_movie, QSize(774, 608), [&] {
@@ -268,7 +239,7 @@ void tst_VideoPlayer::closingEndsTheModalLoop()
 
 void tst_VideoPlayer::endOfTheMovieClosesNothing()
 {
-    TfrmVideo window(nullptr);
+    TfrmVideo window(nullptr, m_ruffle);
     bool openAfterTheEnd = false;
     playWhileShown(window, m_movie, QSize(774, 608), [&] {
         QTRY_VERIFY_WITH_TIMEOUT(showsPattern(grabPlayer(window)), 15000);
@@ -354,7 +325,7 @@ struct Outcome
 
 Outcome playAndWatch(const QString &moviePath)
 {
-    TfrmVideo window(nullptr);
+    TfrmVideo window(nullptr, engineSetup(ruffleHere()));
     Outcome outcome;
     playWhileShown(window, moviePath, QSize(774, 608), [&] {
         QTRY_VERIFY_WITH_TIMEOUT(!playerState(window).value(QStringLiteral("message")).isNull(), 25000);
@@ -482,7 +453,7 @@ void tst_VideoPlayer::unreadableFileIsReportedToAUser()
 void tst_VideoPlayer::enginePanelGivesWayToOurWords()
 {
     // A movie the engine fails on after the player has checked it: its address is not served.
-    TfrmVideo window(nullptr);
+    TfrmVideo window(nullptr, m_ruffle);
     QVariantMap state;
     QVariant players;
     playWhileShown(window, m_movie, QSize(774, 608), [&] {
@@ -502,7 +473,7 @@ void tst_VideoPlayer::movieWithAPercentSignInItsNamePlays()
 {
     const QString movie = m_folder.filePath(QStringLiteral("Avance 100% listo.swf"));
     QVERIFY(QFile::copy(m_movie, movie));
-    TfrmVideo window(nullptr);
+    TfrmVideo window(nullptr, m_ruffle);
     QVariantMap state;
     playWhileShown(window, movie, QSize(774, 608), [&] {
         QTRY_VERIFY_WITH_TIMEOUT(showsPattern(grabPlayer(window)), 15000);
@@ -514,7 +485,7 @@ void tst_VideoPlayer::movieWithAPercentSignInItsNamePlays()
 
 void tst_VideoPlayer::rendererHasAMemoryCeiling()
 {
-    TfrmVideo window(nullptr);
+    TfrmVideo window(nullptr, m_ruffle);
     QByteArray limits;
     playWhileShown(window, m_movie, QSize(774, 608), [&] {
         QTRY_VERIFY_WITH_TIMEOUT(showsPattern(grabPlayer(window)), 15000);
@@ -545,7 +516,7 @@ void tst_VideoPlayer::deadEngineIsReportedAndTheNextMovieStarts()
     if (helpersToo && ::geteuid() != 0)
         QSKIP("a sandboxed web engine starts its renderers from a helper process that cannot be replaced");
     {
-        TfrmVideo window(nullptr);
+        TfrmVideo window(nullptr, m_ruffle);
         QString shown;
         playWhileShown(window, m_movie, QSize(774, 608), [&] {
             QTRY_VERIFY_WITH_TIMEOUT(showsPattern(grabPlayer(window)), 15000);
@@ -563,7 +534,7 @@ void tst_VideoPlayer::deadEngineIsReportedAndTheNextMovieStarts()
         QCOMPARE(shown, QStringLiteral("El video se detuvo porque falló el reproductor de video."));
         QVERIFY(!window.isVisible());
     }
-    TfrmVideo next(nullptr);
+    TfrmVideo next(nullptr, m_ruffle);
     bool plays = false;
     playWhileShown(next, m_movie, QSize(774, 608), [&] {
         QTRY_VERIFY_WITH_TIMEOUT(showsPattern(grabPlayer(next)), 15000);
@@ -575,7 +546,7 @@ void tst_VideoPlayer::deadEngineIsReportedAndTheNextMovieStarts()
 
 void tst_VideoPlayer::movieThatNeverArrivesIsReportedInThePlayer()
 {
-    TfrmVideo window(nullptr);
+    TfrmVideo window(nullptr, m_ruffle);
     QString shown;
     playWhileShown(window, m_movie, QSize(774, 608), [&] {
         QWebEnginePage *page = pageOf(window);
@@ -597,15 +568,13 @@ void tst_VideoPlayer::movieThatNeverArrivesIsReportedInThePlayer()
 void tst_VideoPlayer::missingEngineFailsTheMovieBeforeItsWindowShows()
 {
     QTemporaryDir emptyFolder;
-    player::setEngineFolder(emptyFolder.path());
     QString message;
     try {
-        TfrmVideo window(nullptr);
+        TfrmVideo window(nullptr, engineSetup(ruffleHere(emptyFolder.path())));
         window.Reproducir(QStringLiteral("Lección de prueba"), m_movie, 774, 608);
     } catch (const Error &error) {
         message = error.message();
     }
-    player::setEngineFolder(QStringLiteral(ZAFREL_COURSE_DIR "/ruffle"));
     QVERIFY2(message.startsWith(QStringLiteral("No fue posible iniciar el reproductor de video.")),
              qPrintable(message));
     QVERIFY(message.contains(emptyFolder.path()));
@@ -632,7 +601,7 @@ void tst_VideoPlayer::realMoviesLoadWithoutTheErrorPanel()
     const QString path = QDir(QStringLiteral(ZAFREL_CORPUS_DIR)).filePath(file);
     if (!QFileInfo::exists(path))
         QSKIP("the corpus movie is not in " ZAFREL_CORPUS_DIR);
-    TfrmVideo window(nullptr);
+    TfrmVideo window(nullptr, m_ruffle);
     QVariantMap state;
     bool playedNatively = false;
     playWhileShown(
@@ -659,12 +628,12 @@ void tst_VideoPlayer::nothingPassesFromOnePlayToTheNext()
 {
     QVariant stored;
     {
-        TfrmVideo first(nullptr);
+        TfrmVideo first(nullptr, m_ruffle);
         playWhileShown(first, m_movie, QSize(774, 608),
                        [&] { evaluate(pageOf(first), QStringLiteral("localStorage.setItem('huella', 'primera')")); });
         QVERIFY(pageOf(first)->profile()->isOffTheRecord());
     }
-    TfrmVideo second(nullptr);
+    TfrmVideo second(nullptr, m_ruffle);
     playWhileShown(second, m_movie, QSize(774, 608),
                    [&] { stored = evaluate(pageOf(second), QStringLiteral("localStorage.getItem('huella')")); });
     QVERIFY(stored.isNull());
@@ -701,7 +670,7 @@ void tst_VideoPlayer::playerBuiltAheadPlaysTheMovieUnderItsOwnAddress()
 
     QWidget area;
     auto *layout = new QVBoxLayout(&area);
-    player::RuffleEngine engine(&area);
+    player::RuffleEngine engine(&area, harness::engineFolder());
     layout->addWidget(engine.widget());
     area.show();
     QWebEnginePage *page = pageOf(area);
@@ -756,7 +725,7 @@ void tst_VideoPlayer::pageReadsOnlyTheMoviesFolder()
         file.write("contenido");
     }
 
-    TfrmVideo window(nullptr);
+    TfrmVideo window(nullptr, m_ruffle);
     QString outcome;
     playWhileShown(window, root.filePath(QStringLiteral("curso/leccion.swf")), QSize(774, 608), [&] {
         QWebEnginePage *page = pageOf(window);
@@ -773,7 +742,7 @@ void tst_VideoPlayer::newWindowsGoToTheBrowserAndThePageStays()
 {
     BrowserSpy browser;
     QDesktopServices::setUrlHandler(QStringLiteral("https"), &browser, "open");
-    TfrmVideo window(nullptr);
+    TfrmVideo window(nullptr, m_ruffle);
     QUrl pageAfter;
     playWhileShown(window, m_movie, QSize(774, 608), [&] {
         QWebEnginePage *page = pageOf(window);

@@ -1,6 +1,6 @@
-#include "app/application.h"
 #include "app/commandline.h"
 #include "app/program.h"
+#include "base/application.h"
 #include "base/errors.h"
 #include "base/messageboxes.h"
 #include "base/zafreldemopublic.h"

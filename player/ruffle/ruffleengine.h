@@ -25,7 +25,8 @@ class RuffleEngine final : public PlayerEngine
     Q_DISABLE_COPY_MOVE(RuffleEngine)
 
 public:
-    explicit RuffleEngine(QWidget *parent);
+    // The engine's files are read from engineFolder (see enginefiles.h).
+    explicit RuffleEngine(QWidget *parent, const QString &engineFolder = {});
     ~RuffleEngine() override;
 
     void takeSettings(const PlayerSettings &settings) override;

@@ -1,4 +1,4 @@
-#include "widgets/fonts.h"
+#include "base/fonts.h"
 
 #include <QDir>
 #include <QFont>

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QLatin1StringView>
+#include <QString>
 
 #include <memory>
 
@@ -23,7 +24,7 @@ struct RuffleHost
 
 // A profile kept in memory only, asking for Spanish, serving the engine's folder under our scheme,
 // and its page with the settings the engine plays under.
-RuffleHost newRuffleHost();
+RuffleHost newRuffleHost(const QString &engineFolder);
 
 // Loads the host page and waits, user input held back, until the page's script object hostObject
 // and the engine are there. False when the page fails, its renderer ends or it takes too long.

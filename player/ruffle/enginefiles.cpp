@@ -1,6 +1,9 @@
-#include "player/enginefiles.h"
+#include "player/ruffle/enginefiles.h"
 
-#include "player/enginefilelist.h"
+#include "base/errors.h"
+#include "base/zafreldemopublic.h"
+#include "player/playertexts.h"
+#include "player/ruffle/enginefilelist.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -8,26 +11,14 @@
 
 namespace player {
 
-namespace {
-
-QString &chosenFolder()
+QString engineFolder(const QString &chosen)
 {
-    static QString folder;
-    return folder;
-}
-
-} // namespace
-
-QString engineFolder()
-{
-    if (!chosenFolder().isEmpty())
-        return chosenFolder();
+    if (!chosen.isEmpty())
+        return chosen;
     // Empty when the executable's path is not valid text: never another folder in its place.
     const QString program = QCoreApplication::applicationDirPath();
     return program.isEmpty() ? QString() : program + QStringLiteral("/ruffle");
 }
-
-void setEngineFolder(const QString &folder) { chosenFolder() = folder; }
 
 const QStringList &engineFileNames()
 {
@@ -40,16 +31,23 @@ const QStringList &engineFileNames()
     return names;
 }
 
-QStringList missingEngineFiles()
+QStringList missingEngineFiles(const QString &folder)
 {
-    if (engineFolder().isEmpty())
+    if (folder.isEmpty())
         return engineFileNames();
-    const QDir folder(engineFolder());
+    const QDir files(folder);
     QStringList missing;
     for (const QString &name : engineFileNames())
-        if (!QFileInfo(folder.filePath(name)).isFile())
+        if (!QFileInfo(files.filePath(name)).isFile())
             missing.append(name);
     return missing;
+}
+
+void requireEngineFiles(const QString &folder)
+{
+    if (const QStringList missing = missingEngineFiles(folder); !missing.isEmpty())
+        throw Error(texts::format(strings::engineFilesMissing(),
+                                  {QDir::toNativeSeparators(folder), missing.join(QStringLiteral(", "))}));
 }
 
 } // namespace player

@@ -1,6 +1,6 @@
-#include "player/rufflepage.h"
+#include "player/ruffle/rufflepage.h"
 
-#include "player/schemerequest.h"
+#include "player/ruffle/schemerequest.h"
 
 #include <QDesktopServices>
 #include <QWebEngineFullScreenRequest>

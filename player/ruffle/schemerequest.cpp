@@ -1,7 +1,7 @@
-#include "player/schemerequest.h"
+#include "player/ruffle/schemerequest.h"
 
-#include "player/checkedfile.h"
-#include "player/enginefiles.h"
+#include "player/ruffle/checkedfile.h"
+#include "player/ruffle/enginefiles.h"
 
 #include <QDir>
 #include <QFileInfo>

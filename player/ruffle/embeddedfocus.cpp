@@ -1,4 +1,4 @@
-#include "player/embeddedfocus.h"
+#include "player/ruffle/embeddedfocus.h"
 
 #include <QCoreApplication>
 #include <QEvent>

@@ -1,4 +1,4 @@
-#include "player/enginechannel.h"
+#include "player/ruffle/enginechannel.h"
 
 #include <QJsonDocument>
 

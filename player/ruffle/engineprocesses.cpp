@@ -1,4 +1,4 @@
-#include "player/engineprocesses.h"
+#include "player/ruffle/engineprocesses.h"
 
 #include <QByteArray>
 #include <QDir>

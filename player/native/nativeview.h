@@ -20,37 +20,7 @@ class Player;
 
 namespace player {
 
-class NativeView;
 class SoundOutput;
-
-// Our own engine for the movies it plays completely: the movie's frames advanced by a steady clock
-// at its frame rate and drawn into the control's client area, with Flash's viewer menu on the right
-// button. A movie that fails halfway is reported through the failure handler, so that another
-// engine can take over.
-class NativeEngine final : public PlayerEngine
-{
-    Q_DISABLE_COPY_MOVE(NativeEngine)
-
-public:
-    // The engine for the movie at moviePath, or null when the native engine does not play all of it;
-    // then `why` (when given) says why.
-    static std::unique_ptr<NativeEngine> open(QWidget *parent, const QString &moviePath,
-                                              playback::EngineFailure *why = nullptr);
-    ~NativeEngine() override;
-
-    void takeSettings(const PlayerSettings &settings) override;
-    void setMovie(const QString &moviePath) override;
-    void play() override;
-    void halt() override;
-    QWidget *widget() override;
-    void setFailureHandler(FailureHandler handler) override;
-
-private:
-    NativeEngine(QWidget *parent, std::shared_ptr<const playback::Movie> movie);
-
-    std::shared_ptr<const playback::Movie> m_movie;
-    NativeView *m_view = nullptr;
-};
 
 // The control's client area as the native engine draws it. Holds the player and its sound, and runs
 // and draws the frames when its frame clock says. Without a sound device the movie plays silently.
@@ -126,9 +96,5 @@ private:
     FrameClock m_frameClock;
     qint64 m_soundOffset = 0; // the mixer's position of the output's first frame
 };
-
-// Flash's quality names as the stored settings spell them ("High", "Medium", "Low", any letter
-// case; "AutoHigh" and "AutoLow" as High and Low); anything else is High.
-playback::Quality qualityFromSetting(const QString &setting);
 
 } // namespace player

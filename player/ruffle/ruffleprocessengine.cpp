@@ -1,15 +1,13 @@
-#include "player/ruffleprocessengine.h"
+#include "player/ruffle/ruffleprocessengine.h"
 
 #include "base/errors.h"
-#include "base/zafreldemopublic.h"
 #include "player/controldata.h"
-#include "player/embeddedfocus.h"
-#include "player/enginechannel.h"
-#include "player/enginefiles.h"
 #include "player/playertexts.h"
+#include "player/ruffle/embeddedfocus.h"
+#include "player/ruffle/enginechannel.h"
+#include "player/ruffle/enginefiles.h"
 
 #include <QCoreApplication>
-#include <QDir>
 #include <QEventLoop>
 #include <QGuiApplication>
 #include <QProcess>
@@ -26,12 +24,6 @@ namespace {
 constexpr int startTimeoutMs = 30000;
 // How long a process told to end may take before it is killed.
 constexpr int endTimeoutMs = 5000;
-
-QString &chosenProgram()
-{
-    static QString program;
-    return program;
-}
 
 // Only X11 lets one process's window be drawn inside another's.
 bool canEmbedWindows() { return QGuiApplication::platformName() == QLatin1String("xcb"); }
@@ -73,19 +65,31 @@ QPointer<QProcess> &warmProcess()
     return process;
 }
 
-std::unique_ptr<QProcess> startProcess()
+// The place, every field filled in.
+EngineProcessPlace resolved(const EngineProcessPlace &place)
+{
+    QString program = place.program;
+    if (program.isEmpty()) {
+        // Empty when the executable's path is not valid text: never another program in its place.
+        const QString folder = QCoreApplication::applicationDirPath();
+        program = folder.isEmpty() ? QString() : folder + QStringLiteral("/zafrel-motorweb");
+    }
+    return {program, engineFolder(place.engineFolder)};
+}
+
+std::unique_ptr<QProcess> startProcess(const EngineProcessPlace &place)
 {
     auto process = std::make_unique<QProcess>();
     process->setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    process->start(engineProgram(), {QStringLiteral("--engine-folder"), engineFolder()});
+    process->start(place.program, {QStringLiteral("--engine-folder"), place.engineFolder});
     return process;
 }
 
-// The folder the waiting process was given; it serves no other.
-QString &warmEngineFolder()
+// The place the waiting process was started from; it serves no other.
+EngineProcessPlace &warmPlace()
 {
-    static QString folder;
-    return folder;
+    static EngineProcessPlace place;
+    return place;
 }
 
 void endProcess(std::unique_ptr<QProcess> process)
@@ -96,34 +100,22 @@ void endProcess(std::unique_ptr<QProcess> process)
 
 } // namespace
 
-QString engineProgram()
+RuffleProcessEngine::RuffleProcessEngine(QWidget *parent, const EngineProcessPlace &place)
 {
-    if (!chosenProgram().isEmpty())
-        return chosenProgram();
-    const QString folder = QCoreApplication::applicationDirPath();
-    return folder.isEmpty() ? QString() : folder + QStringLiteral("/zafrel-motorweb");
-}
-
-void setEngineProgram(const QString &program) { chosenProgram() = program; }
-
-RuffleProcessEngine::RuffleProcessEngine(QWidget *parent) : m_area(new QWidget(parent))
-{
+    const EngineProcessPlace from = resolved(place);
+    // The same words as when the engine ran in this process: the folder and the files it lacks.
+    requireEngineFiles(from.engineFolder);
+    m_area = new QWidget(parent);
     m_area->setObjectName(QStringLiteral("engineProcessArea"));
     auto *layout = new QVBoxLayout(m_area);
     layout->setContentsMargins(0, 0, 0, 0);
-    // The same words as when the engine ran in this process: the folder and the files it lacks.
-    if (const QStringList missing = missingEngineFiles(); !missing.isEmpty()) {
-        delete m_area;
-        throw Error(texts::format(strings::engineFilesMissing(),
-                                  {QDir::toNativeSeparators(engineFolder()), missing.join(QStringLiteral(", "))}));
-    }
 
-    if (warmProcess() && warmEngineFolder() == engineFolder() && warmProcess()->state() != QProcess::NotRunning) {
+    if (warmProcess() && warmPlace() == from && warmProcess()->state() != QProcess::NotRunning) {
         m_process.reset(warmProcess().data());
         m_process->setParent(nullptr);
         warmProcess().clear();
     } else {
-        m_process = startProcess();
+        m_process = startProcess(from);
     }
     dropWarmEngineProcess();
 
@@ -195,15 +187,16 @@ void RuffleProcessEngine::finishProcess()
     endProcess(std::move(m_process));
 }
 
-void warmEngineProcess()
+void warmEngineProcess(const EngineProcessPlace &place)
 {
-    if (warmProcess() && warmEngineFolder() == engineFolder())
+    const EngineProcessPlace from = resolved(place);
+    if (warmProcess() && warmPlace() == from)
         return;
     dropWarmEngineProcess();
-    if (!missingEngineFiles().isEmpty())
+    if (!missingEngineFiles(from.engineFolder).isEmpty())
         return;
-    warmEngineFolder() = engineFolder();
-    warmProcess() = startProcess().release();
+    warmPlace() = from;
+    warmProcess() = startProcess(from).release();
     // With the settings every player window starts with, the engine builds its player ahead; a
     // window with other settings has it built anew.
     warmProcess()->write(

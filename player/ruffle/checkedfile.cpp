@@ -1,4 +1,4 @@
-#include "player/checkedfile.h"
+#include "player/ruffle/checkedfile.h"
 
 #include <QByteArray>
 

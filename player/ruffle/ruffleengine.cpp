@@ -1,16 +1,15 @@
-#include "player/ruffleengine.h"
+#include "player/ruffle/ruffleengine.h"
 
 #include "base/zafreldemopublic.h"
-#include "player/enginefiles.h"
-#include "player/engineprocesses.h"
-#include "player/moviefile.h"
 #include "player/playertexts.h"
-#include "player/rufflehost.h"
-#include "player/rufflepage.h"
-#include "player/schemehandler.h"
-#include "player/schemerequest.h"
+#include "player/ruffle/enginefiles.h"
+#include "player/ruffle/engineprocesses.h"
+#include "player/ruffle/moviecheck.h"
+#include "player/ruffle/rufflehost.h"
+#include "player/ruffle/rufflepage.h"
+#include "player/ruffle/schemehandler.h"
+#include "player/ruffle/schemerequest.h"
 
-#include <QDir>
 #include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -33,16 +32,15 @@ QString jsonText(const QJsonValue &value)
 
 } // namespace
 
-RuffleEngine::RuffleEngine(QWidget *parent)
+RuffleEngine::RuffleEngine(QWidget *parent, const QString &engineFolder)
 {
     // Helpers of an earlier engine that died after it was gone; a creation that fails leaves no
     // destructor to collect them.
     reapDeadEngineHelpers();
-    if (const QStringList missing = missingEngineFiles(); !missing.isEmpty())
-        throw Error(texts::format(strings::engineFilesMissing(),
-                                  {QDir::toNativeSeparators(engineFolder()), missing.join(QStringLiteral(", "))}));
+    const QString folder = player::engineFolder(engineFolder);
+    requireEngineFiles(folder);
 
-    RuffleHost host = newRuffleHost();
+    RuffleHost host = newRuffleHost(folder);
     m_profile = std::move(host.profile);
     m_schemeHandler = host.schemeHandler;
     m_page = std::move(host.page);
@@ -114,7 +112,8 @@ void RuffleEngine::setMovie(const QString &moviePath)
 {
     const QString fileName = QFileInfo(moviePath).fileName();
     m_schemeHandler->setMovieFolder(QFileInfo(moviePath).absolutePath());
-    switch (checkMovieFile(moviePath)) {
+    CheckedMovie movie = openCheckedMovie(moviePath);
+    switch (movie.problem) {
     case MovieProblem::Unreadable:
         showMessage(texts::format(strings::movieUnreadable(), {fileName}));
         return;
@@ -124,6 +123,7 @@ void RuffleEngine::setMovie(const QString &moviePath)
     case MovieProblem::None:
         break;
     }
+    m_schemeHandler->keepCheckedMovie(std::move(movie));
     QJsonObject options = m_options;
     options.insert(QStringLiteral("url"), movieUrl(moviePath).toString(QUrl::FullyEncoded));
     const QJsonObject pageTexts = {

@@ -1,4 +1,4 @@
-#include "player/soundoutput.h"
+#include "player/native/soundoutput.h"
 
 #include <QAbstractEventDispatcher>
 #include <QAudioDevice>

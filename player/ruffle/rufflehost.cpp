@@ -1,9 +1,8 @@
-#include "player/rufflehost.h"
+#include "player/ruffle/rufflehost.h"
 
-#include "player/enginefiles.h"
-#include "player/rufflepage.h"
-#include "player/schemehandler.h"
-#include "player/schemerequest.h"
+#include "player/ruffle/rufflepage.h"
+#include "player/ruffle/schemehandler.h"
+#include "player/ruffle/schemerequest.h"
 
 #include <QEventLoop>
 #include <QTimer>
@@ -19,7 +18,7 @@ constexpr int pageStartTimeoutMs = 30000;
 
 } // namespace
 
-RuffleHost newRuffleHost()
+RuffleHost newRuffleHost(const QString &engineFolder)
 {
     RuffleHost host;
     // No storage name: the profile keeps everything in memory, so nothing reaches the disk and no
@@ -27,7 +26,7 @@ RuffleHost newRuffleHost()
     host.profile = std::make_unique<QWebEngineProfile>();
     // The engine's page texts follow any Spanish; its player menu only the exact name es-ES.
     host.profile->setHttpAcceptLanguage(QStringLiteral("es-ES,es"));
-    host.schemeHandler = new SchemeHandler(engineFolder(), host.profile.get());
+    host.schemeHandler = new SchemeHandler(engineFolder, host.profile.get());
     host.profile->installUrlSchemeHandler(schemeName, host.schemeHandler);
 
     host.page = std::make_unique<RufflePage>(host.profile.get(), nullptr);

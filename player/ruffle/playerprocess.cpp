@@ -1,6 +1,6 @@
-#include "player/playerprocess.h"
+#include "player/ruffle/playerprocess.h"
 
-#include "player/schemerequest.h"
+#include "player/ruffle/schemerequest.h"
 
 #include <QByteArray>
 #include <QCoreApplication>

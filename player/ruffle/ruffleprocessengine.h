@@ -5,6 +5,7 @@
 #include <QByteArray>
 #include <QJsonObject>
 #include <QPointer>
+#include <QString>
 
 #include <functional>
 #include <memory>
@@ -15,15 +16,21 @@ class QWidget;
 
 namespace player {
 
-// The engine process's program; by default "zafrel-motorweb" beside the executable.
-QString engineProgram();
-void setEngineProgram(const QString &program);
+// Where the engine process's program and the engine's files are. Empty: beside the executable,
+// "zafrel-motorweb" and the folder engineFolder() names.
+struct EngineProcessPlace
+{
+    QString program;
+    QString engineFolder;
 
-// Starts an engine process ahead of a play, so that the next Ruffle engine created takes it instead of
-// starting one; it builds its player for the stored settings and waits for a movie. It has played
-// nothing, so no state passes. At most one waits; it ends with dropWarmEngineProcess() or when the
-// application goes.
-void warmEngineProcess();
+    bool operator==(const EngineProcessPlace &) const = default;
+};
+
+// Starts an engine process ahead of a play, so that the next Ruffle engine created from the same
+// place takes it instead of starting one; it builds its player for the stored settings and waits for
+// a movie. It has played nothing, so no state passes. At most one waits; it ends with
+// dropWarmEngineProcess() or when the application goes.
+void warmEngineProcess(const EngineProcessPlace &place = {});
 void dropWarmEngineProcess();
 
 // Ruffle played by the engine process, a child of this one that links the web engine, so that this
@@ -37,7 +44,7 @@ class RuffleProcessEngine final : public PlayerEngine
 
 public:
     // Waits until the process has started the engine; throws Error when it cannot.
-    explicit RuffleProcessEngine(QWidget *parent);
+    explicit RuffleProcessEngine(QWidget *parent, const EngineProcessPlace &place = {});
     ~RuffleProcessEngine() override;
 
     void takeSettings(const PlayerSettings &settings) override;

@@ -1,9 +1,10 @@
-#include "player/nativeengine.h"
+#include "player/native/nativeview.h"
 
-#include "playback/moviefile.h"
+#include "playback/movie.h"
 #include "playback/player.h"
+#include "player/native/flashkeys.h"
+#include "player/native/soundoutput.h"
 #include "player/playertexts.h"
-#include "player/soundoutput.h"
 
 #include <QActionGroup>
 #include <QContextMenuEvent>
@@ -31,82 +32,7 @@ std::unique_ptr<SoundOutput> openSoundOutput(const playback::Movie &movie)
     return sound;
 }
 
-// Flash's key codes for the keys that have no character of their own.
-// clang-format off
-constexpr std::pair<int, int> flashKeyCodes[] = {
-    {Qt::Key_Backspace, 8}, {Qt::Key_Tab, 9}, {Qt::Key_Return, 13}, {Qt::Key_Enter, 13}, {Qt::Key_Shift, 16},
-    {Qt::Key_Control, 17}, {Qt::Key_Alt, 18}, {Qt::Key_CapsLock, 20}, {Qt::Key_Escape, 27}, {Qt::Key_Space, 32},
-    {Qt::Key_PageUp, 33}, {Qt::Key_PageDown, 34}, {Qt::Key_End, 35}, {Qt::Key_Home, 36}, {Qt::Key_Left, 37},
-    {Qt::Key_Up, 38}, {Qt::Key_Right, 39}, {Qt::Key_Down, 40}, {Qt::Key_Insert, 45}, {Qt::Key_Delete, 46},
-};
-// clang-format on
-
-int flashKeyCode(const QKeyEvent &event)
-{
-    for (const auto &[qtKey, code] : flashKeyCodes) {
-        if (event.key() == qtKey)
-            return code;
-    }
-    const int key = event.key();
-    if ((key >= Qt::Key_0 && key <= Qt::Key_9) || (key >= Qt::Key_A && key <= Qt::Key_Z))
-        return key;
-    if (key >= Qt::Key_F1 && key <= Qt::Key_F12)
-        return 112 + (key - Qt::Key_F1);
-    return 0;
-}
-
-int asciiOf(const QKeyEvent &event)
-{
-    const QString text = event.text();
-    return text.size() == 1 && text.at(0).unicode() >= 32 && text.at(0).unicode() < 0x7F ? text.at(0).unicode() : 0;
-}
-
 } // namespace
-
-playback::Quality qualityFromSetting(const QString &setting)
-{
-    const QString name = setting.toLower();
-    if (name == QLatin1String("low") || name == QLatin1String("autolow"))
-        return playback::Quality::Low;
-    if (name == QLatin1String("medium"))
-        return playback::Quality::Medium;
-    return playback::Quality::High;
-}
-
-std::unique_ptr<NativeEngine> NativeEngine::open(QWidget *parent, const QString &moviePath,
-                                                 playback::EngineFailure *why)
-{
-    playback::LoadResult loaded = playback::loadMovieFile(moviePath);
-    if (!loaded.movie) {
-        if (why)
-            *why = *loaded.failure;
-        return {};
-    }
-    return std::unique_ptr<NativeEngine>(new NativeEngine(parent, std::move(loaded.movie)));
-}
-
-NativeEngine::NativeEngine(QWidget *parent, std::shared_ptr<const playback::Movie> movie)
-    : m_movie(std::move(movie)), m_view(new NativeView(parent, m_movie))
-{
-}
-
-NativeEngine::~NativeEngine() { delete m_view; }
-
-void NativeEngine::takeSettings(const PlayerSettings &settings)
-{
-    m_view->setQuality(qualityFromSetting(settings.quality));
-}
-
-// The movie was read when the engine was opened for it.
-void NativeEngine::setMovie(const QString &) {}
-
-void NativeEngine::play() { m_view->setRunning(true); }
-
-void NativeEngine::halt() { m_view->setRunning(false); }
-
-QWidget *NativeEngine::widget() { return m_view; }
-
-void NativeEngine::setFailureHandler(FailureHandler handler) { m_view->setFailureHandler(std::move(handler)); }
 
 NativeView::NativeView(QWidget *parent, std::shared_ptr<const playback::Movie> movie)
     : QWidget(parent), m_player(std::make_unique<playback::Player>(std::move(movie))),
@@ -336,19 +262,19 @@ void NativeView::leaveEvent(QEvent *event)
 
 void NativeView::keyPressEvent(QKeyEvent *event)
 {
-    const int code = flashKeyCode(*event);
-    if (code == 0 && asciiOf(*event) == 0)
+    const FlashKey key = flashKey(event->key(), event->text());
+    if (!key.reachesMovie())
         return QWidget::keyPressEvent(event);
-    m_player->keyPress(code, asciiOf(*event));
+    m_player->keyPress(key.code, key.ascii);
     afterInput();
 }
 
 void NativeView::keyReleaseEvent(QKeyEvent *event)
 {
-    const int code = flashKeyCode(*event);
-    if (code == 0 && asciiOf(*event) == 0)
+    const FlashKey key = flashKey(event->key(), event->text());
+    if (!key.reachesMovie())
         return QWidget::keyReleaseEvent(event);
-    m_player->keyRelease(code, asciiOf(*event));
+    m_player->keyRelease(key.code, key.ascii);
     afterInput();
 }
 

@@ -1,0 +1,40 @@
+#include "base/application.h"
+
+#include "base/errors.h"
+#include "base/fonts.h"
+#include "base/messageboxes.h"
+#include "base/zafreldemopublic.h"
+
+#include <QIcon>
+
+ZafrelApplication::ZafrelApplication(int &argc, char **argv) : QApplication(argc, argv) {}
+
+bool ZafrelApplication::notify(QObject *receiver, QEvent *event)
+{
+    try {
+        return QApplication::notify(receiver, event);
+    } catch (const SilentAbort &) {
+    } catch (const std::exception &error) {
+        shell::showErrorBox(QString::fromUtf8(error.what()));
+    }
+    return false;
+}
+
+std::unique_ptr<ZafrelApplication> prepareApplication(int &argc, char **argv)
+{
+    // Every size of the program is in pixels as designed; the desktop's scale factor must not
+    // enlarge the windows.
+    qputenv("QT_ENABLE_HIGHDPI_SCALING", "0");
+    auto application = std::make_unique<ZafrelApplication>(argc, argv);
+    QGuiApplication::setApplicationName(QStringLiteral("zafrel9demo"));
+    QGuiApplication::setDesktopFileName(QStringLiteral("zafrel9demo"));
+    QIcon icon;
+    icon.addFile(QStringLiteral(":/icons/zafrel9demo-16.svg"), QSize(16, 16));
+    icon.addFile(QStringLiteral(":/icons/zafrel9demo-32.svg"), QSize(32, 32));
+    QGuiApplication::setWindowIcon(icon);
+
+    texts::installStringTable();
+    shell::setApplicationTitle(texts::applicationTitle());
+    fonts::install();
+    return application;
+}
