@@ -151,6 +151,9 @@ void tst_HostileMovies::playsToItsOutcome_data()
     QTest::newRow("recursion past the default 256") << recursion(260) << halted << true;
     QTest::newRow("recursion within the movie's ScriptLimits") << recursion(500, 600) << none << true;
     QTest::newRow("recursion past the movie's ScriptLimits") << recursion(60, 50) << halted << true;
+    // The launcher's stack holds no more than 1000, whatever the movie asks.
+    QTest::newRow("recursion within the engine's ceiling") << recursion(990, 65535) << none << true;
+    QTest::newRow("recursion past the engine's ceiling") << recursion(1010, 65535) << halted << true;
     // clang-format on
 }
 
