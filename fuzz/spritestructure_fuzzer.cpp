@@ -45,8 +45,8 @@ void writeFrame(Input &in, swf::MovieWriter &timeline)
             timeline.removeObject2(depth);
             continue;
         }
-        swf::PlaceObject placement = fixtures::place(depth, quint16(shapeId + in.next() % (spriteIds + 2)),
-                                                     {in.next() % 40, in.next() % 30});
+        swf::PlaceObject placement =
+            fixtures::place(depth, quint16(shapeId + in.next() % (spriteIds + 2)), {in.next() % 40, in.next() % 30});
         placement.version = 2;
         placement.move = flags & 0x10;
         if (flags & 0x20)

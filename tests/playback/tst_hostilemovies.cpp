@@ -20,7 +20,10 @@ const QColor shown = Qt::red;
 
 QByteArray code(const QString &source) { return assembleActions(source, version) + QByteArray(1, '\0'); }
 
-swf::MovieWriter scriptMovie() { return swf::MovieWriter(version, swf::Rect{0, stage.width() * 20, 0, stage.height() * 20}); }
+swf::MovieWriter scriptMovie()
+{
+    return swf::MovieWriter(version, swf::Rect{0, stage.width() * 20, 0, stage.height() * 20});
+}
 
 swf::MovieWriter spriteOf(const swf::PlaceObject &placement)
 {
