@@ -34,7 +34,8 @@ void defineTimelineMethods(const Methods &method)
         {"prevFrame", &ScriptClip::prevFrame},
     };
     for (const auto &[name, step] : steps) {
-        method(name, [step](Machine &, Object *t, Arguments) {
+        // clang 14 cannot capture a structured binding by name.
+        method(name, [step = step](Machine &, Object *t, Arguments) {
             if (ScriptClip *clip = self(t))
                 (clip->*step)();
             return Value();

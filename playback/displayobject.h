@@ -20,6 +20,7 @@ struct TimelineState
     const TimelineData *data = nullptr;
     int currentFrame = 0; // 1-based; 0 before the first frame has run
     bool playing = true;
+    int nesting = 0;                          // how many sprites this timeline is inside: the root's is 0
     std::map<int, DisplayObject> displayList; // by depth; drawn in ascending order
 };
 

@@ -18,6 +18,7 @@ constexpr KindWords kindWords[] = {
     {EngineFailure::Kind::Damaged, ""},
     {EngineFailure::Kind::ScriptHalted, "script stopped"},
     {EngineFailure::Kind::DamagedPicture, ""},
+    {EngineFailure::Kind::TooDeep, "clips nested too deep"},
 };
 
 // The statuses on which the script host stops a movie's scripts for good.
@@ -66,6 +67,11 @@ EngineFailure EngineFailure::scriptHalted(avm1::Status status, int frame)
 EngineFailure EngineFailure::damagedPicture(const QString &detail, int frame)
 {
     return {Kind::DamagedPicture, detail, frame};
+}
+
+EngineFailure EngineFailure::tooDeep(int levels, int frame)
+{
+    return {Kind::TooDeep, QStringLiteral("more than %1 levels").arg(levels), frame};
 }
 
 QString failureText(const EngineFailure &failure)

@@ -24,6 +24,7 @@ struct EngineFailure
         // Found while playing: the movie stopped.
         ScriptHalted,   // the machine stopped a script; `script` says why
         DamagedPicture, // a character cannot be drawn
+        TooDeep,        // sprites nested past the engine's limit
     };
 
     static EngineFailure unreadable(const QString &detail);
@@ -32,6 +33,7 @@ struct EngineFailure
     static EngineFailure damaged(const QString &detail);
     static EngineFailure scriptHalted(avm1::Status status, int frame);
     static EngineFailure damagedPicture(const QString &detail, int frame);
+    static EngineFailure tooDeep(int levels, int frame);
 
     // Whether another engine should take the movie: all but a stopped script, which leaves the
     // movie stopped where it is, its picture kept.

@@ -69,6 +69,7 @@ LoadResult Movie::load(const QByteArray &bytes)
         movie->m_hasScripts = movie->m_hasScripts || timelineHasScripts(sprite);
     if (builder.background())
         movie->m_background = *builder.background();
+    movie->m_recursionLimit = builder.recursionLimit();
     result.movie = std::move(movie);
     return result;
 }

@@ -44,6 +44,8 @@ public:
     double frameRate() const;  // frames per second, as the header says
     int frameCount() const;    // frames of the root timeline (its ShowFrame tags)
     QColor background() const; // white when the movie sets none
+    // The ScriptLimits tag's call nesting, none without the tag.
+    std::optional<int> recursionLimit() const { return m_recursionLimit; }
 
     const TimelineData &rootTimeline() const { return m_root; }
     const std::map<quint16, TimelineData> &sprites() const { return m_sprites; }
@@ -79,6 +81,7 @@ private:
     std::map<quint16, EventSound> m_sounds;
     std::map<quint16, VideoStream> m_videos;
     QColor m_background = Qt::white;
+    std::optional<int> m_recursionLimit;
 };
 
 } // namespace playback

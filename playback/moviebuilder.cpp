@@ -50,8 +50,12 @@ void MovieBuilder::addLabel(const QString &label)
     m_timeline->labels.try_emplace(labelKey(label), m_timeline->frameCount() + 1);
 }
 
+// A character id defined again keeps its first definition, as in Flash: a sprite redefined to place
+// itself would otherwise contain itself.
 void MovieBuilder::defineSprite(quint16 id, const std::vector<swf::Tag> &tags)
 {
+    if (isDefined(id))
+        return;
     TimelineData sprite;
     build(tags, sprite);
     m_sprites.insert_or_assign(id, std::move(sprite));
@@ -70,12 +74,16 @@ void MovieBuilder::defineCharacter(const swf::Tag &tag)
 
 void MovieBuilder::defineButton(quint16 id, ButtonData button)
 {
+    if (isDefined(id))
+        return;
     m_buttons.insert_or_assign(id, std::move(button));
     m_defined.insert(id);
 }
 
 void MovieBuilder::defineEditText(quint16 id, EditTextData field)
 {
+    if (isDefined(id))
+        return;
     if (field.field.fontId) {
         const auto font = m_fonts.find(*field.field.fontId);
         if (font != m_fonts.end()) {
@@ -94,6 +102,12 @@ void MovieBuilder::setBackground(const QColor &color)
 {
     if (!m_background)
         m_background = color;
+}
+
+void MovieBuilder::setScriptLimits(const swf::ScriptLimits &limits)
+{
+    if (!m_recursionLimit)
+        m_recursionLimit = limits.maxRecursionDepth;
 }
 
 void MovieBuilder::setStreamFormat(const media::AudioFormat &format)

@@ -4,6 +4,7 @@
 #include "playback/edittext.h"
 #include "playback/mediadata.h"
 #include "playback/timelinedata.h"
+#include "swf/control.h"
 #include "swf/movie.h"
 
 #include <QColor>
@@ -44,6 +45,7 @@ public:
     void nameFont(quint16 id, const QString &name, bool bold, bool italic) { m_fonts[id] = {name, bold, italic}; }
     void exportSymbol(const QString &name, quint16 id) { m_exports.try_emplace(name, id); }
     void setBackground(const QColor &color);
+    void setScriptLimits(const swf::ScriptLimits &limits);
     void setStreamFormat(const media::AudioFormat &format);
     void addStreamBlock(QByteArrayView block);
     void addSoundStart(SoundStart start);
@@ -62,6 +64,7 @@ public:
     std::map<QString, quint16> &exports() { return m_exports; }
     std::map<quint16, EditTextData> &editTexts() { return m_editTexts; }
     std::optional<QColor> background() const { return m_background; }
+    std::optional<int> recursionLimit() const { return m_recursionLimit; }
     std::map<quint16, EventSound> &sounds() { return m_sounds; }
     std::map<quint16, VideoStream> &videos() { return m_videos; }
 
@@ -84,6 +87,7 @@ private:
     std::map<quint16, EventSound> m_sounds;
     std::map<quint16, VideoStream> m_videos;
     std::optional<QColor> m_background;
+    std::optional<int> m_recursionLimit;
     QString m_error;
     int m_swfVersion = 6;
 };

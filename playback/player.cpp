@@ -203,6 +203,8 @@ std::optional<EngineFailure> Player::failure() const
 {
     if (m_drawFailure)
         return m_drawFailure;
+    if (m_runner.tooDeep())
+        return EngineFailure::tooDeep(TimelineRunner::maxNesting, framesShown());
     if (scriptHalted())
         return EngineFailure::scriptHalted(m_scripts->haltStatus(), framesShown());
     return std::nullopt;

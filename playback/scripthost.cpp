@@ -16,14 +16,19 @@ namespace {
 // than stopping a loop that would not end anyway.
 constexpr quint64 stepsPerCall = 20'000'000;
 
+// A movie's ScriptLimits may ask for deeper calls than this, but each call nests C++ calls too, and
+// the launcher's stack must hold them.
+constexpr int maxRecursionLimit = 1000;
+
 const TimelineData emptyTimeline;
 
 // A button's or text field's script side needs a handle: an empty timeline gives it one and draws nothing.
-void giveStillTimeline(DisplayObject &object)
+void giveStillTimeline(const TimelineState &parent, DisplayObject &object)
 {
     object.timeline = std::make_unique<TimelineState>();
     object.timeline->data = &emptyTimeline;
     object.timeline->playing = false;
+    object.timeline->nesting = parent.nesting + 1;
 }
 
 } // namespace
@@ -34,6 +39,8 @@ ScriptHost::ScriptHost(const Movie &movie, StageState &stage, TimelineRunner &ru
       m_input(movie, *this, m_fields)
 {
     m_machine.setStepLimit(stepsPerCall);
+    if (const std::optional<int> limit = movie.recursionLimit())
+        m_machine.setRecursionLimit(std::min(*limit, maxRecursionLimit));
     m_clips.insert(&stage.root, m_root.get());
     installBuiltins();
     m_runner.setScripts(this);
@@ -104,7 +111,7 @@ ScriptClip *ScriptHost::asClip(avm1::Object *object)
 void ScriptHost::placed(TimelineState &parent, DisplayObject &object)
 {
     if (m_movie.editTexts().count(object.characterId)) {
-        giveStillTimeline(object);
+        giveStillTimeline(parent, object);
         if (ScriptClip *parentClip = clipFor(parent))
             m_fields.setUp(childClip(parentClip, object));
         return;
@@ -115,7 +122,7 @@ void ScriptHost::placed(TimelineState &parent, DisplayObject &object)
             construct(childClip(parentClip, object));
         return;
     }
-    giveStillTimeline(object);
+    giveStillTimeline(parent, object);
     m_input.buttonPlaced(*object.timeline, button->second);
     if (ScriptClip *parentClip = clipFor(parent))
         childClip(parentClip, object);
@@ -276,15 +283,18 @@ ScriptClip *ScriptHost::attach(ScriptClip *parent, quint16 characterId, const QS
     DisplayObject *object = nullptr;
     if (characterId == 0) {
         m_runner.removeDepth(timeline, depth);
+        if (!m_runner.mayNestIn(timeline))
+            return nullptr;
         DisplayObject empty;
         empty.name = name;
         empty.timeline = std::make_unique<TimelineState>();
         empty.timeline->data = &emptyTimeline;
+        empty.timeline->nesting = timeline.nesting + 1;
         object = &timeline.displayList.insert_or_assign(depth, std::move(empty)).first->second;
     } else {
         object = m_runner.placeCharacter(timeline, characterId, depth, name);
     }
-    return childClip(parent, *object);
+    return object ? childClip(parent, *object) : nullptr;
 }
 
 void ScriptHost::cloneSprite(avm1::Clip *source, const QString &name, int depth)

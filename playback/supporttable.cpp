@@ -349,6 +349,13 @@ void loadRemoval(MovieBuilder &builder, const swf::Tag &tag)
     builder.addCommand(std::move(command));
 }
 
+// One that cannot be read leaves the machine its own limits.
+void loadScriptLimits(MovieBuilder &builder, const swf::Tag &tag)
+{
+    if (const auto limits = swf::decodeScriptLimits(tag))
+        builder.setScriptLimits(*limits);
+}
+
 void loadBackground(MovieBuilder &builder, const swf::Tag &tag)
 {
     const auto background = swf::decodeSetBackgroundColor(tag);
@@ -488,6 +495,7 @@ constexpr TagSupport tagTable[] = {
     {TagCode::RemoveObject,        loadRemoval,    inspectRecord<swf::decodeRemoveObject>},
     {TagCode::RemoveObject2,       loadRemoval,    inspectRecord<swf::decodeRemoveObject>},
     {TagCode::SetBackgroundColor,  loadBackground, inspectRecord<swf::decodeSetBackgroundColor>},
+    {TagCode::ScriptLimits,        loadScriptLimits, nullptr},
     {TagCode::FrameLabel,          loadLabel,      inspectRecord<swf::decodeFrameLabel>},
     {TagCode::DoAction,            loadActions,    inspectActions},
     {TagCode::DoInitAction,        loadInitActions, inspectInitActions},
@@ -535,7 +543,6 @@ constexpr TagSupport tagTable[] = {
     {TagCode::EnableDebugger,      loadNothing,    nullptr},
     {TagCode::EnableDebugger2,     loadNothing,    nullptr},
     {TagCode::DebugId,             loadNothing,    nullptr},
-    {TagCode::ScriptLimits,        loadNothing,    nullptr},
     {TagCode::DefineFontAlignZones,loadNothing,    nullptr},
     {TagCode::DefineFontName,      loadNothing,    nullptr},
     {TagCode::CsmTextSettings,     loadNothing,    nullptr},

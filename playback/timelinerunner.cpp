@@ -156,15 +156,18 @@ void TimelineRunner::place(TimelineState &timeline, const Placement &placement, 
 void TimelineRunner::instantiate(TimelineState &timeline, const Placement &placement, int frame)
 {
     remove(timeline, placement.depth);
+    const auto sprite = m_sprites.find(*placement.characterId);
+    if (sprite != m_sprites.end() && !mayNestIn(timeline))
+        return;
     DisplayObject object;
     object.characterId = *placement.characterId;
     object.placeFrame = frame;
     object.bornInTick = m_tick;
     applyFields(object, placement);
-    const auto sprite = m_sprites.find(object.characterId);
     if (sprite != m_sprites.end()) {
         object.timeline = std::make_unique<TimelineState>();
         object.timeline->data = &sprite->second;
+        object.timeline->nesting = timeline.nesting + 1;
     }
     DisplayObject &placed = timeline.displayList.insert_or_assign(placement.depth, std::move(object)).first->second;
     if (m_scripts)
@@ -185,10 +188,20 @@ DisplayObject *TimelineRunner::placeCharacter(TimelineState &timeline, quint16 c
     placement.characterId = characterId;
     placement.name = name;
     instantiate(timeline, placement, timeline.currentFrame);
+    const auto placed = timeline.displayList.find(placement.depth);
+    if (placed == timeline.displayList.end())
+        return nullptr;
     // Scripted instances stay through rewinds of their parent, as in Flash.
-    DisplayObject &placed = timeline.displayList.at(placement.depth);
-    placed.placeFrame = 0;
-    return &placed;
+    placed->second.placeFrame = 0;
+    return &placed->second;
+}
+
+bool TimelineRunner::mayNestIn(const TimelineState &parent)
+{
+    if (parent.nesting < maxNesting)
+        return true;
+    m_tooDeep = true;
+    return false;
 }
 
 void TimelineRunner::remove(TimelineState &timeline, int depth)

@@ -45,6 +45,10 @@ public:
 class TimelineRunner final
 {
 public:
+    // Sprites inside sprites deeper than this are not made, and the stage is marked too deep: every
+    // walk over the stage recurses through the nesting.
+    static constexpr int maxNesting = 256;
+
     explicit TimelineRunner(const std::map<quint16, TimelineData> &sprites) : m_sprites(sprites) {}
 
     void setScripts(TimelineScripts *scripts) { m_scripts = scripts; }
@@ -54,12 +58,16 @@ public:
     // queued behind those pending; runQueuedActions() runs them when no frame is being played.
     void gotoFrame(TimelineState &timeline, int frame);
     void runQueuedActions() { runActions(); }
-    // attachMovie and duplicateMovieClip: a new instance of `characterId` at `depth`.
+    // attachMovie and duplicateMovieClip: a new instance of `characterId` at `depth`; none when the
+    // nesting is too deep.
     DisplayObject *placeCharacter(TimelineState &timeline, quint16 characterId, int depth, const QString &name);
     void removeDepth(TimelineState &timeline, int depth) { remove(timeline, depth); }
     // Moves the root timeline to `frame` between two frames, as a viewer's command does, and runs the
     // actions of the frames it enters.
     void gotoRootFrame(StageState &stage, int frame);
+    // Whether a new timeline may go into `parent`; when not, the stage is too deep from then on.
+    bool mayNestIn(const TimelineState &parent);
+    bool tooDeep() const { return m_tooDeep; }
     // The sound frames entered since the last call, in the order entered.
     std::vector<SoundFrame> takeSoundFrames() { return std::exchange(m_soundFrames, {}); }
 
@@ -91,6 +99,7 @@ private:
     std::vector<QueuedActions> m_queue;
     std::vector<SoundFrame> m_soundFrames;
     bool m_running = false;
+    bool m_tooDeep = false;
     quint64 m_tick = 0;
 };
 

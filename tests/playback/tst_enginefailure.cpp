@@ -54,6 +54,8 @@ void tst_EngineFailure::eachFailureHasItsLine_data()
     QTest::newRow("a picture that cannot be drawn")
         << EngineFailure::damagedPicture(QStringLiteral("bitmap 1 cannot be decoded"), 2)
         << "bitmap 1 cannot be decoded (frame 2)" << true;
+    QTest::newRow("sprites nested past the limit") << EngineFailure::tooDeep(256, 1)
+        << "clips nested too deep: more than 256 levels (frame 1)" << true;
     // clang-format on
 }
 

@@ -1,0 +1,182 @@
+#include "playback/movie.h"
+#include "playback/player.h"
+#include "playback/timelinerunner.h"
+#include "swf/bytewriter.h"
+#include "swf/moviewriter.h"
+#include "tests/playback/moviefixtures.h"
+#include "tests/support/actionassembler.h"
+
+#include <QtTest>
+
+#include <optional>
+
+using namespace fixtures;
+using Kind = playback::EngineFailure::Kind;
+
+namespace {
+
+constexpr int version = 8;
+const QColor shown = Qt::red;
+
+QByteArray code(const QString &source) { return assembleActions(source, version) + QByteArray(1, '\0'); }
+
+swf::MovieWriter scriptMovie()
+{
+    return swf::MovieWriter(version, swf::Rect{0, stage.width() * 20, 0, stage.height() * 20});
+}
+
+swf::MovieWriter spriteOf(const swf::PlaceObject &placement)
+{
+    swf::MovieWriter sprite;
+    sprite.placeObject(placement).showFrame();
+    return sprite;
+}
+
+// Sprite 2 shows the red square; a second sprite 2 places sprite 2 inside itself.
+QByteArray selfPlacingSprite()
+{
+    swf::MovieWriter movie = newMovie();
+    movie.defineShape(rectangle(1, shown));
+    movie.defineSprite(2, 1, spriteOf(place(1, 1)));
+    movie.defineSprite(2, 1, spriteOf(place(1, 2)));
+    movie.placeObject(place(1, 2)).showFrame();
+    return movie.movie();
+}
+
+// Sprites 2 and 3 each place the other, through a second definition of sprite 2.
+QByteArray spritesPlacingEachOther()
+{
+    swf::MovieWriter movie = newMovie();
+    movie.defineShape(rectangle(1, shown));
+    movie.defineSprite(2, 1, spriteOf(place(1, 1)));
+    movie.defineSprite(3, 1, spriteOf(place(1, 2)));
+    movie.defineSprite(2, 1, spriteOf(place(1, 3)));
+    movie.placeObject(place(1, 3)).showFrame();
+    return movie.movie();
+}
+
+// Sprite n places sprite n - 1, down to the square; the root places the last.
+QByteArray spriteChain(int length)
+{
+    swf::MovieWriter movie = newMovie();
+    movie.defineShape(rectangle(1, shown));
+    for (int id = 2; id < length + 2; ++id)
+        movie.defineSprite(quint16(id), 1, spriteOf(place(1, quint16(id - 1))));
+    movie.placeObject(place(1, quint16(length + 1))).showFrame();
+    return movie.movie();
+}
+
+// A frame script that makes `count` empty clips, each inside the one before.
+QByteArray nestedEmptyClips(int count)
+{
+    swf::MovieWriter movie = scriptMovie();
+    movie.defineShape(rectangle(1, shown));
+    movie.placeObject(place(1, 1));
+    movie.doAction(code(QStringLiteral(R"(
+        push "c"; push "_root"; getvariable; setvariable; push "i", 0; setvariable
+        loop: push "i"; getvariable; push %1; less2; not; if done
+        push "c"; push 1, "n", 2; push "c"; getvariable; push "createEmptyMovieClip"; callmethod; setvariable
+        push "i"; push "i"; getvariable; increment; setvariable; jump loop
+        done: stop)")
+                            .arg(count)));
+    movie.showFrame();
+    return movie.movie();
+}
+
+// An exported sprite whose first frame attaches another of itself inside.
+QByteArray selfAttachingSprite()
+{
+    swf::MovieWriter movie = scriptMovie();
+    movie.defineShape(rectangle(1, shown));
+    swf::MovieWriter sprite;
+    sprite.placeObject(place(1, 1));
+    sprite.doAction(code(R"(push 1, "inner", "self", 3; push "this"; getvariable; push "attachMovie"; callmethod;
+        pop; stop)"));
+    sprite.showFrame();
+    movie.defineSprite(2, 1, sprite);
+    movie.tag(swf::TagCode::ExportAssets, swf::ByteWriter().u16(1).u16(2).string(QStringLiteral("self")).data());
+    movie.placeObject(place(1, 2)).showFrame();
+    return movie.movie();
+}
+
+// A function that calls itself `depth` times, in a movie that sets its recursion limit when given one.
+QByteArray recursion(int depth, std::optional<int> limit = std::nullopt)
+{
+    swf::MovieWriter movie = scriptMovie();
+    if (limit)
+        movie.tag(swf::TagCode::ScriptLimits, swf::ByteWriter().u16(quint16(*limit)).u16(15).data());
+    movie.defineShape(rectangle(1, shown));
+    movie.placeObject(place(1, 1));
+    movie.doAction(code(QStringLiteral(R"(
+        function down(n) { push "n"; getvariable; push 1; less2; if bottom
+            push "n"; getvariable; decrement; push 1, "down"; callfunction; pop
+            bottom: push 0; return }
+        push %1, 1, "down"; callfunction; pop; stop)")
+                            .arg(depth)));
+    movie.showFrame();
+    return movie.movie();
+}
+
+} // namespace
+
+// Movies built to break the engine: each plays some frames, painted, and ends with the outcome Flash
+// gives where it has one, our engine's own failure where it does not.
+class tst_HostileMovies : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void playsToItsOutcome_data();
+    void playsToItsOutcome();
+};
+
+void tst_HostileMovies::playsToItsOutcome_data()
+{
+    QTest::addColumn<QByteArray>("movie");
+    QTest::addColumn<int>("failure"); // an EngineFailure::Kind, or -1 for none
+    QTest::addColumn<bool>("showsSquare");
+
+    const int none = -1;
+    const int tooDeep = int(Kind::TooDeep);
+    const int halted = int(Kind::ScriptHalted);
+    const int limit = playback::TimelineRunner::maxNesting;
+    // clang-format off
+    // A character id defined again keeps its first definition.
+    QTest::newRow("a sprite redefined to place itself") << selfPlacingSprite() << none << true;
+    QTest::newRow("two sprites placing each other") << spritesPlacingEachOther() << none << true;
+    QTest::newRow("a chain of sprites at the nesting limit") << spriteChain(limit) << none << true;
+    // Past it the innermost sprites are not made: the square is not reached.
+    QTest::newRow("a chain one sprite past the limit") << spriteChain(limit + 1) << tooDeep << false;
+    QTest::newRow("a chain of 60 000 sprites") << spriteChain(60000) << tooDeep << false;
+    QTest::newRow("100 000 empty clips each inside the last") << nestedEmptyClips(100000) << tooDeep << true;
+    QTest::newRow("a sprite that attaches itself inside itself") << selfAttachingSprite() << tooDeep << true;
+    QTest::newRow("recursion within the default 256") << recursion(250) << none << true;
+    QTest::newRow("recursion past the default 256") << recursion(260) << halted << true;
+    QTest::newRow("recursion within the movie's ScriptLimits") << recursion(500, 600) << none << true;
+    QTest::newRow("recursion past the movie's ScriptLimits") << recursion(60, 50) << halted << true;
+    // The launcher's stack holds no more than 1000, whatever the movie asks.
+    QTest::newRow("recursion within the engine's ceiling") << recursion(990, 65535) << none << true;
+    QTest::newRow("recursion past the engine's ceiling") << recursion(1010, 65535) << halted << true;
+    // clang-format on
+}
+
+void tst_HostileMovies::playsToItsOutcome()
+{
+    QFETCH(QByteArray, movie);
+    QFETCH(int, failure);
+    QFETCH(bool, showsSquare);
+    const auto loaded = load(movie);
+    QVERIFY(loaded);
+    playback::Player player(loaded);
+    QImage frame;
+    for (int played = 0; played < 3; ++played) {
+        frame = picture(player);
+        player.advance();
+    }
+    const std::optional<playback::EngineFailure> found = player.failure();
+    QCOMPARE(found ? int(found->kind) : -1, failure);
+    QCOMPARE(frame.pixelColor(5, 5) == shown, showsSquare);
+}
+
+QTEST_MAIN(tst_HostileMovies)
+#include "tst_hostilemovies.moc"
