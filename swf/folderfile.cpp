@@ -70,7 +70,8 @@ FolderFile openFolderFile(const QString &folder, const QString &path)
     if (::fstat(filePath.get(), &status) != 0 || !S_ISREG(status.st_mode))
         return refused("not a regular file");
     // Opened again through its descriptor, not its name: the very file that was checked.
-    Descriptor reading(::open(descriptorLink(filePath.get()).constData(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+    Descriptor reading(
+        ::open(descriptorLink(filePath.get()).constData(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
     if (reading.get() < 0 || ::fcntl(reading.get(), F_SETFL, 0) != 0)
         return refused("not readable");
     auto file = std::make_unique<QFile>();
