@@ -3,12 +3,14 @@
 #include "app/commandline.h"
 #include "base/zafreldemopublic.h"
 
-#include <QFileInfo>
+#include <QFile>
 #include <QMessageBox>
 
 #include <cxxabi.h>
+#include <limits.h>
 #include <memory>
 #include <typeinfo>
+#include <unistd.h>
 
 namespace {
 
@@ -21,11 +23,20 @@ QString className(const std::exception &error)
     return QString::fromUtf8(status == 0 ? readable.get() : mangled);
 }
 
-void showApplicationError(const std::exception &error)
+// The running executable's file name, from the system's own link to it: Qt gives no path at all
+// when a folder on the way has a name that is not UTF-8, and the name as started may be a link's.
+QString executableFileName(const char *startedAs)
+{
+    QByteArray path(PATH_MAX, Qt::Uninitialized);
+    const ssize_t length = ::readlink("/proc/self/exe", path.data(), path.size());
+    path = length > 0 && length < path.size() ? path.left(length) : QByteArray(startedAs);
+    return QFile::decodeName(path.mid(path.lastIndexOf('/') + 1));
+}
+
+void showApplicationError(const std::exception &error, const char *startedAs)
 {
     QMessageBox box(QMessageBox::Critical, QStringLiteral("Application Error"),
-                    applicationErrorText(error, QFileInfo(QCoreApplication::applicationFilePath()).fileName()),
-                    QMessageBox::Ok);
+                    applicationErrorText(error, executableFileName(startedAs)), QMessageBox::Ok);
     box.setTextFormat(Qt::PlainText);
     box.setWindowModality(Qt::ApplicationModal);
     box.exec();
@@ -51,7 +62,7 @@ int runProgram(int argc, char **argv, const MainWindowFactory &createMainWindow)
     try {
         window.reset(createMainWindow());
     } catch (const std::exception &error) {
-        showApplicationError(error);
+        showApplicationError(error, argv[0]);
         return 1;
     }
     window->show();

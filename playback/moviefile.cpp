@@ -1,6 +1,7 @@
 #include "playback/moviefile.h"
 
-#include <QFile>
+#include "swf/folderfile.h"
+
 #include <QFileInfo>
 
 namespace playback {
@@ -22,15 +23,12 @@ LoadResult unreadable(const QString &detail)
 LoadResult loadMovieFile(const QString &path)
 {
     const QFileInfo info(path);
-    // A pipe or a device would block the read, or never end.
-    if (!info.isFile())
-        return unreadable(QStringLiteral("not a regular file"));
-    if (info.size() > largestMovieBytes)
+    const swf::FolderFile opened = swf::openFolderFile(info.absolutePath(), info.absoluteFilePath());
+    if (!opened.file)
+        return unreadable(opened.refusal);
+    if (opened.file->size() > largestMovieBytes)
         return unreadable(QStringLiteral("larger than %1 bytes").arg(largestMovieBytes));
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return unreadable(file.errorString());
-    return Movie::load(file.read(largestMovieBytes));
+    return Movie::load(opened.file->read(largestMovieBytes));
 }
 
 } // namespace playback

@@ -1,7 +1,7 @@
 #include "player/ruffle/schemerequest.h"
 
-#include "player/ruffle/checkedfile.h"
 #include "player/ruffle/enginefiles.h"
+#include "swf/folderfile.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -98,7 +98,10 @@ bool isPlainSegment(const QString &segment)
     return true;
 }
 
-ServedFile served(ServedFile::Source source, const QString &path) { return {source, path, mimeTypeFor(path)}; }
+ServedFile served(ServedFile::Source source, const QString &path, const QString &folder = {})
+{
+    return {source, path, mimeTypeFor(path), folder};
+}
 
 ServedFile movieFile(const QStringList &relative, const QString &movieFolder)
 {
@@ -110,7 +113,7 @@ ServedFile movieFile(const QStringList &relative, const QString &movieFolder)
     if (root.isEmpty() || resolved.isEmpty() || !QFileInfo(resolved).isFile() ||
         !resolved.startsWith(root + QLatin1Char('/')))
         return {};
-    return served(ServedFile::Source::File, resolved);
+    return served(ServedFile::Source::File, resolved, root);
 }
 
 } // namespace
@@ -150,7 +153,9 @@ ServedFile resolveRequest(const QUrl &url, const QString &engineFolder, const QS
         const QFileInfo file(QDir(engineFolder).filePath(segments.back()));
         if (!file.isFile())
             return {};
-        return served(ServedFile::Source::File, file.canonicalFilePath());
+        // The engine's own files may be links to where the engine is installed.
+        const QString resolved = file.canonicalFilePath();
+        return served(ServedFile::Source::File, resolved, QFileInfo(resolved).absolutePath());
     }
     if (segments.front() == movieArea)
         return movieFile(segments.mid(1), movieFolder);
@@ -169,7 +174,7 @@ std::unique_ptr<QIODevice> openServedFile(const ServedFile &file)
         return resource;
     }
     case ServedFile::Source::File:
-        return openCheckedFile(file.path);
+        return swf::openFolderFile(file.folder, file.path).file;
     }
     return {};
 }

@@ -29,6 +29,7 @@ struct ServedFile
     Source source = Source::Refused;
     QString path; // a resource path or a file's canonical path
     QByteArray mimeType;
+    QString folder; // for a file, the folder it must still lie inside when it is opened
 };
 
 // Decides what a request of the page gets. The path is decoded once, so "%25" is a percent sign in
@@ -41,8 +42,9 @@ ServedFile resolveRequest(const QUrl &url, const QString &engineFolder, const QS
 
 namespace player {
 
-// The content of what resolveRequest() allowed, read from a file opened and checked once more
-// (openCheckedFile) so that what is served is what was checked; empty when it is refused.
+// The content of what resolveRequest() allowed, read from a file opened and checked once more, by
+// the rule our engine reads movies by (swf/folderfile.h), so that what is served is what was
+// checked; empty when it is refused.
 std::unique_ptr<QIODevice> openServedFile(const ServedFile &file);
 
 } // namespace player

@@ -6,10 +6,17 @@
 #include "base/zafreldemopublic.h"
 #include "tests/support/messageboxes.h"
 
+#include <QFile>
+#include <QFileInfo>
 #include <QMessageBox>
+#include <QProcess>
 #include <QPushButton>
 #include <QTimer>
 #include <QtTest>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 using testsupport::answerNextBox;
 using testsupport::SeenBox;
@@ -28,6 +35,9 @@ protected:
 private:
     std::function<void()> m_fail;
 };
+
+// This test program's file name, as the system's link to the running executable gives it.
+QString ownFileName() { return QFileInfo(QFile::symLinkTarget(QStringLiteral("/proc/self/exe"))).fileName(); }
 
 int runWithWindow(const MainWindowFactory &factory)
 {
@@ -144,9 +154,52 @@ private slots:
         });
         QCOMPARE(code, 1);
         QCOMPARE(seen.title, QStringLiteral("Application Error"));
-        QVERIFY2(seen.text.startsWith(QStringLiteral("Exception Error in module ")), qPrintable(seen.text));
+        QVERIFY(!ownFileName().isEmpty());
+        QVERIFY2(seen.text.startsWith(QStringLiteral("Exception Error in module %1 at ").arg(ownFileName())),
+                 qPrintable(seen.text));
         QVERIFY(seen.text.endsWith(QStringLiteral("No se pudo crear la ventana.\r\n")));
         QCOMPARE(seen.icon, QMessageBox::Critical);
+    }
+
+    // The failure above, with this program copied as zafrel9demo into a folder of the given name and
+    // started through a link of a plain name.
+    void failureBeforeTheLoopNamesTheExecutableInAnyFolder_data()
+    {
+        QTest::addColumn<QByteArray>("folder");
+        // clang-format off
+        QTest::newRow("a name in UTF-8") << QByteArray("curso-espa\xc3\xb1ol");
+        QTest::newRow("a name in Latin-1") << QByteArray("curso-espa\xf1ol");
+        // clang-format on
+    }
+    void failureBeforeTheLoopNamesTheExecutableInAnyFolder()
+    {
+        QFETCH(QByteArray, folder);
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        // Qt cannot name a Latin-1 folder, so it is made and cleared by its bytes.
+        const QByteArray place = QFile::encodeName(dir.path()) + '/' + folder;
+        const QByteArray copy = place + "/zafrel9demo";
+        const auto clear = qScopeGuard([&] {
+            ::unlink(copy.constData());
+            ::rmdir(place.constData());
+        });
+        QCOMPARE(::mkdir(place.constData(), 0755), 0);
+        QFile original(QFile::symLinkTarget(QStringLiteral("/proc/self/exe")));
+        QVERIFY(original.open(QIODevice::ReadOnly));
+        const QByteArray program = original.readAll();
+        const int out = ::open(copy.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0755);
+        QVERIFY(out >= 0);
+        const bool written = ::write(out, program.constData(), program.size()) == ssize_t(program.size());
+        ::close(out);
+        QVERIFY(written);
+        const QString link = dir.filePath(QStringLiteral("lanzador"));
+        QCOMPARE(::symlink(copy.constData(), QFile::encodeName(link).constData()), 0);
+
+        QProcess child;
+        child.start(link, {QStringLiteral("failureBeforeTheLoopShowsApplicationErrorAndEndsWithOne")});
+        QVERIFY(child.waitForFinished(30000));
+        const QByteArray report = child.readAllStandardOutput();
+        QVERIFY2(child.exitStatus() == QProcess::NormalExit && child.exitCode() == 0, report.constData());
     }
 
     void errorInAnEventHandlerShowsTheErrorBoxAndTheProgramGoesOn()

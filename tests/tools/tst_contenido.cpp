@@ -156,10 +156,21 @@ private slots:
         }
     }
 
-    // Run from a folder whose name holds a Latin-1 "ñ", with every course file beside it: the tool
-    // refuses, naming the problem, and lists no other folder.
+    // A folder whose name holds a Latin-1 "ñ", either the tool's own (every course file beside it) or
+    // named on the command line: the tool refuses, naming the problem, and lists no other folder.
+    void folderNameThatIsNotTextIsRefused_data()
+    {
+        QTest::addColumn<bool>("named");
+        QTest::addColumn<QString>("reason");
+        // clang-format off
+        QTest::newRow("the tool's own folder") << false << "de este programa, «";
+        QTest::newRow("named on the command line") << true << "la carpeta «";
+        // clang-format on
+    }
     void folderNameThatIsNotTextIsRefused()
     {
+        QFETCH(bool, named);
+        QFETCH(QString, reason);
         QTemporaryDir dir;
         QVERIFY(dir.isValid());
         QVERIFY(makeCourseFolder(dir.path(), {}));
@@ -183,9 +194,14 @@ private slots:
         QVERIFY(written);
         QCOMPARE(::symlink(copy.constData(), QFile::encodeName(link).constData()), 0);
 
-        const Run run = runTool(link, {});
+        // The shell passes the folder's bytes as they are, which a QString argument cannot.
+        const Run run = named ? runTool(QStringLiteral("/bin/sh"),
+                                        {QStringLiteral("-c"), QStringLiteral("exec \"$0\" \"$1$(printf '\\361')ol\""),
+                                         tool, dir.filePath(QStringLiteral("curso-espa"))})
+                              : runTool(link, {});
         QCOMPARE(run.exitCode, 2);
         QVERIFY2(run.out.isEmpty(), qPrintable(run.out.left(200)));
+        QVERIFY2(run.err.contains(reason), qPrintable(run.err));
         QVERIFY2(run.err.contains(QStringLiteral("no son texto válido (UTF-8)")), qPrintable(run.err));
         QVERIFY2(run.err.contains(QStringLiteral("curso-espa\uFFFDol")), qPrintable(run.err));
         // A folder named on the command line still works.

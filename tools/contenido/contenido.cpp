@@ -3,6 +3,7 @@
 #include "menu/coursefolder.h"
 #include "playback/moviefile.h"
 
+#include <QFile>
 #include <QFileInfo>
 #include <QSet>
 #include <QTextStream>
@@ -100,6 +101,9 @@ QString target(const Link &link)
 
 QString quoted(const QString &text) { return QStringLiteral("«%1»").arg(text); }
 
+// A folder whose name is not text: the end of the reason, wherever the folder was named.
+constexpr char notTextReason[] = "tiene caracteres que no son texto válido (UTF-8); cambie su nombre";
+
 QString usageError(const QString &reason)
 {
     return QStringLiteral("zafrel-contenido: ") + reason + QLatin1Char('\n') + QString::fromUtf8(usageLine) +
@@ -152,15 +156,18 @@ QList<const Entry *> missingFiles(const QList<Entry> &entries)
 
 } // namespace
 
-ParsedArguments parseArguments(const QStringList &arguments)
+ParsedArguments parseArguments(const QList<QByteArray> &arguments)
 {
     ParsedArguments parsed;
     QStringList folders;
+    bool foldersAreText = true;
     bool optionsEnded = false;
-    for (const QString &argument : arguments) {
-        if (optionsEnded || !argument.startsWith(QLatin1Char('-')) || argument == QLatin1String("-"))
+    for (const QByteArray &bytes : arguments) {
+        const QString argument = QFile::decodeName(bytes);
+        if (optionsEnded || !argument.startsWith(QLatin1Char('-')) || argument == QLatin1String("-")) {
             folders << argument;
-        else if (argument == QLatin1String("--"))
+            foldersAreText = foldersAreText && QFile::encodeName(argument) == bytes;
+        } else if (argument == QLatin1String("--"))
             optionsEnded = true;
         else if (argument == QLatin1String("--tsv"))
             parsed.options.tsv = true;
@@ -176,6 +183,9 @@ ParsedArguments parseArguments(const QStringList &arguments)
             folder = quoted(folder);
         parsed.error = QStringLiteral("se indicó más de una carpeta (%1); indique solo una")
                            .arg(folders.join(QLatin1String(", ")));
+    } else if (folders.size() == 1 && !foldersAreText) {
+        parsed.error = QStringLiteral("el nombre de la carpeta %1 ").arg(quoted(folders.first())) +
+                       QString::fromUtf8(notTextReason);
     } else if (folders.size() == 1)
         parsed.options.folder = folders.first();
     return parsed;
@@ -262,7 +272,7 @@ void writeSummary(QTextStream &out, const QString &folder, const QList<Entry> &e
     }
 }
 
-int run(const QStringList &arguments, const QString &defaultFolder, QTextStream &out, QTextStream &err)
+int run(const QList<QByteArray> &arguments, const QString &defaultFolder, QTextStream &out, QTextStream &err)
 {
     const ParsedArguments parsed = parseArguments(arguments);
     if (!parsed.error.isEmpty()) {
@@ -275,9 +285,9 @@ int run(const QStringList &arguments, const QString &defaultFolder, QTextStream 
     }
 
     if (!parsed.options.folder && defaultFolder.isEmpty()) {
-        err << usageError(QStringLiteral("el nombre de la carpeta de este programa, %1, tiene caracteres que no "
-                                         "son texto válido (UTF-8); cambie su nombre o indique la CARPETA")
-                              .arg(quoted(coursefolder::programFolderForDisplay())));
+        err << usageError(QStringLiteral("el nombre de la carpeta de este programa, %1, ")
+                              .arg(quoted(coursefolder::programFolderForDisplay())) +
+                          QString::fromUtf8(notTextReason) + QStringLiteral(" o indique la CARPETA"));
         return BadUsage;
     }
     const QString folder = parsed.options.folder.value_or(defaultFolder);

@@ -3,6 +3,7 @@
 #include "menu/catalogue.h"
 #include "playback/enginefailure.h"
 
+#include <QByteArray>
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -30,8 +31,9 @@ struct ParsedArguments
     QString error; // the reason in Spanish when the command line is not valid
 };
 
-// The arguments after the program name.
-ParsedArguments parseArguments(const QStringList &arguments);
+// The arguments after the program name, as the system gives them: a folder whose name does not read
+// back to the same bytes cannot be looked in by that name, and is refused.
+ParsedArguments parseArguments(const QList<QByteArray> &arguments);
 
 enum class State { Present, Missing, NoFile };
 
@@ -56,6 +58,6 @@ void writeSummary(QTextStream &out, const QString &folder, const QList<Entry> &e
 // The whole command: parses, checks the folder (an empty default folder is one whose name is not
 // text, refused unless the command line names a folder), writes the listing or the help to out and any
 // error to err, and returns the exit code.
-int run(const QStringList &arguments, const QString &defaultFolder, QTextStream &out, QTextStream &err);
+int run(const QList<QByteArray> &arguments, const QString &defaultFolder, QTextStream &out, QTextStream &err);
 
 } // namespace contenido

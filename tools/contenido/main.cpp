@@ -12,5 +12,8 @@ int main(int argc, char *argv[])
     QCoreApplication app(argc, argv);
     QTextStream out(stdout);
     QTextStream err(stderr);
-    return contenido::run(app.arguments().mid(1), coursefolder::programFolder(), out, err);
+    QList<QByteArray> arguments;
+    for (int i = 1; i < argc; ++i)
+        arguments << QByteArray(argv[i]);
+    return contenido::run(arguments, coursefolder::programFolder(), out, err);
 }
