@@ -2,7 +2,6 @@
 
 #include "player/native/nativeview.h"
 #include "player/playertexts.h"
-#include "player/ruffle/ruffleprocessengine.h"
 #include "player/tfrmvideo.h"
 #include "swf/actionwriter.h"
 #include "swf/bytewriter.h"
@@ -117,20 +116,6 @@ QRect serverFrame(const QWidget &window)
 }
 
 enum class Engine { Native, Ruffle };
-
-// Ruffle asked for outright, in its process, as the launcher has it (the test movie is one our own
-// engine plays); each engine's process id is noted where one is given.
-player::EngineSetup inEngineProcess(qint64 *processId = nullptr)
-{
-    const player::EngineSetup built = engineSetup();
-    const player::EngineProcessPlace place{built.engineProgram, built.engineFolder};
-    return engineSetup([place, processId](QWidget *parent) {
-        auto engine = std::make_unique<player::RuffleProcessEngine>(parent, place);
-        if (processId)
-            *processId = engine->processId();
-        return engine;
-    });
-}
 
 // What dies during the play: the engine process, or the web engine's renderer inside it.
 enum class Victim { EngineProcess, Renderer };
