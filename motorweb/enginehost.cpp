@@ -7,6 +7,8 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QVBoxLayout>
+#include <QWebEnginePage>
+#include <QWebEngineView>
 #include <QWidget>
 
 #include <cstdio>
@@ -48,6 +50,7 @@ bool EngineHost::start(const QString &engineFolder)
         return false;
     }
     layout->addWidget(m_engine->widget());
+    reportRendererDeath();
     m_window->move(offScreen);
     m_window->show();
     say(player::channel::encode(QLatin1String(player::channel::windowCommand),
@@ -55,6 +58,17 @@ bool EngineHost::start(const QString &engineFolder)
     say(player::channel::encode(QLatin1String(player::channel::readyCommand)));
     m_input.setEnabled(true);
     return true;
+}
+
+void EngineHost::reportRendererDeath()
+{
+    // The engine shows the failure in its own window; the launcher, told, takes that window away.
+    const auto *view = m_window->findChild<QWebEngineView *>();
+    connect(view->page(), &QWebEnginePage::renderProcessTerminated, this,
+            [](QWebEnginePage::RenderProcessTerminationStatus status) {
+                if (status != QWebEnginePage::NormalTerminationStatus)
+                    say(player::channel::encode(QLatin1String(player::channel::failedCommand)));
+            });
 }
 
 void EngineHost::say(const QByteArray &message)

@@ -16,7 +16,8 @@ class RuffleEngine;
 namespace motorweb {
 
 // The engine process's side of the channel: Ruffle in a window of its own, driven by the launcher's
-// messages on the standard input, its window and readiness told on the standard output. The window
+// messages on the standard input, its window, its readiness and a renderer's death told on the
+// standard output. The window
 // is never managed as a top-level window: it waits off the screen until the launcher takes it in.
 class EngineHost final : public QObject
 {
@@ -32,6 +33,7 @@ public:
     bool start(const QString &engineFolder);
 
 private:
+    void reportRendererDeath();
     void readInput();
     void handle(const QByteArray &line);
     static void say(const QByteArray &message);

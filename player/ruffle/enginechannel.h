@@ -23,6 +23,7 @@ inline constexpr char haltCommand[] = "halt";
 inline constexpr char windowCommand[] = "window"; // "id": the native window the picture is drawn in
 inline constexpr char readyCommand[] = "ready";   // the engine has started and waits for the movie
 inline constexpr char errorCommand[] = "error";   // "text": why the engine cannot start
+inline constexpr char failedCommand[] = "failed"; // the web engine's renderer died during the play
 
 struct Message
 {

@@ -4,6 +4,7 @@
 #include "player/playertexts.h"
 #include "player/ruffle/enginefiles.h"
 #include "player/ruffle/engineprocesses.h"
+#include "player/ruffle/failurenotice.h"
 #include "player/ruffle/moviecheck.h"
 #include "player/ruffle/rufflehost.h"
 #include "player/ruffle/rufflepage.h"
@@ -50,11 +51,7 @@ RuffleEngine::RuffleEngine(QWidget *parent, const QString &engineFolder)
     m_view->setPage(m_page.get());
     // Only the engine's own menu: the web view's menu would offer browsing commands.
     m_view->setContextMenuPolicy(Qt::NoContextMenu);
-    m_failure = new QLabel(m_frame.get());
-    m_failure->setObjectName(QStringLiteral("playerFailure"));
-    m_failure->setAlignment(Qt::AlignCenter);
-    m_failure->setWordWrap(true);
-    m_failure->setStyleSheet(QStringLiteral("background: #000; color: #fff; padding: 2em;"));
+    m_failure = newFailureNotice(m_frame.get());
     m_frame->addWidget(m_view.get());
     m_frame->addWidget(m_failure);
     m_frame->setFocusProxy(m_view.get());
@@ -85,7 +82,6 @@ void RuffleEngine::rendererEnded(int status)
     // Killed, out of memory or crashed: the page is gone, and with it anything it could say.
     if (status == QWebEnginePage::NormalTerminationStatus)
         return;
-    m_failure->setText(strings::playerFailed());
     m_frame->setCurrentWidget(m_failure);
     reapDeadEngineHelpers();
 }

@@ -6,10 +6,12 @@
 #include "player/ruffle/embeddedfocus.h"
 #include "player/ruffle/enginechannel.h"
 #include "player/ruffle/enginefiles.h"
+#include "player/ruffle/failurenotice.h"
 
 #include <QCoreApplication>
 #include <QEventLoop>
 #include <QGuiApplication>
+#include <QLabel>
 #include <QProcess>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -152,17 +154,12 @@ RuffleProcessEngine::RuffleProcessEngine(QWidget *parent, const EngineProcessPla
         throw Error(error.isEmpty() ? strings::engineNotStarting() : error);
     }
     embed(windowId);
+    watchPlay();
 }
 
 RuffleProcessEngine::~RuffleProcessEngine()
 {
-    if (m_picture) {
-        // Out of this process's window before that goes, which would take the engine's window with it
-        // while its process still draws in it.
-        m_picture->hide();
-        m_picture->setParent(nullptr);
-        delete m_picture;
-    }
+    removePicture();
     finishProcess();
     delete m_area;
 }
@@ -181,8 +178,48 @@ void RuffleProcessEngine::embed(quintptr windowId)
     new EmbeddedFocus(container, windowId);
 }
 
+void RuffleProcessEngine::watchPlay()
+{
+    QObject::connect(m_process.get(), &QProcess::readyReadStandardOutput, m_area, [this] {
+        readMessages([this](const QString &command, const QJsonObject &) {
+            const bool failed = command == QLatin1String(channel::failedCommand);
+            if (failed)
+                fail();
+            return failed;
+        });
+    });
+    // Killed, crashed or ended on its own: the process has taken its window with it.
+    QObject::connect(m_process.get(), &QProcess::finished, m_area, [this] { fail(); });
+}
+
+void RuffleProcessEngine::fail()
+{
+    finishProcess();
+    removePicture();
+    auto *notice = newFailureNotice(m_area);
+    m_area->layout()->addWidget(notice);
+    m_area->setFocusProxy(nullptr);
+    notice->show();
+}
+
+void RuffleProcessEngine::removePicture()
+{
+    if (m_picture) {
+        // Out of this process's window before that goes, which would take the engine's window with
+        // it while its process still draws in it.
+        m_picture->hide();
+        m_picture->setParent(nullptr);
+        delete m_picture;
+    }
+    if (m_area)
+        delete m_area->findChild<QWidget *>(QStringLiteral("enginePicture"));
+}
+
 void RuffleProcessEngine::finishProcess()
 {
+    // What the process does from now on is no longer the play's.
+    if (m_process)
+        m_process->disconnect(m_area);
     // A closed input tells the process to end; the window that closed does not wait for it.
     endProcess(std::move(m_process));
 }

@@ -6,12 +6,12 @@
 #include <QJsonObject>
 #include <QPointer>
 #include <QString>
+#include <QWindow>
 
 #include <functional>
 #include <memory>
 
 class QProcess;
-class QWindow;
 class QWidget;
 
 namespace player {
@@ -36,8 +36,9 @@ void dropWarmEngineProcess();
 // Ruffle played by the engine process, a child of this one that links the web engine, so that this
 // process never loads it. The process draws in a window of its own, embedded in the control's client
 // area where the windowing system allows it (X11), so the player window stays this process's own
-// window. Created when a movie needs Ruffle; once the engine is gone, the process and its helpers end
-// and give their memory back, and the next movie starts a new one.
+// window. A process that dies during the play, or whose renderer does, leaves the word that the
+// player failed in its place. Created when a movie needs Ruffle; once the engine is gone, the process
+// and its helpers end and give their memory back, and the next movie starts a new one.
 class RuffleProcessEngine final : public PlayerEngine
 {
     Q_DISABLE_COPY_MOVE(RuffleProcessEngine)
@@ -60,12 +61,15 @@ private:
     // The messages that have arrived; stops at the first one that `until` accepts.
     void readMessages(const std::function<bool(const QString &command, const QJsonObject &arguments)> &until);
     void embed(quintptr windowId);
+    void watchPlay();
+    void fail();
+    void removePicture();
     void finishProcess();
 
     std::unique_ptr<QProcess> m_process;
     QByteArray m_pending;
     QPointer<QWidget> m_area;
-    QWindow *m_picture = nullptr;
+    QPointer<QWindow> m_picture;
 };
 
 } // namespace player

@@ -3,6 +3,7 @@
 #include "base/application.h"
 #include "player/ruffle/playerprocess.h"
 #include "player/ruffle/ruffleengine.h"
+#include "player/ruffle/ruffleprocessengine.h"
 #include "player/tfrmvideo.h"
 
 #include <QDir>
@@ -34,6 +35,18 @@ player::EngineFactory ruffleHere(const QString &folder)
 player::EngineSetup engineSetup(player::EngineFactory factory, const QString &folder)
 {
     return {std::move(factory), ruffleHere(folder), QStringLiteral(ZAFREL_COURSE_DIR "/zafrel-motorweb"), folder};
+}
+
+player::EngineSetup inEngineProcess(qint64 *processId)
+{
+    const player::EngineSetup built = engineSetup();
+    const player::EngineProcessPlace place{built.engineProgram, built.engineFolder};
+    return engineSetup([place, processId](QWidget *parent) {
+        auto engine = std::make_unique<player::RuffleProcessEngine>(parent, place);
+        if (processId)
+            *processId = engine->processId();
+        return engine;
+    });
 }
 
 QString makeMovie(const QString &folder, const QString &name, QSize size, int seconds)

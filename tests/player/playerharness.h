@@ -30,6 +30,10 @@ player::EngineFactory ruffleHere(const QString &folder = engineFolder());
 // engine files read from the folder; a factory given makes every engine.
 player::EngineSetup engineSetup(player::EngineFactory factory = {}, const QString &folder = engineFolder());
 
+// Ruffle asked for outright, in the engine process as the launcher has it, whatever the movie; each
+// engine's process id is noted where one is given.
+player::EngineSetup inEngineProcess(qint64 *processId = nullptr);
+
 // Writes a movie of the test pattern with a tone, made by ffmpeg; empty when ffmpeg is missing
 // or fails.
 QString makeMovie(const QString &folder, const QString &name, QSize size, int seconds);

@@ -1,7 +1,7 @@
 #include "tests/player/playerharness.h"
 
 #include "player/native/nativeview.h"
-#include "player/ruffle/ruffleprocessengine.h"
+#include "player/playertexts.h"
 #include "player/tfrmvideo.h"
 #include "swf/actionwriter.h"
 #include "swf/bytewriter.h"
@@ -9,7 +9,11 @@
 #include "tests/playback/moviefixtures.h"
 
 #include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QGuiApplication>
+#include <QLabel>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QScreen>
@@ -18,6 +22,8 @@
 #include <QTest>
 #include <QWebEngineView>
 #include <QWindow>
+
+#include <csignal>
 
 using namespace harness;
 
@@ -111,9 +117,40 @@ QRect serverFrame(const QWidget &window)
 
 enum class Engine { Native, Ruffle };
 
+// What dies during the play: the engine process, or the web engine's renderer inside it.
+enum class Victim { EngineProcess, Renderer };
+
+QByteArray procFile(qint64 pid, const char *name)
+{
+    QFile file(QStringLiteral("/proc/%1/%2").arg(pid).arg(QLatin1String(name)));
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+qint64 parentOf(qint64 pid)
+{
+    const QByteArray stat = procFile(pid, "stat");
+    const qsizetype close = stat.lastIndexOf(')');
+    return close < 0 ? 0 : stat.mid(close + 2).split(' ').value(1).toLongLong();
+}
+
+// The renderer among the process's descendants.
+qint64 rendererOf(qint64 engineProcess)
+{
+    for (const QString &entry : QDir(QStringLiteral("/proc")).entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        const qint64 pid = entry.toLongLong();
+        if (pid <= 0 || !procFile(pid, "cmdline").contains("--type=renderer"))
+            continue;
+        for (qint64 ancestor = parentOf(pid); ancestor > 1; ancestor = parentOf(ancestor))
+            if (ancestor == engineProcess)
+                return pid;
+    }
+    return 0;
+}
+
 } // namespace
 
 Q_DECLARE_METATYPE(Engine)
+Q_DECLARE_METATYPE(Victim)
 
 // The window under a real window manager (openbox on Xvfb, 1280 x 1024).
 class tst_PlayerWindow final : public QObject
@@ -131,6 +168,8 @@ private slots:
     void windowManagerCloses();
     void buttonClickedInTheWindowPlaysOn();
     void engineProcessDrawsInThePlayerWindowAndTakesTheKeys();
+    void engineDyingDuringThePlayLeavesTheFailureInTheWindow_data();
+    void engineDyingDuringThePlayLeavesTheFailureInTheWindow();
 
 private:
     QTemporaryDir m_folder;
@@ -332,12 +371,7 @@ void tst_PlayerWindow::buttonClickedInTheWindowPlaysOn()
 
 void tst_PlayerWindow::engineProcessDrawsInThePlayerWindowAndTakesTheKeys()
 {
-    // The test movie is one our own engine plays: Ruffle is asked for, in its process, as the launcher has it.
-    const player::EngineSetup built = engineSetup();
-    const player::EngineProcessPlace place{built.engineProgram, built.engineFolder};
-    TfrmVideo window(nullptr, engineSetup([&](QWidget *parent) {
-                         return std::make_unique<player::RuffleProcessEngine>(parent, place);
-                     }));
+    TfrmVideo window(nullptr, inEngineProcess());
     QString engineWindow;
     QString focused;
     bool insidePlayer = false;
@@ -354,6 +388,56 @@ void tst_PlayerWindow::engineProcessDrawsInThePlayerWindowAndTakesTheKeys()
     QVERIFY(insidePlayer);
     QCOMPARE(focused, engineWindow);
     QCOMPARE(embeddedWindow(), nullptr);
+}
+
+void tst_PlayerWindow::engineDyingDuringThePlayLeavesTheFailureInTheWindow_data()
+{
+    QTest::addColumn<Victim>("victim");
+    QTest::addColumn<int>("signal");
+    // clang-format off
+    QTest::newRow("engine process killed") << Victim::EngineProcess << SIGKILL;
+    QTest::newRow("engine process crashed") << Victim::EngineProcess << SIGSEGV;
+    QTest::newRow("engine process ended") << Victim::EngineProcess << SIGTERM;
+    QTest::newRow("its renderer killed") << Victim::Renderer << SIGKILL;
+    // clang-format on
+}
+
+// The user saw an empty grey area, and no word why, once the engine process had gone.
+void tst_PlayerWindow::engineDyingDuringThePlayLeavesTheFailureInTheWindow()
+{
+    QFETCH(Victim, victim);
+    QFETCH(int, signal);
+    qint64 engineProcess = 0;
+    TfrmVideo window(nullptr, inEngineProcess(&engineProcess));
+    QString notice;
+    bool reaped = false;
+    bool openAfter = false;
+    playWhileShown(window, m_movie, QSize(774, 608), [&] {
+        QTRY_VERIFY_WITH_TIMEOUT(showsPattern(grabPlayer(window)), 15000);
+        const qint64 target = victim == Victim::Renderer ? rendererOf(engineProcess) : engineProcess;
+        QVERIFY(target > 0);
+        QCOMPARE(::kill(pid_t(target), signal), 0);
+        const QLabel *label = nullptr;
+        // The word comes as soon as the process or its renderer is gone.
+        QTRY_VERIFY_WITH_TIMEOUT(
+            (label = window.findChild<QLabel *>(QStringLiteral("playerFailure"))) && label->isVisible(), 2000);
+        notice = label->text();
+        QTRY_VERIFY_WITH_TIMEOUT(!QFileInfo::exists(QStringLiteral("/proc/%1").arg(engineProcess)), 10000);
+        reaped = true;
+        openAfter = window.isVisible() && !showsPattern(grabPlayer(window));
+    });
+    QCOMPARE(notice, player::strings::playerFailed());
+    QVERIFY(reaped);
+    QVERIFY(openAfter);
+    QCOMPARE(embeddedWindow(), nullptr);
+
+    TfrmVideo next(nullptr, inEngineProcess());
+    bool nextPlays = false;
+    playWhileShown(next, m_movie, QSize(774, 608), [&] {
+        QTRY_VERIFY_WITH_TIMEOUT(showsPattern(grabPlayer(next)), 15000);
+        nextPlays = changesWithin(next, 1000);
+    });
+    QVERIFY(nextPlays);
 }
 
 int main(int argc, char **argv)

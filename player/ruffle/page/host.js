@@ -68,6 +68,87 @@ const awaitedMovies = (() => {
     };
 })();
 
+// The engine mixes its sound a buffer at a time, each when the one before has ended, and holds its
+// timeline to the sound it has mixed. When the sound output goes (the sound server ends), the web
+// engine's audio clock stops with its context still "running": no buffer ends again and the picture
+// stands still for good. A running context whose clock stands still for stallMs is taken as silent:
+// from then on its buffers end on the page's own clock, one after another, and the movie goes on
+// without sound. A context that works is left alone: its buffers end as the web engine ends them.
+(() => {
+    const stallMs = 750;
+    const watchMs = 20;
+    // For each context that has played a buffer: its clock as last seen, and once silent, the
+    // buffers waiting to end on the page's clock.
+    const contexts = new Map();
+
+    function endNext(silent, elapsedMs) {
+        silent.clock += elapsedMs;
+        while (silent.queue.length && silent.queue[0].endsAt <= silent.clock) {
+            const { node, handler } = silent.queue.shift();
+            if (handler)
+                handler.call(node, new Event("ended"));
+        }
+    }
+
+    // A buffer of a silent context: its end handler is taken from the node, which never ends.
+    function queue(silent, node, handler) {
+        const startsAt = silent.queue.length ? silent.queue[silent.queue.length - 1].endsAt : silent.clock;
+        silent.queue.push({ node, handler, endsAt: startsAt + node.buffer.duration * 1000 });
+    }
+
+    function watch() {
+        const now = performance.now();
+        for (const [context, seen] of contexts) {
+            const elapsedMs = now - seen.at;
+            seen.at = now;
+            if (context.state === "closed") {
+                contexts.delete(context);
+            } else if (context.state !== "running") {
+                seen.stillMs = 0;
+            } else if (seen.silent) {
+                endNext(seen.silent, elapsedMs);
+            } else if (context.currentTime !== seen.time) {
+                seen.time = context.currentTime;
+                seen.stillMs = 0;
+            } else if ((seen.stillMs += elapsedMs) >= stallMs) {
+                seen.silent = { clock: 0, queue: [] };
+                for (const node of seen.playing) {
+                    queue(seen.silent, node, node.onended);
+                    node.onended = null;
+                }
+                seen.playing.clear();
+            }
+        }
+        if (contexts.size)
+            setTimeout(watch, watchMs);
+    }
+
+    const start = AudioBufferSourceNode.prototype.start;
+    AudioBufferSourceNode.prototype.start = function (...when) {
+        let seen = contexts.get(this.context);
+        if (!seen) {
+            if (!contexts.size)
+                setTimeout(watch, watchMs);
+            seen = {
+                time: this.context.currentTime,
+                at: performance.now(),
+                stillMs: 0,
+                playing: new Set(),
+                silent: null,
+            };
+            contexts.set(this.context, seen);
+        }
+        if (seen.silent) {
+            queue(seen.silent, this, this.onended);
+            this.onended = null;
+        } else {
+            seen.playing.add(this);
+            this.addEventListener("ended", () => seen.playing.delete(this));
+        }
+        return start.apply(this, when);
+    };
+})();
+
 window.RufflePlayer = { config: { publicPath: new URL("ruffle/", location.href).href, polyfills: false } };
 
 // What the window asks of the page: build a player ahead of its movie, load a movie, play or halt it,
