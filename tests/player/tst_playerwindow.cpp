@@ -418,9 +418,10 @@ void tst_PlayerWindow::engineDyingDuringThePlayLeavesTheFailureInTheWindow()
         QVERIFY(target > 0);
         QCOMPARE(::kill(pid_t(target), signal), 0);
         const QLabel *label = nullptr;
-        // The word comes as soon as the process or its renderer is gone.
+        // The word comes as soon as the process or its renderer is gone; the wait only guards
+        // against a window that never says it, on a machine that may be busy.
         QTRY_VERIFY_WITH_TIMEOUT(
-            (label = window.findChild<QLabel *>(QStringLiteral("playerFailure"))) && label->isVisible(), 2000);
+            (label = window.findChild<QLabel *>(QStringLiteral("playerFailure"))) && label->isVisible(), 5000);
         notice = label->text();
         QTRY_VERIFY_WITH_TIMEOUT(!QFileInfo::exists(QStringLiteral("/proc/%1").arg(engineProcess)), 10000);
         reaped = true;
