@@ -906,11 +906,51 @@ bool Machine::checkElementCount(qsizetype count)
     return !unwinding();
 }
 
+// Counting what is held walks the heap, so it is done only once the strings made since the last count
+// could have filled half the budget.
 bool Machine::checkStringSize(qsizetype size)
 {
+    const qsizetype bytes = size * qsizetype(sizeof(QChar));
+    m_bytesSinceCount += bytes;
     if (size > m_stringLimit)
         abort(Status::OutOfMemory);
+    else if (m_bytesSinceCount > m_memoryBudget / 2) {
+        m_bytesSinceCount = 0;
+        if (heldBytes() + bytes > m_memoryBudget)
+            abort(Status::OutOfMemory);
+    }
     return !unwinding();
+}
+
+// Strings shared between values are counted once.
+qsizetype Machine::heldBytes() const
+{
+    QSet<const QChar *> strings;
+    qsizetype bytes = 0;
+    const auto count = [&](const Value &value) {
+        if (value.isString() && !value.string().isEmpty() && !strings.contains(value.string().constData())) {
+            strings.insert(value.string().constData());
+            bytes += value.string().size() * qsizetype(sizeof(QChar));
+        }
+    };
+    m_heap.forEach([&](const Object &object) {
+        bytes += qsizetype(sizeof(Object));
+        object.properties().forEach([&](const Property &property) {
+            bytes += qsizetype(sizeof(Property));
+            count(property.value);
+        });
+        if (object.kind() == Object::Kind::Array) {
+            for (const Value &value : static_cast<const ArrayObject &>(object).elements()) {
+                bytes += qsizetype(sizeof(Value));
+                count(value);
+            }
+        }
+    });
+    for (const Value &value : m_stack)
+        count(value);
+    for (const Value &value : m_globalRegisters)
+        count(value);
+    return bytes;
 }
 
 Clip *Machine::childOrSpecial(Clip *base, const QString &segment)

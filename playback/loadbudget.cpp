@@ -1,0 +1,46 @@
+#include "playback/loadbudget.h"
+
+#include <algorithm>
+
+namespace playback {
+
+void LoadBudget::countTimeline(const std::vector<swf::Tag> &tags)
+{
+    const auto frames = std::count_if(tags.begin(), tags.end(), [](const swf::Tag &tag) {
+        return tag.is(swf::TagCode::ShowFrame);
+    });
+    m_mostFrames = std::max(m_mostFrames, int(std::min<qsizetype>(frames, INT_MAX)));
+}
+
+void LoadBudget::countShape(const swf::Shape &shape)
+{
+    const auto edges = qint64(std::count_if(shape.records.begin(), shape.records.end(), [](const auto &record) {
+        return !std::holds_alternative<swf::StyleChange>(record);
+    }));
+    m_mostShapeEdges = std::max(m_mostShapeEdges, edges);
+    m_edges += edges;
+}
+
+void LoadBudget::countBitmap(QSize size)
+{
+    if (size.isValid())
+        m_bitmapBytes += qint64(size.width()) * size.height() * 4;
+}
+
+QStringList LoadBudget::excesses() const
+{
+    QStringList lines;
+    if (m_mostFrames > maxFramesPerTimeline)
+        lines << QStringLiteral("a timeline of %1 frames (at most %2)").arg(m_mostFrames).arg(maxFramesPerTimeline);
+    if (m_bitmapBytes > maxBitmapBytes)
+        lines << QStringLiteral("bitmaps of %1 MB decoded (at most %2)")
+                     .arg(m_bitmapBytes >> 20)
+                     .arg(maxBitmapBytes >> 20);
+    if (m_mostShapeEdges > maxEdgesPerShape)
+        lines << QStringLiteral("a shape of %1 edges (at most %2)").arg(m_mostShapeEdges).arg(maxEdgesPerShape);
+    if (m_edges > maxEdgesPerMovie)
+        lines << QStringLiteral("shapes of %1 edges in all (at most %2)").arg(m_edges).arg(maxEdgesPerMovie);
+    return lines;
+}
+
+} // namespace playback

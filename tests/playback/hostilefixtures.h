@@ -1,0 +1,19 @@
+#pragma once
+
+#include <QByteArray>
+#include <QSize>
+
+// Movies small on disk that ask the engine for far more memory or time than any real one, written for
+// the budget suite and its benchmark.
+namespace fixtures {
+
+// A compressed movie of `frames` empty frames.
+QByteArray emptyFramesMovie(int frames);
+// `count` lossless bitmaps of `size` pixels, each filling a shape placed on the first frame.
+QByteArray bitmapsMovie(int count, QSize size);
+// A script that keeps a new string of 2^`doublings` characters on every frame it plays.
+QByteArray growingStringsMovie(int doublings);
+// One shape of `edges` straight edges that all cross one another, placed on the first frame.
+QByteArray crossingEdgesMovie(int edges);
+
+} // namespace fixtures
