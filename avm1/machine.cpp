@@ -922,7 +922,7 @@ bool Machine::checkStringSize(qsizetype size)
     return !unwinding();
 }
 
-// Strings shared between values are counted once.
+// Strings shared between values are counted once, each with the room its buffer holds.
 qsizetype Machine::heldBytes() const
 {
     QSet<const QChar *> strings;
@@ -930,7 +930,7 @@ qsizetype Machine::heldBytes() const
     const auto count = [&](const Value &value) {
         if (value.isString() && !value.string().isEmpty() && !strings.contains(value.string().constData())) {
             strings.insert(value.string().constData());
-            bytes += value.string().size() * qsizetype(sizeof(QChar));
+            bytes += value.string().capacity() * qsizetype(sizeof(QChar));
         }
     };
     m_heap.forEach([&](const Object &object) {

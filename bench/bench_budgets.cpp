@@ -1,11 +1,12 @@
 // Prints what one hostile movie costs the engine: its size on disk, the time to load it, the time to
-// play and paint its frames, how it ended and the process's peak memory. One movie per run, so that
-// the peak is its own.
+// play and paint its frames (at 1024 x 768, a large player window), how it ended and the process's peak memory. One
+// movie per run, so that the peak is its own.
 //
 //   bench_budgets frames COUNT          COUNT empty frames
 //   bench_budgets bitmaps COUNT SIDE    COUNT lossless bitmaps of SIDE x SIDE pixels
 //   bench_budgets strings DOUBLINGS     a script keeping a 2^DOUBLINGS-character string per frame
 //   bench_budgets edges COUNT           one shape of COUNT crossing edges
+//   bench_budgets file PATH             a movie file, to compare with a real one
 // An optional last argument sets the frames played (default 60).
 
 #include "playback/movie.h"
@@ -13,8 +14,9 @@
 #include "tests/playback/hostilefixtures.h"
 #include "tests/playback/moviefixtures.h"
 
-#include <QGuiApplication>
 #include <QElapsedTimer>
+#include <QFile>
+#include <QGuiApplication>
 #include <QImage>
 
 #include <cstdio>
@@ -34,6 +36,10 @@ QByteArray makeMovie(const QStringList &args)
         return fixtures::growingStringsMovie(count);
     if (kind == QLatin1String("edges"))
         return fixtures::crossingEdgesMovie(count);
+    if (kind == QLatin1String("file")) {
+        QFile file(args.value(2));
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }
     return {};
 }
 
@@ -52,7 +58,8 @@ int main(int argc, char **argv)
     const QStringList args = app.arguments();
     const QByteArray bytes = makeMovie(args);
     if (bytes.isEmpty()) {
-        std::fprintf(stderr, "usage: bench_budgets frames|bitmaps|strings|edges COUNT [SIDE] [FRAMES]\n");
+        std::fprintf(
+            stderr, "usage: bench_budgets frames|bitmaps|strings|edges COUNT [SIDE] [FRAMES], or file PATH [FRAMES]\n");
         return 2;
     }
     const int plays = args.size() > (args.value(1) == QLatin1String("bitmaps") ? 4 : 3) ? args.last().toInt() : 60;
@@ -66,7 +73,7 @@ int main(int argc, char **argv)
         return 0;
     timer.restart();
     playback::Player player(loaded.movie);
-    QImage image(fixtures::stage, QImage::Format_ARGB32_Premultiplied);
+    QImage image(QSize(1024, 768), QImage::Format_ARGB32_Premultiplied);
     int shown = 1;
     for (; shown <= plays && !player.failure(); ++shown) {
         player.render(image);

@@ -16,6 +16,18 @@ QByteArray emptyFramesMovie(int frames)
     return movie.movie(swf::Compression::Zlib);
 }
 
+QByteArray spritesOfEmptyFramesMovie(int sprites, int frames)
+{
+    swf::MovieWriter timeline;
+    for (int i = 0; i < frames; ++i)
+        timeline.showFrame();
+    swf::MovieWriter movie = newMovie();
+    for (int i = 0; i < sprites; ++i)
+        movie.defineSprite(quint16(1 + i), quint16(frames), timeline);
+    movie.showFrame();
+    return movie.movie(swf::Compression::Zlib);
+}
+
 // The pixels are compressed once and shared by every bitmap, so that big ones are quick to write.
 QByteArray bitmapsMovie(int count, QSize size)
 {

@@ -9,6 +9,8 @@ namespace fixtures {
 
 // A compressed movie of `frames` empty frames.
 QByteArray emptyFramesMovie(int frames);
+// `sprites` sprites of `frames` empty frames each, in a movie of one frame.
+QByteArray spritesOfEmptyFramesMovie(int sprites, int frames);
 // `count` lossless bitmaps of `size` pixels, each filling a shape placed on the first frame.
 QByteArray bitmapsMovie(int count, QSize size);
 // A script that keeps a new string of 2^`doublings` characters on every frame it plays.

@@ -25,23 +25,36 @@ private slots:
 void TestBudgets::refusedAtLoad_data()
 {
     QTest::addColumn<QByteArray>("movie");
+    QTest::addColumn<EngineFailure::Kind>("kind");
     QTest::addColumn<QString>("reason");
-    QTest::newRow("a million empty frames") << fixtures::emptyFramesMovie(1'000'000)
-                                           << QStringLiteral("a timeline of 1000000 frames (at most 16000)");
+    const auto unsupported = EngineFailure::Kind::Unsupported;
+    QTest::newRow("two million empty frames")
+        << fixtures::emptyFramesMovie(2'000'000) << EngineFailure::Kind::Unreadable
+        << QStringLiteral("more than 1000000 tags");
+    QTest::newRow("100 000 empty frames") << fixtures::emptyFramesMovie(100'000) << unsupported
+                                          << QStringLiteral("a timeline of 100000 frames (at most 16000)");
+    QTest::newRow("forty sprites of 16 000 empty frames")
+        << fixtures::spritesOfEmptyFramesMovie(40, 16'000) << unsupported
+        << QStringLiteral("timelines of 640001 frames in all (at most 64000)");
     QTest::newRow("sixteen bitmaps of 4095 pixels a side")
-        << fixtures::bitmapsMovie(16, {4095, 4095}) << QStringLiteral("bitmaps of 1023 MB decoded (at most 256)");
-    QTest::newRow("a shape of 100 000 crossing edges")
-        << fixtures::crossingEdgesMovie(100'000) << QStringLiteral("a shape of 100001 edges (at most 30000)");
+        << fixtures::bitmapsMovie(16, {4095, 4095}) << unsupported
+        << QStringLiteral("bitmaps of 1023 MB decoded (at most 768)");
+    QTest::newRow("a shape of 100 000 crossing edges") << fixtures::crossingEdgesMovie(100'000) << unsupported
+                                                       << QStringLiteral("a shape of 100001 edges (at most 30000)");
+    QTest::newRow("a shape of 5 000 edges across the stage")
+        << fixtures::crossingEdgesMovie(5'000) << unsupported
+        << QStringLiteral("a shape whose edges span the stage 5000 times (at most 2000)");
 }
 
 void TestBudgets::refusedAtLoad()
 {
     QFETCH(QByteArray, movie);
+    QFETCH(EngineFailure::Kind, kind);
     QFETCH(QString, reason);
     const playback::LoadResult loaded = playback::Movie::load(movie);
     QVERIFY(!loaded.movie);
-    QCOMPARE(loaded.failure->kind, EngineFailure::Kind::Unsupported);
-    QVERIFY2(loaded.classification.reasons().contains(reason), qPrintable(loaded.failure->detail));
+    QCOMPARE(loaded.failure->kind, kind);
+    QVERIFY2(loaded.failure->detail.contains(reason), qPrintable(loaded.failure->detail));
     QVERIFY(loaded.failure->wantsAnotherEngine());
 }
 
@@ -64,7 +77,7 @@ void TestBudgets::moviesWithinTheBoundsPlay_data()
     QTest::addColumn<QByteArray>("movie");
     QTest::newRow("16 000 empty frames") << fixtures::emptyFramesMovie(16'000);
     QTest::newRow("four bitmaps of 4095 pixels a side") << fixtures::bitmapsMovie(4, {4095, 4095});
-    QTest::newRow("a shape of 20 000 crossing edges") << fixtures::crossingEdgesMovie(20'000);
+    QTest::newRow("a shape of 1 500 edges across the stage") << fixtures::crossingEdgesMovie(1'500);
 }
 
 void TestBudgets::moviesWithinTheBoundsPlay()
