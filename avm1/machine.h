@@ -157,6 +157,9 @@ private:
     void collect(const Value &alsoKeep);
     void abort(Status status);
     void installBuiltins();
+    // New objects and strings count against the memory budget.
+    void chargeObject();
+    void charge(qsizetype bytes);
     qsizetype heldBytes() const;
     Value getClipMember(ClipObject *clip, const QString &name, bool *found);
     bool setClipMember(ClipObject *clip, const QString &name, const Value &value);
@@ -200,7 +203,7 @@ private:
     qsizetype m_stringLimit = 1 << 26;
     qsizetype m_elementLimit = 1 << 22;
     qsizetype m_memoryBudget = qsizetype(64) << 20;
-    qsizetype m_bytesSinceCount = 0; // strings made since the held bytes were last counted
+    qsizetype m_bytesSinceCount = 0; // made since the held bytes were last counted
     qsizetype m_liveAfterCollection = 0;
 };
 

@@ -5,6 +5,7 @@
 //   bench_budgets frames COUNT          COUNT empty frames
 //   bench_budgets bitmaps COUNT SIDE    COUNT lossless bitmaps of SIDE x SIDE pixels
 //   bench_budgets strings DOUBLINGS     a script keeping a 2^DOUBLINGS-character string per frame
+//   bench_budgets objects COUNT         a script keeping COUNT more objects per frame
 //   bench_budgets edges COUNT           one shape of COUNT crossing edges
 //   bench_budgets file PATH             a movie file, to compare with a real one
 // An optional last argument sets the frames played (default 60).
@@ -34,6 +35,8 @@ QByteArray makeMovie(const QStringList &args)
         return fixtures::bitmapsMovie(count, QSize(args.value(3).toInt(), args.value(3).toInt()));
     if (kind == QLatin1String("strings"))
         return fixtures::growingStringsMovie(count);
+    if (kind == QLatin1String("objects"))
+        return fixtures::growingObjectsMovie(count);
     if (kind == QLatin1String("edges"))
         return fixtures::crossingEdgesMovie(count);
     if (kind == QLatin1String("file")) {
@@ -59,7 +62,8 @@ int main(int argc, char **argv)
     const QByteArray bytes = makeMovie(args);
     if (bytes.isEmpty()) {
         std::fprintf(
-            stderr, "usage: bench_budgets frames|bitmaps|strings|edges COUNT [SIDE] [FRAMES], or file PATH [FRAMES]\n");
+            stderr,
+            "usage: bench_budgets frames|bitmaps|strings|objects|edges COUNT [SIDE] [FRAMES], or file PATH [FRAMES]\n");
         return 2;
     }
     const int plays = args.size() > (args.value(1) == QLatin1String("bitmaps") ? 4 : 3) ? args.last().toInt() : 60;

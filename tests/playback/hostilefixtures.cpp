@@ -62,6 +62,20 @@ QByteArray growingStringsMovie(int doublings)
     return movie.movie(swf::Compression::Zlib);
 }
 
+QByteArray growingObjectsMovie(int perFrame)
+{
+    swf::MovieWriter movie = newMovie();
+    movie.showFrame();
+    movie.doAction(assembleActions(QStringLiteral(R"(push 0; store 2; pop
+        grow: push 0; initobject; store 3; pop; push r:3, "next"; push "head"; getvariable; setmember
+        push "head", r:3; setvariable; push r:2; increment; store 2; push %1; less2; if grow)")
+                                       .arg(perFrame)));
+    movie.showFrame();
+    movie.doAction(assembleActions(QStringLiteral("gotoframe 1; play")));
+    movie.showFrame();
+    return movie.movie(swf::Compression::Zlib);
+}
+
 // A zigzag between the stage's left and right edges, each stroke a little lower than the last.
 QByteArray crossingEdgesMovie(int edges)
 {

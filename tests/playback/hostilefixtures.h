@@ -15,6 +15,8 @@ QByteArray spritesOfEmptyFramesMovie(int sprites, int frames);
 QByteArray bitmapsMovie(int count, QSize size);
 // A script that keeps a new string of 2^`doublings` characters on every frame it plays.
 QByteArray growingStringsMovie(int doublings);
+// A script that adds `perFrame` objects to a list it keeps on every frame it plays.
+QByteArray growingObjectsMovie(int perFrame);
 // One shape of `edges` straight edges that all cross one another, placed on the first frame.
 QByteArray crossingEdgesMovie(int edges);
 

@@ -17,6 +17,7 @@ class TestBudgets : public QObject
 private slots:
     void refusedAtLoad_data();
     void refusedAtLoad();
+    void aGrowingScriptRunsOutOfMemory_data();
     void aGrowingScriptRunsOutOfMemory();
     void moviesWithinTheBoundsPlay_data();
     void moviesWithinTheBoundsPlay();
@@ -58,11 +59,19 @@ void TestBudgets::refusedAtLoad()
     QVERIFY(loaded.failure->wantsAnotherEngine());
 }
 
-// Each loop keeps another string of 16 MB: without a budget for all of them the player reached
-// gigabytes within seconds.
+// Without a budget for all they hold, these reached gigabytes within seconds: each string, and the
+// objects' count, stayed under its own limit.
+void TestBudgets::aGrowingScriptRunsOutOfMemory_data()
+{
+    QTest::addColumn<QByteArray>("movie");
+    QTest::newRow("a string of 16 MB kept per loop") << fixtures::growingStringsMovie(23);
+    QTest::newRow("100 000 objects kept per loop") << fixtures::growingObjectsMovie(100'000);
+}
+
 void TestBudgets::aGrowingScriptRunsOutOfMemory()
 {
-    const playback::LoadResult loaded = playback::Movie::load(fixtures::growingStringsMovie(23));
+    QFETCH(QByteArray, movie);
+    const playback::LoadResult loaded = playback::Movie::load(movie);
     QVERIFY(loaded.movie);
     playback::Player player(loaded.movie);
     for (int frame = 0; frame < 300 && !player.failure(); ++frame)
