@@ -12,6 +12,9 @@ namespace avm1 {
 namespace {
 
 constexpr int prototypeChainLimit = 256;
+// What an object and a property take, with their allocations and index entries, as measured.
+constexpr qsizetype objectBytes = qsizetype(sizeof(Object)) + 96;
+constexpr qsizetype propertyBytes = qsizetype(sizeof(Property)) + 96;
 
 // clang-format off
 constexpr const char *clipPropertyNames[clipPropertyCount] = {
@@ -262,15 +265,13 @@ void Machine::collect(const Value &alsoKeep)
 
 Object *Machine::newObject(Object *prototype, Object::Kind kind)
 {
-    if (m_heap.size() >= m_objectLimit)
-        abort(Status::OutOfMemory);
+    chargeObject();
     return m_heap.make<Object>(prototype ? prototype : m_objectPrototype, kind);
 }
 
 ArrayObject *Machine::newArray(std::vector<Value> elements)
 {
-    if (m_heap.size() >= m_objectLimit)
-        abort(Status::OutOfMemory);
+    chargeObject();
     ArrayObject *array = m_heap.make<ArrayObject>(m_arrayPrototype);
     if (checkElementCount(qsizetype(elements.size())))
         array->assign(std::move(elements));
@@ -279,8 +280,7 @@ ArrayObject *Machine::newArray(std::vector<Value> elements)
 
 FunctionObject *Machine::newFunction(NativeFunction function, NativeFunction constructor)
 {
-    if (m_heap.size() >= m_objectLimit)
-        abort(Status::OutOfMemory);
+    chargeObject();
     FunctionObject *object = m_heap.make<FunctionObject>(m_functionPrototype);
     object->native = std::move(function);
     object->nativeConstructor = std::move(constructor);
@@ -390,8 +390,7 @@ Object *Machine::toObject(const Value &value)
         prototype = m_stringPrototype, kind = Object::Kind::String;
         break;
     }
-    if (m_heap.size() >= m_objectLimit)
-        abort(Status::OutOfMemory);
+    chargeObject();
     Object *wrapper = m_heap.make<Object>(prototype, kind);
     wrapper->setPrimitive(value);
     return wrapper;
@@ -910,7 +909,61 @@ bool Machine::checkStringSize(qsizetype size)
 {
     if (size > m_stringLimit)
         abort(Status::OutOfMemory);
+    else
+        charge(size * qsizetype(sizeof(QChar)));
     return !unwinding();
+}
+
+void Machine::chargeObject()
+{
+    if (m_heap.size() >= m_objectLimit)
+        abort(Status::OutOfMemory);
+    else
+        charge(objectBytes);
+}
+
+// Counting what is held walks the heap, so it is done only once what was made since the
+// last count could have filled half the budget.
+void Machine::charge(qsizetype bytes)
+{
+    m_bytesSinceCount += bytes;
+    if (m_bytesSinceCount <= m_memoryBudget / 2)
+        return;
+    m_bytesSinceCount = 0;
+    if (heldBytes() + bytes > m_memoryBudget)
+        abort(Status::OutOfMemory);
+}
+
+// Every object until it is collected, as it holds its memory until then. Strings shared between values
+// are counted once, each with the room its buffer holds.
+qsizetype Machine::heldBytes() const
+{
+    QSet<const QChar *> strings;
+    qsizetype bytes = 0;
+    const auto count = [&](const Value &value) {
+        if (value.isString() && !value.string().isEmpty() && !strings.contains(value.string().constData())) {
+            strings.insert(value.string().constData());
+            bytes += value.string().capacity() * qsizetype(sizeof(QChar));
+        }
+    };
+    m_heap.forEach([&](const Object &object) {
+        bytes += objectBytes;
+        object.properties().forEach([&](const Property &property) {
+            bytes += propertyBytes;
+            count(property.value);
+        });
+        if (object.kind() == Object::Kind::Array) {
+            for (const Value &value : static_cast<const ArrayObject &>(object).elements()) {
+                bytes += qsizetype(sizeof(Value));
+                count(value);
+            }
+        }
+    });
+    for (const Value &value : m_stack)
+        count(value);
+    for (const Value &value : m_globalRegisters)
+        count(value);
+    return bytes;
 }
 
 Clip *Machine::childOrSpecial(Clip *base, const QString &segment)

@@ -23,7 +23,8 @@ enum class Status : quint8 {
     TooSlow,
     // Calls nested deeper than the recursion limit, or the operand stack grew past its limit.
     StackOverflow,
-    // Too many live objects, a string past the string limit, or an array or object past the element limit.
+    // Too many live objects, a string past the string limit, an array or object past the element limit, or
+    // the strings and objects held past the memory budget.
     OutOfMemory,
     // A throw nobody caught; exception() holds the value.
     UncaughtException,
@@ -55,6 +56,8 @@ public:
     void setStackLimit(qsizetype values) { m_stackLimit = values; }
     void setObjectLimit(qsizetype objects) { m_objectLimit = objects; }
     void setStringLimit(qsizetype characters) { m_stringLimit = characters; }
+    // The bytes the machine's strings and objects may hold in all, as the machine estimates them.
+    void setMemoryBudget(qsizetype bytes) { m_memoryBudget = bytes; }
     // The most elements one array and the most properties one object may hold.
     void setElementLimit(qsizetype elements) { m_elementLimit = elements; }
     // The value of the last uncaught throw.
@@ -117,7 +120,7 @@ public:
     bool unwinding() const { return m_unwind != Unwind::None; }
     // Native loops pay for their work like script steps, so a huge array cannot hang the player.
     bool chargeSteps(quint64 steps);
-    // A string longer than the limit ends the call with OutOfMemory.
+    // A string longer than the limit, or one the memory budget has no room for, ends the call with OutOfMemory.
     bool checkStringSize(qsizetype size);
     // An array or object growing past the element limit ends the call with OutOfMemory.
     bool checkElementCount(qsizetype count);
@@ -154,6 +157,10 @@ private:
     void collect(const Value &alsoKeep);
     void abort(Status status);
     void installBuiltins();
+    // New objects and strings count against the memory budget.
+    void chargeObject();
+    void charge(qsizetype bytes);
+    qsizetype heldBytes() const;
     Value getClipMember(ClipObject *clip, const QString &name, bool *found);
     bool setClipMember(ClipObject *clip, const QString &name, const Value &value);
     Value lookup(Object *object, const QString &name, bool *found);
@@ -195,6 +202,8 @@ private:
     qsizetype m_objectLimit = 4'000'000;
     qsizetype m_stringLimit = 1 << 26;
     qsizetype m_elementLimit = 1 << 22;
+    qsizetype m_memoryBudget = qsizetype(64) << 20;
+    qsizetype m_bytesSinceCount = 0; // made since the held bytes were last counted
     qsizetype m_liveAfterCollection = 0;
 };
 

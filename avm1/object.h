@@ -128,6 +128,7 @@ public:
     void setElement(quint32 index, const Value &value);
     void push(const Value &value) { setElement(m_length, value); }
     std::vector<Value> &dense() { return m_elements; }
+    const std::vector<Value> &elements() const { return m_elements; }
     // Replaces every element (the native methods build their results this way).
     void assign(std::vector<Value> elements);
 
@@ -240,6 +241,12 @@ public:
         return object;
     }
     qsizetype size() const { return qsizetype(m_objects.size()); }
+    // Every object, reachable or not yet collected.
+    template <typename Visit> void forEach(Visit visit) const
+    {
+        for (const Object *object : m_objects)
+            visit(*object);
+    }
     void collect(const std::function<void(const std::function<void(Object *)> &)> &visitRoots);
 
 private:

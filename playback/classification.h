@@ -1,5 +1,7 @@
 #pragma once
 
+#include "playback/loadbudget.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -15,6 +17,7 @@ struct Classification
     QStringList unsupportedActions;       // action names
     QStringList problems;                 // damaged records, filters, blend modes, ActionScript 3
     qsizetype bytecodeSize = 0;           // all action bytes of the movie
+    LoadBudget budget;
 
     bool playsNatively() const;
     // One line per reason, for messages and logs.

@@ -11,7 +11,7 @@ namespace {
 
 bool timelineHasScripts(const TimelineData &timeline)
 {
-    for (const FrameData &frame : timeline.frames) {
+    for (const FrameData &frame : timeline.frames.filled()) {
         if (!frame.initActions.empty())
             return true;
         for (const FrameAction &action : frame.actions) {

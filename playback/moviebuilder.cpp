@@ -23,7 +23,7 @@ void MovieBuilder::build(const std::vector<swf::Tag> &tags, TimelineData &timeli
 
 void MovieBuilder::showFrame()
 {
-    m_timeline->frames.push_back(std::move(m_frame));
+    m_timeline->frames.append(std::move(m_frame));
     m_frame = {};
 }
 

@@ -9,6 +9,9 @@
 #include "swf/sound.h"
 #include "swf/video.h"
 
+#include <QBuffer>
+#include <QImageReader>
+
 #include <algorithm>
 
 namespace playback {
@@ -70,6 +73,7 @@ void inspectShape(const swf::Tag &tag, Classification &result)
         return;
     }
     inspectStyles(shape->shape.styles, result);
+    result.budget.countShape(shape->shape);
     for (const swf::ShapeRecord &record : shape->shape.records) {
         if (const auto *change = std::get_if<swf::StyleChange>(&record); change && change->newStyles)
             inspectStyles(*change->newStyles, result);
@@ -174,6 +178,7 @@ void inspectSprite(const swf::Tag &tag, Classification &result);
 
 void inspectTags(const std::vector<swf::Tag> &tags, Classification &result)
 {
+    result.budget.countTimeline(tags);
     for (const swf::Tag &tag : tags) {
         if (!swf::isKnownTag(tag.rawCode()))
             continue;
@@ -203,6 +208,29 @@ template <auto decode> void inspectRecord(const swf::Tag &tag, Classification &r
     const auto record = decode(tag);
     if (!record)
         result.problems << damage(tag, record.error());
+}
+
+void inspectLossless(const swf::Tag &tag, Classification &result)
+{
+    const auto bitmap = swf::decodeDefineBitsLossless(tag);
+    if (!bitmap) {
+        result.problems << damage(tag, bitmap.error());
+        return;
+    }
+    result.budget.countBitmap(QSize(bitmap->width, bitmap->height));
+}
+
+// The image's header gives its size without decoding it.
+void inspectJpeg(const swf::Tag &tag, Classification &result)
+{
+    const auto bitmap = swf::decodeDefineBitsJpeg(tag);
+    if (!bitmap) {
+        result.problems << damage(tag, bitmap.error());
+        return;
+    }
+    QByteArray data = bitmap->imageData.toByteArray();
+    QBuffer buffer(&data);
+    result.budget.countBitmap(QImageReader(&buffer).size());
 }
 
 std::optional<media::AudioFormat> audioFormat(const swf::SoundFormat &format)
@@ -512,12 +540,12 @@ constexpr TagSupport tagTable[] = {
     {TagCode::DefineShape4,        loadDefinition, inspectShape},
     {TagCode::DefineMorphShape,    loadDefinition, inspectMorphShape},
     {TagCode::DefineMorphShape2,   loadDefinition, inspectMorphShape},
-    {TagCode::DefineBitsLossless,  loadDefinition, inspectRecord<swf::decodeDefineBitsLossless>},
-    {TagCode::DefineBitsLossless2, loadDefinition, inspectRecord<swf::decodeDefineBitsLossless>},
-    {TagCode::DefineBits,          loadDefinition, inspectRecord<swf::decodeDefineBitsJpeg>},
-    {TagCode::DefineBitsJpeg2,     loadDefinition, inspectRecord<swf::decodeDefineBitsJpeg>},
-    {TagCode::DefineBitsJpeg3,     loadDefinition, inspectRecord<swf::decodeDefineBitsJpeg>},
-    {TagCode::DefineBitsJpeg4,     loadDefinition, inspectRecord<swf::decodeDefineBitsJpeg>},
+    {TagCode::DefineBitsLossless,  loadDefinition, inspectLossless},
+    {TagCode::DefineBitsLossless2, loadDefinition, inspectLossless},
+    {TagCode::DefineBits,          loadDefinition, inspectJpeg},
+    {TagCode::DefineBitsJpeg2,     loadDefinition, inspectJpeg},
+    {TagCode::DefineBitsJpeg3,     loadDefinition, inspectJpeg},
+    {TagCode::DefineBitsJpeg4,     loadDefinition, inspectJpeg},
     {TagCode::JpegTables,          loadDefinition, nullptr},
     {TagCode::DefineFont,          loadDefinition, inspectRecord<swf::decodeDefineFont>},
     {TagCode::DefineFont2,         loadFont,       inspectRecord<swf::decodeDefineFont>},
@@ -581,9 +609,11 @@ const ActionSupport *findActionSupport(quint8 rawCode)
 Classification classify(const swf::Movie &movie)
 {
     Classification result;
+    result.budget.setStageHeight(movie.header.stage.height());
     if (swf::usesActionScript3(movie))
         result.problems << QStringLiteral("ActionScript 3");
     inspectTags(movie.tags, result);
+    result.problems << result.budget.excesses();
     if (result.bytecodeSize > largestScriptProgram)
         addOnce(result.problems,
                 QStringLiteral("a large ActionScript program (%1 bytes of actions)").arg(result.bytecodeSize));

@@ -12,6 +12,23 @@ QString labelKey(const QString &label)
     return key;
 }
 
+const FrameData &FrameList::operator[](qsizetype index) const
+{
+    static const FrameData nothing;
+    const quint32 slot = m_slots[size_t(index)];
+    return slot == emptySlot ? nothing : m_filled[slot];
+}
+
+void FrameList::append(FrameData frame)
+{
+    if (frame.isEmpty()) {
+        m_slots.push_back(emptySlot);
+        return;
+    }
+    m_slots.push_back(quint32(m_filled.size()));
+    m_filled.push_back(std::move(frame));
+}
+
 std::optional<int> TimelineData::frameOfLabel(const QString &label) const
 {
     const auto found = labels.find(labelKey(label));

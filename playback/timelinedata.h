@@ -73,6 +73,28 @@ struct FrameData
     std::vector<QByteArray> initActions;       // DoInitAction bodies (without the sprite id), run once
     std::optional<QByteArrayView> streamBlock; // the frame's SoundStreamBlock body, into the movie's bytes
     std::vector<SoundStart> soundStarts;
+
+    bool isEmpty() const
+    {
+        return commands.empty() && actions.empty() && initActions.empty() && !streamBlock && soundStarts.empty();
+    }
+};
+
+// A timeline's frames. Most frames of a recording hold nothing, and a compressed file holds empty
+// frames by the thousand for a few bytes: those cost an index entry here.
+class FrameList final
+{
+public:
+    const FrameData &operator[](qsizetype index) const; // 0-based
+    qsizetype size() const { return qsizetype(m_slots.size()); }
+    void append(FrameData frame);
+    // The frames that hold something, in order.
+    const std::vector<FrameData> &filled() const { return m_filled; }
+
+private:
+    static constexpr quint32 emptySlot = ~quint32(0);
+    std::vector<quint32> m_slots; // into m_filled, or emptySlot
+    std::vector<FrameData> m_filled;
 };
 
 // The root timeline or a sprite's, as read from the movie.
@@ -81,7 +103,7 @@ QString labelKey(const QString &label);
 
 struct TimelineData
 {
-    std::vector<FrameData> frames;
+    FrameList frames;
     std::map<QString, int> labels;                  // labelKey() -> 1-based frame; the first frame of a label wins
     std::optional<media::AudioFormat> streamFormat; // from the timeline's SoundStreamHead
 

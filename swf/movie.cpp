@@ -72,20 +72,18 @@ qsizetype headerEnd(const QByteArray &data)
     return headerBytes + reader.position();
 }
 
-} // namespace
-
-int Movie::frameCount() const
-{
-    return int(std::count_if(tags.begin(), tags.end(), [](const Tag &tag) { return tag.is(TagCode::ShowFrame); }));
-}
-
+// The tags in `bytes`, which start at `baseOffset` of the movie's data. Used for the main timeline
+// and for sprites; stops at End, at the end of the bytes, before a tag that overruns them, or once
+// `tagsLeft` is spent (then below zero).
 std::vector<Tag> parseTagList(QByteArrayView bytes, qsizetype baseOffset, std::vector<Warning> &warnings,
-                              int spriteNesting, const ParseLimits &limits)
+                              int spriteNesting, const ParseLimits &limits, qsizetype &tagsLeft)
 {
     std::vector<Tag> tags;
     qsizetype pos = 0;
     bool ended = false;
     while (pos < bytes.size()) {
+        if (--tagsLeft < 0)
+            return tags;
         ByteReader reader(bytes.sliced(pos));
         const quint16 codeAndLength = reader.u16();
         qsizetype length = codeAndLength & 0x3F;
@@ -109,8 +107,8 @@ std::vector<Tag> parseTagList(QByteArrayView bytes, qsizetype baseOffset, std::v
 
         if (tag.is(TagCode::DefineSprite) && tag.body.size() > 4) {
             if (spriteNesting < limits.maxSpriteNesting)
-                tag.children =
-                    parseTagList(tag.body.sliced(4), tag.bodyOffset() + 4, warnings, spriteNesting + 1, limits);
+                tag.children = parseTagList(tag.body.sliced(4), tag.bodyOffset() + 4, warnings, spriteNesting + 1,
+                                            limits, tagsLeft);
             else
                 warnings.push_back({WarningCode::NestingTooDeep,
                                     QStringLiteral("sprite inside %1 sprites").arg(spriteNesting), tag.offset});
@@ -126,6 +124,13 @@ std::vector<Tag> parseTagList(QByteArrayView bytes, qsizetype baseOffset, std::v
         warnings.push_back({WarningCode::DataAfterEnd, QStringLiteral("%1 bytes after End").arg(bytes.size() - pos),
                             baseOffset + pos});
     return tags;
+}
+
+} // namespace
+
+int Movie::frameCount() const
+{
+    return int(std::count_if(tags.begin(), tags.end(), [](const Tag &tag) { return tag.is(TagCode::ShowFrame); }));
 }
 
 Result<Movie> parseMovie(const QByteArray &file, const ParseLimits &limits)
@@ -197,7 +202,11 @@ Result<Movie> parseMovie(const QByteArray &file, const ParseLimits &limits)
              4});
 
     const qsizetype tagsStart = headerEnd(movie.data);
-    movie.tags = parseTagList(QByteArrayView(movie.data).sliced(tagsStart), tagsStart, movie.warnings, 0, limits);
+    qsizetype tagsLeft = limits.maxTags;
+    movie.tags =
+        parseTagList(QByteArrayView(movie.data).sliced(tagsStart), tagsStart, movie.warnings, 0, limits, tagsLeft);
+    if (tagsLeft < 0)
+        return Error{ErrorCode::TooLarge, QStringLiteral("more than %1 tags").arg(limits.maxTags), tagsStart};
     if (movie.frameCount() != movie.header.declaredFrameCount)
         movie.warnings.push_back({WarningCode::FrameCountMismatch,
                                   QStringLiteral("header says %1 frames, the movie has %2")

@@ -43,6 +43,9 @@ struct ParseLimits
 {
     qsizetype maxUncompressedSize = qsizetype(256) * 1024 * 1024;
     int maxSpriteNesting = 4; // Flash nests none; deeper sprites are kept without child lists
+    // Tags of the main timeline and all sprites. Real movies have tens of thousands; the list costs
+    // 64 bytes a tag, and a compressed file of empty tags holds millions.
+    qsizetype maxTags = 1'000'000;
 };
 
 struct Movie
@@ -58,12 +61,7 @@ struct Movie
 
 // Reads the container and the tag list. Record decoding is left to the decoders of each tag kind
 // (swf/records.h for all at once). Tolerates what Flash tolerates and lists it in Movie::warnings;
-// fails only when there is no usable header.
+// fails when there is no usable header or the tags are past the limit.
 Result<Movie> parseMovie(const QByteArray &file, const ParseLimits &limits = {});
-
-// The tags in `bytes`, which start at `baseOffset` of the movie's data. Used for the main timeline
-// and for sprites; stops at End, at the end of the bytes, or before a tag that overruns them.
-std::vector<Tag> parseTagList(QByteArrayView bytes, qsizetype baseOffset, std::vector<Warning> &warnings,
-                              int spriteNesting = 0, const ParseLimits &limits = {});
 
 } // namespace swf
