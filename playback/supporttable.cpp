@@ -10,6 +10,7 @@
 #include "swf/video.h"
 
 #include <QBuffer>
+#include <QHash>
 #include <QImageReader>
 
 #include <algorithm>
@@ -733,6 +734,19 @@ QString ownerName(const MissingBuiltin &builtin) { return QString::fromLatin1(bu
 } // namespace
 
 std::span<const MissingBuiltin> missingBuiltins() { return missingTable; }
+
+const MissingBuiltin *findMissingBuiltin(const QString &name)
+{
+    static const QHash<QString, const MissingBuiltin *> byName = [] {
+        QHash<QString, const MissingBuiltin *> rows;
+        for (const MissingBuiltin &builtin : missingTable) {
+            if (!rows.contains(QString::fromLatin1(builtin.name)))
+                rows.insert(QString::fromLatin1(builtin.name), &builtin);
+        }
+        return rows;
+    }();
+    return byName.value(name);
+}
 
 QString builtinName(const MissingBuiltin &builtin)
 {

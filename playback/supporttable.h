@@ -45,6 +45,8 @@ struct MissingBuiltin
 };
 
 std::span<const MissingBuiltin> missingBuiltins();
+// The row of that name, or null; a name that is several members' takes the first.
+const MissingBuiltin *findMissingBuiltin(const QString &name);
 // "LoadVars", "Sound.loadSound", "flash.geom.Point".
 QString builtinName(const MissingBuiltin &builtin);
 
