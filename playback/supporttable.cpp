@@ -123,6 +123,8 @@ void inspectPlacement(const swf::Tag &tag, Classification &result)
 // A null-terminated string of a payload from `position`, which moves past it; empty at the end.
 QString payloadString(QByteArrayView payload, qsizetype &position)
 {
+    if (position >= payload.size())
+        return {};
     const qsizetype end = payload.indexOf('\0', position);
     const qsizetype stop = end < 0 ? payload.size() : end;
     const QString text = QString::fromUtf8(payload.sliced(position, stop - position));

@@ -225,6 +225,7 @@ void tst_SupportTable::missingBuiltins_data()
     QTest::newRow("a member name without its class") << R"(push 0, "menu"; getvariable; push "clear"; callmethod; pop
               push 0, "loadSound"; callfunction; pop)"
                                                      << QStringList{};
+    QTest::newRow("a GetURL cut short") << "bytes 83 01 00 61 00" << QStringList{};
     QTest::newRow("common words") << R"(pool "load", "data", "send", "onLoad", "_level0"
                                        push c:0, c:1, c:2, c:3; pop; pop; pop; pop
                                        push c:4; getvariable; pop)"
