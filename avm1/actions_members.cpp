@@ -15,8 +15,11 @@ bool isFunction(const Value &value) { return value.object() && value.object()->k
 
 void Interpreter::doGetVariable(Step &)
 {
-    const Value name = pop();
-    pushValue(getVariable(m_machine.toString(name)));
+    const QString name = m_machine.toString(pop());
+    const Value value = getVariable(name);
+    if (value.isUndefined())
+        m_machine.host().reachedUndefined(name, nullptr);
+    pushValue(value);
 }
 
 void Interpreter::doSetVariable(Step &)
@@ -100,7 +103,10 @@ void Interpreter::doNewObject(Step &)
     const QString name = m_machine.toString(pop());
     std::vector<Value> arguments;
     popArguments(arguments);
-    pushValue(m_machine.construct(getVariable(name), arguments));
+    const Value constructor = getVariable(name);
+    if (!isFunction(constructor))
+        m_machine.host().reachedUndefined(name, nullptr);
+    pushValue(m_machine.construct(constructor, arguments));
 }
 
 void Interpreter::doCallFunction(Step &)
@@ -109,6 +115,8 @@ void Interpreter::doCallFunction(Step &)
     std::vector<Value> arguments;
     popArguments(arguments);
     const Value function = getVariable(name);
+    if (!isFunction(function))
+        m_machine.host().reachedUndefined(name, nullptr);
     pushValue(m_machine.callValue(function, m_target, arguments));
 }
 
@@ -144,6 +152,8 @@ void Interpreter::doCallMethod(Step &step)
             if (current->properties().find(name, m.caseSensitive()))
                 holder = current;
         function = isSuper ? (start ? m.getMember(start, name) : Value()) : m.getMember(object, name);
+        if (!isFunction(function) && object->kind() == Object::Kind::Clip)
+            m.host().reachedUndefined(name, static_cast<ClipObject *>(object)->clip());
     }
     if (step.action.code == quint8(ActionCode::NewMethod)) {
         pushValue(m.construct(function, arguments));

@@ -125,6 +125,14 @@ public:
     }
     virtual void stopSounds() {}
     virtual void toggleQuality() {}
+    // A script reached a name that holds nothing: a variable, a function it calls, or a method of
+    // `clip` (null for the others). Flash gives undefined; a host may know the name for one of
+    // Flash's built-ins that it lacks.
+    virtual void reachedUndefined(const QString &name, Clip *clip)
+    {
+        Q_UNUSED(name)
+        Q_UNUSED(clip)
+    }
 };
 
 } // namespace avm1

@@ -6,7 +6,8 @@ namespace playback {
 
 bool Classification::playsNatively() const
 {
-    return unsupportedTags.empty() && unsupportedFills.isEmpty() && unsupportedActions.isEmpty() && problems.isEmpty();
+    return unsupportedTags.empty() && unsupportedFills.isEmpty() && unsupportedActions.isEmpty() &&
+           unsupportedBuiltins.isEmpty() && problems.isEmpty();
 }
 
 QStringList Classification::reasons() const
@@ -18,6 +19,8 @@ QStringList Classification::reasons() const
         lines << QStringLiteral("unsupported style %1").arg(fill);
     for (const QString &action : unsupportedActions)
         lines << QStringLiteral("unsupported action %1").arg(action);
+    for (const QString &builtin : unsupportedBuiltins)
+        lines << QStringLiteral("uses %1, which our engine does not do").arg(builtin);
     lines << problems;
     return lines;
 }

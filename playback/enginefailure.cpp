@@ -19,6 +19,7 @@ constexpr KindWords kindWords[] = {
     {EngineFailure::Kind::ScriptHalted, "script stopped"},
     {EngineFailure::Kind::DamagedPicture, ""},
     {EngineFailure::Kind::TooDeep, "clips nested too deep"},
+    {EngineFailure::Kind::LacksBuiltin, "uses a Flash built-in our engine does not do"},
 };
 
 // The statuses on which the script host stops a movie's scripts for good.
@@ -73,6 +74,8 @@ EngineFailure EngineFailure::tooDeep(int levels, int frame)
 {
     return {Kind::TooDeep, QStringLiteral("more than %1 levels").arg(levels), frame};
 }
+
+EngineFailure EngineFailure::lacksBuiltin(const QString &name, int frame) { return {Kind::LacksBuiltin, name, frame}; }
 
 QString failureText(const EngineFailure &failure)
 {

@@ -25,6 +25,7 @@ struct EngineFailure
         ScriptHalted,   // the machine stopped a script; `script` says why
         DamagedPicture, // a character cannot be drawn
         TooDeep,        // sprites nested past the engine's limit
+        LacksBuiltin,   // a script reached one of Flash's built-ins the engine does not do
     };
 
     static EngineFailure unreadable(const QString &detail);
@@ -34,6 +35,7 @@ struct EngineFailure
     static EngineFailure scriptHalted(avm1::Status status, int frame);
     static EngineFailure damagedPicture(const QString &detail, int frame);
     static EngineFailure tooDeep(int levels, int frame);
+    static EngineFailure lacksBuiltin(const QString &name, int frame);
 
     // Whether another engine should take the movie: all but a stopped script, which leaves the
     // movie stopped where it is, its picture kept.

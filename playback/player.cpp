@@ -205,6 +205,8 @@ std::optional<EngineFailure> Player::failure() const
         return m_drawFailure;
     if (m_runner.tooDeep())
         return EngineFailure::tooDeep(TimelineRunner::maxNesting, framesShown());
+    if (m_scripts && !m_scripts->missingBuiltin().isEmpty())
+        return EngineFailure::lacksBuiltin(m_scripts->missingBuiltin(), framesShown());
     if (scriptHalted())
         return EngineFailure::scriptHalted(m_scripts->haltStatus(), framesShown());
     return std::nullopt;

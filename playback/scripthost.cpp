@@ -3,6 +3,7 @@
 #include "playback/builtins.h"
 #include "playback/clipactions.h"
 #include "playback/movie.h"
+#include "playback/supporttable.h"
 
 #include <QUrl>
 
@@ -219,6 +220,21 @@ void ScriptHost::getUrl(const QString &url, const QString &target, avm1::UrlMeth
     const QString scheme = address.scheme().toLower();
     if (address.isValid() && (scheme == QLatin1String("http") || scheme == QLatin1String("https")) && m_onUrl)
         m_onUrl(address.toString());
+}
+
+// Names met only while playing, built from strings or reached through eval or []. A clip's methods
+// count as its class's; of the global functions, the loading ones are a clip's methods too.
+void ScriptHost::reachedUndefined(const QString &name, avm1::Clip *clip)
+{
+    const MissingBuiltin *builtin = m_missingBuiltin.isEmpty() ? findMissingBuiltin(name) : nullptr;
+    if (!builtin)
+        return;
+    const QLatin1StringView owner(builtin->owner ? builtin->owner : "");
+    const bool reached = clip ? owner == QLatin1String("MovieClip") || owner == QLatin1String("TextField") ||
+                                    (owner.isEmpty() && name.front().isLower())
+                              : owner.isEmpty();
+    if (reached)
+        m_missingBuiltin = builtinName(*builtin);
 }
 
 avm1::Object *ScriptHost::prototypeFor(avm1::Machine &, avm1::Clip *clip)

@@ -43,6 +43,9 @@ public:
     // A script ran too long or could not run: the movie stops here for good.
     bool halted() const { return m_halt != avm1::Status::Completed; }
     avm1::Status haltStatus() const { return m_halt; }
+    // The first of Flash's built-ins the engine lacks that a script reached while playing, as the
+    // support table names it; the movie is then another engine's.
+    const QString &missingBuiltin() const { return m_missingBuiltin; }
 
     // The host clock in milliseconds since the start; timers run from it.
     void advanceClock(double milliseconds);
@@ -76,6 +79,7 @@ public:
     void stopDrag() override { m_input.stopDrag(); }
     void callFrame(avm1::Clip *clip, const QString &frame) override;
     void stopSounds() override { requestSound({SoundRequest::Kind::StopAll, {}, 100}); }
+    void reachedUndefined(const QString &name, avm1::Clip *clip) override;
 
     // TimelineScripts
     void runScript(TimelineState &timeline, const QByteArray &code) override;
@@ -138,6 +142,7 @@ private:
     TraceHandler m_onTrace;
     UrlHandler m_onUrl;
     avm1::Status m_halt = avm1::Status::Completed;
+    QString m_missingBuiltin;
     double m_clock = 0;
 };
 

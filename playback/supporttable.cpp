@@ -10,6 +10,7 @@
 #include "swf/video.h"
 
 #include <QBuffer>
+#include <QHash>
 #include <QImageReader>
 
 #include <algorithm>
@@ -119,6 +120,112 @@ void inspectPlacement(const swf::Tag &tag, Classification &result)
         inspectBytecode(tag, handler.code, result);
 }
 
+// A null-terminated string of a payload from `position`, which moves past it; empty at the end.
+QString payloadString(QByteArrayView payload, qsizetype &position)
+{
+    if (position >= payload.size())
+        return {};
+    const qsizetype end = payload.indexOf('\0', position);
+    const qsizetype stop = end < 0 ? payload.size() : end;
+    const QString text = QString::fromUtf8(payload.sliced(position, stop - position));
+    position = stop + 1;
+    return text;
+}
+
+quint16 payloadU16(QByteArrayView payload, qsizetype position)
+{
+    return position + 1 < payload.size() ? quint16(quint8(payload[position]) | quint8(payload[position + 1]) << 8) : 0;
+}
+
+// The strings of one Push, pooled constants resolved; `last` is the value pushed last if a string.
+QStringList pushedStrings(QByteArrayView payload, const QStringList &pool, QString &last)
+{
+    // Bytes after the type of each value that is not a string or a constant.
+    constexpr int sizes[] = {0, 4, 0, 0, 1, 1, 8, 4};
+    QStringList strings;
+    qsizetype position = 0;
+    while (position < payload.size()) {
+        const auto type = avm1::PushType(quint8(payload[position++]));
+        last.clear();
+        if (type == avm1::PushType::String) {
+            strings << payloadString(payload, position);
+            last = strings.last();
+        } else if (type == avm1::PushType::Constant8 || type == avm1::PushType::Constant16) {
+            const int index = type == avm1::PushType::Constant8 && position < payload.size()
+                                  ? quint8(payload[position])
+                                  : payloadU16(payload, position);
+            position += type == avm1::PushType::Constant8 ? 1 : 2;
+            strings << pool.value(index);
+            last = strings.last();
+        } else if (quint8(type) < std::size(sizes)) {
+            position += sizes[quint8(type)];
+        } else {
+            break;
+        }
+    }
+    return strings;
+}
+
+// getURL to a level, the way loadMovieNum and unloadMovieNum are written: "_level1", or "_level"
+// and a number added together.
+bool isLevelTarget(const QString &target)
+{
+    if (!target.startsWith(QLatin1String("_level"), Qt::CaseInsensitive))
+        return false;
+    return std::all_of(target.begin() + 6, target.end(), [](QChar c) { return c.isDigit(); });
+}
+
+// What a GetURL2 loads, from its flags and the target pushed right before it; empty for a page.
+QString loadingGetUrl2(const swf::ActionRecord &record, const swf::ActionRecord *previous, const QString &lastPushed,
+                       const QSet<QString> &scriptNames)
+{
+    const quint8 flags = record.payload.isEmpty() ? 0 : quint8(record.payload[0]);
+    if (flags & 0x80)
+        return QStringLiteral("loadVariables");
+    if (flags & 0x40)
+        return QStringLiteral("loadMovie");
+    if (!previous)
+        return {};
+    if (previous->code == swf::ActionCode::Push && isLevelTarget(lastPushed))
+        return QStringLiteral("loadMovieNum");
+    constexpr quint8 additions[] = {0x0A, 0x21, 0x47};
+    if (std::find(std::begin(additions), std::end(additions), previous->rawCode()) != std::end(additions) &&
+        scriptNames.contains(QStringLiteral("_level")))
+        return QStringLiteral("loadMovieNum");
+    return {};
+}
+
+// Every string a script names, and the loading calls written as GetURL actions.
+void collectScriptNames(const std::vector<swf::ActionRecord> &records, Classification &result)
+{
+    QStringList pool;
+    QString lastPushed;
+    const swf::ActionRecord *previous = nullptr;
+    for (const swf::ActionRecord &record : records) {
+        if (record.code == swf::ActionCode::ConstantPool) {
+            pool.clear();
+            qsizetype position = 2;
+            for (int i = 0; i < payloadU16(record.payload, 0) && position < record.payload.size(); ++i)
+                pool << payloadString(record.payload, position);
+            result.scriptNames.unite(QSet<QString>(pool.begin(), pool.end()));
+        } else if (record.code == swf::ActionCode::Push) {
+            const QStringList strings = pushedStrings(record.payload, pool, lastPushed);
+            result.scriptNames.unite(QSet<QString>(strings.begin(), strings.end()));
+        } else if (record.code == swf::ActionCode::GetUrl) {
+            qsizetype position = 0;
+            const QString url = payloadString(record.payload, position);
+            if (isLevelTarget(payloadString(record.payload, position)))
+                addOnce(result.unsupportedBuiltins, QStringLiteral("loadMovieNum"));
+            result.scriptNames.insert(url);
+        } else if (record.code == swf::ActionCode::GetUrl2) {
+            const QString loading = loadingGetUrl2(record, previous, lastPushed, result.scriptNames);
+            if (!loading.isEmpty())
+                addOnce(result.unsupportedBuiltins, loading);
+        }
+        previous = &record;
+    }
+}
+
 // The script host runs every action the machine knows. Records are listed linearly, so bytes that
 // function bodies or branches skip over count as well: unknown codes among them send the movie away.
 void inspectBytecode(const swf::Tag &tag, QByteArrayView bytecode, Classification &result)
@@ -135,6 +242,7 @@ void inspectBytecode(const swf::Tag &tag, QByteArrayView bytecode, Classificatio
         addOnce(result.unsupportedActions, name.empty() ? QStringLiteral("0x%1").arg(record.rawCode(), 2, 16)
                                                         : QString::fromLatin1(name.data(), qsizetype(name.size())));
     }
+    collectScriptNames(*records, result);
     result.bytecodeSize += bytecode.size();
 }
 
@@ -586,9 +694,67 @@ constexpr ActionSupport actionTable[] = {
     {swf::ActionCode::NextFrame, FrameAction::Kind::NextFrame},
     {swf::ActionCode::PrevFrame, FrameAction::Kind::PrevFrame},
 };
+
+// What Flash 8 gives ActionScript 2 that the engine does not install, or installs doing nothing. A
+// movie that loads files beside it comes first: played here it would show nothing of them.
+constexpr MissingBuiltin missingTable[] = {
+    {"loadMovie"}, {"loadMovieNum"}, {"loadVariables"}, {"loadVariablesNum"},
+    {"unloadMovie"}, {"unloadMovieNum"},
+    {"MovieClipLoader"}, {"LoadVars"}, {"XML"}, {"XMLNode"}, {"XMLSocket"},
+    {"NetConnection"}, {"NetStream"}, {"SharedObject"}, {"LocalConnection"},
+    {"Camera"}, {"Microphone"},
+    {"loadSound", "Sound"}, {"setPan", "Sound"}, {"getDuration", "Sound"}, {"getPosition", "Sound"},
+    {"FileReference", "flash.net"}, {"FileReferenceList", "flash.net"},
+    {"ExternalInterface", "flash.external"},
+    {"Selection"}, {"TextFormat"}, {"TextSnapshot"}, {"ContextMenuItem"},
+    {"PrintJob"}, {"Accessibility"}, {"AsBroadcaster"}, {"CustomActions"},
+    {"getVersion"}, {"showRedrawRegions"}, {"MMExecute"}, {"ASnative"},
+    {"setClipboard", "System"},
+    {"createTextField", "MovieClip"}, {"setMask", "MovieClip"}, {"attachAudio", "MovieClip"},
+    {"attachBitmap", "MovieClip"}, {"getInstanceAtDepth", "MovieClip"}, {"getSWFVersion", "MovieClip"},
+    {"getTextSnapshot", "MovieClip"}, {"getRect", "MovieClip"},
+    {"beginFill", "MovieClip"}, {"beginGradientFill", "MovieClip"}, {"beginBitmapFill", "MovieClip"},
+    {"lineStyle", "MovieClip"}, {"lineGradientStyle", "MovieClip"}, {"moveTo", "MovieClip"},
+    {"lineTo", "MovieClip"}, {"curveTo", "MovieClip"}, {"endFill", "MovieClip"}, {"clear", "MovieClip"},
+    {"setTextFormat", "TextField"}, {"replaceSel", "TextField"}, {"replaceText", "TextField"},
+    {"removeTextField", "TextField"}, {"getFontList", "TextField"},
+    {"Point", "flash.geom"}, {"Rectangle", "flash.geom"}, {"Matrix", "flash.geom"},
+    {"ColorTransform", "flash.geom"}, {"Transform", "flash.geom"},
+    {"BitmapData", "flash.display"},
+    {"BitmapFilter", "flash.filters"}, {"BlurFilter", "flash.filters"}, {"BevelFilter", "flash.filters"},
+    {"GlowFilter", "flash.filters"}, {"DropShadowFilter", "flash.filters"},
+    {"ColorMatrixFilter", "flash.filters"}, {"ConvolutionFilter", "flash.filters"},
+    {"DisplacementMapFilter", "flash.filters"}, {"GradientBevelFilter", "flash.filters"},
+    {"GradientGlowFilter", "flash.filters"},
+    {"TextRenderer", "flash.text"},
+};
 // clang-format on
 
+// The name scripts give the owner: a package by its last part, as they reach it member by member.
+QString ownerName(const MissingBuiltin &builtin) { return QString::fromLatin1(builtin.owner).section(u'.', -1); }
+
 } // namespace
+
+std::span<const MissingBuiltin> missingBuiltins() { return missingTable; }
+
+const MissingBuiltin *findMissingBuiltin(const QString &name)
+{
+    static const QHash<QString, const MissingBuiltin *> byName = [] {
+        QHash<QString, const MissingBuiltin *> rows;
+        for (const MissingBuiltin &builtin : missingTable) {
+            if (!rows.contains(QString::fromLatin1(builtin.name)))
+                rows.insert(QString::fromLatin1(builtin.name), &builtin);
+        }
+        return rows;
+    }();
+    return byName.value(name);
+}
+
+QString builtinName(const MissingBuiltin &builtin)
+{
+    const QString name = QString::fromLatin1(builtin.name);
+    return builtin.owner ? QString::fromLatin1(builtin.owner) + u'.' + name : name;
+}
 
 const TagSupport *findTagSupport(quint16 rawCode)
 {
@@ -613,6 +779,11 @@ Classification classify(const swf::Movie &movie)
     if (swf::usesActionScript3(movie))
         result.problems << QStringLiteral("ActionScript 3");
     inspectTags(movie.tags, result);
+    for (const MissingBuiltin &builtin : missingTable) {
+        if (result.scriptNames.contains(QString::fromLatin1(builtin.name)) &&
+            (!builtin.owner || result.scriptNames.contains(ownerName(builtin))))
+            addOnce(result.unsupportedBuiltins, builtinName(builtin));
+    }
     result.problems << result.budget.excesses();
     if (result.bytecodeSize > largestScriptProgram)
         addOnce(result.problems,

@@ -35,6 +35,21 @@ struct ActionSupport
 std::span<const ActionSupport> actionSupport();
 const ActionSupport *findActionSupport(quint8 rawCode);
 
+// A Flash built-in the engine does not do. Classes and global functions refuse by their name alone;
+// a member only where its owner is named too, since `load`, `send` or `clear` are as likely a
+// movie's own names.
+struct MissingBuiltin
+{
+    const char *name = nullptr;
+    const char *owner = nullptr; // class or package; the last part of a dotted package is what scripts name
+};
+
+std::span<const MissingBuiltin> missingBuiltins();
+// The row of that name, or null; a name that is several members' takes the first.
+const MissingBuiltin *findMissingBuiltin(const QString &name);
+// "LoadVars", "Sound.loadSound", "flash.geom.Point".
+QString builtinName(const MissingBuiltin &builtin);
+
 // Walks every tag of the movie, sprites included, through the same table the loader dispatches on.
 Classification classify(const swf::Movie &movie);
 

@@ -63,6 +63,8 @@ private slots:
     void timelineMethodsDriveTheClip();
     void functionsRunAtTheVersionTheyWereDefinedIn();
     void garbageIsCollectedWithoutTheHostAsking();
+    void namesThatHoldNothingReachTheHost_data();
+    void namesThatHoldNothingReachTheHost();
 };
 
 void tst_Avm1Machine::programPrintsWhatFlashPrints_data()
@@ -702,6 +704,35 @@ void tst_Avm1Machine::garbageIsCollectedWithoutTheHostAsking()
     QVERIFY2(most < 200'000, qPrintable(QString::number(most)));
     QCOMPARE(movie.run(R"(push "kept"; getvariable; typeof; trace)"), Status::Completed);
     QCOMPARE(movie.host.output(), QStringList{QStringLiteral("object")});
+}
+
+// The host hears of variables, functions and clip methods that hold nothing; the members of plain
+// objects are the movie's own business.
+void tst_Avm1Machine::namesThatHoldNothingReachTheHost_data()
+{
+    QTest::addColumn<QString>("program");
+    QTest::addColumn<QStringList>("names");
+
+    QTest::newRow("a variable") << R"(push "nothing"; getvariable; pop)" << QStringList{"nothing"};
+    QTest::newRow("a variable set before")
+        << R"(push "x", 1; setvariable; push "x"; getvariable; pop)" << QStringList{};
+    QTest::newRow("a function") << R"(push 0, "showLesson"; callfunction; pop)" << QStringList{"showLesson"};
+    QTest::newRow("a function the machine has") << R"(push 0, "getTimer"; callfunction; pop)" << QStringList{};
+    QTest::newRow("a class") << R"(push 0, "Lesson"; newobject; pop)" << QStringList{"Lesson"};
+    QTest::newRow("a clip's method") << R"(push 0, "child"; getvariable; push "lineTo"; callmethod; pop)"
+                                     << QStringList{"child.lineTo"};
+    QTest::newRow("a plain object's method")
+        << R"(push "o", 0, "Object"; newobject; setvariable; push 0, "o"; getvariable; push "m"; callmethod; pop)"
+        << QStringList{};
+}
+
+void tst_Avm1Machine::namesThatHoldNothingReachTheHost()
+{
+    QFETCH(QString, program);
+    QFETCH(QStringList, names);
+    Movie movie;
+    QCOMPARE(movie.run(program), Status::Completed);
+    QCOMPARE(movie.host.undefinedNames(), names);
 }
 
 QTEST_GUILESS_MAIN(tst_Avm1Machine)

@@ -2,8 +2,10 @@
 
 #include "playback/classification.h"
 #include "playback/enginefailure.h"
+#include "playback/player.h"
 #include "swf/result.h"
 #include "swf/tagcode.h"
+#include "tests/support/actionassembler.h"
 
 #include <QtTest>
 
@@ -20,6 +22,8 @@ private slots:
     void eachFailureHasItsLine();
     void aMovieNotPlayedNativelySaysWhy_data();
     void aMovieNotPlayedNativelySaysWhy();
+    void aBuiltinReachedWhilePlayingHandsOver_data();
+    void aBuiltinReachedWhilePlayingHandsOver();
 };
 
 void tst_EngineFailure::eachFailureHasItsLine_data()
@@ -56,6 +60,8 @@ void tst_EngineFailure::eachFailureHasItsLine_data()
         << "bitmap 1 cannot be decoded (frame 2)" << true;
     QTest::newRow("sprites nested past the limit") << EngineFailure::tooDeep(256, 1)
         << "clips nested too deep: more than 256 levels (frame 1)" << true;
+    QTest::newRow("a built-in reached while playing") << EngineFailure::lacksBuiltin(QStringLiteral("LoadVars"), 4)
+        << "uses a Flash built-in our engine does not do: LoadVars (frame 4)" << true;
     // clang-format on
 }
 
@@ -95,6 +101,56 @@ void tst_EngineFailure::aMovieNotPlayedNativelySaysWhy()
     QCOMPARE(loaded.failure->kind, kind);
     QCOMPARE(loaded.failure->frame, 0);
     QCOMPARE(playback::failureText(*loaded.failure), line);
+}
+
+// Names built from strings pass the support table; reaching them on the second frame hands the movie
+// over there. Names Flash does not give stay undefined, as there.
+void tst_EngineFailure::aBuiltinReachedWhilePlayingHandsOver_data()
+{
+    QTest::addColumn<QString>("script");
+    QTest::addColumn<QString>("builtin");
+
+    QTest::newRow("a class through eval") << R"(push "X", "ML"; add2; getvariable; pop)"
+                                          << "XML";
+    QTest::newRow("a class constructed by a built name") << R"(push 0, "Load", "Vars"; add2; newobject; pop)"
+                                                         << "LoadVars";
+    QTest::newRow("a global function by a built name")
+        << R"(push "a.swf", 1, "_level", 1; add2; push 2, "load", "MovieNum"; add2; callfunction; pop)"
+        << "loadMovieNum";
+    QTest::newRow("a loading method through []")
+        << R"(push "lesson.swf", 1, "_root"; getvariable; push "load", "Movie"; add2; callmethod; pop)"
+        << "loadMovie";
+    QTest::newRow("a clip's drawing method") << R"(push 0, "_root"; getvariable; push "clear"; callmethod; pop)"
+                                             << "MovieClip.clear";
+    QTest::newRow("a function of the movie's own that it never defined")
+        << R"(push 0, "showLesson"; callfunction; pop; push "answer"; getvariable; pop)" << QString();
+    QTest::newRow("a global name as a plain object's member") << R"(push "o", 0, "Object"; newobject; setvariable
+              push 0, "o"; getvariable; push "Load", "Vars"; add2; callmethod; pop)"
+                                                              << QString();
+}
+
+void tst_EngineFailure::aBuiltinReachedWhilePlayingHandsOver()
+{
+    QFETCH(QString, script);
+    QFETCH(QString, builtin);
+    swf::MovieWriter movie = fixtures::newMovie();
+    movie.showFrame().doAction(assembleActions(script)).showFrame();
+    const auto loaded = fixtures::load(movie.movie());
+    QVERIFY(loaded);
+
+    playback::Player player(loaded);
+    QVERIFY(!player.failure());
+    player.advance();
+    const std::optional<playback::EngineFailure> failure = player.failure();
+    if (builtin.isEmpty()) {
+        QVERIFY2(!failure, failure ? qPrintable(playback::failureText(*failure)) : "");
+        return;
+    }
+    QVERIFY(failure);
+    QCOMPARE(failure->kind, Kind::LacksBuiltin);
+    QCOMPARE(failure->detail, builtin);
+    QCOMPARE(failure->frame, 2);
+    QVERIFY(failure->wantsAnotherEngine());
 }
 
 QTEST_MAIN(tst_EngineFailure)

@@ -2,6 +2,7 @@
 #include "swf/actionwriter.h"
 #include "swf/moviewriter.h"
 #include "tests/playback/moviefixtures.h"
+#include "tests/support/actionassembler.h"
 
 #include <QtTest>
 
@@ -24,6 +25,24 @@ QByteArray movieWithTag(quint16 code, const QByteArray &body = {})
     return newMovie().tag(code, body).showFrame().movie();
 }
 
+QByteArray movieWithScript(const QString &source)
+{
+    return newMovie().doAction(assembleActions(source)).showFrame().movie();
+}
+
+// A script that names a member through its owner, the way `owner.name(...)` and
+// `new flash.geom.name()` are written.
+QString scriptNaming(const playback::MissingBuiltin &builtin)
+{
+    QStringList pushes;
+    if (builtin.owner) {
+        for (const QString &part : QString::fromLatin1(builtin.owner).split(u'.'))
+            pushes << QStringLiteral("push \"%1\"; getvariable; pop").arg(part);
+    }
+    pushes << QStringLiteral("push 0, \"%1\"; callfunction; pop").arg(QString::fromLatin1(builtin.name));
+    return pushes.join(u'\n');
+}
+
 QStringList tagNames(const std::vector<quint16> &codes)
 {
     QStringList names;
@@ -44,6 +63,10 @@ private slots:
     void reasons();
     void aMovieThatIsNotPlayedNativelyIsNotLoaded();
     void everyActionTheEngineRunsIsAccepted();
+    void everyMissingBuiltinRefuses_data();
+    void everyMissingBuiltinRefuses();
+    void missingBuiltins_data();
+    void missingBuiltins();
 };
 
 void tst_SupportTable::recorderMarkersAreSkipped()
@@ -148,6 +171,80 @@ void tst_SupportTable::everyActionTheEngineRunsIsAccepted()
     QVERIFY(classified(movie.movie()).playsNatively());
     for (const playback::ActionSupport &row : playback::actionSupport())
         QVERIFY(!swf::actionName(quint8(row.code)).empty());
+}
+
+void tst_SupportTable::everyMissingBuiltinRefuses_data()
+{
+    QTest::addColumn<QString>("script");
+    QTest::addColumn<QString>("reason");
+    for (const playback::MissingBuiltin &builtin : playback::missingBuiltins()) {
+        const QString name = playback::builtinName(builtin);
+        QTest::newRow(qPrintable(name)) << scriptNaming(builtin)
+                                        << QStringLiteral("uses %1, which our engine does not do").arg(name);
+    }
+}
+
+void tst_SupportTable::everyMissingBuiltinRefuses()
+{
+    QFETCH(QString, script);
+    QFETCH(QString, reason);
+    const playback::Classification result = classified(movieWithScript(script));
+    QVERIFY(!result.playsNatively());
+    QCOMPARE(result.reasons(), QStringList{reason});
+}
+
+void tst_SupportTable::missingBuiltins_data()
+{
+    QTest::addColumn<QString>("script");
+    QTest::addColumn<QStringList>("builtins");
+
+    // Names reach the scripts through constant pools and pushes alike.
+    QTest::newRow("a class from the constant pool")
+        << R"(pool "LoadVars", "vars"; push c:1, 0, c:0; newobject; setvariable)" << QStringList{"LoadVars"};
+    QTest::newRow("a global function pushed")
+        << R"(push "a.txt", 1, "loadVariablesNum"; callfunction; pop)" << QStringList{"loadVariablesNum"};
+    QTest::newRow("a member with its class")
+        << R"(pool "Sound", "s", "loadSound"; push c:1, 0, c:0; newobject; setvariable
+                                                  push "a.mp3", 1, c:1; getvariable; push c:2; callmethod; pop)"
+        << QStringList{"Sound.loadSound"};
+    QTest::newRow("a package's class") << R"(push 0, "flash"; getvariable; push "geom"; getmember; push "Point"
+                                            newmethod; pop)"
+                                       << QStringList{"flash.geom.Point"};
+    // The loading actions, as loadMovie, loadVariables and loadMovieNum compile.
+    QTest::newRow("load-target flag") << R"(push "lesson.swf", "holder"; geturl2 64)" << QStringList{"loadMovie"};
+    QTest::newRow("load-variables flag") << R"(push "quiz.txt", "_root"; geturl2 128)" << QStringList{"loadVariables"};
+    QTest::newRow("a level as target") << R"(push "lesson.swf", "_level1"; geturl2 0)" << QStringList{"loadMovieNum"};
+    QTest::newRow("a level built from a number")
+        << R"(push "lesson.swf", "_level", "n"; getvariable; add2; geturl2 0)" << QStringList{"loadMovieNum"};
+    QTest::newRow("getURL to a level") << R"(geturl "lesson.swf", "_level2")" << QStringList{"loadMovieNum"};
+
+    // What the engine does, and names that are a movie's own as often as Flash's, stay native.
+    QTest::newRow("a page in the browser") << R"(geturl "https://example.org", "_blank"
+                                                push "https://example.org", "_blank"; geturl2 0)"
+                                           << QStringList{};
+    QTest::newRow("a member name without its class") << R"(push 0, "menu"; getvariable; push "clear"; callmethod; pop
+              push 0, "loadSound"; callfunction; pop)"
+                                                     << QStringList{};
+    QTest::newRow("a GetURL cut short") << "bytes 83 01 00 61 00" << QStringList{};
+    QTest::newRow("common words") << R"(pool "load", "data", "send", "onLoad", "_level0"
+                                       push c:0, c:1, c:2, c:3; pop; pop; pop; pop
+                                       push c:4; getvariable; pop)"
+                                  << QStringList{};
+    QTest::newRow("the built-ins the engine does")
+        << R"(pool "Sound", "s", "attachSound", "Color", "setRGB", "MovieClip", "attachMovie", "getURL"
+              push c:1, 0, c:0; newobject; setvariable
+              push "tono", 1, c:1; getvariable; push c:2; callmethod; pop
+              push 0, c:3; newobject; pop; push c:5; getvariable; push c:6; getmember; pop)"
+        << QStringList{};
+}
+
+void tst_SupportTable::missingBuiltins()
+{
+    QFETCH(QString, script);
+    QFETCH(QStringList, builtins);
+    const playback::Classification result = classified(movieWithScript(script));
+    QCOMPARE(result.unsupportedBuiltins, builtins);
+    QCOMPARE(result.playsNatively(), builtins.isEmpty());
 }
 
 QTEST_MAIN(tst_SupportTable)

@@ -70,17 +70,24 @@ public:
     void startDrag(avm1::Clip *clip, bool lockCenter, const double *constraint) override;
     void stopDrag() override { m_output << QStringLiteral("stopDrag"); }
     void callFrame(avm1::Clip *clip, const QString &frame) override;
+    void reachedUndefined(const QString &name, avm1::Clip *clip) override
+    {
+        m_undefined << (clip ? clip->name() + QLatin1Char('.') : QString()) + name;
+    }
 
     avm1::Object *prototypeFor(avm1::Machine &, avm1::Clip *) override { return m_clipPrototype; }
     void setClipPrototype(avm1::Object *prototype) { m_clipPrototype = prototype; }
 
     // Trace lines and host requests ("getURL ..."), in order.
     QStringList &output() { return m_output; }
+    // The names reached that held nothing, a method's as "clip.name".
+    const QStringList &undefinedNames() const { return m_undefined; }
     void setTime(double milliseconds) { m_time = milliseconds; }
 
 private:
     std::unique_ptr<FakeClip> m_root;
     QStringList m_output;
+    QStringList m_undefined;
     double m_time = 0;
     avm1::Object *m_clipPrototype = nullptr;
 };
