@@ -59,6 +59,15 @@ QString jsonText(const QJsonValue &value)
 
 Result refused(const QString &reason) { return {Status::Refused, reason}; }
 
+// A path on one line, its line breaks written as "\n", for a one-line message.
+QString oneLine(QString text)
+{
+    text.replace(QLatin1String("\r\n"), QLatin1String("\\n"));
+    text.replace(QLatin1Char('\n'), QLatin1String("\\n"));
+    text.replace(QLatin1Char('\r'), QLatin1String("\\n"));
+    return text;
+}
+
 // The options the player gives the engine, plus those that keep a stepped run steady: the canvas
 // renderer on every machine, no ticking of its own while the page is hidden.
 QJsonObject engineOptions(RuffleFrames::Quality quality)
@@ -224,8 +233,9 @@ private:
         QStringList traces;
         const bool answered = m_stepper.follow(
             [&](const QVariantMap &report) {
-                for (const QVariant &line : report.value(QStringLiteral("traces")).toList())
-                    traces.append(line.toString());
+                const QByteArray json = report.value(QStringLiteral("traces")).toString().toUtf8();
+                for (const QJsonValue &text : QJsonDocument::fromJson(json).array())
+                    traces.append(text.toString());
                 if (const QString problem = writeCaptures(report); !problem.isEmpty()) {
                     result = Result{Status::Unreadable, problem};
                     return true;
@@ -248,8 +258,8 @@ private:
         if (!answered)
             return refused(QStringLiteral("the engine does not advance the movie"));
         if (result && m_trace) {
-            for (const QString &line : traces)
-                *m_trace << oneLine(line) << '\n';
+            for (const QString &text : traces)
+                *m_trace << text << '\n';
             m_trace->flush();
         }
         return result;
@@ -316,14 +326,6 @@ RuffleFrames::Result RuffleFrames::render(const QString &moviePath, QSize output
         return {Status::Unreadable,
                 QStringLiteral("cannot create the folder %1").arg(oneLine(QDir::toNativeSeparators(outDir)))};
     return Run(QFileInfo(moviePath).absoluteFilePath(), outputSize, quality, frames, outDir, trace, engineFolder).go();
-}
-
-QString oneLine(QString text)
-{
-    text.replace(QLatin1String("\r\n"), QLatin1String("\\n"));
-    text.replace(QLatin1Char('\n'), QLatin1String("\\n"));
-    text.replace(QLatin1Char('\r'), QLatin1String("\\n"));
-    return text;
 }
 
 } // namespace oracle

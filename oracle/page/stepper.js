@@ -316,7 +316,9 @@
                 metadata: session.metadata,
                 shown: session.shown,
                 steps: session.steps,
-                traces: session.traces,
+                // As JSON text: the page's answer reaches the program with line breaks in its
+                // strings escaped, which would make a "\n" of the movie's own indistinguishable.
+                traces: JSON.stringify(session.traces),
                 captures: session.captures,
             };
             session.traces = [];
