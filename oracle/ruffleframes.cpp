@@ -4,6 +4,7 @@
 #include "oracle/wrappermovie.h"
 #include "player/ruffle/playerprocess.h"
 #include "player/ruffle/schemerequest.h"
+#include "swf/movie.h"
 
 #include <QBuffer>
 #include <QDir>
@@ -133,6 +134,25 @@ QSize pngSize(const QByteArray &png)
     return reader.canRead() ? reader.size() : QSize();
 }
 
+bool holdsStreamSound(const std::vector<swf::Tag> &tags)
+{
+    return std::any_of(tags.cbegin(), tags.cend(), [](const swf::Tag &tag) {
+        return tag.is(swf::TagCode::SoundStreamHead) || tag.is(swf::TagCode::SoundStreamHead2) ||
+               holdsStreamSound(tag.children);
+    });
+}
+
+// Whether the movie has a stream sound on its timeline or in a clip; a file that does not parse
+// counts as having none, the engine then says what it makes of it.
+bool hasStreamSound(const QString &moviePath)
+{
+    QFile file(moviePath);
+    if (!file.open(QIODevice::ReadOnly))
+        return false;
+    const swf::Result<swf::Movie> movie = swf::parseMovie(file.readAll());
+    return movie && holdsStreamSound(movie->tags);
+}
+
 // One call: the movie's stage from a first load, then the stepped run.
 class Run final
 {
@@ -159,6 +179,7 @@ public:
             return refused(
                 QStringLiteral("the view does not take the size %1×%2").arg(viewSize.width()).arg(viewSize.height()));
         m_viewSize = viewSize;
+        m_streamSound = hasStreamSound(m_moviePath);
         return play(*stage);
     }
 
@@ -193,12 +214,14 @@ private:
         return stage;
     }
 
-    // The stepping movie counts the frames as they run. It is written in ActionScript 1 and cannot
-    // host ActionScript 3, nor follow a movie that replaces it in level 0: such movies play as
-    // they are, on the step count alone.
+    // A movie plays as it is, in level 0 as in Flash, one frame a step once the engine has it. In
+    // level 0 a stream sound moves the engine's frame clock off the steps, so a movie with one plays
+    // inside the stepping movie, in level 1, which counts the frames as they run. That movie is
+    // written in ActionScript 1 and cannot host ActionScript 3, nor follow a movie that replaces it
+    // in level 0: such movies play as they are after all.
     Result play(const StageInfo &stage)
     {
-        if (!m_actionScript3) {
+        if (m_streamSound && !m_actionScript3) {
             const std::optional<Result> counted = playOnce(stage, Counting::Markers);
             if (counted)
                 return *counted;
@@ -297,6 +320,7 @@ private:
     QTextStream *const m_trace = nullptr;
     QSize m_viewSize;
     bool m_actionScript3 = false;
+    bool m_streamSound = false;
     FrameStepper m_stepper;
     Result m_failure = refused(QStringLiteral("the engine gives no stage for the movie"));
 };

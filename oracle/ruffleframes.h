@@ -11,7 +11,8 @@ namespace oracle {
 // Ruffle's picture of chosen frames of a movie, played from the start with no input and stepped
 // one frame at a time on a clock of its own (getTimer, intervals, loads, sound and the date follow
 // the frame count, the date from 1 January 2010), so that every run gives the same pictures and
-// traces.
+// traces. The movie is level 0, as in Flash, except one with a stream sound: that one plays in
+// level 1 of a movie that counts its frames, since in level 0 its sound moves the engine's clock.
 class RuffleFrames final
 {
 public:

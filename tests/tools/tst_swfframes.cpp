@@ -46,6 +46,17 @@ QByteArray tracing(const QStringList &texts)
     return movie.movie();
 }
 
+// One frame that traces the value of each variable in turn.
+QByteArray tracingVariables(const QStringList &names)
+{
+    swf::ActionWriter script;
+    for (const QString &name : names)
+        script.pushString(name).simple(swf::ActionCode::GetVariable).simple(swf::ActionCode::Trace);
+    swf::MovieWriter movie = newMovie();
+    movie.doAction(script.stop().end().data()).showFrame();
+    return movie.movie();
+}
+
 bool write(const QString &path, const QByteArray &bytes)
 {
     QFile file(path);
@@ -66,6 +77,8 @@ private slots:
     void writesEachFrameAsThePlayerShowsIt();
     void tracePrintsEachTextAsFlashLogsIt_data();
     void tracePrintsEachTextAsFlashLogsIt();
+    void theMovieIsLevelZero_data();
+    void theMovieIsLevelZero();
 
 private:
     QTemporaryDir m_dir;
@@ -207,6 +220,25 @@ void tst_SwfFrames::tracePrintsEachTextAsFlashLogsIt()
         runTool({"--trace", "--engine", engine, movie, m_dir.filePath(QStringLiteral("trace-out")), "1"});
     QCOMPARE(run.exitCode, 0);
     QCOMPARE(run.out, printed);
+}
+
+void tst_SwfFrames::theMovieIsLevelZero_data()
+{
+    QTest::addColumn<QString>("engine");
+    QTest::newRow("native") << QStringLiteral("native");
+    QTest::newRow("ruffle") << QStringLiteral("ruffle");
+}
+
+void tst_SwfFrames::theMovieIsLevelZero()
+{
+    QFETCH(QString, engine);
+    const QString movie = m_dir.filePath(QStringLiteral("level-%1.swf").arg(engine));
+    QVERIFY(write(movie, tracingVariables({"this", "_root", "_level0"})));
+
+    const testsupport::ToolRun run =
+        runTool({"--trace", "--engine", engine, movie, m_dir.filePath(QStringLiteral("level-out")), "1"});
+    QCOMPARE(run.exitCode, 0);
+    QCOMPARE(run.out, QStringLiteral("_level0\n_level0\n_level0\n"));
 }
 
 QTEST_MAIN(tst_SwfFrames)
