@@ -4,6 +4,7 @@
 #include "oracle/wrappermovie.h"
 #include "player/ruffle/playerprocess.h"
 #include "player/ruffle/schemerequest.h"
+#include "swf/movie.h"
 
 #include <QBuffer>
 #include <QDir>
@@ -58,6 +59,15 @@ QString jsonText(const QJsonValue &value)
 }
 
 Result refused(const QString &reason) { return {Status::Refused, reason}; }
+
+// A path on one line, its line breaks written as "\n", for a one-line message.
+QString oneLine(QString text)
+{
+    text.replace(QLatin1String("\r\n"), QLatin1String("\\n"));
+    text.replace(QLatin1Char('\n'), QLatin1String("\\n"));
+    text.replace(QLatin1Char('\r'), QLatin1String("\\n"));
+    return text;
+}
 
 // The options the player gives the engine, plus those that keep a stepped run steady: the canvas
 // renderer on every machine, no ticking of its own while the page is hidden.
@@ -124,6 +134,25 @@ QSize pngSize(const QByteArray &png)
     return reader.canRead() ? reader.size() : QSize();
 }
 
+bool holdsStreamSound(const std::vector<swf::Tag> &tags)
+{
+    return std::any_of(tags.cbegin(), tags.cend(), [](const swf::Tag &tag) {
+        return tag.is(swf::TagCode::SoundStreamHead) || tag.is(swf::TagCode::SoundStreamHead2) ||
+               holdsStreamSound(tag.children);
+    });
+}
+
+// Whether the movie has a stream sound on its timeline or in a clip; a file that does not parse
+// counts as having none, the engine then says what it makes of it.
+bool hasStreamSound(const QString &moviePath)
+{
+    QFile file(moviePath);
+    if (!file.open(QIODevice::ReadOnly))
+        return false;
+    const swf::Result<swf::Movie> movie = swf::parseMovie(file.readAll());
+    return movie && holdsStreamSound(movie->tags);
+}
+
 // One call: the movie's stage from a first load, then the stepped run.
 class Run final
 {
@@ -150,6 +179,7 @@ public:
             return refused(
                 QStringLiteral("the view does not take the size %1×%2").arg(viewSize.width()).arg(viewSize.height()));
         m_viewSize = viewSize;
+        m_streamSound = hasStreamSound(m_moviePath);
         return play(*stage);
     }
 
@@ -184,12 +214,14 @@ private:
         return stage;
     }
 
-    // The stepping movie counts the frames as they run. It is written in ActionScript 1 and cannot
-    // host ActionScript 3, nor follow a movie that replaces it in level 0: such movies play as
-    // they are, on the step count alone.
+    // A movie plays as it is, in level 0 as in Flash, one frame a step once the engine has it. In
+    // level 0 a stream sound moves the engine's frame clock off the steps, so a movie with one plays
+    // inside the stepping movie, in level 1, which counts the frames as they run. That movie is
+    // written in ActionScript 1 and cannot host ActionScript 3, nor follow a movie that replaces it
+    // in level 0: such movies play as they are after all.
     Result play(const StageInfo &stage)
     {
-        if (!m_actionScript3) {
+        if (m_streamSound && !m_actionScript3) {
             const std::optional<Result> counted = playOnce(stage, Counting::Markers);
             if (counted)
                 return *counted;
@@ -224,8 +256,9 @@ private:
         QStringList traces;
         const bool answered = m_stepper.follow(
             [&](const QVariantMap &report) {
-                for (const QVariant &line : report.value(QStringLiteral("traces")).toList())
-                    traces.append(line.toString());
+                const QByteArray json = report.value(QStringLiteral("traces")).toString().toUtf8();
+                for (const QJsonValue &text : QJsonDocument::fromJson(json).array())
+                    traces.append(text.toString());
                 if (const QString problem = writeCaptures(report); !problem.isEmpty()) {
                     result = Result{Status::Unreadable, problem};
                     return true;
@@ -248,8 +281,8 @@ private:
         if (!answered)
             return refused(QStringLiteral("the engine does not advance the movie"));
         if (result && m_trace) {
-            for (const QString &line : traces)
-                *m_trace << oneLine(line) << '\n';
+            for (const QString &text : traces)
+                *m_trace << text << '\n';
             m_trace->flush();
         }
         return result;
@@ -287,6 +320,7 @@ private:
     QTextStream *const m_trace = nullptr;
     QSize m_viewSize;
     bool m_actionScript3 = false;
+    bool m_streamSound = false;
     FrameStepper m_stepper;
     Result m_failure = refused(QStringLiteral("the engine gives no stage for the movie"));
 };
@@ -316,14 +350,6 @@ RuffleFrames::Result RuffleFrames::render(const QString &moviePath, QSize output
         return {Status::Unreadable,
                 QStringLiteral("cannot create the folder %1").arg(oneLine(QDir::toNativeSeparators(outDir)))};
     return Run(QFileInfo(moviePath).absoluteFilePath(), outputSize, quality, frames, outDir, trace, engineFolder).go();
-}
-
-QString oneLine(QString text)
-{
-    text.replace(QLatin1String("\r\n"), QLatin1String("\\n"));
-    text.replace(QLatin1Char('\n'), QLatin1String("\\n"));
-    text.replace(QLatin1Char('\r'), QLatin1String("\\n"));
-    return text;
 }
 
 } // namespace oracle

@@ -8,13 +8,11 @@ class QTextStream;
 
 namespace oracle {
 
-// The text on one line, its line breaks written as "\n": how a trace call and a path are printed.
-QString oneLine(QString text);
-
 // Ruffle's picture of chosen frames of a movie, played from the start with no input and stepped
 // one frame at a time on a clock of its own (getTimer, intervals, loads, sound and the date follow
 // the frame count, the date from 1 January 2010), so that every run gives the same pictures and
-// traces.
+// traces. The movie is level 0, as in Flash, except one with a stream sound: that one plays in
+// level 1 of a movie that counts its frames, since in level 0 its sound moves the engine's clock.
 class RuffleFrames final
 {
 public:
@@ -35,8 +33,8 @@ public:
     // allowed) as the player shows frame N: at the stage's size in pixels when outputSize is empty,
     // otherwise at outputSize with the whole stage fitted and centred between the player's black
     // bars. The pictures are the engine's own PNG files (RGBA, opaque). When trace is given it
-    // receives every trace() of the movie up to the last of the frames, one line per call (line
-    // breaks inside a message written as \n). Creates outDir if needed. Needs a QApplication made
+    // receives every trace() of the movie up to the last of the frames as Flash's log writes it:
+    // the text as it is, then a newline. Creates outDir if needed. Needs a QApplication made
     // after player::prepareProcess() (or prepareCommandLineProcess()); runs the event loop meanwhile.
     // The engine's files are read from engineFolder; empty: the program's own.
     static Result render(const QString &moviePath, QSize outputSize, Quality quality, const QList<int> &frames,

@@ -260,7 +260,7 @@
     }
 
     // With a stepping movie, the frames shown are counted from its markers; a movie played as
-    // it is (ActionScript 3, which the stepping movie cannot host) shows one frame a step.
+    // it is shows one frame in each step that begins with the movie in the engine.
     async function play(options, wrapperBase64, marker, frames) {
         Object.assign(session, { phase: "playing", shown: 0, steps: 0, traces: [], captures: [] });
         clock.now = 0;
@@ -282,8 +282,9 @@
         for (const frame of frames) {
             while (session.phase === "playing" && session.shown < frame) {
                 await settle();
+                const movieArrived = !!player.ruffle().metadata;
                 step();
-                const shownNow = wrapperBase64 ? framesShownThisStep() : 1;
+                const shownNow = wrapperBase64 ? framesShownThisStep() : Number(movieArrived);
                 if (shownNow > 1)
                     fail("the engine ran two frames in one step");
                 session.shown += shownNow;
@@ -316,7 +317,9 @@
                 metadata: session.metadata,
                 shown: session.shown,
                 steps: session.steps,
-                traces: session.traces,
+                // As JSON text: the page's answer reaches the program with line breaks in its
+                // strings escaped, which would make a "\n" of the movie's own indistinguishable.
+                traces: JSON.stringify(session.traces),
                 captures: session.captures,
             };
             session.traces = [];

@@ -182,7 +182,7 @@ void tst_RuffleFrames::tracesAreWrittenOnePerCallUpToTheLastFrame()
         RuffleFrames::render(movie, {}, RuffleFrames::Quality::Low, {4}, m_folder.filePath(QStringLiteral("traces")),
                              &trace, harness::engineFolder());
     QCOMPARE(result.message, QString());
-    QCOMPARE(written, QStringLiteral("uno\nprimero\ndos\\nen dos líneas\ntres\nuno\nprimero\n"));
+    QCOMPARE(written, QStringLiteral("uno\nprimero\ndos\nen dos líneas\ntres\nuno\nprimero\n"));
 }
 
 void tst_RuffleFrames::randomNumbersComeOutTheSameOnEveryRun()

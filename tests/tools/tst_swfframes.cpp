@@ -1,3 +1,4 @@
+#include "swf/actionwriter.h"
 #include "swf/moviewriter.h"
 #include "tests/playback/moviefixtures.h"
 #include "tests/support/toolrun.h"
@@ -34,6 +35,28 @@ QByteArray withSound()
     return movie.movie();
 }
 
+// One frame that traces each text in turn.
+QByteArray tracing(const QStringList &texts)
+{
+    swf::ActionWriter script;
+    for (const QString &text : texts)
+        script.pushString(text).simple(swf::ActionCode::Trace);
+    swf::MovieWriter movie = newMovie();
+    movie.doAction(script.stop().end().data()).showFrame();
+    return movie.movie();
+}
+
+// One frame that traces the value of each variable in turn.
+QByteArray tracingVariables(const QStringList &names)
+{
+    swf::ActionWriter script;
+    for (const QString &name : names)
+        script.pushString(name).simple(swf::ActionCode::GetVariable).simple(swf::ActionCode::Trace);
+    swf::MovieWriter movie = newMovie();
+    movie.doAction(script.stop().end().data()).showFrame();
+    return movie.movie();
+}
+
 bool write(const QString &path, const QByteArray &bytes)
 {
     QFile file(path);
@@ -52,6 +75,10 @@ private slots:
     void exitCodes();
     void writesEachFrameAsThePlayerShowsIt_data();
     void writesEachFrameAsThePlayerShowsIt();
+    void tracePrintsEachTextAsFlashLogsIt_data();
+    void tracePrintsEachTextAsFlashLogsIt();
+    void theMovieIsLevelZero_data();
+    void theMovieIsLevelZero();
 
 private:
     QTemporaryDir m_dir;
@@ -163,6 +190,55 @@ void tst_SwfFrames::writesEachFrameAsThePlayerShowsIt()
         QCOMPARE(written.size(), size);
         QCOMPARE(written.convertToFormat(QImage::Format_ARGB32_Premultiplied), expected);
     }
+}
+
+void tst_SwfFrames::tracePrintsEachTextAsFlashLogsIt_data()
+{
+    QTest::addColumn<QString>("engine");
+    QTest::addColumn<QStringList>("texts");
+    QTest::addColumn<QString>("printed");
+    for (const char *engine : {"native", "ruffle"}) {
+        const auto row = [engine](const char *name) -> QTestData & { return QTest::addRow("%s, %s", engine, name); };
+        row("a newline inside a text, written raw")
+            << QString::fromLatin1(engine) << QStringList{"uno\ndos", "tres"} << QStringLiteral("uno\ndos\ntres\n");
+        row("an empty text, an empty line")
+            << QString::fromLatin1(engine) << QStringList{"a", "", "b"} << QStringLiteral("a\n\nb\n");
+        row("non-ASCII text") << QString::fromLatin1(engine) << QStringList{"añejo «ü» €"}
+                              << QStringLiteral("añejo «ü» €\n");
+    }
+}
+
+void tst_SwfFrames::tracePrintsEachTextAsFlashLogsIt()
+{
+    QFETCH(QString, engine);
+    QFETCH(QStringList, texts);
+    QFETCH(QString, printed);
+    const QString movie = m_dir.filePath(QStringLiteral("trace-%1.swf").arg(QTest::currentDataTag()));
+    QVERIFY(write(movie, tracing(texts)));
+
+    const testsupport::ToolRun run =
+        runTool({"--trace", "--engine", engine, movie, m_dir.filePath(QStringLiteral("trace-out")), "1"});
+    QCOMPARE(run.exitCode, 0);
+    QCOMPARE(run.out, printed);
+}
+
+void tst_SwfFrames::theMovieIsLevelZero_data()
+{
+    QTest::addColumn<QString>("engine");
+    QTest::newRow("native") << QStringLiteral("native");
+    QTest::newRow("ruffle") << QStringLiteral("ruffle");
+}
+
+void tst_SwfFrames::theMovieIsLevelZero()
+{
+    QFETCH(QString, engine);
+    const QString movie = m_dir.filePath(QStringLiteral("level-%1.swf").arg(engine));
+    QVERIFY(write(movie, tracingVariables({"this", "_root", "_level0"})));
+
+    const testsupport::ToolRun run =
+        runTool({"--trace", "--engine", engine, movie, m_dir.filePath(QStringLiteral("level-out")), "1"});
+    QCOMPARE(run.exitCode, 0);
+    QCOMPARE(run.out, QStringLiteral("_level0\n_level0\n_level0\n"));
 }
 
 QTEST_MAIN(tst_SwfFrames)

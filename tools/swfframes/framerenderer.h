@@ -36,7 +36,8 @@ class FrameRenderer
 {
 public:
     virtual ~FrameRenderer() = default;
-    // `trace` receives the movie's trace() output up to the last frame, one line per call;
+    // `trace` receives the movie's trace() output up to the last frame as Flash's log writes it: each
+    // call's text as it is, then a newline;
     // `problems` why the engine refused or stopped the movie or what could not be written, one line each.
     virtual RenderOutcome render(const FrameJob &job, QTextStream &trace, QStringList &problems) = 0;
 };

@@ -1,6 +1,5 @@
 #include "tools/swfframes/framerenderer.h"
 
-#include "oracle/ruffleframes.h"
 #include "playback/movie.h"
 #include "playback/player.h"
 
@@ -18,8 +17,8 @@ RenderOutcome NativeFrameRenderer::render(const FrameJob &job, QTextStream &trac
     }
     playback::Player player(loaded.movie);
     // The first frame already ran in the constructor: play it again with the handler in place.
-    // One line per call, as the Ruffle side writes them.
-    player.setTraceHandler([&trace](const QString &text) { trace << oracle::oneLine(text) << '\n'; });
+    // As Flash's log writes a call, and the Ruffle side too.
+    player.setTraceHandler([&trace](const QString &text) { trace << text << '\n'; });
     player.restart();
     QImage image(job.size.value_or(loaded.movie->stageSize()), QImage::Format_ARGB32_Premultiplied);
     const QDir outDir(job.outDir);

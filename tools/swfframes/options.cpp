@@ -19,7 +19,8 @@ constexpr char helpLines[] =
     "  --quality Q       low, medium or high (default high)\n"
     "  --size WxH        the picture's size, the whole stage fitted into it with bars\n"
     "                    (default: the stage size in pixels)\n"
-    "  --trace           prints the movie's trace() lines up to the last frame, one a line\n"
+    "  --trace           prints the movie's trace() calls up to the last frame as Flash's log does:\n"
+    "                    each text as it is, then a newline\n"
     "\n"
     "Exit 0: written; 1: the engine refused the movie; 2: a bad command line or an unreadable file.\n";
 
