@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """Plays each test folder of the conformance suite with swfframes --trace and compares the trace log
-with the folder's output.txt. Prints one row per test and a summary; the exit code says only whether
-the run itself worked, not how many tests passed."""
+with the folder's output.txt. Prints one row per test and a summary. With --keep, the run fails when a
+test on that list does not pass; otherwise the exit code says only whether the run itself worked."""
 
 import argparse
 import concurrent.futures
@@ -129,6 +129,7 @@ def main():
     parser.add_argument("--timeout", type=int, help="seconds per test (default 30 native, 180 ruffle)")
     parser.add_argument("--jobs", type=int, default=4)
     parser.add_argument("--summary-only", action="store_true", help="print the figures without the rows")
+    parser.add_argument("--keep", help="a file of the tests that must pass, one folder name a line")
     parser.add_argument("tests", nargs="*", help="folder names to run (default: all)")
     options = parser.parse_args()
 
@@ -144,15 +145,32 @@ def main():
     folders = [os.path.join(options.suite, name) for name in names]
 
     counts = {}
+    outcomes = {}
     with concurrent.futures.ThreadPoolExecutor(max_workers=max(1, options.jobs)) as pool:
         for name, status, detail in pool.map(lambda f: run_test(options.swfframes, options.engine, timeout, f), folders):
             counts[status] = counts.get(status, 0) + 1
+            outcomes[name] = (status, detail)
             if not options.summary_only:
                 print("%s\t%s\t%s" % (name, status, detail), flush=True)
     order = ["passed", "failed", "refused", "crashed", "hung", "not run"]
     figures = ", ".join("%s %d" % (status, counts.get(status, 0)) for status in order)
     print("conformance (%s): %d tests: %s" % (options.engine, len(folders), figures))
-    return 0
+    return check_kept(options.keep, outcomes) if options.keep else 0
+
+
+def check_kept(path, outcomes):
+    """Fails naming every kept test that no longer passes; names the passing ones the list lacks, so
+    that it can grow with the engine."""
+    with open(path, encoding="utf-8") as file:
+        kept = {line.strip() for line in file if line.strip() and not line.startswith("#")}
+    lost = sorted(name for name in kept if name in outcomes and outcomes[name][0] != "passed")
+    for name in lost:
+        status, detail = outcomes[name]
+        print("conformance: %s passed before and is now %s: %s" % (name, status, detail))
+    gained = sorted(name for name, (status, _) in outcomes.items() if status == "passed" and name not in kept)
+    if gained:
+        print("conformance: passing now and not yet kept in %s: %s" % (path, " ".join(gained)))
+    return 1 if lost else 0
 
 
 if __name__ == "__main__":
