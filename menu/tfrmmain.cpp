@@ -265,7 +265,11 @@ void TfrmMain::buildPager()
             panel->setObjectName(QLatin1String(s.name));
             panel->setFont(makeFont(fontTable.section));
             stack->addWidget(panel);
-            connect(panel, &ExpanderPanel::expandPanel, this, [this, section] { sectionExpanded(section); });
+            connect(panel, &ExpanderPanel::expandPanel, this, [this, section, box, panel] {
+                sectionExpanded(section);
+                if (panel->isExpanded())
+                    box->bringIntoView(panel);
+            });
             m_sections[section++] = panel;
         }
         stack->addStretch();

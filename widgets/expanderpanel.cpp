@@ -61,6 +61,11 @@ QRect ExpanderPanel::buttonRect() const
     return QRect(width() - buttonSize - buttonInset - 1, buttonInset, buttonSize, buttonSize);
 }
 
+QRect ExpanderPanel::captionRect() const
+{
+    return QRect(captionOrigin, QPoint(buttonRect().left() - 2, MinimumPanelHeight - 1));
+}
+
 void ExpanderPanel::setColours(const colours::CaptionColours &caption, const colours::ExpanderColours &expander)
 {
     m_captionColours = caption;
@@ -88,9 +93,8 @@ void ExpanderPanel::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
     painter.setFont(font());
-    const QRect captionArea(captionOrigin, QPoint(buttonRect().left() - 2, MinimumPanelHeight - 1));
     const QRect line = captionpainter::paintText(
-        painter, captionArea, Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine, m_caption, m_captionColours);
+        painter, captionRect(), Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine, m_caption, m_captionColours);
     if (m_expanded)
         captionpainter::paintRule(painter, line, ruleInset, width() - 1 - ruleInset, m_captionColours);
     paintButton(painter);
@@ -134,7 +138,8 @@ void ExpanderPanel::mouseReleaseEvent(QMouseEvent *event)
 {
     m_down = event->buttons() != Qt::NoButton;
     update();
-    if (buttonRect().contains(event->position().toPoint()))
+    const QPoint at = event->position().toPoint();
+    if (buttonRect().contains(at) || captionRect().contains(at))
         setExpanded(!m_expanded);
 }
 

@@ -6,9 +6,9 @@
 #include <QWidget>
 
 // A collapsible section: its caption at the top left, an expander button at the top right and
-// its rows of children below. Only a release over the button toggles it. A change of state is
-// carried out on a 10 ms timer, and expandPanel() is emitted at the first tick that finds the
-// height at its target, so one tick after the height got there.
+// its rows of children below. A release over the button or the caption toggles it. A change of
+// state is carried out on a 10 ms timer, and expandPanel() is emitted at the first tick that
+// finds the height at its target, so one tick after the height got there.
 class ExpanderPanel final : public QWidget
 {
     Q_OBJECT
@@ -29,6 +29,8 @@ public:
     void setPanelHeight(int height);
 
     QRect buttonRect() const;
+    // The strip left of the button that the caption is painted in.
+    QRect captionRect() const;
     void setColours(const colours::CaptionColours &caption, const colours::ExpanderColours &expander);
 
 signals:

@@ -1,5 +1,6 @@
 #include "widgets/smoothscrollbox.h"
 
+#include <QPointer>
 #include <QProxyStyle>
 #include <QScrollBar>
 #include <QWheelEvent>
@@ -83,7 +84,30 @@ void SmoothScrollBox::startStep(int action)
     // Undo the bar's own jump; the moves below carry the step out instead.
     bar->setSliderPosition(bar->value());
     const int from = m_timer.isActive() ? m_target : bar->value();
-    m_target = std::clamp(from + delta, bar->minimum(), bar->maximum());
+    glideTo(from + delta, moves);
+}
+
+void SmoothScrollBox::bringIntoView(QWidget *child)
+{
+    // The list takes a child's new height in a posted layout request; the scroll range and the
+    // child's place are only known after it.
+    QTimer::singleShot(0, this, [this, shown = QPointer<QWidget>(child)] {
+        if (!shown)
+            return;
+        const int top = shown->mapTo(contents(), QPoint(0, 0)).y();
+        const int visible = viewport()->height();
+        const int from = verticalScrollBar()->value();
+        if (shown->height() > visible || top < from)
+            glideTo(top, pageMoves);
+        else if (top + shown->height() > from + visible)
+            glideTo(top + shown->height() - visible, pageMoves);
+    });
+}
+
+void SmoothScrollBox::glideTo(int target, int moves)
+{
+    QScrollBar *bar = verticalScrollBar();
+    m_target = std::clamp(target, bar->minimum(), bar->maximum());
     m_movesLeft = moves;
     m_moveSize = (m_target - bar->value()) / moves;
     m_timer.start();

@@ -24,12 +24,18 @@ public:
     int pageStep() const;
     int lineStep() const;
 
+    // Scrolls, in a page step's moves, until the whole of `child` (a widget of the list) shows,
+    // or its top is at the top when it is taller than the box. Done once the list's layout has
+    // taken a change of size that is still pending.
+    void bringIntoView(QWidget *child);
+
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
     void wheelEvent(QWheelEvent *event) override;
 
 private:
     void startStep(int action);
+    void glideTo(int target, int moves);
     void move();
 
     QTimer m_timer;

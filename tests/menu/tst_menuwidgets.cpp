@@ -105,6 +105,75 @@ private slots:
         QCOMPARE(box->contents()->width(), 387);
     }
 
+    void bringIntoViewShowsTheWholeChildOrItsTop_data()
+    {
+        QTest::addColumn<int>("start");
+        QTest::addColumn<QRect>("child");
+        QTest::addColumn<int>("end");
+        // clang-format off
+        QTest::newRow("below, bottom to the bottom") << 0 << QRect(0, 500, 370, 100) << 600 - 366;
+        QTest::newRow("above, top to the top") << 700 << QRect(0, 300, 370, 100) << 300;
+        QTest::newRow("partly above") << 350 << QRect(0, 300, 370, 100) << 300;
+        QTest::newRow("taller than the box, top to the top") << 0 << QRect(0, 400, 370, 500) << 400;
+        QTest::newRow("already shown") << 100 << QRect(0, 200, 370, 100) << 100;
+        QTest::newRow("at the end of the list") << 0 << QRect(0, 1100, 370, 100) << 1200 - 366;
+        // clang-format on
+    }
+    void bringIntoViewShowsTheWholeChildOrItsTop()
+    {
+        QFETCH(int, start);
+        QFETCH(QRect, child);
+        QFETCH(int, end);
+        const auto box = tallList();
+        QScrollBar *bar = box->verticalScrollBar();
+        bar->setValue(start);
+        auto *shown = new QWidget(box->contents());
+        shown->setGeometry(child);
+        box->bringIntoView(shown);
+        QTRY_COMPARE(bar->value(), end);
+    }
+
+    void aReleaseOnTheButtonOrCaptionTogglesTheSection_data()
+    {
+        QTest::addColumn<QPoint>("where"); // a negative x counts from the right edge
+        QTest::addColumn<bool>("toggles");
+        // clang-format off
+        QTest::newRow("button") << QPoint(-11, 10) << true;
+        QTest::newRow("caption, top left") << QPoint(4, 3) << true;
+        QTest::newRow("caption, middle") << QPoint(150, 14) << true;
+        QTest::newRow("caption, bottom right by the button") << QPoint(-21, 25) << true;
+        QTest::newRow("above the caption") << QPoint(10, 2) << false;
+        QTest::newRow("below the caption") << QPoint(10, 26) << false;
+        QTest::newRow("between caption and button") << QPoint(-20, 10) << false;
+        QTest::newRow("right of the button") << QPoint(-2, 10) << false;
+        QTest::newRow("below the button") << QPoint(-11, 20) << false;
+        // clang-format on
+    }
+    void aReleaseOnTheButtonOrCaptionTogglesTheSection()
+    {
+        QFETCH(QPoint, where);
+        QFETCH(bool, toggles);
+        ExpanderPanel section(QStringLiteral("Inicio"), 154);
+        section.resize(387, 154);
+        section.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&section));
+        if (where.x() < 0)
+            where.rx() += section.width();
+        QSignalSpy completed(&section, &ExpanderPanel::expandPanel);
+        QTest::mouseClick(&section, Qt::LeftButton, {}, where);
+        QCOMPARE(section.isExpanded(), !toggles);
+        QCOMPARE(section.isChanging(), toggles);
+        if (!toggles)
+            return;
+        QTRY_COMPARE(completed.count(), 1);
+        QCOMPARE(section.height(), ExpanderPanel::MinimumPanelHeight);
+
+        QTest::mouseClick(&section, Qt::LeftButton, {}, where);
+        QVERIFY(section.isExpanded());
+        QTRY_COMPARE(completed.count(), 2);
+        QCOMPARE(section.height(), 154);
+    }
+
     void expanderButtonTakesTheColourOfItsState_data()
     {
         QTest::addColumn<QString>("state");

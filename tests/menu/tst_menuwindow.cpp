@@ -333,25 +333,28 @@ private slots:
         QVERIFY(!first->isExpanded());
     }
 
-    void clickingASectionAwayFromItsButtonChangesNothing_data()
+    void anOpenedSectionScrollsIntoView_data()
     {
-        QTest::addColumn<QPoint>("where"); // a negative x counts from the right edge
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<int>("scrolled");
         // clang-format off
-        QTest::newRow("caption") << QPoint(10, 10);
-        QTest::newRow("left of the button") << QPoint(-22, 10);
-        QTest::newRow("below the button") << QPoint(-11, 20);
+        QTest::newRow("expnl_Analisis, past the bottom") << "expnl_Analisis" << 9 * 26 + 178 - 366;
+        QTest::newRow("expnl_Variios, fits below the others") << "expnl_Variios" << 0;
         // clang-format on
     }
-    void clickingASectionAwayFromItsButtonChangesNothing()
+    void anOpenedSectionScrollsIntoView()
     {
-        QFETCH(QPoint, where);
+        QFETCH(QString, name);
+        QFETCH(int, scrolled);
         const auto window = openWindow(QStringLiteral("zafrel9"));
-        auto *section = control<ExpanderPanel>(window.get(), "expnl_Cat");
-        if (where.x() < 0)
-            where.rx() += section->width();
-        QTest::mouseClick(section, Qt::LeftButton, {}, where);
-        QVERIFY(!section->isExpanded());
-        QVERIFY(!section->isChanging());
+        auto *box = control<SmoothScrollBox>(window.get(), "sb_Completo");
+        auto *section = window->findChild<ExpanderPanel *>(name);
+        QSignalSpy completed(section, &ExpanderPanel::expandPanel);
+        QTest::mouseClick(section, Qt::LeftButton, {}, QPoint(10, 10));
+        QTRY_COMPARE(completed.count(), 1);
+        QTRY_COMPARE(box->verticalScrollBar()->value(), scrolled);
+        const QRect shown(section->mapTo(box->viewport(), QPoint(0, 0)), section->size());
+        QVERIFY(box->viewport()->rect().contains(shown));
     }
 
     void hintsOnlyOnTheDemonstrationLinks_data()
