@@ -21,7 +21,8 @@ QString optionError(const QCommandLineParser &parser, const QStringList &argumen
         return texts::format(texts::missingValueFormat(), {programName, arguments.constLast()});
     const QString name = parser.unknownOptionNames().constFirst();
     const auto typed = std::find_if(arguments.cbegin() + 1, arguments.cend(), [&name](const QString &argument) {
-        return argument.startsWith(QLatin1Char('-')) && argument.section(QLatin1Char('='), 0, 0).contains(name);
+        const QString option = argument.section(QLatin1Char('='), 0, 0);
+        return option == QLatin1Char('-') + name || option == QLatin1String("--") + name;
     });
     return texts::format(texts::unknownOptionFormat(),
                          {programName, typed == arguments.cend() ? name : typed->section(QLatin1Char('='), 0, 0)});

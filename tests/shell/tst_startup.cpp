@@ -106,6 +106,8 @@ private slots:
         QTest::newRow("engine version") << "zafrel-motorweb" << "--version" << 0 << "zafrel-motorweb 1.0.1.0\n" << "";
         QTest::newRow("engine unknown option") << "zafrel-motorweb" << "--otra=1" << 1 << ""
             << "zafrel-motorweb: la opción «--otra» no existe. Vea la ayuda con --help.\n";
+        QTest::newRow("engine unknown short option") << "zafrel-motorweb" << "-x" << 1 << ""
+            << "zafrel-motorweb: la opción «-x» no existe. Vea la ayuda con --help.\n";
         QTest::newRow("engine option without its value") << "zafrel-motorweb" << "--engine-folder" << 1 << ""
             << "zafrel-motorweb: a la opción «--engine-folder» le falta su valor. Vea la ayuda con --help.\n";
         // clang-format on
