@@ -1,6 +1,7 @@
 #include "app/program.h"
 
 #include "app/commandline.h"
+#include "base/startoptions.h"
 #include "base/zafreldemopublic.h"
 
 #include <QFile>
@@ -56,6 +57,9 @@ QString applicationErrorText(const std::exception &error, const QString &module)
 int runProgram(int argc, char **argv, const MainWindowFactory &createMainWindow)
 {
     Parametro = commandline::firstArgument(argc, argv);
+    if (const auto answered =
+            startoptions::answerInfoRequest(Parametro, QStringLiteral("zafrel9demo"), texts::launcherUsage))
+        return *answered;
     const std::unique_ptr<ZafrelApplication> application = prepareApplication(argc, argv);
 
     std::unique_ptr<QWidget> window;

@@ -15,7 +15,7 @@ using MainWindowFactory = std::function<QWidget *()>;
 
 // The whole life of the process: keeps the first argument, prepares the application, creates the
 // main window, runs the event loop until it closes. Returns the exit code: 0 after the window has
-// closed, 1 when the window could not be created.
+// closed or after answering --help or --version, 1 when the window could not be created.
 int runProgram(int argc, char **argv, const MainWindowFactory &createMainWindow);
 
 // The text of the last-resort "Application Error" box for an error before the event loop runs.

@@ -45,6 +45,50 @@ QString playerTitleFormat()
     return qtTrId("player.title");
 }
 
+QString noDocumentViewerFormat()
+{
+    //% "No se pudo abrir el documento «%s»: no hay en esta computadora un programa que abra documentos PDF."
+    return qtTrId("launch.no-document-viewer");
+}
+
+QString noBrowserFormat()
+{
+    //% "No se pudo abrir la página «%s»: no hay en esta computadora un navegador de Internet."
+    return qtTrId("launch.no-browser");
+}
+
+QString launcherUsage()
+{
+    //% "Uso: zafrel9demo [PÁGINA]\n\n"
+    //% "Abre el menú de la demostración y curso en videos del Zafrel.\n"
+    //% "PÁGINA elige la página con que abre el menú: zafrel9, inv, her o sol, en mayúsculas o minúsculas.\n\n"
+    //% "  --help     muestra esta ayuda y termina\n"
+    //% "  --version  muestra la versión y termina\n"
+    return qtTrId("options.launcher-usage");
+}
+
+QString engineUsage()
+{
+    //% "Uso: zafrel-motorweb --engine-folder CARPETA\n\n"
+    //% "Reproduce con Ruffle los videos que le pide zafrel9demo; no se usa por sí solo.\n\n"
+    //% "  --engine-folder CARPETA  la carpeta de los archivos de Ruffle\n"
+    //% "  --help                   muestra esta ayuda y termina\n"
+    //% "  --version                muestra la versión y termina\n"
+    return qtTrId("options.engine-usage");
+}
+
+QString unknownOptionFormat()
+{
+    //% "%s: la opción «%s» no existe. Vea la ayuda con --help."
+    return qtTrId("options.unknown");
+}
+
+QString missingValueFormat()
+{
+    //% "%s: a la opción «%s» le falta su valor. Vea la ayuda con --help."
+    return qtTrId("options.missing-value");
+}
+
 QString format(const QString &format, const QStringList &arguments)
 {
     QString result;

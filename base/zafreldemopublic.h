@@ -14,11 +14,17 @@ namespace texts {
 // Loads the string table into the application; call once, after the application object exists.
 void installStringTable();
 
-QString applicationTitle();      // "Zafrel Demostración y curso en videos"
-QString missingVideoFormat();    // caption, file name, program folder
-QString missingDocumentFormat(); // caption, file name
-QString programFolderNotText();  // the program folder, undecodable bytes replaced
-QString playerTitleFormat();     // caption
+QString applicationTitle();       // "Zafrel Demostración y curso en videos"
+QString missingVideoFormat();     // caption, file name, program folder
+QString missingDocumentFormat();  // caption, file name
+QString programFolderNotText();   // the program folder, undecodable bytes replaced
+QString playerTitleFormat();      // caption
+QString noDocumentViewerFormat(); // file name
+QString noBrowserFormat();        // address
+QString launcherUsage();
+QString engineUsage();
+QString unknownOptionFormat(); // program, option
+QString missingValueFormat();  // program, option
 
 // Puts the arguments, in order, in place of each "%s" of the format, unchanged; the inserted
 // texts are never scanned for further "%s".

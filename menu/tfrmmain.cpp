@@ -3,6 +3,7 @@
 #include "base/errors.h"
 #include "base/zafreldemopublic.h"
 #include "menu/coursefolder.h"
+#include "menu/desktopopener.h"
 
 #include "base/messageboxes.h"
 #include "player/defaultengine.h"
@@ -20,7 +21,6 @@
 #include "widgets/titleband.h"
 
 #include <QCoreApplication>
-#include <QDesktopServices>
 #include <QHash>
 #include <QPainter>
 #include <QScreen>
@@ -422,16 +422,18 @@ void TfrmMain::restedOnVideo()
 void TfrmMain::AbrirDocumento(const QString &fileName, const QString &caption)
 {
     const QString path = coursefolder::joinPath(CarpetaPrograma, fileName);
-    if (coursefolder::fileExists(path))
-        QDesktopServices::openUrl(QUrl::fromLocalFile(path));
-    else
+    if (!coursefolder::fileExists(path))
         shell::showMessage(this, texts::format(texts::missingDocumentFormat(), {caption, fileName}));
+    else if (!desktop::open(QUrl::fromLocalFile(path)))
+        shell::showMessage(this, texts::format(texts::noDocumentViewerFormat(), {fileName}));
 }
 
 void TfrmMain::lb_HomePageClick(LinkLabel *label)
 {
     setTextColour(label, visitedLinkColour);
-    QDesktopServices::openUrl(QUrl(catalogue::homePageAddress()));
+    const QString address = catalogue::homePageAddress();
+    if (!desktop::open(QUrl(address)))
+        shell::showMessage(this, texts::format(texts::noBrowserFormat(), {address}));
 }
 
 void TfrmMain::changeEvent(QEvent *event)

@@ -123,5 +123,29 @@
         <source>Baja</source>
         <translation>Baja</translation>
     </message>
+    <message id="launch.no-document-viewer">
+        <source>No se pudo abrir el documento «%s»: no hay en esta computadora un programa que abra documentos PDF.</source>
+        <translation>No se pudo abrir el documento «%s»: no hay en esta computadora un programa que abra documentos PDF.</translation>
+    </message>
+    <message id="launch.no-browser">
+        <source>No se pudo abrir la página «%s»: no hay en esta computadora un navegador de Internet.</source>
+        <translation>No se pudo abrir la página «%s»: no hay en esta computadora un navegador de Internet.</translation>
+    </message>
+    <message id="options.launcher-usage">
+        <source>Uso: zafrel9demo [PÁGINA]&#xa;&#xa;Abre el menú de la demostración y curso en videos del Zafrel.&#xa;PÁGINA elige la página con que abre el menú: zafrel9, inv, her o sol, en mayúsculas o minúsculas.&#xa;&#xa;  --help     muestra esta ayuda y termina&#xa;  --version  muestra la versión y termina&#xa;</source>
+        <translation>Uso: zafrel9demo [PÁGINA]&#xa;&#xa;Abre el menú de la demostración y curso en videos del Zafrel.&#xa;PÁGINA elige la página con que abre el menú: zafrel9, inv, her o sol, en mayúsculas o minúsculas.&#xa;&#xa;  --help     muestra esta ayuda y termina&#xa;  --version  muestra la versión y termina&#xa;</translation>
+    </message>
+    <message id="options.engine-usage">
+        <source>Uso: zafrel-motorweb --engine-folder CARPETA&#xa;&#xa;Reproduce con Ruffle los videos que le pide zafrel9demo; no se usa por sí solo.&#xa;&#xa;  --engine-folder CARPETA  la carpeta de los archivos de Ruffle&#xa;  --help                   muestra esta ayuda y termina&#xa;  --version                muestra la versión y termina&#xa;</source>
+        <translation>Uso: zafrel-motorweb --engine-folder CARPETA&#xa;&#xa;Reproduce con Ruffle los videos que le pide zafrel9demo; no se usa por sí solo.&#xa;&#xa;  --engine-folder CARPETA  la carpeta de los archivos de Ruffle&#xa;  --help                   muestra esta ayuda y termina&#xa;  --version                muestra la versión y termina&#xa;</translation>
+    </message>
+    <message id="options.unknown">
+        <source>%s: la opción «%s» no existe. Vea la ayuda con --help.</source>
+        <translation>%s: la opción «%s» no existe. Vea la ayuda con --help.</translation>
+    </message>
+    <message id="options.missing-value">
+        <source>%s: a la opción «%s» le falta su valor. Vea la ayuda con --help.</source>
+        <translation>%s: a la opción «%s» le falta su valor. Vea la ayuda con --help.</translation>
+    </message>
 </context>
 </TS>

@@ -2,6 +2,7 @@
 #include "base/zafreldemopublic.h"
 #include "menu/catalogue.h"
 #include "menu/coursefolder.h"
+#include "menu/desktopopener.h"
 #include "menu/tfrmmain.h"
 #include "player/defaultengine.h"
 #include "player/tfrmvideo.h"
@@ -261,6 +262,42 @@ private slots:
         QTest::mouseClick(label(window, "lb_AcercaCS"), Qt::LeftButton);
         QCOMPARE(m_opens.opened, QList<QUrl>({QUrl::fromLocalFile(manual.path()), QUrl::fromLocalFile(about.path())}));
         QVERIFY(!QApplication::activeModalWidget());
+    }
+
+    // The desktop has no program for the address: the box names what did not open and why.
+    void noProgramToOpenWithSaysSoInSpanish_data()
+    {
+        QTest::addColumn<QString>("link");
+        QTest::addColumn<QString>("text");
+        // clang-format off
+        QTest::newRow("document") << "lb_Manual"
+                                  << "No se pudo abrir el documento «ManualInst v9.pdf»: no hay en esta computadora "
+                                     "un programa que abra documentos PDF.";
+        QTest::newRow("home page") << "lb_HomePage"
+                                   << "No se pudo abrir la página «" + catalogue::homePageAddress() +
+                                          "»: no hay en esta computadora un navegador de Internet.";
+        // clang-format on
+    }
+    void noProgramToOpenWithSaysSoInSpanish()
+    {
+        QFETCH(QString, link);
+        QFETCH(QString, text);
+        const CourseFile manual(QStringLiteral("ManualInst v9.pdf"));
+        QList<QUrl> asked;
+        desktop::setOpener([&asked](const QUrl &url) {
+            asked << url;
+            return false;
+        });
+        const auto restore = qScopeGuard([] { desktop::setOpener({}); });
+        TfrmMain window;
+        window.show();
+        SeenBox seen;
+        answerNextBox(&seen);
+        QTest::mouseClick(label(window, qPrintable(link)), Qt::LeftButton);
+        QCOMPARE(asked.size(), 1);
+        QCOMPARE(seen.text, text);
+        QCOMPARE(seen.title, QStringLiteral("Zafrel Demostración y curso en videos"));
+        QVERIFY(seen.okIsDefaultAndEscape);
     }
 
     void homePageTurnsPurpleAndOpensEveryTime()

@@ -39,11 +39,12 @@ private:
 // This test program's file name, as the system's link to the running executable gives it.
 QString ownFileName() { return QFileInfo(QFile::symLinkTarget(QStringLiteral("/proc/self/exe"))).fileName(); }
 
-int runWithWindow(const MainWindowFactory &factory)
+int runWithWindow(const MainWindowFactory &factory, const char *firstArgument = nullptr)
 {
     static char name[] = "zafrel9demo";
-    char *argv[] = {name, nullptr};
-    return runProgram(1, argv, factory);
+    QByteArray first(firstArgument);
+    char *argv[] = {name, firstArgument ? first.data() : nullptr, nullptr};
+    return runProgram(firstArgument ? 2 : 1, argv, factory);
 }
 
 } // namespace
@@ -87,6 +88,62 @@ private slots:
         char *argv[] = {prog, first, second, nullptr};
         QCOMPARE(commandline::firstArgument(3, argv), QStringLiteral("in v"));
         QCOMPARE(commandline::firstArgument(1, argv), QString());
+    }
+
+    // Each program of the build, started with one argument, answers on its own and ends.
+    void optionsAnsweredInSpanish_data()
+    {
+        QTest::addColumn<QString>("program");
+        QTest::addColumn<QString>("argument");
+        QTest::addColumn<int>("exitCode");
+        QTest::addColumn<QString>("output");
+        QTest::addColumn<QString>("error");
+        // clang-format off
+        QTest::newRow("launcher help") << "zafrel9demo" << "--help" << 0 << "Uso: zafrel9demo [PÁGINA]\n" << "";
+        QTest::newRow("launcher version") << "zafrel9demo" << "--version" << 0 << "zafrel9demo 1.0.1.0\n" << "";
+        QTest::newRow("engine help") << "zafrel-motorweb" << "--help" << 0
+                                     << "Uso: zafrel-motorweb --engine-folder CARPETA\n" << "";
+        QTest::newRow("engine version") << "zafrel-motorweb" << "--version" << 0 << "zafrel-motorweb 1.0.1.0\n" << "";
+        QTest::newRow("engine unknown option") << "zafrel-motorweb" << "--otra=1" << 1 << ""
+            << "zafrel-motorweb: la opción «--otra» no existe. Vea la ayuda con --help.\n";
+        QTest::newRow("engine unknown short option") << "zafrel-motorweb" << "-x" << 1 << ""
+            << "zafrel-motorweb: la opción «-x» no existe. Vea la ayuda con --help.\n";
+        QTest::newRow("engine option without its value") << "zafrel-motorweb" << "--engine-folder" << 1 << ""
+            << "zafrel-motorweb: a la opción «--engine-folder» le falta su valor. Vea la ayuda con --help.\n";
+        // clang-format on
+    }
+    void optionsAnsweredInSpanish()
+    {
+        QFETCH(QString, program);
+        QFETCH(QString, argument);
+        QFETCH(int, exitCode);
+        QFETCH(QString, output);
+        QFETCH(QString, error);
+        QProcess child;
+        child.start(QStringLiteral(ZAFREL_COURSE_DIR "/") + program, {argument});
+        QVERIFY(child.waitForFinished(30000));
+        QCOMPARE(child.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(child.exitCode(), exitCode);
+        const QString shown = QString::fromUtf8(child.readAllStandardOutput());
+        // The usage's first line and the version line are checked whole; the rest of a usage may change.
+        QCOMPARE(shown.left(shown.indexOf(QLatin1Char('\n')) + 1), output);
+        // Qt's own warnings may come first; the complaint is the last line.
+        const QString complaint = QString::fromUtf8(child.readAllStandardError());
+        QVERIFY2(error.isEmpty() ? complaint.isEmpty() : complaint.endsWith(error), qPrintable(complaint));
+    }
+
+    // Any other first argument is the launcher's to read as its start page.
+    void otherFirstArgumentsReachTheMenu()
+    {
+        const int code = runWithWindow(
+            [] {
+                auto *window = new QWidget;
+                QTimer::singleShot(50, window, &QWidget::close);
+                return window;
+            },
+            "--otra");
+        QCOMPARE(code, 0);
+        QCOMPARE(Parametro, QStringLiteral("--otra"));
     }
 
     void errorBoxAppendsAPeriodAfterALetter_data()
