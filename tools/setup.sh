@@ -17,8 +17,8 @@ packages=(
   libavcodec-dev libavutil-dev libswresample-dev libswscale-dev
   fonts-wine fonts-liberation fonts-dejavu-core
 )
-# Only the benchmarks need these: Debian's Chromium to play the same Ruffle in, bc and python3 to serve
-# it the page and count.
+# The conformance test runs on python3 (3.11 or later, for tomllib); the benchmarks also use it, with bc,
+# to serve Debian's Chromium the page it plays the same Ruffle in, and to count.
 packages+=(chromium bc python3)
 # Node.js and npm: the machine's own when it has them (a packaged npm may conflict with it).
 command -v npm >/dev/null 2>&1 || packages+=(nodejs npm)
