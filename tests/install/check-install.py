@@ -13,6 +13,7 @@ import tempfile
 PREFIX = "usr"
 COURSE = "usr/lib/zafrel9demo"
 HELPERS = "usr/libexec/zafrel9demo"
+APP_ID = sys.argv[2] if len(sys.argv) > 2 else "zafrel9demo"
 ICON_SIZES = ["16x16", "32x32", "48x48", "64x64", "128x128", "256x256", "scalable"]
 
 failures = []
@@ -69,13 +70,13 @@ def check_everything(build):
         for size in ICON_SIZES:
             check(os.path.isfile(os.path.join(stage, PREFIX, "share/icons/hicolor", size, "apps/zafrel9demo.svg")),
                   f"no {size} icon")
-        desktop = os.path.join(stage, PREFIX, "share/applications/zafrel9demo.desktop")
+        desktop = os.path.join(stage, PREFIX, "share/applications", APP_ID + ".desktop")
         check(os.path.isfile(desktop), "no desktop entry")
         if os.path.isfile(desktop):
             text = open(desktop, encoding="utf-8").read()
             check('Exec="/usr/bin/zafrel9demo"' in text, "the desktop entry does not start bin/zafrel9demo")
             validate("desktop-file-validate", [], desktop)
-        metainfo = os.path.join(stage, PREFIX, "share/metainfo/zafrel9demo.metainfo.xml")
+        metainfo = os.path.join(stage, PREFIX, "share/metainfo", APP_ID + ".metainfo.xml")
         check(os.path.isfile(metainfo), "no AppStream metadata")
         if os.path.isfile(metainfo):
             validate("appstreamcli", ["validate", "--no-net"], metainfo)
