@@ -34,8 +34,8 @@ private slots:
         QTest::addColumn<QString>("expected");
 
         // The course folder is prefix/lib/course, the helpers' folder prefix/libexec/course.
-        QTest::newRow("build tree: beside the launcher")
-            << QStringList{"lib/course/engine"} << "../../libexec/course" << "lib/course/engine";
+        QTest::newRow("build tree: beside the launcher") << QStringList{"lib/course/engine"} << "../../libexec/course"
+                                                         << "lib/course/engine";
         QTest::newRow("installed tree") << QStringList{"libexec/course/engine"} << "../../libexec/course"
                                         << "libexec/course/engine";
         QTest::newRow("beside wins over installed")
@@ -43,7 +43,8 @@ private slots:
             << "lib/course/engine";
         QTest::newRow("missing everywhere: named beside") << QStringList{} << "../../libexec/course"
                                                           << "lib/course/engine";
-        QTest::newRow("no installed folder") << QStringList{"libexec/course/engine"} << "" << "lib/course/engine";
+        QTest::newRow("no installed folder") << QStringList{"libexec/course/engine"} << ""
+                                             << "lib/course/engine";
     }
 
     void findsTheHelper()
