@@ -13,10 +13,10 @@ private slots:
         QTest::addColumn<QByteArray>("expected");
 
         QTest::newRow("X11 desktop") << QStringList{"DISPLAY=:0"} << QByteArray();
-        QTest::newRow("Wayland with XWayland") << QStringList{"WAYLAND_DISPLAY=wayland-0", "DISPLAY=:0"}
-                                               << QByteArray("xcb");
-        QTest::newRow("Wayland session named only") << QStringList{"XDG_SESSION_TYPE=wayland", "DISPLAY=:1"}
-                                                    << QByteArray("xcb");
+        QTest::newRow("Wayland with XWayland")
+            << QStringList{"WAYLAND_DISPLAY=wayland-0", "DISPLAY=:0"} << QByteArray("xcb");
+        QTest::newRow("Wayland session named only")
+            << QStringList{"XDG_SESSION_TYPE=wayland", "DISPLAY=:1"} << QByteArray("xcb");
         QTest::newRow("Wayland without XWayland") << QStringList{"WAYLAND_DISPLAY=wayland-0"} << QByteArray();
         QTest::newRow("the user's choice is kept")
             << QStringList{"WAYLAND_DISPLAY=wayland-0", "DISPLAY=:0", "QT_QPA_PLATFORM=wayland"} << QByteArray();
