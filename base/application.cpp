@@ -3,6 +3,7 @@
 #include "base/errors.h"
 #include "base/fonts.h"
 #include "base/messageboxes.h"
+#include "base/windowsystem.h"
 #include "base/zafreldemopublic.h"
 
 #include <QIcon>
@@ -25,9 +26,11 @@ std::unique_ptr<ZafrelApplication> prepareApplication(int &argc, char **argv)
     // Every size of the program is in pixels as designed; the desktop's scale factor must not
     // enlarge the windows.
     qputenv("QT_ENABLE_HIGHDPI_SCALING", "0");
+    windowsystem::choosePlatform();
     auto application = std::make_unique<ZafrelApplication>(argc, argv);
     QGuiApplication::setApplicationName(QStringLiteral("zafrel9demo"));
-    QGuiApplication::setDesktopFileName(QStringLiteral("zafrel9demo"));
+    // The desktop entry's name: on Wayland the desktop finds the window's icon and name by it.
+    QGuiApplication::setDesktopFileName(QStringLiteral(ZAFREL_APP_ID));
     QIcon icon;
     icon.addFile(QStringLiteral(":/icons/zafrel9demo-16.svg"), QSize(16, 16));
     icon.addFile(QStringLiteral(":/icons/zafrel9demo-32.svg"), QSize(32, 32));

@@ -14,7 +14,7 @@ struct EngineSetup
     EngineFactory factory;
     // Makes that engine's Ruffle; empty: Ruffle in the engine process.
     EngineFactory ruffleFactory;
-    // The engine process's program; empty: "zafrel-motorweb" beside the executable.
+    // The engine process's program; empty: "zafrel-motorweb" where the helper programs are.
     QString engineProgram;
     // The folder of Ruffle's files; empty: "ruffle" beside the executable.
     QString engineFolder;

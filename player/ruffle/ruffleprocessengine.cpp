@@ -1,6 +1,7 @@
 #include "player/ruffle/ruffleprocessengine.h"
 
 #include "base/errors.h"
+#include "base/helperprograms.h"
 #include "player/controldata.h"
 #include "player/playertexts.h"
 #include "player/ruffle/embeddedfocus.h"
@@ -70,12 +71,8 @@ QPointer<QProcess> &warmProcess()
 // The place, every field filled in.
 EngineProcessPlace resolved(const EngineProcessPlace &place)
 {
-    QString program = place.program;
-    if (program.isEmpty()) {
-        // Empty when the executable's path is not valid text: never another program in its place.
-        const QString folder = QCoreApplication::applicationDirPath();
-        program = folder.isEmpty() ? QString() : folder + QStringLiteral("/zafrel-motorweb");
-    }
+    const QString program =
+        place.program.isEmpty() ? helperprograms::path(QStringLiteral("zafrel-motorweb")) : place.program;
     return {program, engineFolder(place.engineFolder)};
 }
 

@@ -16,8 +16,8 @@ class QWidget;
 
 namespace player {
 
-// Where the engine process's program and the engine's files are. Empty: beside the executable,
-// "zafrel-motorweb" and the folder engineFolder() names.
+// Where the engine process's program and the engine's files are. Empty: "zafrel-motorweb" where the
+// helper programs are (helperprograms::path) and the folder engineFolder() names.
 struct EngineProcessPlace
 {
     QString program;
