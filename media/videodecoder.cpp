@@ -5,6 +5,7 @@
 #include "media/h263header.h"
 #include "media/picturechanges.h"
 #include "media/screenvideopacket.h"
+#include "media/yuvconversion.h"
 
 extern "C" {
 #include <libavutil/pixdesc.h>
@@ -98,9 +99,8 @@ ffmpeg::Planes planesOf(const AVFrame *frame)
     return planes;
 }
 
-YuvPlanes yuvPlanesOf(const AVFrame *frame)
+YuvPlanes yuvPlanesOf(const ffmpeg::Planes &all)
 {
-    const ffmpeg::Planes all = planesOf(frame);
     YuvPlanes planes;
     std::copy_n(all.data.begin(), planes.data.size(), planes.data.begin());
     std::copy_n(all.strides.begin(), planes.strides.size(), planes.strides.begin());
@@ -184,21 +184,25 @@ private:
         const bool vp6 = m_format.codec == VideoCodec::Vp6 || m_format.codec == VideoCodec::Vp6Alpha;
         const int width = vp6 ? std::min(frame->width, m_format.width) : frame->width;
         const int height = vp6 ? std::min(frame->height, m_format.height) : frame->height;
+        const QSize size(m_format.width, m_format.height);
+        // A 4:2:0 picture at its own size is converted as Flash converted it; any other is scaled.
+        const bool ownSize = QSize(width, height) == size;
+        const bool flashConversion = ownSize && (frame->format == AV_PIX_FMT_YUV420P || withAlpha);
         // The alpha plane of VP6A is scaled on its own and joined below.
         const AVPixelFormat sourceFormat = withAlpha ? AV_PIX_FMT_YUV420P : AVPixelFormat(frame->format);
-        if (!m_scaler.setUp(width, height, sourceFormat, m_format.width, m_format.height, imagePixelFormat,
-                            SWS_BILINEAR | SWS_FULL_CHR_H_INT))
+        if (!flashConversion && !m_scaler.setUp(width, height, sourceFormat, m_format.width, m_format.height,
+                                                imagePixelFormat, SWS_BILINEAR | SWS_FULL_CHR_H_INT))
             return false;
         const int strength =
             header && wantsDeblocking(*header) ? DeblockFilter::strengthForQuantizer(header->quantizer) : 0;
-        const QSize size(m_format.width, m_format.height);
-        const bool planar = frame->format == AV_PIX_FMT_YUV420P && QSize(width, height) == size;
+        const bool planar = frame->format == AV_PIX_FMT_YUV420P && ownSize;
         if (!planar)
             forgetPrevious();
         const bool follows = planar && followsPrevious(frame, strength);
-        const QRegion changed = follows ? changedYuvBlocks(yuvPlanesOf(m_previous.get()), yuvPlanesOf(frame), size,
-                                                           strength > 0 ? filteredReach : convertedReach)
-                                        : QRegion(QRect(QPoint(), size));
+        const QRegion changed =
+            follows ? changedYuvBlocks(yuvPlanesOf(planesOf(m_previous.get())), yuvPlanesOf(planesOf(frame)), size,
+                                       strength > 0 ? filteredReach : convertedReach)
+                    : QRegion(QRect(QPoint(), size));
         if (follows && changed.isEmpty()) {
             keepAsPrevious(frame, strength);
             return true;
@@ -220,14 +224,21 @@ private:
         if (m_spare.isNull())
             return false;
         const QRegion spareChange = std::exchange(m_spareChange, QRect(QPoint(), size));
-        ffmpeg::Planes target;
-        target.data[0] = m_spare.bits();
-        target.strides[0] = int(m_spare.bytesPerLine());
-        const int alignment = m_scaler.alignment();
-        const bool byBands = follows && alignment > 0 && bandAlignment % alignment == 0;
-        if (!(byBands ? m_scaler.convert(source, target, rowBands(changed + spareChange, bandAlignment, height))
-                      : m_scaler.convertAll(source, target)))
-            return false;
+        if (flashConversion) {
+            const YuvPlanes planes = yuvPlanesOf(source);
+            for (const auto &[top, bottom] :
+                 follows ? rowBands(changed + spareChange, bandAlignment, height) : std::vector<RowBand>{{0, height}})
+                convertYuvRows(planes, m_spare, top, bottom);
+        } else {
+            ffmpeg::Planes target;
+            target.data[0] = m_spare.bits();
+            target.strides[0] = int(m_spare.bytesPerLine());
+            const int alignment = m_scaler.alignment();
+            const bool byBands = follows && alignment > 0 && bandAlignment % alignment == 0;
+            if (!(byBands ? m_scaler.convert(source, target, rowBands(changed + spareChange, bandAlignment, height))
+                          : m_scaler.convertAll(source, target)))
+                return false;
+        }
         if (withAlpha) {
             if (!scaleAlpha(frame, width, height))
                 return false;

@@ -3,6 +3,7 @@
 #include "media/h263header.h"
 #include "media/picturechanges.h"
 #include "media/videodecoder.h"
+#include "media/yuvconversion.h"
 #include "tests/support/ffmpegfixture.h"
 #include "tests/support/swftags.h"
 
@@ -71,10 +72,10 @@ FlvVideo flvVideo(const QByteArray &flv, VideoCodec codec)
     return video;
 }
 
-// ffmpeg's decoding to raw BGRA with the colour conversion the decoder uses.
+// ffmpeg's decoding to raw BGRA, each colour sample used for the pixels it covers, as Flash does.
 QStringList rawPictures(const QString &input)
 {
-    return {"-i", input, "-sws_flags", "bilinear+full_chroma_int", "-f", "rawvideo", "-pix_fmt", "bgra"};
+    return {"-i", input, "-sws_flags", "neighbor+full_chroma_int+accurate_rnd", "-f", "rawvideo", "-pix_fmt", "bgra"};
 }
 
 QString corpusFile(const QString &name) { return QDir(QStringLiteral(ZAFREL_CORPUS_DIR)).filePath(name); }
@@ -131,18 +132,15 @@ QList<QImage> wholePictures(const QList<QByteArray> &frames, QSize size, bool de
     namespace ffmpeg = media::ffmpeg;
     auto context = ffmpeg::openDecoder(AV_CODEC_ID_FLV1, [](AVCodecContext *) {});
     ffmpeg::PacketFeeder feeder;
-    ffmpeg::BandScaler scaler;
-    if (!context || !scaler.setUp(size.width(), size.height(), AV_PIX_FMT_YUV420P, size.width(), size.height(),
-                                  AV_PIX_FMT_BGRA, SWS_BILINEAR | SWS_FULL_CHR_H_INT))
+    if (!context)
         return {};
     QList<QImage> pictures;
     for (const QByteArray &frame : frames) {
         const auto header = media::H263PictureHeader::read(frame);
         const bool key = header && header->type == media::H263PictureHeader::Type::Intra;
         feeder.feed(context.get(), frame, key, [&](const AVFrame *decoded) {
-            // Rows and planes padded as libswscale's vector code wants them.
             std::array<std::vector<uint8_t>, 3> copies;
-            ffmpeg::Planes source;
+            media::YuvPlanes source;
             for (size_t plane = 0; plane < copies.size(); ++plane) {
                 const int shift = plane == 0 ? 0 : 1;
                 const int width = (size.width() + shift) >> shift;
@@ -159,10 +157,8 @@ QList<QImage> wholePictures(const QList<QByteArray> &frames, QSize size, bool de
                 source.strides[plane] = stride;
             }
             QImage picture(size, QImage::Format_RGB32);
-            ffmpeg::Planes target;
-            target.data[0] = picture.bits();
-            target.strides[0] = int(picture.bytesPerLine());
-            pictures.append(scaler.convertAll(source, target) ? picture : QImage());
+            media::convertYuvRows(source, picture, 0, size.height());
+            pictures.append(picture);
             return true;
         });
     }
@@ -492,14 +488,14 @@ void tst_VideoDecoder::deblockingFollowsThePictureHeader_data()
     // The figures compare the deblocked picture with the plain one.
     // clang-format off
     QTest::newRow("248 × 248, quantizer 2") << 0 << qint64(0) << qint64(0);
-    QTest::newRow("248 × 248, quantizer 11") << 1 << qint64(4287) << qint64(44325);
-    QTest::newRow("248 × 248, quantizer 22") << 2 << qint64(11204) << qint64(130836);
-    QTest::newRow("248 × 248, quantizer 31") << 3 << qint64(14474) << qint64(224046);
-    QTest::newRow("second 248 × 248, quantizer 11") << 5 << qint64(4287) << qint64(47679);
-    QTest::newRow("496 × 496, quantizer 2") << 8 << qint64(16552) << qint64(46344);
-    QTest::newRow("496 × 496, quantizer 11") << 9 << qint64(94694) << qint64(694399);
-    QTest::newRow("496 × 496, quantizer 22") << 10 << qint64(107867) << qint64(1418315);
-    QTest::newRow("496 × 496, quantizer 31") << 11 << qint64(116075) << qint64(2019038);
+    QTest::newRow("248 × 248, quantizer 11") << 1 << qint64(4287) << qint64(44466);
+    QTest::newRow("248 × 248, quantizer 22") << 2 << qint64(11204) << qint64(134397);
+    QTest::newRow("248 × 248, quantizer 31") << 3 << qint64(14474) << qint64(230877);
+    QTest::newRow("second 248 × 248, quantizer 11") << 5 << qint64(4287) << qint64(44448);
+    QTest::newRow("496 × 496, quantizer 2") << 8 << qint64(15744) << qint64(47651);
+    QTest::newRow("496 × 496, quantizer 11") << 9 << qint64(94941) << qint64(740110);
+    QTest::newRow("496 × 496, quantizer 22") << 10 << qint64(108052) << qint64(1468480);
+    QTest::newRow("496 × 496, quantizer 31") << 11 << qint64(116280) << qint64(2069938);
     // clang-format on
 }
 

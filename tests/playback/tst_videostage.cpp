@@ -116,9 +116,10 @@ void tst_VideoStage::framesMatchFfmpeg_data()
     QTest::addColumn<int>("tolerance"); // per colour channel
     QTest::addColumn<int>("outliers");  // pixels beyond it
     QTest::addColumn<QList<int>>("frames");
-    // Our YUV to RGB conversion rounds otherwise than ffmpeg's PNG writer.
+    // Flash uses each colour sample for the pixels it covers, where ffmpeg's PNG writer interpolates
+    // them and rounds otherwise: they differ most at sharp colour edges.
     QTest::newRow("flv") << "flv"
-                         << "flv.swf" << 6 << 0 << QList<int>{1, 2, 9, 20};
+                         << "flv.swf" << 8 << 0 << QList<int>{1, 2, 9, 20};
     // Lossless: the same pixels.
     QTest::newRow("flashsv") << "flashsv"
                              << "flashsv.flv" << 0 << 0 << QList<int>{1, 2, 9, 20};
