@@ -7,6 +7,7 @@
 //   bench_budgets strings DOUBLINGS     a script keeping a 2^DOUBLINGS-character string per frame
 //   bench_budgets objects COUNT         a script keeping COUNT more objects per frame
 //   bench_budgets edges COUNT           one shape of COUNT crossing edges
+//   bench_budgets wide COUNT PLACES     one shape of COUNT edges across the width, placed PLACES times
 //   bench_budgets file PATH             a movie file, to compare with a real one
 // An optional last argument sets the frames played (default 60).
 
@@ -39,6 +40,8 @@ QByteArray makeMovie(const QStringList &args)
         return fixtures::growingObjectsMovie(count);
     if (kind == QLatin1String("edges"))
         return fixtures::crossingEdgesMovie(count);
+    if (kind == QLatin1String("wide"))
+        return fixtures::wideEdgesMovie(count, args.value(3).toInt());
     if (kind == QLatin1String("file")) {
         QFile file(args.value(2));
         return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
@@ -61,12 +64,12 @@ int main(int argc, char **argv)
     const QStringList args = app.arguments();
     const QByteArray bytes = makeMovie(args);
     if (bytes.isEmpty()) {
-        std::fprintf(
-            stderr,
-            "usage: bench_budgets frames|bitmaps|strings|objects|edges COUNT [SIDE] [FRAMES], or file PATH [FRAMES]\n");
+        std::fprintf(stderr, "usage: bench_budgets frames|bitmaps|strings|objects|edges|wide COUNT [SIDE|PLACES] "
+                             "[FRAMES], or file PATH [FRAMES]\n");
         return 2;
     }
-    const int plays = args.size() > (args.value(1) == QLatin1String("bitmaps") ? 4 : 3) ? args.last().toInt() : 60;
+    const int plays =
+        args.size() > (QStringList{"bitmaps", "wide"}.contains(args.value(1)) ? 4 : 3) ? args.last().toInt() : 60;
     std::printf("movie %lld bytes, peak before loading %ld MB\n", qlonglong(bytes.size()), peakMegabytes());
     QElapsedTimer timer;
     timer.start();

@@ -65,6 +65,11 @@ QString Characters::draw(QPainter &painter, quint16 id, const QTransform &world,
     return failure;
 }
 
+qreal Characters::fillCost(quint16 id, const QTransform &world, quint16 ratio) const
+{
+    return m_painter->fillCost(id, world, ratio);
+}
+
 QPainterPath Characters::clipPath(quint16 id, const QTransform &world, quint16 ratio) const
 {
     return m_painter->clipPath(id, world, ratio);

@@ -47,6 +47,8 @@ public:
     QString draw(QPainter &painter, quint16 id, const QTransform &world, const render::ColorTransform &colors,
                  quint16 ratio, render::Quality quality, qreal stagePixelsPerTwip) const;
     QPainterPath clipPath(quint16 id, const QTransform &world, quint16 ratio) const;
+    // What Qt's fill of the character costs, in device pixels of edge length (render::Painter).
+    qreal fillCost(quint16 id, const QTransform &world, quint16 ratio) const;
 
 private:
     QString damagedBitmap(quint16 id) const;

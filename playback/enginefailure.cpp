@@ -20,6 +20,7 @@ constexpr KindWords kindWords[] = {
     {EngineFailure::Kind::DamagedPicture, ""},
     {EngineFailure::Kind::TooDeep, "clips nested too deep"},
     {EngineFailure::Kind::LacksBuiltin, "uses a Flash built-in our engine does not do"},
+    {EngineFailure::Kind::TooCostly, "a frame too costly to draw"},
 };
 
 // The statuses on which the script host stops a movie's scripts for good.
@@ -76,6 +77,11 @@ EngineFailure EngineFailure::tooDeep(int levels, int frame)
 }
 
 EngineFailure EngineFailure::lacksBuiltin(const QString &name, int frame) { return {Kind::LacksBuiltin, name, frame}; }
+
+EngineFailure EngineFailure::tooCostly(qint64 cost, qint64 most, int frame)
+{
+    return {Kind::TooCostly, QStringLiteral("shapes of %1 pixels of edges (at most %2)").arg(cost).arg(most), frame};
+}
 
 QString failureText(const EngineFailure &failure)
 {

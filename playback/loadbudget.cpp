@@ -15,17 +15,22 @@ void LoadBudget::countTimeline(const std::vector<swf::Tag> &tags)
 void LoadBudget::countShape(const swf::Shape &shape)
 {
     qint64 edges = 0;
-    qint64 rows = 0; // twips spanned, a curve's by its control and anchor
+    // Twips spanned, a curve's by its control and anchor.
+    qint64 columns = 0;
+    qint64 rows = 0;
     for (const swf::ShapeRecord &record : shape.records) {
         if (const auto *line = std::get_if<swf::StraightEdge>(&record)) {
             ++edges;
+            columns += qAbs(qint64(line->dx));
             rows += qAbs(qint64(line->dy));
         } else if (const auto *curve = std::get_if<swf::CurvedEdge>(&record)) {
             ++edges;
+            columns += qAbs(qint64(curve->controlDx)) + qAbs(qint64(curve->anchorDx));
             rows += qAbs(qint64(curve->controlDy)) + qAbs(qint64(curve->anchorDy));
         }
     }
     m_mostShapeEdges = std::max(m_mostShapeEdges, edges);
+    m_mostStageWidths = std::max(m_mostStageWidths, columns / m_stageWidth);
     m_mostStageHeights = std::max(m_mostStageHeights, rows / m_stageHeight);
     m_edges += edges;
 }
@@ -53,6 +58,10 @@ QStringList LoadBudget::excesses() const
         lines << QStringLiteral("a shape whose edges span the stage %1 times (at most %2)")
                      .arg(m_mostStageHeights)
                      .arg(maxStageHeightsPerShape);
+    if (m_mostStageWidths > maxStageWidthsPerShape)
+        lines << QStringLiteral("a shape whose edges run across the stage %1 times (at most %2)")
+                     .arg(m_mostStageWidths)
+                     .arg(maxStageWidthsPerShape);
     if (m_edges > maxEdgesPerMovie)
         lines << QStringLiteral("shapes of %1 edges in all (at most %2)").arg(m_edges).arg(maxEdgesPerMovie);
     return lines;

@@ -26,11 +26,17 @@ public:
     // Joining a shape's edges into contours grows faster than its edges: 30 000 take about 0.15 s.
     static constexpr qint64 maxEdgesPerShape = 30000;
     static constexpr qint64 maxEdgesPerMovie = 300000;
-    // Filling costs each edge the rows it spans: a shape's edges may span the stage's height this many
-    // times, about half a second of filling in a 1024 x 768 picture.
+    // Filling costs each edge the rows and the columns it spans: a shape's edges may span the stage's
+    // height this many times, about half a second of filling in a 1024 x 768 picture, and its width
+    // as many, a fifth of a second.
     static constexpr qint64 maxStageHeightsPerShape = 2000;
+    static constexpr qint64 maxStageWidthsPerShape = 2000;
 
-    void setStageHeight(qint64 twips) { m_stageHeight = std::max<qint64>(twips, 1); }
+    void setStageSize(qint64 widthTwips, qint64 heightTwips)
+    {
+        m_stageWidth = std::max<qint64>(widthTwips, 1);
+        m_stageHeight = std::max<qint64>(heightTwips, 1);
+    }
     void countTimeline(const std::vector<swf::Tag> &tags);
     void countShape(const swf::Shape &shape);
     // Sizes that cannot be read count as nothing: the decoder refuses those bitmaps anyway.
@@ -45,7 +51,9 @@ private:
     qint64 m_bitmapBytes = 0;
     qint64 m_mostShapeEdges = 0;
     qint64 m_edges = 0;
+    qint64 m_stageWidth = 1;
     qint64 m_stageHeight = 1;
+    qint64 m_mostStageWidths = 0;
     qint64 m_mostStageHeights = 0;
 };
 

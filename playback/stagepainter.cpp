@@ -204,6 +204,16 @@ QRegion StagePainter::changes(const DrawList &now)
     return region;
 }
 
+qreal StagePainter::fillCost(const DrawList &list) const
+{
+    qreal cost = 0;
+    for (const Item &item : list.items) {
+        if (!item.video && !item.field)
+            cost += m_movie.characters().fillCost(item.characterId, item.transform, item.ratio);
+    }
+    return cost;
+}
+
 QRegion StagePainter::paint(const StageState &stage, QImage &image, Quality quality)
 {
     m_failure.reset();
@@ -213,6 +223,10 @@ QRegion StagePainter::paint(const StageState &stage, QImage &image, Quality qual
     context.transform = stageToImage(m_movie.stageRect(), image.size());
     m_stagePixelsPerTwip = context.transform.m11();
     collect(stage.root, context, now);
+    if (const qreal cost = fillCost(now); cost > maxFillCost) {
+        m_failure = EngineFailure::tooCostly(qint64(cost), maxFillCost, m_frame);
+        return {};
+    }
 
     const QRect whole = image.rect();
     const bool full = !m_painted || image.size() != m_size || quality != m_quality || image.cacheKey() != m_imageKey;

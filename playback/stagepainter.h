@@ -35,6 +35,11 @@ QTransform stageToImage(const QRectF &stageTwips, const QSize &imageSize);
 class StagePainter final
 {
 public:
+    // Qt fills 7 to 30 million pixels of edges a second, the steepest edges the slowest: a frame past
+    // this could take a second, which no movie of the course kind comes near. Such a frame is not
+    // painted; the failure says so.
+    static constexpr qint64 maxFillCost = 8'000'000;
+
     explicit StagePainter(const Movie &movie);
     Q_DISABLE_COPY_MOVE(StagePainter)
 
@@ -85,6 +90,7 @@ private:
     void draw(QPainter &painter, const Item &item, Quality quality);
     void drawVideo(QPainter &painter, const Item &item, Quality quality);
     QRect coveredBy(const Item &item, const QRect &rect);
+    qreal fillCost(const DrawList &list) const;
     static QTransform videoToImage(const Item &item);
 
     // Decoded pictures in rows of their own width: the picture itself when its rows have no padding,

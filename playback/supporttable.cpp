@@ -775,7 +775,7 @@ const ActionSupport *findActionSupport(quint8 rawCode)
 Classification classify(const swf::Movie &movie)
 {
     Classification result;
-    result.budget.setStageHeight(movie.header.stage.height());
+    result.budget.setStageSize(movie.header.stage.width(), movie.header.stage.height());
     if (swf::usesActionScript3(movie))
         result.problems << QStringLiteral("ActionScript 3");
     inspectTags(movie.tags, result);

@@ -1,5 +1,7 @@
 #include "render/painter.h"
 
+#include <cmath>
+
 namespace render {
 
 namespace {
@@ -46,6 +48,16 @@ QRectF Painter::deviceBounds(quint16 id, const QTransform &world, quint16 ratio)
         return {};
     // A pixel of slack: hairlines and anti-aliased edges reach past the outline.
     return world.mapRect(bounds).adjusted(-1, -1, 1, 1);
+}
+
+qreal Painter::fillCost(quint16 id, const QTransform &world, quint16 ratio)
+{
+    const ShapeGraphic *shape = m_library.shape(id, ratio);
+    if (!shape)
+        return 0;
+    const qreal across = std::hypot(world.m11(), world.m12());
+    const qreal down = std::hypot(world.m21(), world.m22());
+    return shape->edgeRun.width() * across + shape->edgeRun.height() * down + shape->edgeCount * pixelsPerEdge;
 }
 
 QPainterPath Painter::clipPath(quint16 id, const QTransform &world, quint16 ratio)

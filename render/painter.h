@@ -30,6 +30,11 @@ public:
     // Where a draw of the character can touch, in device pixels: for dirty rectangles.
     QRectF deviceBounds(quint16 id, const QTransform &world, quint16 ratio = 0);
 
+    // What Qt's fill of the character with `world` costs, in device pixels of edge length, an edge
+    // counting as `pixelsPerEdge` more; glyphs and bitmaps count as nothing.
+    static constexpr qreal pixelsPerEdge = 40;
+    qreal fillCost(quint16 id, const QTransform &world, quint16 ratio = 0);
+
     // The union of the character's filled areas in device pixels, to clip the objects it masks.
     QPainterPath clipPath(quint16 id, const QTransform &world, quint16 ratio = 0);
 

@@ -1,5 +1,7 @@
 #include "render/shapegraphic.h"
 
+#include <cstdlib>
+
 namespace render {
 
 namespace {
@@ -63,6 +65,11 @@ void ShapeBuilder::curveTo(QPoint control, QPoint to) { addEdge({m_position, con
 void ShapeBuilder::addEdge(const ShapeEdge &edge)
 {
     m_position = edge.to;
+    const QPoint toControl = edge.control - edge.from;
+    const QPoint fromControl = edge.to - edge.control;
+    m_graphic.edgeRun += QSizeF(std::abs(toControl.x()) + std::abs(fromControl.x()),
+                                std::abs(toControl.y()) + std::abs(fromControl.y()));
+    ++m_graphic.edgeCount;
     if (m_fill1 > 0)
         m_contours[std::size_t(m_fill1 - 1)].add(edge);
     if (m_fill0 > 0)

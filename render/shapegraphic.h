@@ -5,6 +5,7 @@
 
 #include <QPainterPath>
 #include <QRectF>
+#include <QSizeF>
 
 #include <map>
 #include <optional>
@@ -37,6 +38,10 @@ struct ShapeGraphic
 {
     std::vector<ShapeLayer> layers;
     QRectF bounds; // fills and strokes, in twips
+    // Every edge's run across and down summed, in twips, and the edges' count: what Qt's fill of the
+    // shape costs grows with both.
+    QSizeF edgeRun;
+    qint64 edgeCount = 0;
 
     bool isEmpty() const { return layers.empty(); }
 };

@@ -77,7 +77,10 @@ QByteArray growingObjectsMovie(int perFrame)
 }
 
 // A zigzag between the stage's left and right edges, each stroke a little lower than the last.
-QByteArray crossingEdgesMovie(int edges)
+namespace {
+
+// Edges back and forth across the stage's width, each `span` twips down or up and one off the last.
+QByteArray zigzagMovie(int edges, qint32 span, int placements)
 {
     const qint32 width = stage.width() * 20;
     const qint32 height = stage.height() * 20;
@@ -96,15 +99,23 @@ QByteArray crossingEdgesMovie(int edges)
     shape.shape.records.push_back(start);
     qint32 y = 0;
     for (int i = 0; i < edges; ++i) {
-        const qint32 dy = (i % 2 == 0 ? height : -height) + (i % 3) - 1;
+        const qint32 dy = (i % 2 == 0 ? span : -span) + (i % 3) - 1;
         shape.shape.records.push_back(swf::StraightEdge{i % 2 == 0 ? width : -width, dy});
         y += dy;
     }
     shape.shape.records.push_back(swf::StraightEdge{0, -y});
     swf::MovieWriter movie = newMovie();
     movie.defineShape(shape);
-    movie.placeObject(place(1, 1)).showFrame();
+    for (int depth = 1; depth <= placements; ++depth)
+        movie.placeObject(place(quint16(depth), 1));
+    movie.showFrame();
     return movie.movie(swf::Compression::Zlib);
 }
+
+} // namespace
+
+QByteArray crossingEdgesMovie(int edges) { return zigzagMovie(edges, stage.height() * 20, 1); }
+
+QByteArray wideEdgesMovie(int edges, int placements) { return zigzagMovie(edges, 8 * 20, placements); }
 
 } // namespace fixtures

@@ -19,5 +19,8 @@ QByteArray growingStringsMovie(int doublings);
 QByteArray growingObjectsMovie(int perFrame);
 // One shape of `edges` straight edges that all cross one another, placed on the first frame.
 QByteArray crossingEdgesMovie(int edges);
+// One shape of `edges` straight edges across the stage's width within 8 pixels of its top, placed
+// `placements` times on the first frame.
+QByteArray wideEdgesMovie(int edges, int placements = 1);
 
 } // namespace fixtures

@@ -5,6 +5,7 @@
 #include "playback/movie.h"
 #include "playback/player.h"
 #include "tests/playback/hostilefixtures.h"
+#include "tests/playback/moviefixtures.h"
 
 #include <QtTest>
 
@@ -21,6 +22,8 @@ private slots:
     void aGrowingScriptRunsOutOfMemory();
     void moviesWithinTheBoundsPlay_data();
     void moviesWithinTheBoundsPlay();
+    void aFrameTooCostlyToFillStopsTheMovie_data();
+    void aFrameTooCostlyToFillStopsTheMovie();
 };
 
 void TestBudgets::refusedAtLoad_data()
@@ -45,6 +48,9 @@ void TestBudgets::refusedAtLoad_data()
     QTest::newRow("a shape of 5 000 edges across the stage")
         << fixtures::crossingEdgesMovie(5'000) << unsupported
         << QStringLiteral("a shape whose edges span the stage 5000 times (at most 2000)");
+    QTest::newRow("a shape of 5 000 edges across the stage's width")
+        << fixtures::wideEdgesMovie(5'000) << unsupported
+        << QStringLiteral("a shape whose edges run across the stage 5000 times (at most 2000)");
 }
 
 void TestBudgets::refusedAtLoad()
@@ -87,6 +93,7 @@ void TestBudgets::moviesWithinTheBoundsPlay_data()
     QTest::newRow("16 000 empty frames") << fixtures::emptyFramesMovie(16'000);
     QTest::newRow("four bitmaps of 4095 pixels a side") << fixtures::bitmapsMovie(4, {4095, 4095});
     QTest::newRow("a shape of 1 500 edges across the stage") << fixtures::crossingEdgesMovie(1'500);
+    QTest::newRow("a shape of 1 500 edges across the stage's width") << fixtures::wideEdgesMovie(1'500);
 }
 
 void TestBudgets::moviesWithinTheBoundsPlay()
@@ -94,6 +101,37 @@ void TestBudgets::moviesWithinTheBoundsPlay()
     QFETCH(QByteArray, movie);
     const playback::LoadResult loaded = playback::Movie::load(movie);
     QVERIFY2(loaded.movie, loaded.failure ? qPrintable(playback::failureText(*loaded.failure)) : "");
+}
+
+// Each shape is within the load's bounds; placed many times, or drawn into a large picture, a frame
+// of them would keep Qt's fill busy for seconds.
+void TestBudgets::aFrameTooCostlyToFillStopsTheMovie_data()
+{
+    QTest::addColumn<int>("placements");
+    QTest::addColumn<QSize>("pictureSize");
+    QTest::addColumn<bool>("stops");
+    const QSize large(1024, 768);
+    QTest::newRow("placed once") << 1 << fixtures::stage << false;
+    QTest::newRow("placed ten times") << 10 << fixtures::stage << false;
+    QTest::newRow("placed sixty times") << 60 << fixtures::stage << true;
+    QTest::newRow("placed ten times in a large picture") << 10 << large << true;
+}
+
+void TestBudgets::aFrameTooCostlyToFillStopsTheMovie()
+{
+    QFETCH(int, placements);
+    QFETCH(QSize, pictureSize);
+    QFETCH(bool, stops);
+    const playback::LoadResult loaded = playback::Movie::load(fixtures::wideEdgesMovie(1'500, placements));
+    QVERIFY2(loaded.movie, loaded.failure ? qPrintable(playback::failureText(*loaded.failure)) : "");
+    playback::Player player(loaded.movie);
+    fixtures::picture(player, pictureSize);
+    const std::optional<EngineFailure> failure = player.failure();
+    QCOMPARE(failure.has_value(), stops);
+    if (stops) {
+        QCOMPARE(failure->kind, EngineFailure::Kind::TooCostly);
+        QVERIFY(failure->wantsAnotherEngine());
+    }
 }
 
 QTEST_GUILESS_MAIN(TestBudgets)
