@@ -57,8 +57,8 @@ bool KeyboardNavigator::handle(const QKeyEvent &key, QObject *watched)
     default:
         break;
     }
-    // The tabs take the arrows, Home and End themselves.
-    if (control || modifiers & Qt::ShiftModifier || watched == m_pager)
+    // The tabs take the arrows, Home and End themselves once the keyboard is on them.
+    if (control || modifiers & Qt::ShiftModifier || (watched == m_pager && focused() >= 0))
         return false;
     switch (key.key()) {
     case Qt::Key_Up:

@@ -22,7 +22,7 @@
 #include "widgets/titleband.h"
 #include "widgets/widgetaccessibility.h"
 
-#include <QCoreApplication>
+#include <QApplication>
 #include <QHash>
 #include <QPainter>
 #include <QScreen>
@@ -152,12 +152,15 @@ void setTextColour(QWidget *widget, QRgb colour)
     widget->setPalette(palette);
 }
 
+// Drawn at the resolution of the sharpest screen, so that a scaled desktop shows it crisp.
 QPixmap picture(const char *resource, QSize size)
 {
-    QPixmap pixmap(size);
+    const qreal ratio = qApp->devicePixelRatio();
+    QPixmap pixmap(size * ratio);
+    pixmap.setDevicePixelRatio(ratio);
     pixmap.fill(Qt::transparent);
     QPainter painter(&pixmap);
-    QSvgRenderer(QLatin1String(resource)).render(&painter);
+    QSvgRenderer(QLatin1String(resource)).render(&painter, QRectF(QPointF(), QSizeF(size)));
     return pixmap;
 }
 
