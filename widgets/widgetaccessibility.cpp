@@ -209,8 +209,11 @@ private:
     mutable std::vector<QAccessible::Id> m_tabs;
 };
 
-QAccessibleInterface *interfaceFor(const QString &, QObject *object)
+QAccessibleInterface *interfaceFor(const QString &className, QObject *object)
 {
+    // A plain widget as a top-level window is the program's frame, not a filler.
+    if (className == QLatin1String("QWidget") && static_cast<QWidget *>(object)->isWindow())
+        return new QAccessibleWidget(static_cast<QWidget *>(object), QAccessible::Window);
     if (auto *link = qobject_cast<LinkLabel *>(object))
         return new LinkAccessible(link);
     if (auto *section = qobject_cast<ExpanderPanel *>(object))

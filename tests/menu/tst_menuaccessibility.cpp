@@ -15,9 +15,10 @@
 
 namespace {
 
-QAccessibleInterface *accessible(const QWidget *window, const QString &name)
+QAccessibleInterface *accessible(QWidget *window, const QString &name)
 {
-    return QAccessible::queryAccessibleInterface(window->findChild<QWidget *>(name));
+    return QAccessible::queryAccessibleInterface(window->objectName() == name ? window
+                                                                              : window->findChild<QWidget *>(name));
 }
 
 QStringList actionsOf(QAccessibleInterface *interface)
@@ -76,6 +77,7 @@ private slots:
         QTest::newRow("page") << "pgInventario" << QAccessible::Pane << "Curso Inventario de Repuestos" << QStringList();
         QTest::newRow("page title") << "pnl_Basico" << QAccessible::Heading << "Curso Zafrel básico" << QStringList();
         QTest::newRow("window title") << "lbTitApp" << QAccessible::Heading << "Demostración y curso en videos" << QStringList();
+        QTest::newRow("the window") << "frmMain" << QAccessible::Window << "Demostración y curso en videos" << QStringList();
         QTest::newRow("camera icon") << "im_Demo1" << QAccessible::Graphic << "" << QStringList();
         // clang-format on
     }
