@@ -23,9 +23,6 @@ bool ZafrelApplication::notify(QObject *receiver, QEvent *event)
 
 std::unique_ptr<ZafrelApplication> prepareApplication(int &argc, char **argv)
 {
-    // Every size of the program is in pixels as designed; the desktop's scale factor must not
-    // enlarge the windows.
-    qputenv("QT_ENABLE_HIGHDPI_SCALING", "0");
     windowsystem::choosePlatform();
     auto application = std::make_unique<ZafrelApplication>(argc, argv);
     QGuiApplication::setApplicationName(QStringLiteral("zafrel9demo"));

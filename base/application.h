@@ -17,9 +17,8 @@ public:
     bool notify(QObject *receiver, QEvent *event) override;
 };
 
-// Sets up the process and makes the application object the way the program runs: no desktop
-// scaling, the default error handler, the program's names and icon, the
-// string table, the title of its boxes and its fonts. Call once, before any other Qt object; argc
-// must outlive the application object. The program, its engine process, its tests and its
-// benchmarks all start here.
+// Sets up the process and makes the application object the way the program runs: the default
+// error handler, the program's names and icon, the string table, the title of its boxes and its
+// fonts. Call once, before any other Qt object; argc must outlive the application object. The
+// program, its engine process, its tests and its benchmarks all start here.
 std::unique_ptr<ZafrelApplication> prepareApplication(int &argc, char **argv);

@@ -4,6 +4,7 @@
 #include "base/zafreldemopublic.h"
 #include "menu/coursefolder.h"
 #include "menu/desktopopener.h"
+#include "menu/keyboardnavigator.h"
 
 #include "base/messageboxes.h"
 #include "player/defaultengine.h"
@@ -19,8 +20,9 @@
 #include "widgets/reflectionlabel.h"
 #include "widgets/smoothscrollbox.h"
 #include "widgets/titleband.h"
+#include "widgets/widgetaccessibility.h"
 
-#include <QCoreApplication>
+#include <QApplication>
 #include <QHash>
 #include <QPainter>
 #include <QScreen>
@@ -129,6 +131,11 @@ struct StartToken
 constexpr StartToken startTokens[] = {{"zafrel9", 2}, {"inv", 3}, {"her", 4}, {"sol", 5}};
 constexpr int defaultPage = 0;
 
+// The keyboard's arrows move between the items of one group: a page's links and sections make the
+// page's group, the header's and the footer's links one each (their places), the tabs their own.
+constexpr int tabsGroup = -3;
+static_assert(tabsGroup != catalogue::HeaderPlace && tabsGroup != catalogue::FooterPlace);
+
 QFont makeFont(const FontSpec &face)
 {
     QFont font(QLatin1String(face.family));
@@ -145,12 +152,15 @@ void setTextColour(QWidget *widget, QRgb colour)
     widget->setPalette(palette);
 }
 
+// Drawn at the resolution of the sharpest screen, so that a scaled desktop shows it crisp.
 QPixmap picture(const char *resource, QSize size)
 {
-    QPixmap pixmap(size);
+    const qreal ratio = qApp->devicePixelRatio();
+    QPixmap pixmap(size * ratio);
+    pixmap.setDevicePixelRatio(ratio);
     pixmap.fill(Qt::transparent);
     QPainter painter(&pixmap);
-    QSvgRenderer(QLatin1String(resource)).render(&painter);
+    QSvgRenderer(QLatin1String(resource)).render(&painter, QRectF(QPointF(), QSizeF(size)));
     return pixmap;
 }
 
@@ -182,6 +192,7 @@ TfrmMain::TfrmMain(QWidget *parent, player::EngineSetup engineSetup)
 {
     setObjectName(QStringLiteral("frmMain"));
     setWindowTitle(titleText);
+    widgetaccessibility::install();
     m_restTimer.setSingleShot(true);
     m_restTimer.setInterval(restBeforePreparingMs);
     connect(&m_restTimer, &QTimer::timeout, this, &TfrmMain::restedOnVideo);
@@ -195,6 +206,7 @@ TfrmMain::TfrmMain(QWidget *parent, player::EngineSetup engineSetup)
     buildPager();
     buildFooter();
     buildLinks();
+    buildKeyboardOrder();
     m_built = true;
 
     applyColourSet(colours::colourSet(colours::schemeForColourName(colours::desktopColourScheme())));
@@ -325,6 +337,27 @@ void TfrmMain::buildLinks()
     m_inventoryList->setMinimumHeight(m_inventoryList->childrenRect().bottom() + 1);
 }
 
+void TfrmMain::buildKeyboardOrder()
+{
+    // The links come in reading order: the header's, the pages' in the order of the tabs, the
+    // footer's. The tabs stand between the header and the first page, a section before its rows.
+    auto *keyboard = new KeyboardNavigator(this, m_pager);
+    bool tabsPlaced = false;
+    int section = catalogue::NoSection;
+    auto label = m_linkLabels.begin();
+    for (const catalogue::Link &link : catalogue::links()) {
+        if (link.page >= 0 && !tabsPlaced) {
+            keyboard->add(m_pager, tabsGroup);
+            tabsPlaced = true;
+        }
+        if (link.section != catalogue::NoSection && link.section != section) {
+            section = link.section;
+            keyboard->add(m_sections[section], link.page);
+        }
+        keyboard->add(*label++, link.page);
+    }
+}
+
 void TfrmMain::addLink(const catalogue::Link &link, QWidget *holder, QPoint position, const QFont &font)
 {
     auto *label = new LinkLabel(catalogue::caption(link), holder);
@@ -334,6 +367,7 @@ void TfrmMain::addLink(const catalogue::Link &link, QWidget *holder, QPoint posi
     setTextColour(label, linkColour);
     label->move(position);
     label->adjustSize();
+    m_linkLabels.push_back(label);
     connect(label, &LinkLabel::clicked, this, [this, &link, label] { linkClicked(link, label); });
     if (link.kind == catalogue::Kind::Video) {
         connect(label, &LinkLabel::entered, this, [this, &link] {

@@ -7,6 +7,7 @@
 #include <QWidget>
 
 #include <array>
+#include <vector>
 
 class ExpanderPanel;
 class GradientPanel;
@@ -40,6 +41,7 @@ private:
     void buildPager();
     void buildFooter();
     void buildLinks();
+    void buildKeyboardOrder();
     QWidget *rowHolder(const catalogue::Link &link) const;
     void addLink(const catalogue::Link &link, QWidget *holder, QPoint position, const QFont &font);
 
@@ -64,6 +66,8 @@ private:
     QWidget *m_inventoryList = nullptr;
     std::array<TitleBand *, catalogue::pageCount> m_bands{};
     std::array<ExpanderPanel *, catalogue::sectionCount> m_sections{};
+    // In the catalogue's order.
+    std::vector<LinkLabel *> m_linkLabels;
     bool m_built = false;
     bool m_placed = false;
     const catalogue::Link *m_restingOn = nullptr;

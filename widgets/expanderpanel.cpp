@@ -1,7 +1,10 @@
 #include "widgets/expanderpanel.h"
 
 #include "widgets/captionpainter.h"
+#include "widgets/keyboardfocus.h"
 
+#include <QAccessible>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
@@ -17,6 +20,8 @@ constexpr int buttonInset = 2;
 constexpr qreal buttonRounding = 4;
 constexpr QPoint captionOrigin{4, 3};
 constexpr int ruleInset = 2;
+// The focus frame stands one pixel clear of the caption's text.
+constexpr QMargins focusMargins{2, 1, 2, 1};
 
 // A chevron 7 pixels wide and 4 high with its tip at the top (up) or at the bottom (down).
 void paintChevron(QPainter &painter, QPoint topLeft, bool up)
@@ -34,6 +39,7 @@ ExpanderPanel::ExpanderPanel(const QString &caption, int openHeight, QWidget *pa
     : QWidget(parent), m_caption(caption), m_openHeight(openHeight), m_target(openHeight)
 {
     setMouseTracking(true);
+    setFocusPolicy(Qt::TabFocus);
     setFixedHeight(openHeight);
     m_timer.setInterval(tickMs);
     connect(&m_timer, &QTimer::timeout, this, &ExpanderPanel::tick);
@@ -47,6 +53,11 @@ void ExpanderPanel::setExpanded(bool expanded)
     m_target = expanded ? m_openHeight : MinimumPanelHeight;
     m_timer.start();
     update();
+    QAccessible::State changed;
+    changed.expanded = true;
+    changed.collapsed = true;
+    QAccessibleStateChangeEvent notice(this, changed);
+    QAccessible::updateAccessibility(&notice);
 }
 
 void ExpanderPanel::setPanelHeight(int height)
@@ -98,6 +109,18 @@ void ExpanderPanel::paintEvent(QPaintEvent *)
     if (m_expanded)
         captionpainter::paintRule(painter, line, ruleInset, width() - 1 - ruleInset, m_captionColours);
     paintButton(painter);
+    if (keyboardfocus::frameShown(*this))
+        keyboardfocus::paintFrame(painter, line.marginsAdded(focusMargins), QColor(m_captionColours.text.to));
+}
+
+void ExpanderPanel::keyPressEvent(QKeyEvent *event)
+{
+    if (!keyboardfocus::activates(*event)) {
+        QWidget::keyPressEvent(event);
+        return;
+    }
+    if (!event->isAutoRepeat())
+        setExpanded(!m_expanded);
 }
 
 void ExpanderPanel::paintButton(QPainter &painter) const

@@ -6,7 +6,8 @@
 #include <QWidget>
 
 // A collapsible section: its caption at the top left, an expander button at the top right and
-// its rows of children below. A release over the button or the caption toggles it. A change of
+// its rows of children below. A release over the button or the caption toggles it, and so do
+// Enter and Space while it has the keyboard focus, which it takes from Tab alone. A change of
 // state is carried out on a 10 ms timer, and expandPanel() is emitted at the first tick that
 // finds the height at its target, so one tick after the height got there.
 class ExpanderPanel final : public QWidget
@@ -20,6 +21,7 @@ public:
     // Starts expanded at `openHeight`, which is also the height it first opens to.
     ExpanderPanel(const QString &caption, int openHeight, QWidget *parent = nullptr);
 
+    QString caption() const { return m_caption; }
     bool isExpanded() const { return m_expanded; }
     void setExpanded(bool expanded);
     bool isChanging() const { return m_timer.isActive(); }
@@ -38,6 +40,7 @@ signals:
 
 protected:
     void paintEvent(QPaintEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
     void mouseMoveEvent(QMouseEvent *event) override;
     void mousePressEvent(QMouseEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;

@@ -1,7 +1,12 @@
 #include "widgets/linklabel.h"
 
+#include "widgets/keyboardfocus.h"
+
+#include <QFontDatabase>
 #include <QHelpEvent>
+#include <QKeyEvent>
 #include <QMouseEvent>
+#include <QPainter>
 #include <QProxyStyle>
 #include <QScreen>
 #include <QToolTip>
@@ -49,6 +54,7 @@ LinkLabel::LinkLabel(const QString &text, QWidget *parent) : QLabel(text, parent
 {
     setCursor(Qt::PointingHandCursor);
     setTextFormat(Qt::PlainText);
+    setFocusPolicy(Qt::TabFocus);
 }
 
 void LinkLabel::setHint(const QString &hint)
@@ -83,4 +89,45 @@ void LinkLabel::mouseReleaseEvent(QMouseEvent *event)
     QLabel::mouseReleaseEvent(event);
     if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()))
         emit clicked();
+}
+
+void LinkLabel::keyPressEvent(QKeyEvent *event)
+{
+    if (!keyboardfocus::activates(*event)) {
+        QLabel::keyPressEvent(event);
+        return;
+    }
+    if (!event->isAutoRepeat())
+        emit clicked();
+}
+
+void LinkLabel::paintEvent(QPaintEvent *event)
+{
+    QPainter painter(this);
+    // A font of fixed bitmaps has its glyphs for one size only: on a scaled painter they would
+    // stand at scaled places in their unscaled size. The text then takes the font's stand-in,
+    // glyph by glyph at the places the bitmaps give, so the line keeps its length.
+    if (painter.deviceTransform().isScaling() && !QFontDatabase::isSmoothlyScalable(font().family()))
+        paintScaledText(painter);
+    else {
+        painter.end();
+        QLabel::paintEvent(event);
+        painter.begin(this);
+    }
+    if (keyboardfocus::frameShown(*this))
+        keyboardfocus::paintFrame(painter, rect().adjusted(0, 0, -1, -1), palette().color(foregroundRole()));
+}
+
+void LinkLabel::paintScaledText(QPainter &painter) const
+{
+    const QFontMetricsF places(font());
+    QFont standIn = font();
+    standIn.setFamily(QFont::substitute(font().family()));
+    painter.setFont(standIn);
+    painter.setPen(palette().color(foregroundRole()));
+    const QRectF area = contentsRect();
+    const qreal baseline = area.top() + (area.height() - places.height()) / 2 + places.ascent();
+    const QString caption = text();
+    for (qsizetype i = 0; i < caption.size(); ++i)
+        painter.drawText(QPointF(area.left() + places.horizontalAdvance(caption.left(i)), baseline), caption.mid(i, 1));
 }

@@ -1,11 +1,16 @@
 #include "widgets/officepager.h"
 
+#include "widgets/keyboardfocus.h"
 #include "widgets/officepage.h"
 
+#include <QAccessible>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
 #include <QStackedWidget>
+
+#include <algorithm>
 
 namespace {
 
@@ -19,6 +24,8 @@ constexpr int tabHeight = 40;
 constexpr int tabSpacing = 20;
 constexpr qreal tabRounding = 3;
 constexpr int captionMargin = 10;
+// The focus frame stands inside the tab's outline.
+constexpr QMargins focusInset{4, 4, 4, 4};
 
 // The outline of a tab: rounded on the left, open on the right where it meets the page.
 QPainterPath tabOutline(const QRectF &tab)
@@ -47,6 +54,7 @@ OfficePager::OfficePager(QWidget *parent) : QWidget(parent), m_stack(new QStacke
 {
     setAttribute(Qt::WA_OpaquePaintEvent);
     setMouseTracking(true);
+    setFocusPolicy(Qt::TabFocus);
     m_stack->installEventFilter(this);
 }
 
@@ -73,6 +81,9 @@ void OfficePager::setActivePageIndex(int index)
     m_stack->setCurrentIndex(index);
     joinActivePage();
     update();
+    QAccessibleEvent selected(this, hasFocus() ? QAccessible::Focus : QAccessible::Selection);
+    selected.setChild(index);
+    QAccessible::updateAccessibility(&selected);
 }
 
 QRect OfficePager::tabRect(int index) const
@@ -117,6 +128,32 @@ void OfficePager::paintEvent(QPaintEvent *)
     }
     for (int i = 0; i < pageCount(); ++i)
         paintTab(painter, i);
+    if (keyboardfocus::frameShown(*this) && activePageIndex() >= 0)
+        keyboardfocus::paintFrame(painter, tabRect(activePageIndex()).marginsRemoved(focusInset),
+                                  QColor(m_colours.tabCaption));
+}
+
+void OfficePager::keyPressEvent(QKeyEvent *event)
+{
+    const int last = pageCount() - 1;
+    switch (event->key()) {
+    case Qt::Key_Up:
+    case Qt::Key_Left:
+        setActivePageIndex(std::max(activePageIndex() - 1, 0));
+        break;
+    case Qt::Key_Down:
+    case Qt::Key_Right:
+        setActivePageIndex(std::min(activePageIndex() + 1, last));
+        break;
+    case Qt::Key_Home:
+        setActivePageIndex(0);
+        break;
+    case Qt::Key_End:
+        setActivePageIndex(last);
+        break;
+    default:
+        QWidget::keyPressEvent(event);
+    }
 }
 
 void OfficePager::paintTab(QPainter &painter, int index) const

@@ -9,7 +9,9 @@ class QStackedWidget;
 
 // Pages with their tabs in a strip down the left side. The strip is painted in a horizontal
 // gradient; the selected tab and the tab under the mouse are filled, the others show only their
-// caption. Pressing the left or right button on a tab selects its page at once.
+// caption. Pressing the left or right button on a tab selects its page at once. With the keyboard
+// focus, which it takes from Tab alone, the arrow keys select the page above or below, Home and
+// End the first and the last.
 class OfficePager final : public QWidget
 {
     Q_OBJECT
@@ -34,6 +36,7 @@ public:
 
 protected:
     void paintEvent(QPaintEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
     void mousePressEvent(QMouseEvent *event) override;
     void mouseMoveEvent(QMouseEvent *event) override;
     void leaveEvent(QEvent *event) override;

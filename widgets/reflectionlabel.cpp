@@ -29,36 +29,42 @@ void ReflectionLabel::resizeEvent(QResizeEvent *) { m_cache = QImage(); }
 
 void ReflectionLabel::paintEvent(QPaintEvent *)
 {
-    if (m_cache.isNull())
+    if (m_cache.isNull() || m_cache.devicePixelRatio() != devicePixelRatioF())
         m_cache = compose();
     QPainter(this).drawImage(0, 0, m_cache);
 }
 
+// Composed in the screen's own pixels, so that a scaled desktop shows the title crisp.
 QImage ReflectionLabel::compose() const
 {
+    const qreal ratio = devicePixelRatioF();
     const int lineHeight = fontMetrics().height();
-    QImage line(width(), lineHeight, QImage::Format_ARGB32_Premultiplied);
+    QImage line((QSizeF(width(), lineHeight) * ratio).toSize(), QImage::Format_ARGB32_Premultiplied);
+    line.setDevicePixelRatio(ratio);
     line.fill(Qt::transparent);
     {
         QPainter painter(&line);
         painter.setFont(font());
         painter.setPen(m_colour);
-        painter.drawText(line.rect(), Qt::AlignHCenter | Qt::AlignTop | Qt::TextSingleLine, m_text);
+        painter.drawText(QRect(0, 0, width(), lineHeight), Qt::AlignHCenter | Qt::AlignTop | Qt::TextSingleLine,
+                         m_text);
     }
 
-    QImage result(size(), QImage::Format_ARGB32_Premultiplied);
+    QImage result((QSizeF(size()) * ratio).toSize(), QImage::Format_ARGB32_Premultiplied);
+    result.setDevicePixelRatio(ratio);
     result.fill(Qt::transparent);
-    const int mirrorTop = lineHeight + reflectionAxis;
-    for (int row = 0; row < reflectionRows; ++row) {
+    const int rows = qRound(reflectionRows * ratio);
+    const int mirrorTop = qRound((lineHeight + reflectionAxis) * ratio);
+    for (int row = 0; row < rows; ++row) {
         const int target = mirrorTop + row;
-        const int source = lineHeight - 1 - row;
+        const int source = line.height() - 1 - row;
         if (target >= result.height() || source < 0)
             break;
         // Premultiplied pixels fade by scaling every channel alike.
-        const int opacity = reflectionOpacity * (reflectionRows - 1 - row) / (reflectionRows - 1);
+        const int opacity = reflectionOpacity * (rows - 1 - row) / (rows - 1);
         const auto *from = reinterpret_cast<const QRgb *>(line.constScanLine(source));
         auto *to = reinterpret_cast<QRgb *>(result.scanLine(target));
-        for (int x = 0; x < width(); ++x) {
+        for (int x = 0; x < result.width(); ++x) {
             const QRgb p = from[x];
             to[x] = qRgba(qRed(p) * opacity / 255, qGreen(p) * opacity / 255, qBlue(p) * opacity / 255,
                           qAlpha(p) * opacity / 255);

@@ -14,6 +14,7 @@ class ReflectionLabel final : public QWidget
 public:
     explicit ReflectionLabel(const QString &text, QWidget *parent = nullptr);
 
+    QString text() const { return m_text; }
     void setTextColour(const QColor &colour);
 
 protected:

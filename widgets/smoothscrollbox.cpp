@@ -87,20 +87,21 @@ void SmoothScrollBox::startStep(int action)
     glideTo(from + delta, moves);
 }
 
-void SmoothScrollBox::bringIntoView(QWidget *child)
+void SmoothScrollBox::bringIntoView(QWidget *child, QRect part)
 {
     // The list takes a child's new height in a posted layout request; the scroll range and the
     // child's place are only known after it.
-    QTimer::singleShot(0, this, [this, shown = QPointer<QWidget>(child)] {
+    QTimer::singleShot(0, this, [this, shown = QPointer<QWidget>(child), part] {
         if (!shown)
             return;
-        const int top = shown->mapTo(contents(), QPoint(0, 0)).y();
+        const QRect area = part.isEmpty() ? shown->rect() : part;
+        const int top = shown->mapTo(contents(), area.topLeft()).y();
         const int visible = viewport()->height();
         const int from = verticalScrollBar()->value();
-        if (shown->height() > visible || top < from)
+        if (area.height() > visible || top < from)
             glideTo(top, pageMoves);
-        else if (top + shown->height() > from + visible)
-            glideTo(top + shown->height() - visible, pageMoves);
+        else if (top + area.height() > from + visible)
+            glideTo(top + area.height() - visible, pageMoves);
     });
 }
 

@@ -24,10 +24,11 @@ public:
     int pageStep() const;
     int lineStep() const;
 
-    // Scrolls, in a page step's moves, until the whole of `child` (a widget of the list) shows,
-    // or its top is at the top when it is taller than the box. Done once the list's layout has
-    // taken a change of size that is still pending.
-    void bringIntoView(QWidget *child);
+    // Scrolls, in a page step's moves, until the whole of `part` of `child` (a widget of the
+    // list) shows, or its top is at the top when it is taller than the box; an empty part stands
+    // for the whole child. Done once the list's layout has taken a change of size that is still
+    // pending.
+    void bringIntoView(QWidget *child, QRect part = {});
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;

@@ -14,6 +14,7 @@ class TitleBand final : public QWidget
 public:
     explicit TitleBand(const QString &caption, QWidget *parent = nullptr);
 
+    QString caption() const { return m_caption; }
     void setRule(bool rule);
     void setColours(const colours::CaptionColours &colours);
 

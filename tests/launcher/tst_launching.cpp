@@ -6,7 +6,9 @@
 #include "menu/tfrmmain.h"
 #include "player/defaultengine.h"
 #include "player/tfrmvideo.h"
+#include "tests/support/keypresses.h"
 #include "tests/support/messageboxes.h"
+#include "widgets/expanderpanel.h"
 
 #include <QDesktopServices>
 #include <QDir>
@@ -498,6 +500,52 @@ private slots:
             }
             QVERIFY2(title.isEmpty() == (link.kind != catalogue::Kind::Video), qPrintable(name));
         }
+    }
+
+    // The whole menu by keyboard alone: a demonstration played, a section opened, its third link
+    // reached, a document opened, each by the same steps as a click.
+    void theKeyboardAloneDrivesTheMenu()
+    {
+        const auto fileOf = [](const char *name) {
+            return catalogue::fileName(*catalogue::findLink(QString::fromLatin1(name)));
+        };
+        const CourseFile demo(fileOf("lb_Demo1"));
+        const CourseFile document(fileOf("lb_AcercaCS"));
+        TfrmMain window(nullptr, buildEngines());
+        window.show();
+        window.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+        QStringList played;
+        QTimer watch;
+        connect(&watch, &QTimer::timeout, [&played] {
+            auto *player = qobject_cast<TfrmVideo *>(QApplication::activeModalWidget());
+            if (!player || !player->isVisible())
+                return;
+            played << player->windowTitle();
+            player->close();
+        });
+        watch.start(5);
+        const auto focused = [&window] {
+            return window.focusWidget() ? window.focusWidget()->objectName() : QString();
+        };
+
+        QVERIFY(testsupport::pressKeys(&window, QStringLiteral("Tab*4")));
+        QCOMPARE(focused(), QStringLiteral("lb_Demo1"));
+        QVERIFY(testsupport::pressKeys(&window, QStringLiteral("Enter")));
+        QCOMPARE(played, QStringList{texts::format(texts::playerTitleFormat(), {label(window, "lb_Demo1")->text()})});
+        QCOMPARE(focused(), QStringLiteral("lb_Demo1"));
+
+        QVERIFY(testsupport::pressKeys(&window, QStringLiteral("Ctrl+PgDn*2 Tab Space")));
+        QCOMPARE(focused(), QStringLiteral("expnl_Ini"));
+        QVERIFY(window.findChild<ExpanderPanel *>(QStringLiteral("expnl_Ini"))->isExpanded());
+        QVERIFY(testsupport::pressKeys(&window, QStringLiteral("Down*3")));
+        QCOMPARE(focused(), QStringLiteral("lb_Completo_Ini_ImportaZafrel8"));
+
+        QVERIFY(testsupport::pressKeys(&window, QStringLiteral("Tab*14")));
+        QCOMPARE(focused(), QStringLiteral("lb_AcercaCS"));
+        QVERIFY(testsupport::pressKeys(&window, QStringLiteral("Space")));
+        QCOMPARE(m_opens.opened, QList<QUrl>{QUrl::fromLocalFile(document.path())});
+        QCOMPARE(played.size(), 1);
     }
 
 private:

@@ -1,5 +1,6 @@
 #include "base/application.h"
 #include "base/zafreldemopublic.h"
+#include "menu/catalogue.h"
 #include "menu/tfrmmain.h"
 
 #include "widgets/expanderpanel.h"
@@ -76,6 +77,47 @@ private:
     double sinceStart() const { return double(m_clock.nsecsElapsed()) / 1e6; }
     QElapsedTimer m_clock;
 };
+
+// The columns of `picture` that hold ink, as the first and last such column and the widest run of
+// blank columns between them, in the picture's own pixels.
+struct InkColumns
+{
+    int first = -1;
+    int last = -1;
+    int widestGap = 0;
+};
+
+InkColumns inkColumns(const QImage &picture)
+{
+    InkColumns ink;
+    int gap = 0;
+    for (int x = 0; x < picture.width(); ++x) {
+        bool inked = false;
+        for (int y = 0; y < picture.height() && !inked; ++y)
+            inked = qGray(picture.pixel(x, y)) < 200;
+        if (!inked) {
+            ++gap;
+            continue;
+        }
+        if (ink.first < 0)
+            ink.first = x;
+        else
+            ink.widestGap = std::max(ink.widestGap, gap);
+        ink.last = x;
+        gap = 0;
+    }
+    return ink;
+}
+
+// The widget painted on white at `ratio` device pixels to each of its own.
+QImage paintedAt(QWidget *widget, qreal ratio)
+{
+    QImage picture(widget->size() * ratio, QImage::Format_ARGB32_Premultiplied);
+    picture.setDevicePixelRatio(ratio);
+    picture.fill(Qt::white);
+    widget->render(&picture, QPoint(), QRegion(), QWidget::DrawChildren);
+    return picture;
+}
 
 } // namespace
 
@@ -221,6 +263,33 @@ private slots:
             for (int x = 0; x < shot.width(); ++x)
                 blue += near(shot.pixelColor(x, y), 0x0000FF, 30);
         QVERIFY(blue > 20);
+    }
+
+    // A font of bitmaps scaled by the desktop used to draw its glyphs unscaled at scaled places,
+    // "D e m o 1 : B r e v e": the caption keeps its proportions, only crisper.
+    void linkCaptionsKeepTheirProportionsWhenScaled_data()
+    {
+        QTest::addColumn<QString>("link");
+        QTest::addColumn<qreal>("ratio");
+        for (const catalogue::Link &link : catalogue::links())
+            for (const qreal ratio : {1.5, 2.0})
+                QTest::addRow("%s at %g", link.name, ratio) << QString::fromLatin1(link.name) << ratio;
+    }
+    void linkCaptionsKeepTheirProportionsWhenScaled()
+    {
+        QFETCH(QString, link);
+        QFETCH(qreal, ratio);
+        if (!m_coursePage)
+            m_coursePage = openWindow(QStringLiteral("zafrel9"));
+        auto *label = m_coursePage->findChild<QWidget *>(link);
+        const InkColumns plain = inkColumns(paintedAt(label, 1));
+        const InkColumns scaled = inkColumns(paintedAt(label, ratio));
+        QVERIFY(plain.first >= 0 && scaled.first >= 0);
+        const qreal expectedWidth = ratio * (plain.last - plain.first + 1);
+        QVERIFY2(std::abs(scaled.last - scaled.first + 1 - expectedWidth) <= 2,
+                 qPrintable(QStringLiteral("%1 wide, not %2").arg(scaled.last - scaled.first + 1).arg(expectedWidth)));
+        QVERIFY2(scaled.widestGap <= ratio * plain.widestGap + 2,
+                 qPrintable(QStringLiteral("a gap of %1 at %2").arg(scaled.widestGap).arg(plain.widestGap)));
     }
 
     void argumentChoosesTheStartPage_data()
