@@ -71,6 +71,8 @@ TfrmVideo::~TfrmVideo()
 void TfrmVideo::Reproducir(const QString &caption, const QString &moviePath, int width, int height)
 {
     setWindowTitle(texts::format(texts::playerTitleFormat(), {caption}));
+    // A screen reader names the movie's area after the lesson.
+    ShockwaveFlash1->setAccessibleName(caption);
     m_outerSize = QSize(width, height);
     fitOuterSize(frameMargins().value_or(m_fittedFrame));
     QCoreApplication::processEvents();

@@ -17,6 +17,7 @@ packages=(
   libavcodec-dev libavutil-dev libswresample-dev libswscale-dev
   fonts-wine fonts-liberation fonts-dejavu-core
   desktop-file-utils appstream
+  dbus at-spi2-core python3-pyatspi
 )
 # The conformance test runs on python3 (3.11 or later, for tomllib); the benchmarks also use it, with bc,
 # to serve Debian's Chromium the page it plays the same Ruffle in, and to count.

@@ -6,10 +6,12 @@
 #include "menu/tfrmmain.h"
 #include "player/defaultengine.h"
 #include "player/tfrmvideo.h"
+#include "player/tshockwaveflash.h"
 #include "tests/support/keypresses.h"
 #include "tests/support/messageboxes.h"
 #include "widgets/expanderpanel.h"
 
+#include <QAccessible>
 #include <QDesktopServices>
 #include <QDir>
 #include <QFile>
@@ -464,6 +466,7 @@ private slots:
             const QString name = QLatin1String(link.name);
             m_opens.opened.clear();
             QString title;
+            QString movieArea;
             QSize outer;
             QString message;
             QTimer watch;
@@ -476,6 +479,9 @@ private slots:
                 if (!player || !player->isVisible())
                     return;
                 title = player->windowTitle();
+                // What a screen reader names the movie's area.
+                movieArea = QAccessible::queryAccessibleInterface(player->findChild<TShockwaveFlash *>())
+                                ->text(QAccessible::Name);
                 outer = player->frameGeometry().size();
                 player->close();
             });
@@ -487,6 +493,7 @@ private slots:
             switch (link.kind) {
             case catalogue::Kind::Video:
                 QCOMPARE(title, texts::format(texts::playerTitleFormat(), {label(window, link.name)->text()}));
+                QCOMPARE(movieArea, label(window, link.name)->text());
                 QCOMPARE(outer, QSize(link.width, link.height));
                 QVERIFY2(m_opens.opened.isEmpty(), qPrintable(name));
                 break;
