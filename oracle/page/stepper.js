@@ -376,6 +376,12 @@
         return named[key] || null;
     }
 
+    // The characters a key may type on its own.
+    function ownText(key) {
+        const named = { Tab: "\t", Enter: "\r\n", Backspace: "\b", Delete: "\u007f", Escape: "\u001b" };
+        return key.length === 1 ? key : named[key] || "";
+    }
+
     // The key presses that make the engine type a character or make an edit it has no key for.
     const controlKeys = {
         SelectAll: ["a", true], Copy: ["c", true], Paste: ["v", true], Cut: ["x", true], Enter: ["Enter"],
@@ -395,7 +401,7 @@
             const typed = session.typed;
             session.typed = null;
             const before = previous;
-            previous = event.type;
+            previous = event;
             switch (event.type) {
             case "MouseMove": pointer(canvas, "pointermove", event); break;
             case "MouseDown": pointer(canvas, "pointerdown", event); break;
@@ -423,9 +429,10 @@
                 break;
             case "TextInput":
             case "TextControl":
-                // What follows a key press is that key's text: the web engine types it with the
-                // key, or, for a key such as Tab that it types nothing for, the movie never sees it.
-                if (typed !== null || before === "KeyDown")
+                // What follows a key press may be that key's text or edit: the web engine makes it
+                // with the key, or, for a key such as Tab that it types nothing for, the movie
+                // never sees it.
+                if (typed === event.text || (before && before.type === "KeyDown" && ownText(before.key).includes(event.text)))
                     break;
                 if (event.type === "TextInput") {
                     keyboard("keydown", event.text, "");
