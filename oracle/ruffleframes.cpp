@@ -160,9 +160,9 @@ class Run final
 
 public:
     Run(const QString &moviePath, QSize outputSize, RuffleFrames::Quality quality, const QList<int> &frames,
-        const QString &outDir, QTextStream *trace, const QString &engineFolder)
+        const QString &outDir, QTextStream *trace, const QString &engineFolder, const RuffleFrames::Extras &extras)
         : m_moviePath(moviePath), m_outputSize(outputSize), m_options(engineOptions(quality)), m_frames(frames),
-          m_outDir(outDir), m_trace(trace), m_stepper(engineFolder)
+          m_outDir(outDir), m_trace(trace), m_extras(extras), m_stepper(engineFolder)
     {
     }
 
@@ -249,9 +249,10 @@ private:
             options.insert(QStringLiteral("url"), movieUrl);
         else
             wrapper = wrapperMovie(stage, movieUrl, marker);
-        m_stepper.evaluate(QStringLiteral("zafrelFrames.play(%1, %2, %3, %4)")
+        m_stepper.evaluate(QStringLiteral("zafrelFrames.play(%1, %2, %3, %4, %5, %6, %7)")
                                .arg(jsonText(options), jsonText(QString::fromLatin1(wrapper.toBase64())),
-                                    jsonText(marker), jsonText(frameList)));
+                                    jsonText(marker), jsonText(frameList), jsonText(m_extras.input),
+                                    jsonText(m_extras.logFetch), jsonText(movieUrl)));
         std::optional<Result> result;
         QStringList traces;
         const bool answered = m_stepper.follow(
@@ -318,6 +319,7 @@ private:
     const QList<int> m_frames;
     const QString m_outDir;
     QTextStream *const m_trace = nullptr;
+    const RuffleFrames::Extras m_extras;
     QSize m_viewSize;
     bool m_actionScript3 = false;
     bool m_streamSound = false;
@@ -337,7 +339,7 @@ void RuffleFrames::prepareCommandLineProcess()
 
 RuffleFrames::Result RuffleFrames::render(const QString &moviePath, QSize outputSize, Quality quality,
                                           const QList<int> &frames, const QString &outDir, QTextStream *trace,
-                                          const QString &engineFolder)
+                                          const QString &engineFolder, const Extras &extras)
 {
     const QString shownPath = oneLine(QDir::toNativeSeparators(moviePath));
     if (!QFileInfo(moviePath).isFile())
@@ -349,7 +351,9 @@ RuffleFrames::Result RuffleFrames::render(const QString &moviePath, QSize output
     if (!QDir().mkpath(outDir))
         return {Status::Unreadable,
                 QStringLiteral("cannot create the folder %1").arg(oneLine(QDir::toNativeSeparators(outDir)))};
-    return Run(QFileInfo(moviePath).absoluteFilePath(), outputSize, quality, frames, outDir, trace, engineFolder).go();
+    return Run(QFileInfo(moviePath).absoluteFilePath(), outputSize, quality, frames, outDir, trace, engineFolder,
+               extras)
+        .go();
 }
 
 } // namespace oracle

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QJsonArray>
 #include <QList>
 #include <QSize>
 #include <QString>
@@ -29,6 +30,18 @@ public:
         QString message; // one line, empty when Ok
     };
 
+    // What a run may add to playing the movie as it is.
+    struct Extras
+    {
+        // Events to inject after each frame: one array a frame, each event an object with the input
+        // file's "type", and "pos" (stage pixels) and "btn" for the mouse, "lines" or "pixels" for the
+        // wheel, "key" and "code" (the web's names) for keys, "text" for typed text, an edit's code
+        // and the clipboard.
+        QJsonArray input;
+        // The trace log also lists each file the engine fetches, as Ruffle's own tests log them.
+        bool logFetch; // false in Extras{}
+    };
+
     // Writes outDir/N.png for each N of frames (1 is the first frame shown; any order, repeats
     // allowed) as the player shows frame N: at the stage's size in pixels when outputSize is empty,
     // otherwise at outputSize with the whole stage fitted and centred between the player's black
@@ -38,7 +51,8 @@ public:
     // after player::prepareProcess() (or prepareCommandLineProcess()); runs the event loop meanwhile.
     // The engine's files are read from engineFolder; empty: the program's own.
     static Result render(const QString &moviePath, QSize outputSize, Quality quality, const QList<int> &frames,
-                         const QString &outDir, QTextStream *trace, const QString &engineFolder = {});
+                         const QString &outDir, QTextStream *trace, const QString &engineFolder = {},
+                         const Extras &extras = {});
 
     // For a command-line tool, before its QApplication: the offscreen platform unless
     // QT_QPA_PLATFORM says otherwise (no window ever shows), player::prepareProcess(), and Qt's and

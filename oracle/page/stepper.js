@@ -125,11 +125,69 @@
         const pageFetch = window.fetch;
         window.fetch = (...args) => {
             ++pendingRequests;
+            if (session.logFetch) {
+                try {
+                    logFetch(args[0], args[1] || {});
+                } catch (error) {
+                    session.traces.push(`Navigator::fetch: not logged: ${error}`);
+                }
+            }
             const reply = pageFetch(...args);
             reply.then(() => --pendingRequests, () => --pendingRequests);
             return reply;
         };
     });
+
+    // A fetch as the engine's own test harness logs it: the address as the movie gave it, relative
+    // to the movie's folder, then the method and any body. A request's body is read later: its
+    // place in the log is kept until it is.
+    function logFetch(resource, init) {
+        // A copy, so that the engine's own request keeps its body.
+        const request = resource instanceof Request ? resource.clone() : new Request(resource, init);
+        const url = request.url;
+        // The movie's own file is the player's load, not the movie's.
+        if (url === new URL(session.movieUrl, document.baseURI).href)
+            return;
+        const folder = session.movieFolder;
+        const entry = { lines: ["Navigator::fetch:", `  URL: ${folder && url.startsWith(folder) ? url.slice(folder.length) : url}`,
+                                `  Method: ${request.method}`], ready: false };
+        session.traces.push(entry);
+        request.arrayBuffer().then(buffer => {
+            const bytes = new Uint8Array(buffer);
+            const type = request.headers.get("Content-Type");
+            if (request.method !== "GET" && request.method !== "HEAD" && type !== null) {
+                entry.lines.push(`  Mime-Type: ${type}`);
+                entry.lines.push(type === "application/x-www-form-urlencoded"
+                    ? `  Body: ${new TextDecoder().decode(bytes)}`
+                    : `  Body: [${[...bytes].map(b => b.toString(16).toUpperCase().padStart(2, "0")).join(", ")}]`);
+            }
+        }, () => {}).finally(() => { entry.ready = true; });
+    }
+
+    // An address the movie opens, logged as the tests' harness logs it instead of opening it.
+    const pageOpen = window.open.bind(window);
+    window.open = (url, target, ...rest) => {
+        if (!session.logFetch)
+            return pageOpen(url, target, ...rest);
+        session.traces.push("Navigator::navigate_to_url:", `  URL: ${url}`, `  Target: ${target || ""}`);
+        return null;
+    };
+
+    // The traces up to the first fetch whose body is still being read, taken from the log.
+    function takeTraces() {
+        const taken = [];
+        while (session.traces.length) {
+            const entry = session.traces[0];
+            if (typeof entry === "string")
+                taken.push(entry);
+            else if (entry.ready)
+                taken.push(...entry.lines);
+            else
+                break;
+            session.traces.shift();
+        }
+        return taken;
+    }
 
     const yieldToPage = () => new Promise(resolve => {
         const channel = new MessageChannel();
@@ -152,6 +210,13 @@
 
     const session = {
         player: null,
+        logFetch: false,
+        movieFolder: "",
+        movieUrl: "",
+        input: [],
+        typed: null,
+        clipboard: "",
+        held: new Set(),
         phase: "idle",
         error: "",
         metadata: null,
@@ -255,14 +320,155 @@
         }
     }
 
+    // Runs the engine's frame callbacks again on the same clock: no frame runs, but what the
+    // injected input changed is drawn.
+    function redraw() {
+        const callbacks = [...frameRequests.values()];
+        frameRequests.clear();
+        for (const callback of callbacks)
+            callback(clock.now);
+    }
+
+    // The stage point (pixels) where it shows in the canvas: the whole stage fitted and centred.
+    function clientPoint(canvas, [x, y]) {
+        const rect = canvas.getBoundingClientRect();
+        const scale = Math.min(rect.width / session.metadata.width, rect.height / session.metadata.height);
+        return {
+            clientX: rect.left + (rect.width - session.metadata.width * scale) / 2 + x * scale,
+            clientY: rect.top + (rect.height - session.metadata.height * scale) / 2 + y * scale,
+        };
+    }
+
+    const buttonNumbers = { Left: 0, Middle: 1, Right: 2 };
+    const buttonBits = { Left: 1, Middle: 4, Right: 2 };
+    let buttonsDown = 0;
+
+    function pointer(canvas, type, event) {
+        const button = event.btn ? buttonNumbers[event.btn] : -1;
+        if (type === "pointerdown")
+            buttonsDown |= buttonBits[event.btn];
+        else if (type === "pointerup")
+            buttonsDown &= ~buttonBits[event.btn];
+        canvas.dispatchEvent(new PointerEvent(type, {
+            ...clientPoint(canvas, event.pos), button, buttons: buttonsDown, pointerId: 1, pointerType: "mouse",
+            isPrimary: true, bubbles: true, cancelable: true, composed: true,
+        }));
+    }
+
+    function keyboard(type, key, code) {
+        const held = session.held;
+        window.dispatchEvent(new KeyboardEvent(type, {
+            key, code, ctrlKey: held.has("Control"), shiftKey: held.has("Shift"), altKey: held.has("Alt"),
+            bubbles: true, cancelable: true,
+        }));
+    }
+
+    // What a key press makes the engine type or edit on its own, as the web engine derives it.
+    function typedBy(key, control) {
+        if (key.length === 1)
+            return control ? { a: "SelectAll", c: "Copy", v: "Paste", x: "Cut" }[key.toLowerCase()] || null : key;
+        const shift = session.held.has("Shift");
+        const named = {
+            Enter: "Enter", Delete: "Delete", Backspace: "Backspace",
+            ArrowLeft: shift ? "SelectLeft" : "MoveLeft", ArrowRight: shift ? "SelectRight" : "MoveRight",
+            Home: shift ? "SelectLeftLine" : "MoveLeftLine", End: shift ? "SelectRightLine" : "MoveRightLine",
+        };
+        return named[key] || null;
+    }
+
+    // The characters a key may type on its own.
+    function ownText(key) {
+        const named = { Tab: "\t", Enter: "\r\n", Backspace: "\b", Delete: "\u007f", Escape: "\u001b" };
+        return key.length === 1 ? key : named[key] || "";
+    }
+
+    // The key presses that make the engine type a character or make an edit it has no key for.
+    const controlKeys = {
+        SelectAll: ["a", true], Copy: ["c", true], Paste: ["v", true], Cut: ["x", true], Enter: ["Enter"],
+        Delete: ["Delete"], Backspace: ["Backspace"], MoveLeft: ["ArrowLeft"], MoveRight: ["ArrowRight"],
+        MoveLeftLine: ["Home"], MoveRightLine: ["End"],
+    };
+
+    function paste() {
+        const data = new DataTransfer();
+        data.setData("text/plain", session.clipboard);
+        window.dispatchEvent(new ClipboardEvent("paste", { clipboardData: data, bubbles: true, cancelable: true }));
+    }
+
+    function inject(canvas, batch) {
+        let previous = null;
+        for (const [index, event] of batch.entries()) {
+            const typed = session.typed;
+            session.typed = null;
+            const before = previous;
+            previous = event;
+            switch (event.type) {
+            case "MouseMove": pointer(canvas, "pointermove", event); break;
+            case "MouseDown": pointer(canvas, "pointerdown", event); break;
+            case "MouseUp": pointer(canvas, "pointerup", event); break;
+            case "MouseWheel":
+                canvas.dispatchEvent(new WheelEvent("wheel", {
+                    deltaY: -(event.lines ?? event.pixels), deltaMode: event.lines !== undefined ? 1 : 0,
+                    bubbles: true, cancelable: true, composed: true,
+                }));
+                break;
+            case "KeyDown":
+                if (["Control", "Shift", "Alt"].includes(event.key))
+                    session.held.add(event.key);
+                const next = batch[index + 1];
+                // A key whose character the keyboard layout changes types what follows it instead.
+                const key = event.key.length === 1 && next && next.type === "TextInput" ? next.text : event.key;
+                session.typed = typedBy(key, session.held.has("Control"));
+                keyboard("keydown", key, event.code);
+                if (session.typed === "Paste")
+                    paste();
+                break;
+            case "KeyUp":
+                session.held.delete(event.key);
+                keyboard("keyup", event.key, event.code);
+                break;
+            case "TextInput":
+            case "TextControl":
+                // What follows a key press may be that key's text or edit: the web engine makes it
+                // with the key, or, for a key such as Tab that it types nothing for, the movie
+                // never sees it.
+                if (typed === event.text || (before && before.type === "KeyDown" && ownText(before.key).includes(event.text)))
+                    break;
+                if (event.type === "TextInput") {
+                    keyboard("keydown", event.text, "");
+                } else if (controlKeys[event.text]) {
+                    const [key, control] = controlKeys[event.text];
+                    const held = session.held;
+                    session.held = new Set(control ? ["Control"] : []);
+                    keyboard("keydown", key, "");
+                    session.held = held;
+                    if (event.text === "Paste")
+                        paste();
+                }
+                break;
+            case "SetClipboardText": session.clipboard = event.text; break;
+            case "FocusGained": window.dispatchEvent(new FocusEvent("focus")); break;
+            case "FocusLost": window.dispatchEvent(new FocusEvent("blur")); break;
+            }
+        }
+    }
+
+    // The player takes keys once it has been clicked, as a person would first click it.
+    function giveFocus(canvas) {
+        const target = canvas.parentElement || canvas;
+        target.dispatchEvent(new PointerEvent("pointerdown", { bubbles: true, composed: true, isPrimary: true }));
+    }
+
     function framesShownThisStep() {
         return session.markersThisStep.filter(value => /^[0-9]+$/.test(value) && Number(value) > 0).length;
     }
 
     // With a stepping movie, the frames shown are counted from its markers; a movie played as
     // it is shows one frame in each step that begins with the movie in the engine.
-    async function play(options, wrapperBase64, marker, frames) {
-        Object.assign(session, { phase: "playing", shown: 0, steps: 0, traces: [], captures: [] });
+    async function play(options, wrapperBase64, marker, frames, input, logFetch, movieUrl) {
+        Object.assign(session, { phase: "playing", shown: 0, steps: 0, traces: [], captures: [], input, logFetch });
+        session.movieFolder = options.base || "";
+        session.movieUrl = movieUrl;
         clock.now = 0;
         session.marker = marker;
         session.frameMs = 1000 / session.metadata.frameRate;
@@ -284,10 +490,22 @@
                 await settle();
                 const movieArrived = !!player.ruffle().metadata;
                 step();
+                // As the tests' harness runs the loads a frame started before the frame's input,
+                // they get the same chance to arrive before the next event.
+                await settle();
                 const shownNow = wrapperBase64 ? framesShownThisStep() : Number(movieArrived);
                 if (shownNow > 1)
                     fail("the engine ran two frames in one step");
                 session.shown += shownNow;
+                if (shownNow && session.input.length) {
+                    const canvas = shadow("canvas");
+                    if (canvas) {
+                        if (session.shown === 1)
+                            giveFocus(canvas);
+                        inject(canvas, session.input[session.shown - 1] || []);
+                        redraw();
+                    }
+                }
                 sinceFrame = shownNow ? 0 : sinceFrame + 1;
                 if (!session.shown && ++waited > startSteps && !pendingRequests)
                     fail("the movie did not start");
@@ -308,7 +526,9 @@
 
     window.zafrelFrames = {
         probe(options) { probe(options); },
-        play(options, wrapperBase64, marker, frames) { play(options, wrapperBase64, marker, frames); },
+        play(options, wrapperBase64, marker, frames, input, logFetch, movieUrl) {
+            play(options, wrapperBase64, marker, frames, input, logFetch, movieUrl);
+        },
         // What happened since the last call: the state, and the traces and pictures it produced.
         take() {
             const report = {
@@ -319,10 +539,9 @@
                 steps: session.steps,
                 // As JSON text: the page's answer reaches the program with line breaks in its
                 // strings escaped, which would make a "\n" of the movie's own indistinguishable.
-                traces: JSON.stringify(session.traces),
+                traces: JSON.stringify(takeTraces()),
                 captures: session.captures,
             };
-            session.traces = [];
             session.captures = [];
             return report;
         },

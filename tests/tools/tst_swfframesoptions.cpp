@@ -80,6 +80,8 @@ void tst_SwfFramesOptions::invalidCommandLinesAreRefusedWithAReason_data()
     QTest::newRow("size without a height") << QStringList{"--size", "640", "a.swf", "out", "1"} << "\"640\"";
     QTest::newRow("size of zero") << QStringList{"--size", "0x10", "a.swf", "out", "1"} << "\"0x10\"";
     QTest::newRow("size past the canvas") << QStringList{"--size", "8193x10", "a.swf", "out", "1"} << "\"8193x10\"";
+    QTest::newRow("input without its file") << QStringList{"a.swf", "out", "1", "--input"} << "--input";
+    QTest::newRow("input of an empty name") << QStringList{"--input=", "a.swf", "out", "1"} << "--input";
     QTest::newRow("unknown option") << QStringList{"--fast", "a.swf", "out", "1"} << "\"--fast\"";
     QTest::newRow("unknown option with a line break, shown on one line")
         << QStringList{"-\n\t", "a.swf", "out", "1"} << "\"-\\n\\x09\"";

@@ -1,7 +1,9 @@
 #!/usr/bin/env python3
-"""Plays each test folder of the conformance suite with swfframes --trace and compares the trace log
-with the folder's output.txt. Prints one row per test and a summary. With --keep, the run fails when a
-test on that list does not pass; otherwise the exit code says only whether the run itself worked."""
+"""Plays each test folder of the conformance suite with swfframes as Ruffle's harness plays it (frames,
+input events, pictures at their frames, subtests, fetch logs) and compares the trace log with the
+folder's output and the pictures with its expected ones. Prints one row per test and a summary. With
+--keep, the run fails when a test on that list does not pass; otherwise the exit code says only
+whether the run itself worked."""
 
 import argparse
 import concurrent.futures
@@ -36,29 +38,106 @@ def read_toml(path):
         return tomllib.loads(re.sub(r"\{[^{}]*\}", lambda table: table.group(0).replace("\n", " "), text))
 
 
-def why_not_run(folder, toml):
-    """The reason this runner leaves the test out, or None."""
-    if "image_comparisons" in toml:
-        return "image comparison"
-    if os.path.exists(os.path.join(folder, "input.json")):
-        return "input events"
-    if "subtests" in toml:
-        return "subtests"
-    if toml.get("log_fetch"):
-        return "fetch log"
-    if not os.path.exists(os.path.join(folder, "output.txt")):
-        return "no output.txt"
-    if "num_frames" not in toml and "num_ticks" not in toml:
-        return "no frame count"
-    return None
+QUALITIES = {"low", "medium", "high"}
 
 
-def numbers_close(expected, actual, epsilon):
-    """True when the lines differ only in numbers, each within epsilon."""
+def quality_of(renderer):
+    """The quality a with_renderer table asks for: by name, or by the sample count newer tests give."""
+    if "quality" in renderer:
+        return renderer["quality"] if renderer["quality"] in QUALITIES else None
+    samples = renderer.get("sample_count", 1)
+    return "high" if samples >= 4 else "medium" if samples == 2 else "low"
+
+
+class Plan:
+    """How to play one test folder, read from its test.toml as Ruffle's harness reads it."""
+
+    def __init__(self, folder, toml):
+        self.folder = folder
+        self.frames = int(toml.get("num_frames", toml.get("num_ticks", 0)))
+        options = toml.get("player_options", {})
+        self.quality = quality_of(options.get("with_renderer", {}))
+        viewport = options.get("viewport_dimensions")
+        self.size = None
+        if viewport:
+            scale = float(viewport.get("scale_factor", 1))
+            self.size = "%dx%d" % (round(viewport["width"] * scale), round(viewport["height"] * scale))
+        self.input = os.path.join(folder, "input.json")
+        if not os.path.exists(self.input):
+            self.input = None
+        self.approximations = toml.get("approximations")
+        self.log_fetch = bool(toml.get("log_fetch"))
+        self.known_failure = bool(toml.get("known_failure"))
+        self.outputs = self.read_outputs(toml)
+        self.images, self.skipped_images = self.read_images(toml)
+
+    def read_outputs(self, toml):
+        """(label, path, counted) for each trace log to compare with: the test's own, or one per
+        subtest. A subtest Ruffle marks as a known failure is compared but not counted."""
+        subtests = toml.get("subtests")
+        if not subtests:
+            return [("", os.path.join(self.folder, toml.get("output_path", "output.txt")), True)]
+        outputs = []
+        for name, sub in sorted(subtests.items()):
+            version = sub.get("player_options", {}).get("version")
+            # Neither engine can be told which Flash Player to be: each plays as its own.
+            label = "%s (asks for Flash Player %s, played as the engine's own)" % (name, version) if version else name
+            outputs.append((label, os.path.join(self.folder, sub.get("output_path", "output.txt")),
+                            not sub.get("known_failure")))
+        return outputs
+
+    def read_images(self, toml):
+        """The pictures to compare, {frame: (name, tolerance, max_outliers)}, and the names of those
+        Ruffle marks as known failures."""
+        images, skipped = {}, []
+        for name, comparison in sorted(toml.get("image_comparisons", {}).items()):
+            if comparison.get("known_failure"):
+                skipped.append(name)
+                continue
+            trigger = comparison.get("trigger", "last_frame")
+            frame = self.frames if trigger == "last_frame" else trigger
+            if isinstance(frame, str) and frame.isdigit():
+                frame = int(frame)
+            images[frame] = (name, int(comparison.get("tolerance", 0)), int(comparison.get("max_outliers", 0)))
+        return images, skipped
+
+    def cannot_give(self, engine):
+        """What the test needs that this runner cannot give the engine, or None."""
+        if self.frames < 1:
+            return "no frame count"
+        if self.quality is None:
+            return "a quality other than low, medium and high"
+        if any(not isinstance(frame, int) or not 1 <= frame <= self.frames for frame in self.images):
+            return "a picture taken at an fscommand or outside the frames played"
+        for _, path, _ in self.outputs:
+            if not os.path.exists(path):
+                return "its trace log %s, which is missing" % os.path.basename(path)
+        if os.path.exists(os.path.join(self.folder, "socket.json")):
+            return "the socket server socket.json scripts, which the runner has no way to stand in for"
+        if self.log_fetch and engine == "native":
+            return "a log of the files the engine fetches, which the native engine does not give"
+        return None
+
+
+def why_not_run(toml):
+    """Why Ruffle's harness itself leaves the test out, or None."""
+    return "Ruffle's harness ignores it" if toml.get("ignore") else None
+
+
+def numbers_close(expected, actual, approximations):
+    """True when the lines differ only in numbers, each within the absolute epsilon or the relative
+    max_relative of the other, as Ruffle's harness compares them."""
     if NUMBER.sub("#", expected) != NUMBER.sub("#", actual):
         return False
+    epsilon = approximations.get("epsilon", sys.float_info.epsilon)
+    relative = approximations.get("max_relative", sys.float_info.epsilon)
+
+    def close(e, a):
+        difference = abs(e - a)
+        return difference <= epsilon or difference <= max(abs(e), abs(a)) * relative
+
     pairs = zip(NUMBER.findall(expected), NUMBER.findall(actual))
-    return all(abs(float(e) - float(a)) <= epsilon for e, a in pairs)
+    return all(close(float(e), float(a)) for e, a in pairs)
 
 
 def lines_match(expected, actual, approximations):
@@ -66,13 +145,12 @@ def lines_match(expected, actual, approximations):
         return True
     if approximations is None:
         return False
-    epsilon = approximations.get("epsilon", sys.float_info.epsilon)
     if approximations.get("bare_numbers"):
-        return numbers_close(expected, actual, epsilon)
+        return numbers_close(expected, actual, approximations)
     patterns = [re.compile(p) for p in approximations.get("number_patterns", [])]
     # Numbers are compared within epsilon on the lines a pattern picks out, the rest of the line exactly.
     if any(p.search(expected) and p.search(actual) for p in patterns):
-        return numbers_close(expected, actual, epsilon)
+        return numbers_close(expected, actual, approximations)
     return False
 
 
@@ -90,40 +168,96 @@ def first_difference(expected, actual, approximations):
     return None
 
 
-def run_test(swfframes, engine, timeout, folder):
+def read_text(path):
+    with open(path, "rb") as file:
+        return file.read().decode("utf-8", "replace")
+
+
+def compare_traces(plan, actual):
+    """None when every counted trace log matches, else the first difference. Subtests all play the
+    same movie the same way: one run serves them all."""
+    problems, notes = [], []
+    for label, path, counted in plan.outputs:
+        difference = first_difference(read_text(path), actual, plan.approximations)
+        where = "subtest %s: " % label if label else ""
+        if difference and counted:
+            problems.append(where + difference)
+        elif not counted:
+            notes.append("%sRuffle marks it a known failure (%s)" % (where, "differs" if difference else "matches"))
+    return problems, notes
+
+
+def compare_pictures(plan, pngdiff, out):
+    problems = []
+    for frame, (name, tolerance, max_outliers) in sorted(plan.images.items()):
+        expected = os.path.join(plan.folder, name + ".expected.png")
+        if not os.path.exists(expected):
+            problems.append("picture %s: no %s" % (name, os.path.basename(expected)))
+            continue
+        done = subprocess.run([pngdiff, expected, os.path.join(out, "%d.png" % frame), str(tolerance)],
+                              capture_output=True, text=True)
+        words = done.stdout.split()
+        if done.returncode != 0 or len(words) != 4:
+            problems.append("picture %s: %s" % (name, done.stdout.strip() or "pngdiff failed"))
+        elif int(words[1]) > max_outliers:
+            problems.append("picture %s: %s values beyond tolerance %d (%d allowed, largest difference %s)"
+                            % (name, words[1], tolerance, max_outliers, words[3]))
+    return problems
+
+
+def command_for(plan, tools, engine, out):
+    swfframes, _ = tools
+    command = [swfframes, "--trace", "--engine", engine]
+    if plan.quality != "high":
+        command += ["--quality", plan.quality]
+    if plan.size:
+        command += ["--size", plan.size]
+    if plan.input:
+        command += ["--input", plan.input]
+    if plan.log_fetch:
+        command.append("--log-fetch")
+    frames = sorted(set(plan.images) | {plan.frames})
+    return command + ["--", os.path.join(plan.folder, "test.swf"), out] + [str(frame) for frame in frames]
+
+
+def run_test(tools, engine, timeout, folder):
     name = os.path.basename(folder)
     try:
         toml = read_toml(os.path.join(folder, "test.toml"))
-    except (OSError, UnicodeDecodeError, tomllib.TOMLDecodeError) as error:
+        reason = why_not_run(toml)
+        plan = None if reason else Plan(folder, toml)
+    except (OSError, UnicodeDecodeError, tomllib.TOMLDecodeError, KeyError, TypeError, ValueError) as error:
         return name, "not run", "test.toml: %s" % error
-    reason = why_not_run(folder, toml)
     if reason:
-        return name, "not run", "not run by the runner: " + reason
-    frames = int(toml.get("num_frames", toml.get("num_ticks", 1)))
-    with open(os.path.join(folder, "output.txt"), "rb") as file:
-        expected = file.read().decode("utf-8", "replace")
+        return name, "not run", reason
+    needs = plan.cannot_give(engine)
+    if needs:
+        return name, "not run", "needs what the runner cannot give: " + needs
     with tempfile.TemporaryDirectory() as out:
-        command = [swfframes, "--trace", "--engine", engine, os.path.join(folder, "test.swf"), out, str(frames)]
         try:
-            done = subprocess.run(command, capture_output=True, timeout=timeout)
+            done = subprocess.run(command_for(plan, tools, engine, out), capture_output=True, timeout=timeout)
         except subprocess.TimeoutExpired:
             return name, "hung", "no end after %d s" % timeout
-    err = done.stderr.decode("utf-8", "replace").strip().replace("\n", " | ")
-    if done.returncode == 1:
-        return name, "refused", err
-    if done.returncode < 0:
-        return name, "crashed", "signal %d %s" % (-done.returncode, err)
-    if done.returncode != 0:
-        return name, "crashed", "exit %d %s" % (done.returncode, err)
-    difference = first_difference(expected, done.stdout.decode("utf-8", "replace"), toml.get("approximations"))
-    if difference:
-        return name, "failed", difference
-    return name, "passed", ""
+        err = done.stderr.decode("utf-8", "replace").strip().replace("\n", " | ")
+        if done.returncode == 1:
+            return name, "refused", err
+        if done.returncode < 0:
+            return name, "crashed", "signal %d %s" % (-done.returncode, err)
+        if done.returncode != 0:
+            return name, "crashed", "exit %d %s" % (done.returncode, err)
+        problems, notes = compare_traces(plan, done.stdout.decode("utf-8", "replace"))
+        problems += compare_pictures(plan, tools[1], out)
+    notes += ["picture %s: Ruffle marks it a known failure, not compared" % image for image in plan.skipped_images]
+    if plan.known_failure:
+        notes.append("Ruffle marks the test a known failure")
+    detail = "; ".join(problems + notes)
+    return name, "failed" if problems else "passed", detail
 
 
 def main():
     parser = argparse.ArgumentParser(description=__doc__)
     parser.add_argument("--swfframes", required=True, help="the swfframes program")
+    parser.add_argument("--pngdiff", help="the picture comparer (default: pngdiff beside swfframes)")
     parser.add_argument("--engine", choices=["native", "ruffle"], default="native")
     parser.add_argument("--suite", default=default_suite(), help="the folder of test folders")
     parser.add_argument("--timeout", type=int, help="seconds per test (default 30 native, 180 ruffle)")
@@ -143,11 +277,13 @@ def main():
     names = options.tests or sorted(
         entry for entry in os.listdir(options.suite) if os.path.isfile(os.path.join(options.suite, entry, "test.toml")))
     folders = [os.path.join(options.suite, name) for name in names]
+    pngdiff = options.pngdiff or os.path.join(os.path.dirname(os.path.abspath(options.swfframes)), "pngdiff")
+    tools = (options.swfframes, pngdiff)
 
     counts = {}
     outcomes = {}
     with concurrent.futures.ThreadPoolExecutor(max_workers=max(1, options.jobs)) as pool:
-        for name, status, detail in pool.map(lambda f: run_test(options.swfframes, options.engine, timeout, f), folders):
+        for name, status, detail in pool.map(lambda f: run_test(tools, options.engine, timeout, f), folders):
             counts[status] = counts.get(status, 0) + 1
             outcomes[name] = (status, detail)
             if not options.summary_only:

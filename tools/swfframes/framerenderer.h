@@ -1,6 +1,7 @@
 #pragma once
 
 #include "playback/stagepainter.h"
+#include "tools/swfframes/inputscript.h"
 
 #include <QByteArray>
 #include <QSize>
@@ -14,7 +15,8 @@ class QTextStream;
 
 namespace swfframes {
 
-// What to render: the frames as the player shows them after playing from the start with no input.
+// What to render: the frames as the player shows them after playing from the start, with the input's
+// batches injected after their frames.
 struct FrameJob
 {
     QString moviePath;         // files the movie loads are looked for beside it
@@ -23,6 +25,8 @@ struct FrameJob
     playback::Quality quality = playback::Quality::High;
     std::vector<int> frames; // ascending, distinct, 1 = the first frame shown
     QString outDir;          // receives FRAME.png for each frame
+    InputScript input;
+    bool logFetch = false; // the trace also lists the files the movie fetches
 };
 
 enum class RenderOutcome {

@@ -2,17 +2,40 @@
 
 #include "playback/movie.h"
 #include "playback/player.h"
+#include "tools/swfframes/nativeinput.h"
 
 #include <QDir>
 #include <QImage>
 
 namespace swfframes {
 
+namespace {
+
+// Plays on to `frame` with each frame's batch injected after it, as the tests' harness does;
+// `injected` counts the frames whose batch is in. Input leaves a state that no snapshot holds, so
+// frames are played in order.
+void playWithInput(playback::Player &player, const InputScript &input, int frame, int &injected)
+{
+    while (injected < frame) {
+        if (player.framesShown() <= injected)
+            player.advance();
+        if (std::size_t(injected) < input.batches.size())
+            NativeInput::inject(player, input.batches[std::size_t(injected)]);
+        ++injected;
+    }
+}
+
+} // namespace
+
 RenderOutcome NativeFrameRenderer::render(const FrameJob &job, QTextStream &trace, QStringList &problems)
 {
     const playback::LoadResult loaded = playback::Movie::load(job.movie);
     if (!loaded.movie) {
         problems << playback::failureText(*loaded.failure);
+        return RenderOutcome::Refused;
+    }
+    if (const QString untakable = NativeInput::untakable(job.input); !untakable.isEmpty()) {
+        problems << untakable;
         return RenderOutcome::Refused;
     }
     playback::Player player(loaded.movie);
@@ -22,8 +45,12 @@ RenderOutcome NativeFrameRenderer::render(const FrameJob &job, QTextStream &trac
     player.restart();
     QImage image(job.size.value_or(loaded.movie->stageSize()), QImage::Format_ARGB32_Premultiplied);
     const QDir outDir(job.outDir);
+    int injected = 0;
     for (int frame : job.frames) {
-        player.gotoFrame(frame);
+        if (job.input.batches.empty())
+            player.gotoFrame(frame);
+        else
+            playWithInput(player, job.input, frame, injected);
         player.render(image, job.quality);
         const std::optional<playback::EngineFailure> failure = player.failure();
         if (failure && failure->wantsAnotherEngine()) {

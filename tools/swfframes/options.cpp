@@ -1,5 +1,7 @@
 #include "tools/swfframes/options.h"
 
+#include "tools/swfframes/nametable.h"
+
 #include <QRegularExpression>
 
 #include <utility>
@@ -13,12 +15,16 @@ constexpr int maxFrame = 10'000'000;
 
 constexpr char helpLines[] =
     "Writes OUTDIR/N.png for each FRAME N (1 is the first frame shown) as the player shows it after\n"
-    "playing MOVIE.swf from the start with no input.\n"
+    "playing MOVIE.swf from the start with no input (or the input of --input).\n"
     "\n"
     "  --engine ENGINE   native (ours), ruffle, or auto (default): the engine the player would choose\n"
     "  --quality Q       low, medium or high (default high)\n"
     "  --size WxH        the picture's size, the whole stage fitted into it with bars\n"
     "                    (default: the stage size in pixels)\n"
+    "  --input FILE      injects the events of FILE (a JSON list as Ruffle's tests write them) after\n"
+    "                    each frame, up to each \"Wait\" after one frame; frames are then played in order\n"
+    "  --log-fetch       (ruffle) the trace also lists each file the movie fetches, as Ruffle's tests\n"
+    "                    log them\n"
     "  --trace           prints the movie's trace() calls up to the last frame as Flash's log does:\n"
     "                    each text as it is, then a newline\n"
     "\n"
@@ -37,16 +43,6 @@ constexpr std::pair<const char *, playback::Quality> qualityNames[] = {
     {"high",   playback::Quality::High},
 };
 // clang-format on
-
-template <typename Value, std::size_t N>
-std::optional<Value> lookUp(const std::pair<const char *, Value> (&names)[N], const QString &name)
-{
-    for (const auto &[text, value] : names) {
-        if (name == QLatin1String(text))
-            return value;
-    }
-    return std::nullopt;
-}
 
 std::optional<QSize> parseSize(const QString &text)
 {
@@ -85,6 +81,10 @@ QString takeValue(Options &options, const QString &name, const QString &value)
         if (!quality)
             return QStringLiteral("unknown quality %1").arg(quoted(value));
         options.quality = *quality;
+    } else if (name == u"--input") {
+        if (value.isEmpty())
+            return QStringLiteral("--input needs a file");
+        options.inputPath = value;
     } else {
         options.size = parseSize(value);
         if (!options.size)
@@ -127,10 +127,12 @@ ParsedOptions parseOptions(const QStringList &arguments)
             options.help = true;
         } else if (argument == u"--trace") {
             options.trace = true;
+        } else if (argument == u"--log-fetch") {
+            options.logFetch = true;
         } else {
             const qsizetype equals = argument.indexOf(u'=');
             const QString name = equals < 0 ? argument : argument.left(equals);
-            if (name != u"--engine" && name != u"--quality" && name != u"--size") {
+            if (name != u"--engine" && name != u"--quality" && name != u"--size" && name != u"--input") {
                 parsed.error = QStringLiteral("unknown option %1").arg(quoted(argument));
                 return parsed;
             }

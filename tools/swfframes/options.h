@@ -20,6 +20,8 @@ struct Options
     playback::Quality quality = playback::Quality::High;
     std::optional<QSize> size; // none: the stage size in pixels
     bool trace = false;
+    bool logFetch = false; // Ruffle only: the trace lists each file fetched as Ruffle's tests log it
+    QString inputPath;     // an input file whose events are injected after each frame; empty: none
     QString moviePath;
     QString outDir;
     std::vector<int> frames; // as given, 1 = the first frame shown
@@ -39,7 +41,7 @@ ParsedOptions parseOptions(const QStringList &arguments);
 inline constexpr int largestSide = 8192;
 
 inline constexpr auto usage = "usage: swfframes [--engine native|ruffle|auto] [--quality low|medium|high] "
-                              "[--size WxH] [--trace] MOVIE.swf OUTDIR FRAME...";
+                              "[--size WxH] [--trace] [--input FILE] [--log-fetch] MOVIE.swf OUTDIR FRAME...";
 
 // What --help prints after the usage line.
 QString helpText();

@@ -2,6 +2,7 @@
 
 #include "playback/movie.h"
 #include "tools/swfframes/framerenderer.h"
+#include "tools/swfframes/inputscript.h"
 #include "tools/swfframes/options.h"
 
 #include <QDir>
@@ -64,6 +65,25 @@ int run(const QStringList &arguments, QTextStream &out, QTextStream &err)
     std::sort(job.frames.begin(), job.frames.end());
     job.frames.erase(std::unique(job.frames.begin(), job.frames.end()), job.frames.end());
     job.outDir = options.outDir;
+    job.logFetch = options.logFetch;
+    if (options.logFetch && options.engine != Engine::Ruffle) {
+        err << "swfframes: --log-fetch needs --engine ruffle: the native engine does not log its fetches" << Qt::endl;
+        return BadUsage;
+    }
+    if (!options.inputPath.isEmpty()) {
+        QFile inputFile(options.inputPath);
+        if (!inputFile.open(QIODevice::ReadOnly)) {
+            err << "swfframes: cannot read " << quoted(options.inputPath) << ": " << inputFile.errorString()
+                << Qt::endl;
+            return BadUsage;
+        }
+        ParsedInput input = parseInputScript(inputFile.readAll());
+        if (!input.error.isEmpty()) {
+            err << "swfframes: " << quoted(options.inputPath) << ": " << input.error << Qt::endl;
+            return BadUsage;
+        }
+        job.input = std::move(input.script);
+    }
 
     // As the player does, auto hands a movie the native engine fails on halfway to Ruffle.
     Engine engine = chosenEngine(options.engine, job.movie);
