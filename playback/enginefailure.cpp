@@ -20,6 +20,7 @@ constexpr KindWords kindWords[] = {
     {EngineFailure::Kind::DamagedPicture, ""},
     {EngineFailure::Kind::TooDeep, "clips nested too deep"},
     {EngineFailure::Kind::LacksBuiltin, "uses a Flash built-in our engine does not do"},
+    {EngineFailure::Kind::NetworkLoad, "loads from the network"},
 };
 
 // The statuses on which the script host stops a movie's scripts for good.
@@ -76,6 +77,11 @@ EngineFailure EngineFailure::tooDeep(int levels, int frame)
 }
 
 EngineFailure EngineFailure::lacksBuiltin(const QString &name, int frame) { return {Kind::LacksBuiltin, name, frame}; }
+
+EngineFailure EngineFailure::networkLoad(const QString &address, int frame)
+{
+    return {Kind::NetworkLoad, address, frame};
+}
 
 QString failureText(const EngineFailure &failure)
 {

@@ -26,6 +26,7 @@ struct EngineFailure
         DamagedPicture, // a character cannot be drawn
         TooDeep,        // sprites nested past the engine's limit
         LacksBuiltin,   // a script reached one of Flash's built-ins the engine does not do
+        NetworkLoad,    // a script asked to load from the network, which only another engine does
     };
 
     static EngineFailure unreadable(const QString &detail);
@@ -36,6 +37,7 @@ struct EngineFailure
     static EngineFailure damagedPicture(const QString &detail, int frame);
     static EngineFailure tooDeep(int levels, int frame);
     static EngineFailure lacksBuiltin(const QString &name, int frame);
+    static EngineFailure networkLoad(const QString &address, int frame);
 
     // Whether another engine should take the movie: all but a stopped script, which leaves the
     // movie stopped where it is, its picture kept.

@@ -4,13 +4,14 @@
 #include "playback/player.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QImage>
 
 namespace swfframes {
 
 RenderOutcome NativeFrameRenderer::render(const FrameJob &job, QTextStream &trace, QStringList &problems)
 {
-    const playback::LoadResult loaded = playback::Movie::load(job.movie);
+    const playback::LoadResult loaded = playback::Movie::load(job.movie, QFileInfo(job.moviePath).absolutePath());
     if (!loaded.movie) {
         problems << playback::failureText(*loaded.failure);
         return RenderOutcome::Refused;
