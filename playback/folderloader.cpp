@@ -8,7 +8,7 @@ namespace playback {
 namespace {
 
 // More than any text or lesson a course loads; a larger file fails as a missing one does.
-constexpr qint64 largestLoadBytes = qint64(256) << 20;
+constexpr qint64 largestLoadBytes = qint64(16) << 20;
 
 } // namespace
 
@@ -22,8 +22,9 @@ bool FolderLoader::load(const QString &address, Done done)
     const swf::FolderAddress resolved = swf::resolveFolderAddress(address);
     if (resolved.kind == swf::FolderAddress::Kind::Network)
         return false;
-    m_pending.push_back(
-        {resolved.kind == swf::FolderAddress::Kind::Inside ? resolved.path : QString(), std::move(done)});
+    const bool readable =
+        resolved.kind == swf::FolderAddress::Kind::Inside && m_pending.size() < std::size_t(maxPendingLoads);
+    m_pending.push_back({readable ? resolved.path : QString(), std::move(done)});
     return true;
 }
 
@@ -40,8 +41,7 @@ FolderLoader::Loaded FolderLoader::read(const QString &path) const
     const swf::FolderFile opened = swf::openFolderFile(m_folder, path);
     if (!opened.file || opened.file->size() > largestLoadBytes)
         return {};
-    Loaded loaded{true, opened.file->read(largestLoadBytes)};
-    return loaded;
+    return {true, opened.file->read(largestLoadBytes)};
 }
 
 } // namespace playback

@@ -21,6 +21,10 @@ public:
     };
     using Done = std::function<void(const Loaded &loaded)>;
 
+    // Loads asked for in one frame past this many fail: a script in a loop cannot have the disk
+    // read without end.
+    static constexpr int maxPendingLoads = 256;
+
     // An empty folder fails every load.
     explicit FolderLoader(QString folder) : m_folder(std::move(folder)) {}
 

@@ -54,6 +54,7 @@ private slots:
     void addressIsReadOrRefused_data();
     void addressIsReadOrRefused();
     void loadArrivesAfterTheFrame();
+    void floodOfLoadsFailsPastTheLimit();
     void movieShowsWhatItLoaded();
     void networkLoadHandsTheMovieOver();
     void constantNetworkAddressIsRefusedAtLoad();
@@ -112,6 +113,23 @@ void tst_FolderLoader::loadArrivesAfterTheFrame()
     QCOMPARE(order, QStringList({QStringLiteral("first"), QStringLiteral("second")}));
     loader.deliver();
     QCOMPARE(order.last(), QStringLiteral("chained"));
+}
+
+void tst_FolderLoader::floodOfLoadsFailsPastTheLimit()
+{
+    playback::FolderLoader loader(m_course);
+    int read = 0;
+    int failed = 0;
+    for (int i = 0; i < playback::FolderLoader::maxPendingLoads + 10; ++i)
+        loader.load(QStringLiteral("datos.txt"),
+                    [&](const playback::FolderLoader::Loaded &loaded) { ++(loaded.ok ? read : failed); });
+    loader.deliver();
+    QCOMPARE(read, playback::FolderLoader::maxPendingLoads);
+    QCOMPARE(failed, 10);
+    // The next frame reads again.
+    loader.load(QStringLiteral("datos.txt"), [&](const playback::FolderLoader::Loaded &loaded) { read += loaded.ok; });
+    loader.deliver();
+    QCOMPARE(read, playback::FolderLoader::maxPendingLoads + 1);
 }
 
 void tst_FolderLoader::movieShowsWhatItLoaded()
