@@ -143,8 +143,13 @@ void Interpreter::doGetUrl(Step &step)
 void Interpreter::doGetUrl2(Step &step)
 {
     const quint8 flags = step.payload.u8();
-    const QString target = m_machine.toString(pop());
+    QString target = m_machine.toString(pop());
     const QString url = m_machine.toString(pop());
+    // What loads into a clip names it from this timeline; the host gets the clip's full path.
+    if (flags & 0xC0) {
+        if (Clip *clip = targetClip() ? m_machine.resolveTarget(targetClip(), target) : nullptr)
+            target = m_machine.targetPath(clip);
+    }
     m_machine.host().getUrl(url, target, UrlMethod(std::min(flags & 3, 2)), flags & 0x40, flags & 0x80);
 }
 

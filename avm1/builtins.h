@@ -18,6 +18,10 @@ void installMath(Machine &machine);
 void installDate(Machine &machine, Object *prototype);
 void installGlobals(Machine &machine);
 
+// escape() and unescape() as the global functions do them, in the running code's encoding.
+QString escapeText(Machine &machine, const QString &text);
+QString unescapeText(Machine &machine, const QString &text);
+
 inline Value argument(Arguments arguments, size_t index)
 {
     return index < arguments.size() ? arguments[index] : Value();

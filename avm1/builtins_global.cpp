@@ -17,17 +17,7 @@ Value escape(Machine &m, Object *, Arguments args)
 {
     if (args.empty())
         return {};
-    const QString text = m.toString(argument(args, 0));
-    const QByteArray bytes = encodeSwfText(text, m.swfVersion());
-    QString result;
-    for (char byte : bytes) {
-        const auto c = char16_t(quint8(byte));
-        if (keptByEscape(c))
-            result += QChar(c);
-        else
-            result += QStringLiteral("%%1").arg(int(quint8(byte)), 2, 16, QLatin1Char('0')).toUpper();
-    }
-    return result;
+    return escapeText(m, m.toString(argument(args, 0)));
 }
 
 int hexValue(QChar c)
@@ -42,20 +32,7 @@ int hexValue(QChar c)
     return -1;
 }
 
-Value unescape(Machine &m, Object *, Arguments args)
-{
-    const QString text = m.toString(argument(args, 0));
-    QByteArray bytes;
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        if (text[i] == QLatin1Char('%') && i + 2 < text.size() + 0 && hexValue(text[i + 1]) >= 0 &&
-            hexValue(text[i + 2]) >= 0) {
-            bytes += char(hexValue(text[i + 1]) * 16 + hexValue(text[i + 2]));
-            i += 2;
-        } else
-            bytes += text.mid(i, 1).toUtf8();
-    }
-    return decodeSwfText(bytes.constData(), bytes.size(), m.swfVersion());
-}
+Value unescape(Machine &m, Object *, Arguments args) { return unescapeText(m, m.toString(argument(args, 0))); }
 
 Value parseInteger(Machine &m, Object *, Arguments args)
 {
@@ -114,6 +91,34 @@ Value setTimer(Machine &m, Arguments args, bool repeat)
 }
 
 } // namespace
+
+QString escapeText(Machine &m, const QString &text)
+{
+    const QByteArray bytes = encodeSwfText(text, m.swfVersion());
+    QString result;
+    for (char byte : bytes) {
+        const auto c = char16_t(quint8(byte));
+        if (keptByEscape(c))
+            result += QChar(c);
+        else
+            result += QStringLiteral("%%1").arg(int(quint8(byte)), 2, 16, QLatin1Char('0')).toUpper();
+    }
+    return result;
+}
+
+QString unescapeText(Machine &m, const QString &text)
+{
+    QByteArray bytes;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (text[i] == QLatin1Char('%') && i + 2 < text.size() + 0 && hexValue(text[i + 1]) >= 0 &&
+            hexValue(text[i + 2]) >= 0) {
+            bytes += char(hexValue(text[i + 1]) * 16 + hexValue(text[i + 2]));
+            i += 2;
+        } else
+            bytes += text.mid(i, 1).toUtf8();
+    }
+    return decodeSwfText(bytes.constData(), bytes.size(), m.swfVersion());
+}
 
 void installGlobals(Machine &machine)
 {

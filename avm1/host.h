@@ -85,7 +85,8 @@ public:
     virtual void trace(const QString &text) = 0;
     // Milliseconds since the movie started: getTimer() and the timers' clock.
     virtual double timer() const = 0;
-    // GetURL / GetURL2; loadTarget and loadVariables tell loadMovie and loadVariables apart.
+    // GetURL / GetURL2; loadTarget and loadVariables tell loadMovie and loadVariables apart. The
+    // target of a load comes as the clip's full path when the clip exists, as it was given otherwise.
     virtual void getUrl(const QString &url, const QString &target, UrlMethod method, bool loadTarget,
                         bool loadVariables) = 0;
 

@@ -30,6 +30,17 @@ void installColor(Machine &machine, ScriptHost &host);
 void installSystem(Machine &machine);
 void installContextMenu(Machine &machine);
 void installTextField(Machine &machine);
+void installLoadVars(Machine &machine, ScriptHost &host);
+
+// A URL-encoded form ("a=1&b=dos+palabras") set as variables of `target`, and an object's
+// enumerable members written as one.
+void decodeVariables(Machine &machine, Object *target, const QString &text);
+QString encodeVariables(Machine &machine, Object *source);
+// LoadVars.load and XML.load: the file at `address` beside the movie arrives after this frame as
+// self.onData(text), or self.onData(undefined) when it cannot be read; meanwhile `loaded` is false
+// and getBytesLoaded/getBytesTotal read _bytesLoaded and _bytesTotal. False for a network address,
+// which hands the movie over.
+bool loadText(ScriptHost &host, Object *self, const QString &address);
 
 // A global class with that constructor, or one that does nothing; returns its prototype.
 Object *defineClass(Machine &machine, const QString &name, avm1::NativeFunction constructor = {});

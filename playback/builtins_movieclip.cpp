@@ -196,6 +196,11 @@ void defineDragAndUrlMethods(const Methods &method, ScriptHost &host)
                     false);
         return Value();
     });
+    method("loadVariables", [&host](Machine &machine, Object *self, Arguments a) {
+        if (ScriptClip *clip = ScriptHost::asClip(self))
+            host.loadVariables(machine.toString(argument(a, 0)), machine.targetPath(clip));
+        return Value();
+    });
 }
 
 } // namespace

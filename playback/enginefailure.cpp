@@ -21,6 +21,7 @@ constexpr KindWords kindWords[] = {
     {EngineFailure::Kind::TooDeep, "clips nested too deep"},
     {EngineFailure::Kind::LacksBuiltin, "uses a Flash built-in our engine does not do"},
     {EngineFailure::Kind::TooCostly, "a frame too costly to draw"},
+    {EngineFailure::Kind::NetworkLoad, "loads from the network"},
 };
 
 // The statuses on which the script host stops a movie's scripts for good.
@@ -81,6 +82,11 @@ EngineFailure EngineFailure::lacksBuiltin(const QString &name, int frame) { retu
 EngineFailure EngineFailure::tooCostly(qint64 cost, qint64 most, int frame)
 {
     return {Kind::TooCostly, QStringLiteral("shapes of %1 pixels of edges (at most %2)").arg(cost).arg(most), frame};
+}
+
+EngineFailure EngineFailure::networkLoad(const QString &address, int frame)
+{
+    return {Kind::NetworkLoad, address, frame};
 }
 
 QString failureText(const EngineFailure &failure)

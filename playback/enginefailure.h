@@ -27,6 +27,7 @@ struct EngineFailure
         TooDeep,        // sprites nested past the engine's limit
         LacksBuiltin,   // a script reached one of Flash's built-ins the engine does not do
         TooCostly,      // a frame's shapes would take Qt's fill too long
+        NetworkLoad,    // a script asked to load from the network, which only another engine does
     };
 
     static EngineFailure unreadable(const QString &detail);
@@ -38,6 +39,7 @@ struct EngineFailure
     static EngineFailure tooDeep(int levels, int frame);
     static EngineFailure lacksBuiltin(const QString &name, int frame);
     static EngineFailure tooCostly(qint64 cost, qint64 most, int frame);
+    static EngineFailure networkLoad(const QString &address, int frame);
 
     // Whether another engine should take the movie: all but a stopped script, which leaves the
     // movie stopped where it is, its picture kept.

@@ -30,7 +30,7 @@ bool timelineHasScripts(const TimelineData &timeline)
 
 Movie::~Movie() = default;
 
-LoadResult Movie::load(const QByteArray &bytes)
+LoadResult Movie::load(const QByteArray &bytes, const QString &folder)
 {
     LoadResult result;
     auto file = swf::parseMovie(bytes);
@@ -46,6 +46,7 @@ LoadResult Movie::load(const QByteArray &bytes)
 
     std::shared_ptr<Movie> movie(new Movie);
     movie->m_header = file->header;
+    movie->m_folder = folder;
     movie->m_characters = std::make_unique<Characters>();
     Characters &characters = *movie->m_characters;
     MovieBuilder builder(

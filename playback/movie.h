@@ -35,7 +35,8 @@ struct LoadResult
 class Movie final
 {
 public:
-    static LoadResult load(const QByteArray &bytes);
+    // `folder` is where the movie lies: the files it loads are read from there, and none without it.
+    static LoadResult load(const QByteArray &bytes, const QString &folder = {});
     Q_DISABLE_COPY_MOVE(Movie)
     ~Movie();
 
@@ -54,6 +55,7 @@ public:
     const std::map<QString, quint16> &exports() const { return m_exports; }
     const std::map<quint16, EditTextData> &editTexts() const { return m_editTexts; }
     int swfVersion() const { return m_header.version; }
+    const QString &folder() const { return m_folder; }
     // The file's length: the whole movie is loaded, so getBytesLoaded and getBytesTotal both give it.
     qint64 fileSize() const { return m_fileSize; }
     // Any script to run: frame scripts, init actions, button or clip actions.
@@ -82,6 +84,7 @@ private:
     std::map<quint16, VideoStream> m_videos;
     QColor m_background = Qt::white;
     std::optional<int> m_recursionLimit;
+    QString m_folder;
 };
 
 } // namespace playback

@@ -28,7 +28,7 @@ LoadResult loadMovieFile(const QString &path)
         return unreadable(opened.refusal);
     if (opened.file->size() > largestMovieBytes)
         return unreadable(QStringLiteral("larger than %1 bytes").arg(largestMovieBytes));
-    return Movie::load(opened.file->read(largestMovieBytes));
+    return Movie::load(opened.file->read(largestMovieBytes), info.absolutePath());
 }
 
 } // namespace playback

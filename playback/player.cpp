@@ -56,6 +56,8 @@ void Player::step(bool sounding)
         m_scripts->advanceClock(double(m_stage.tick) * 1000 / rate);
     }
     m_runner.advance(m_stage);
+    if (m_scripts)
+        m_scripts->deliverLoads();
     const std::vector<SoundFrame> sounds = m_runner.takeSoundFrames();
     const std::vector<SoundRequest> requests = m_scripts ? m_scripts->takeSoundRequests() : std::vector<SoundRequest>();
     if (sounding)
@@ -207,6 +209,8 @@ std::optional<EngineFailure> Player::failure() const
         return EngineFailure::tooDeep(TimelineRunner::maxNesting, framesShown());
     if (m_scripts && !m_scripts->missingBuiltin().isEmpty())
         return EngineFailure::lacksBuiltin(m_scripts->missingBuiltin(), framesShown());
+    if (m_scripts && !m_scripts->networkAddress().isEmpty())
+        return EngineFailure::networkLoad(m_scripts->networkAddress(), framesShown());
     if (scriptHalted())
         return EngineFailure::scriptHalted(m_scripts->haltStatus(), framesShown());
     return std::nullopt;

@@ -1,10 +1,12 @@
 #include "playback/scripthost.h"
 
+#include "avm1/text.h"
 #include "playback/builtins.h"
 #include "playback/clipactions.h"
 #include "playback/movie.h"
 #include "playback/supporttable.h"
 
+#include <QStringDecoder>
 #include <QUrl>
 
 #include <algorithm>
@@ -37,7 +39,7 @@ void giveStillTimeline(const TimelineState &parent, DisplayObject &object)
 ScriptHost::ScriptHost(const Movie &movie, StageState &stage, TimelineRunner &runner)
     : m_movie(movie), m_runner(runner), m_machine(*this),
       m_root(std::make_unique<ScriptClip>(*this, stage.root, nullptr, nullptr)), m_fields(movie, m_machine, *this),
-      m_input(movie, *this, m_fields)
+      m_input(movie, *this, m_fields), m_loader(movie.folder())
 {
     m_machine.setStepLimit(stepsPerCall);
     if (const std::optional<int> limit = movie.recursionLimit())
@@ -203,6 +205,14 @@ void ScriptHost::advanceClock(double milliseconds)
     m_runner.runQueuedActions();
 }
 
+void ScriptHost::deliverLoads()
+{
+    if (halted())
+        return;
+    m_loader.deliver();
+    m_runner.runQueuedActions();
+}
+
 avm1::Clip *ScriptHost::level(int number) const { return number == 0 ? m_root.get() : nullptr; }
 
 void ScriptHost::trace(const QString &text)
@@ -213,13 +223,59 @@ void ScriptHost::trace(const QString &text)
 
 void ScriptHost::getUrl(const QString &url, const QString &target, avm1::UrlMethod, bool loadTarget, bool loadVariables)
 {
-    Q_UNUSED(target)
-    if (loadTarget || loadVariables)
-        return;
+    if (loadVariables)
+        return this->loadVariables(url, target);
+    // A page opened in a level is loadMovieNum, an empty one unloadMovieNum.
+    if (loadTarget || target.startsWith(QLatin1String("_level"), Qt::CaseInsensitive))
+        return handOver(loadTarget ? QStringLiteral("loadMovie") : QStringLiteral("loadMovieNum"));
     const QUrl address(url, QUrl::StrictMode);
     const QString scheme = address.scheme().toLower();
     if (address.isValid() && (scheme == QLatin1String("http") || scheme == QLatin1String("https")) && m_onUrl)
         m_onUrl(address.toString());
+}
+
+void ScriptHost::handOver(const QString &builtin)
+{
+    if (m_missingBuiltin.isEmpty())
+        m_missingBuiltin = builtin;
+}
+
+bool ScriptHost::loadFile(const QString &address, FolderLoader::Done done)
+{
+    if (m_loader.load(address, std::move(done)))
+        return true;
+    if (m_networkAddress.isEmpty())
+        m_networkAddress = address;
+    return false;
+}
+
+QString ScriptHost::loadedText(const QByteArray &bytes) const
+{
+    if (const auto encoding = QStringConverter::encodingForData(bytes))
+        return QStringDecoder(*encoding, QStringConverter::Flag::ConvertInitialBom)(bytes);
+    return avm1::decodeSwfText(bytes.constData(), bytes.size(), m_movie.swfVersion());
+}
+
+void ScriptHost::loadVariables(const QString &address, const QString &target)
+{
+    loadFile(address, [this, target](const FolderLoader::Loaded &loaded) {
+        auto *clip = static_cast<ScriptClip *>(m_machine.resolveTarget(m_root.get(), target));
+        if (!loaded.ok || !clip)
+            return;
+        TimelineState *timeline = &clip->timeline();
+        builtins::decodeVariables(m_machine, m_machine.clipObject(clip), loadedText(loaded.bytes));
+        runClipEvents(clip, ClipData);
+        if (clipFor(*timeline) == clip)
+            callHandler(clip, QStringLiteral("onData"));
+    });
+}
+
+void ScriptHost::callMethod(avm1::Object *object, const QString &method, const avm1::Value &argument)
+{
+    if (halted() || !object)
+        return;
+    const avm1::Value arguments[] = {argument};
+    check(m_machine.callMethod(object, method, arguments));
 }
 
 // Names met only while playing, built from strings or reached through eval or []. A clip's methods
@@ -477,6 +533,7 @@ void ScriptHost::installBuiltins()
     builtins::installSystem(m_machine);
     builtins::installContextMenu(m_machine);
     builtins::installTextField(m_machine);
+    builtins::installLoadVars(m_machine, *this);
 }
 
 } // namespace playback

@@ -3,6 +3,7 @@
 #include "avm1/host.h"
 #include "avm1/machine.h"
 #include "playback/displayobject.h"
+#include "playback/folderloader.h"
 #include "playback/input.h"
 #include "playback/scriptclip.h"
 #include "playback/soundmixer.h"
@@ -46,9 +47,26 @@ public:
     // The first of Flash's built-ins the engine lacks that a script reached while playing, as the
     // support table names it; the movie is then another engine's.
     const QString &missingBuiltin() const { return m_missingBuiltin; }
+    // The first network address a script asked to load from; the movie is then another engine's.
+    const QString &networkAddress() const { return m_networkAddress; }
+    // The movie met something the engine does not do, named as the support table names it.
+    void handOver(const QString &builtin);
+
+    // Reads a file beside the movie (swf/folderaddress.h): `done` runs once this frame is over, unless a
+    // script halted the movie by then; loads of a missing, refused or damaged file arrive not ok.
+    // A network address is not loaded: it hands the movie over and the answer is false.
+    bool loadFile(const QString &address, FolderLoader::Done done);
+    // The text of a loaded file as Flash reads it: a byte-order mark decides, else the movie's encoding.
+    QString loadedText(const QByteArray &bytes) const;
+    // loadVariables: the file's variables go to the clip at `target` (a full path), then its data event.
+    void loadVariables(const QString &address, const QString &target);
+    // Calls object[method](argument) when it is a function, from outside the machine.
+    void callMethod(avm1::Object *object, const QString &method, const avm1::Value &argument);
 
     // The host clock in milliseconds since the start; timers run from it.
     void advanceClock(double milliseconds);
+    // After a frame's actions: the loads asked for until then arrive, as Flash's arrive between frames.
+    void deliverLoads();
     // Input in stage twips; each runs the actions it queued and updates the text fields.
     void mouseMove(const QPointF &stageTwips);
     void mousePress();
@@ -143,6 +161,8 @@ private:
     UrlHandler m_onUrl;
     avm1::Status m_halt = avm1::Status::Completed;
     QString m_missingBuiltin;
+    QString m_networkAddress;
+    FolderLoader m_loader;
     double m_clock = 0;
 };
 

@@ -3,6 +3,7 @@
 #include "avm1/actions.h"
 #include "playback/clipactions.h"
 #include "playback/edittext.h"
+#include "playback/folderloader.h"
 #include "playback/moviebuilder.h"
 #include "swf/button.h"
 #include "swf/records.h"
@@ -200,6 +201,7 @@ void collectScriptNames(const std::vector<swf::ActionRecord> &records, Classific
 {
     QStringList pool;
     QString lastPushed;
+    QString urlBeforeTarget;
     const swf::ActionRecord *previous = nullptr;
     for (const swf::ActionRecord &record : records) {
         if (record.code == swf::ActionCode::ConstantPool) {
@@ -210,6 +212,8 @@ void collectScriptNames(const std::vector<swf::ActionRecord> &records, Classific
             result.scriptNames.unite(QSet<QString>(pool.begin(), pool.end()));
         } else if (record.code == swf::ActionCode::Push) {
             const QStringList strings = pushedStrings(record.payload, pool, lastPushed);
+            // A constant address and its target come in one Push.
+            urlBeforeTarget = strings.size() >= 2 ? strings.at(strings.size() - 2) : QString();
             result.scriptNames.unite(QSet<QString>(strings.begin(), strings.end()));
         } else if (record.code == swf::ActionCode::GetUrl) {
             qsizetype position = 0;
@@ -219,8 +223,13 @@ void collectScriptNames(const std::vector<swf::ActionRecord> &records, Classific
             result.scriptNames.insert(url);
         } else if (record.code == swf::ActionCode::GetUrl2) {
             const QString loading = loadingGetUrl2(record, previous, lastPushed, result.scriptNames);
-            if (!loading.isEmpty())
+            if (loading == QLatin1String("loadVariables")) {
+                if (previous && previous->code == swf::ActionCode::Push &&
+                    FolderLoader::isNetworkAddress(urlBeforeTarget))
+                    addOnce(result.problems, QStringLiteral("loads from the network"));
+            } else if (!loading.isEmpty()) {
                 addOnce(result.unsupportedBuiltins, loading);
+            }
         }
         previous = &record;
     }
@@ -695,12 +704,13 @@ constexpr ActionSupport actionTable[] = {
     {swf::ActionCode::PrevFrame, FrameAction::Kind::PrevFrame},
 };
 
-// What Flash 8 gives ActionScript 2 that the engine does not install, or installs doing nothing. A
-// movie that loads files beside it comes first: played here it would show nothing of them.
+// What Flash 8 gives ActionScript 2 that the engine does not install, or installs doing nothing.
+// Loading other movies comes first: played here such a movie would show nothing of them.
 constexpr MissingBuiltin missingTable[] = {
-    {"loadMovie"}, {"loadMovieNum"}, {"loadVariables"}, {"loadVariablesNum"},
+    {"loadMovie"}, {"loadMovieNum"},
     {"unloadMovie"}, {"unloadMovieNum"},
-    {"MovieClipLoader"}, {"LoadVars"}, {"XML"}, {"XMLNode"}, {"XMLSocket"},
+    {"MovieClipLoader"}, {"send", "LoadVars"}, {"sendAndLoad", "LoadVars"}, {"addRequestHeader", "LoadVars"},
+    {"XML"}, {"XMLNode"}, {"XMLSocket"},
     {"NetConnection"}, {"NetStream"}, {"SharedObject"}, {"LocalConnection"},
     {"Camera"}, {"Microphone"},
     {"loadSound", "Sound"}, {"setPan", "Sound"}, {"getDuration", "Sound"}, {"getPosition", "Sound"},

@@ -1,6 +1,7 @@
 #include "player/ruffle/schemerequest.h"
 
 #include "player/ruffle/enginefiles.h"
+#include "swf/folderaddress.h"
 #include "swf/folderfile.h"
 
 #include <QDir>
@@ -60,44 +61,6 @@ QByteArray mimeTypeFor(const QString &path)
     return QMimeDatabase().mimeTypeForFile(path, QMimeDatabase::MatchExtension).name().toUtf8();
 }
 
-int hexValue(QChar c)
-{
-    if (c >= QLatin1Char('0') && c <= QLatin1Char('9'))
-        return c.unicode() - '0';
-    if (c.toLower() >= QLatin1Char('a') && c.toLower() <= QLatin1Char('f'))
-        return c.toLower().unicode() - 'a' + 10;
-    return -1;
-}
-
-// An escape may stand for a letter of a file name, a percent sign included (the path is decoded
-// once), never for something that changes the path's shape.
-bool hasEscapedStructure(const QString &encodedPath)
-{
-    for (qsizetype at = encodedPath.indexOf(QLatin1Char('%')); at >= 0;
-         at = encodedPath.indexOf(QLatin1Char('%'), at + 1)) {
-        if (at + 2 >= encodedPath.size())
-            return true;
-        const int high = hexValue(encodedPath.at(at + 1));
-        const int low = hexValue(encodedPath.at(at + 2));
-        if (high < 0 || low < 0)
-            return true;
-        const int byte = high * 16 + low;
-        if (byte < 0x20 || byte == 0x7f || QByteArrayView("/\\.").contains(char(byte)))
-            return true;
-    }
-    return false;
-}
-
-bool isPlainSegment(const QString &segment)
-{
-    if (segment.isEmpty() || segment == QLatin1String(".") || segment == QLatin1String(".."))
-        return false;
-    for (const QChar c : segment)
-        if (c == QLatin1Char('\\') || c.unicode() < 0x20 || c.unicode() == 0x7f)
-            return false;
-    return true;
-}
-
 ServedFile served(ServedFile::Source source, const QString &path, const QString &folder = {})
 {
     return {source, path, mimeTypeFor(path), folder};
@@ -131,15 +94,13 @@ ServedFile resolveRequest(const QUrl &url, const QString &engineFolder, const QS
     if (!url.isValid() || url.scheme() != QLatin1String(schemeName) || url.host() != schemeHost ||
         !url.userInfo().isEmpty() || url.port() != -1)
         return {};
-    if (hasEscapedStructure(url.path(QUrl::FullyEncoded)))
+    const QString encodedPath = url.path(QUrl::FullyEncoded);
+    if (!encodedPath.startsWith(QLatin1Char('/')))
         return {};
-    const QString path = url.path(QUrl::FullyDecoded);
-    if (!path.startsWith(QLatin1Char('/')))
+    const QString path = swf::folderPath(QStringView(encodedPath).sliced(1));
+    if (path.isEmpty())
         return {};
-    const QStringList segments = path.mid(1).split(QLatin1Char('/'));
-    for (const QString &segment : segments)
-        if (!isPlainSegment(segment))
-            return {};
+    const QStringList segments = path.split(QLatin1Char('/'));
 
     if (segments.size() == 1) {
         for (const PageResource &page : pageResources)

@@ -32,10 +32,11 @@ struct ServedFile
     QString folder; // for a file, the folder it must still lie inside when it is opened
 };
 
-// Decides what a request of the page gets. The path is decoded once, so "%25" is a percent sign in
-// a file name. Anything that is not exactly one of the forms above is refused: another host, an
-// escaped separator or dot, an empty, "." or ".." segment, a backslash,
-// an engine file off the list, or a movie-folder path that leaves the folder once links are followed.
+// Decides what a request of the page gets. The path is checked and decoded by the rule our engine's
+// loads use too (swf/folderaddress.h), so "%25" is a percent sign in a file name. Anything that is
+// not exactly one of the forms above is refused: another host, an escaped separator or dot, an
+// empty, "." or ".." segment, a backslash, an engine file off the list, or a movie-folder path that
+// leaves the folder once links are followed.
 ServedFile resolveRequest(const QUrl &url, const QString &engineFolder, const QString &movieFolder);
 
 } // namespace player

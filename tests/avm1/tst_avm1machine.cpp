@@ -425,7 +425,7 @@ void tst_Avm1Machine::programPrintsWhatFlashPrints_data()
     addRow(
         "getURL and loadMovie", 8,
         R"(geturl "http://a.example/", "_blank"; push "page.html", "_self"; geturl2 1; push "m.swf", "child"; geturl2 0x40)",
-        "getURL http://a.example/ _blank 0\ngetURL page.html _self 1\ngetURL m.swf child 0 target");
+        "getURL http://a.example/ _blank 0\ngetURL page.html _self 1\ngetURL m.swf _level0.child 0 target");
     addRow("waitForFrame skips while the frame is not loaded", 8, R"(waitforframe 20, 2; push "skipped"; trace
         waitforframe 5, 2; push "loaded"; trace
         push 30; waitforframe2 2; push "skipped too"; trace)",

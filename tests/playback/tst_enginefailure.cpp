@@ -112,8 +112,11 @@ void tst_EngineFailure::aBuiltinReachedWhilePlayingHandsOver_data()
 
     QTest::newRow("a class through eval") << R"(push "X", "ML"; add2; getvariable; pop)"
                                           << "XML";
-    QTest::newRow("a class constructed by a built name") << R"(push 0, "Load", "Vars"; add2; newobject; pop)"
-                                                         << "LoadVars";
+    QTest::newRow("a class constructed by a built name") << R"(push 0, "Shared", "Object"; add2; newobject; pop)"
+                                                         << "SharedObject";
+    QTest::newRow("sending variables, by a built name")
+        << R"(push 0; push 0, "Load", "Vars"; add2; newobject; push "se", "nd"; add2; callmethod; pop)"
+        << "LoadVars.send";
     QTest::newRow("a global function by a built name")
         << R"(push "a.swf", 1, "_level", 1; add2; push 2, "load", "MovieNum"; add2; callfunction; pop)"
         << "loadMovieNum";
@@ -125,7 +128,7 @@ void tst_EngineFailure::aBuiltinReachedWhilePlayingHandsOver_data()
     QTest::newRow("a function of the movie's own that it never defined")
         << R"(push 0, "showLesson"; callfunction; pop; push "answer"; getvariable; pop)" << QString();
     QTest::newRow("a global name as a plain object's member") << R"(push "o", 0, "Object"; newobject; setvariable
-              push 0, "o"; getvariable; push "Load", "Vars"; add2; callmethod; pop)"
+              push 0, "o"; getvariable; push "Shared", "Object"; add2; callmethod; pop)"
                                                               << QString();
 }
 

@@ -200,9 +200,9 @@ void tst_SupportTable::missingBuiltins_data()
 
     // Names reach the scripts through constant pools and pushes alike.
     QTest::newRow("a class from the constant pool")
-        << R"(pool "LoadVars", "vars"; push c:1, 0, c:0; newobject; setvariable)" << QStringList{"LoadVars"};
+        << R"(pool "SharedObject", "so"; push c:1, 0, c:0; newobject; setvariable)" << QStringList{"SharedObject"};
     QTest::newRow("a global function pushed")
-        << R"(push "a.txt", 1, "loadVariablesNum"; callfunction; pop)" << QStringList{"loadVariablesNum"};
+        << R"(push "a.swf", 1, "unloadMovieNum"; callfunction; pop)" << QStringList{"unloadMovieNum"};
     QTest::newRow("a member with its class")
         << R"(pool "Sound", "s", "loadSound"; push c:1, 0, c:0; newobject; setvariable
                                                   push "a.mp3", 1, c:1; getvariable; push c:2; callmethod; pop)"
@@ -210,9 +210,11 @@ void tst_SupportTable::missingBuiltins_data()
     QTest::newRow("a package's class") << R"(push 0, "flash"; getvariable; push "geom"; getmember; push "Point"
                                             newmethod; pop)"
                                        << QStringList{"flash.geom.Point"};
-    // The loading actions, as loadMovie, loadVariables and loadMovieNum compile.
+    QTest::newRow("a member with its class, loading") << R"(pool "LoadVars", "v", "sendAndLoad"
+              push c:1, 0, c:0; newobject; setvariable; push c:1; getvariable; push c:2; getmember; pop)"
+                                                      << QStringList{"LoadVars.sendAndLoad"};
+    // The loading actions, as loadMovie and loadMovieNum compile.
     QTest::newRow("load-target flag") << R"(push "lesson.swf", "holder"; geturl2 64)" << QStringList{"loadMovie"};
-    QTest::newRow("load-variables flag") << R"(push "quiz.txt", "_root"; geturl2 128)" << QStringList{"loadVariables"};
     QTest::newRow("a level as target") << R"(push "lesson.swf", "_level1"; geturl2 0)" << QStringList{"loadMovieNum"};
     QTest::newRow("a level built from a number")
         << R"(push "lesson.swf", "_level", "n"; getvariable; add2; geturl2 0)" << QStringList{"loadMovieNum"};
@@ -226,6 +228,11 @@ void tst_SupportTable::missingBuiltins_data()
               push 0, "loadSound"; callfunction; pop)"
                                                      << QStringList{};
     QTest::newRow("a GetURL cut short") << "bytes 83 01 00 61 00" << QStringList{};
+    QTest::newRow("variables from a file beside the movie") << R"(push "quiz.txt", "_root"; geturl2 128
+              push "quiz.txt", "_root"; geturl2 192
+              pool "LoadVars", "v", "load"; push c:1, 0, c:0; newobject; setvariable
+              push "datos.txt", 1, c:1; getvariable; push c:2; callmethod; pop)"
+                                                            << QStringList{};
     QTest::newRow("common words") << R"(pool "load", "data", "send", "onLoad", "_level0"
                                        push c:0, c:1, c:2, c:3; pop; pop; pop; pop
                                        push c:4; getvariable; pop)"

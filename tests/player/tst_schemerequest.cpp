@@ -2,6 +2,7 @@
 #include "player/ruffle/moviecheck.h"
 #include "player/ruffle/schemerequest.h"
 #include "swf/moviewriter.h"
+#include "tests/support/loadaddresses.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -18,6 +19,7 @@
 using player::ServedFile;
 
 Q_DECLARE_METATYPE(ServedFile::Source)
+Q_DECLARE_METATYPE(loadaddresses::Outcome)
 
 // A movie folder with a sub-folder and links, an engine folder with every engine file plus one
 // more, and a secret beside them that nothing may reach.
@@ -38,6 +40,8 @@ private slots:
     void swappedInLinkNeverServesTheOutside();
     void checkedMovieIsServedOnceUncheckedAgain_data();
     void checkedMovieIsServedOnceUncheckedAgain();
+    void movieLoadIsServedOrRefused_data();
+    void movieLoadIsServedOrRefused();
 
 private:
     void touch(const QString &relative);
@@ -307,6 +311,31 @@ void tst_SchemeRequest::checkedMovieIsServedOnceUncheckedAgain()
         QVERIFY(request());
     const std::unique_ptr<QIODevice> content = request();
     QCOMPARE(content ? content->readAll() : QByteArray(), movies.value(served));
+}
+
+// What a movie's loads become in the web engine: its address resolved against the movie's as the
+// page resolves it, then asked of the scheme.
+void tst_SchemeRequest::movieLoadIsServedOrRefused_data()
+{
+    QTest::addColumn<QString>("address");
+    QTest::addColumn<loadaddresses::Outcome>("outcome");
+    for (const loadaddresses::Row &row : loadaddresses::rows())
+        QTest::newRow(row.name) << QString::fromUtf8(row.address) << row.outcome;
+}
+
+void tst_SchemeRequest::movieLoadIsServedOrRefused()
+{
+    QFETCH(QString, address);
+    QFETCH(loadaddresses::Outcome, outcome);
+    QTemporaryDir root;
+    const QString course = loadaddresses::makeCourseFolder(root.path());
+    QVERIFY(!course.isEmpty());
+    const QUrl url = player::movieUrl(course + QStringLiteral("/cargas.swf")).resolved(QUrl(address));
+    const ServedFile served = player::resolveRequest(url, {}, course);
+    const std::unique_ptr<QIODevice> file = player::openServedFile(served);
+    QCOMPARE(bool(file), outcome == loadaddresses::Outcome::Read);
+    if (file)
+        QCOMPARE(file->readAll(), loadaddresses::contentOf(address));
 }
 
 int main(int argc, char **argv)

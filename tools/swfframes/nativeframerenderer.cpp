@@ -5,6 +5,7 @@
 #include "tools/swfframes/nativeinput.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QImage>
 
 namespace swfframes {
@@ -29,7 +30,7 @@ void playWithInput(playback::Player &player, const InputScript &input, int frame
 
 RenderOutcome NativeFrameRenderer::render(const FrameJob &job, QTextStream &trace, QStringList &problems)
 {
-    const playback::LoadResult loaded = playback::Movie::load(job.movie);
+    const playback::LoadResult loaded = playback::Movie::load(job.movie, QFileInfo(job.moviePath).absolutePath());
     if (!loaded.movie) {
         problems << playback::failureText(*loaded.failure);
         return RenderOutcome::Refused;

@@ -1,0 +1,47 @@
+#include "playback/folderloader.h"
+
+#include "swf/folderaddress.h"
+#include "swf/folderfile.h"
+
+namespace playback {
+
+namespace {
+
+// More than any text or lesson a course loads; a larger file fails as a missing one does.
+constexpr qint64 largestLoadBytes = qint64(16) << 20;
+
+} // namespace
+
+bool FolderLoader::isNetworkAddress(const QString &address)
+{
+    return swf::resolveFolderAddress(address).kind == swf::FolderAddress::Kind::Network;
+}
+
+bool FolderLoader::load(const QString &address, Done done)
+{
+    const swf::FolderAddress resolved = swf::resolveFolderAddress(address);
+    if (resolved.kind == swf::FolderAddress::Kind::Network)
+        return false;
+    const bool readable =
+        resolved.kind == swf::FolderAddress::Kind::Inside && m_pending.size() < std::size_t(maxPendingLoads);
+    m_pending.push_back({readable ? resolved.path : QString(), std::move(done)});
+    return true;
+}
+
+void FolderLoader::deliver()
+{
+    for (const Pending &pending : std::exchange(m_pending, {}))
+        pending.done(read(pending.path));
+}
+
+FolderLoader::Loaded FolderLoader::read(const QString &path) const
+{
+    if (path.isEmpty() || m_folder.isEmpty())
+        return {};
+    const swf::FolderFile opened = swf::openFolderFile(m_folder, path);
+    if (!opened.file || opened.file->size() > largestLoadBytes)
+        return {};
+    return {true, opened.file->read(largestLoadBytes)};
+}
+
+} // namespace playback

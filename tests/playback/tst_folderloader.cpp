@@ -1,0 +1,194 @@
+#include "playback/folderloader.h"
+#include "playback/moviefile.h"
+#include "playback/player.h"
+#include "swf/moviewriter.h"
+#include "tests/playback/moviefixtures.h"
+#include "tests/support/actionassembler.h"
+#include "tests/support/loadaddresses.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+#include <QtTest>
+
+using loadaddresses::Outcome;
+
+Q_DECLARE_METATYPE(Outcome)
+
+namespace {
+
+// A movie of one frame per script, written into the course folder.
+QString writeMovie(const QString &folder, const QString &name, const QStringList &frames)
+{
+    swf::MovieWriter movie(7, swf::Rect{0, 1600, 0, 1200});
+    for (const QString &frame : frames) {
+        movie.doAction(assembleActions(frame, 7) + QByteArray(1, '\0'));
+        movie.showFrame();
+    }
+    const QString path = folder + u'/' + name;
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(movie.movie()) < 0)
+        return {};
+    return path;
+}
+
+// lv = new LoadVars(), with `handler` as its `event`, loading `address`.
+QString loadVarsScript(const QString &name, const QString &event, const QString &handler, const QString &address)
+{
+    return QString::fromUtf8(R"(
+        push "%1", 0, "LoadVars"; newobject; setvariable
+        push "%1"; getvariable; push "%2"; %3; setmember
+        push "%4", 1, "%1"; getvariable; push "load"; callmethod; pop
+    )")
+        .arg(name, event, handler, address);
+}
+
+} // namespace
+
+// Loads from the movie's folder by the address rule both engines share, natively.
+class tst_FolderLoader final : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void addressIsReadOrRefused_data();
+    void addressIsReadOrRefused();
+    void loadArrivesAfterTheFrame();
+    void floodOfLoadsFailsPastTheLimit();
+    void movieShowsWhatItLoaded();
+    void networkLoadHandsTheMovieOver();
+    void constantNetworkAddressIsRefusedAtLoad();
+
+private:
+    QTemporaryDir m_root;
+    QString m_course;
+};
+
+void tst_FolderLoader::initTestCase()
+{
+    QVERIFY(m_root.isValid());
+    m_course = loadaddresses::makeCourseFolder(m_root.path());
+    QVERIFY(!m_course.isEmpty());
+}
+
+void tst_FolderLoader::addressIsReadOrRefused_data()
+{
+    QTest::addColumn<QString>("address");
+    QTest::addColumn<Outcome>("outcome");
+    for (const loadaddresses::Row &row : loadaddresses::rows())
+        QTest::newRow(row.name) << QString::fromUtf8(row.address) << row.outcome;
+}
+
+void tst_FolderLoader::addressIsReadOrRefused()
+{
+    QFETCH(QString, address);
+    QFETCH(Outcome, outcome);
+    playback::FolderLoader loader(m_course);
+    std::optional<playback::FolderLoader::Loaded> arrived;
+    const bool queued =
+        loader.load(address, [&arrived](const playback::FolderLoader::Loaded &loaded) { arrived = loaded; });
+    QCOMPARE(queued, outcome != Outcome::Network);
+    QVERIFY(!arrived);
+    loader.deliver();
+    QCOMPARE(arrived.has_value(), queued);
+    if (!arrived)
+        return;
+    QCOMPARE(arrived->ok, outcome == Outcome::Read);
+    QCOMPARE(arrived->bytes, outcome == Outcome::Read ? loadaddresses::contentOf(address) : QByteArray());
+}
+
+void tst_FolderLoader::loadArrivesAfterTheFrame()
+{
+    // Each load asked for from a callback waits for the next delivery.
+    playback::FolderLoader loader(m_course);
+    QStringList order;
+    loader.load(QStringLiteral("datos.txt"), [&](const playback::FolderLoader::Loaded &) {
+        order << QStringLiteral("first");
+        loader.load(QStringLiteral("datos.txt"),
+                    [&](const playback::FolderLoader::Loaded &) { order << QStringLiteral("chained"); });
+    });
+    loader.load(QStringLiteral("no-existe.txt"),
+                [&](const playback::FolderLoader::Loaded &) { order << QStringLiteral("second"); });
+    loader.deliver();
+    QCOMPARE(order, QStringList({QStringLiteral("first"), QStringLiteral("second")}));
+    loader.deliver();
+    QCOMPARE(order.last(), QStringLiteral("chained"));
+}
+
+void tst_FolderLoader::floodOfLoadsFailsPastTheLimit()
+{
+    playback::FolderLoader loader(m_course);
+    int read = 0;
+    int failed = 0;
+    for (int i = 0; i < playback::FolderLoader::maxPendingLoads + 10; ++i)
+        loader.load(QStringLiteral("datos.txt"),
+                    [&](const playback::FolderLoader::Loaded &loaded) { ++(loaded.ok ? read : failed); });
+    loader.deliver();
+    QCOMPARE(read, playback::FolderLoader::maxPendingLoads);
+    QCOMPARE(failed, 10);
+    // The next frame reads again.
+    loader.load(QStringLiteral("datos.txt"), [&](const playback::FolderLoader::Loaded &loaded) { read += loaded.ok; });
+    loader.deliver();
+    QCOMPARE(read, playback::FolderLoader::maxPendingLoads + 1);
+}
+
+void tst_FolderLoader::movieShowsWhatItLoaded()
+{
+    const QString text =
+        loadVarsScript(QStringLiteral("texto"), QStringLiteral("onData"), QString::fromUtf8(R"(function (src) {
+        push "texto: "; push "src"; getvariable; add2; trace })"),
+                       QStringLiteral("datos.txt"));
+    const QString variables =
+        loadVarsScript(QStringLiteral("parte"), QStringLiteral("onLoad"), QString::fromUtf8(R"(function (ok) {
+        push "variables: "; push "ok"; getvariable; add2; push " "; add2; push "this"; getvariable; push "parte"; getmember; add2; trace })"),
+                       QStringLiteral("leccion/parte.txt"));
+    const QString outside =
+        loadVarsScript(QStringLiteral("fuera"), QStringLiteral("onLoad"), QString::fromUtf8(R"(function (ok) {
+        push "fuera: "; push "ok"; getvariable; add2; trace })"),
+                       QStringLiteral("../secreto.txt"));
+    const QString intoRoot = QString::fromUtf8(R"(
+        push "_root"; getvariable; push "onData"; function () {
+            push "raíz: "; push "_root"; getvariable; push "nombre"; getmember; add2; trace }; setmember
+        push "datos.txt", "_root"; geturl2 192
+    )");
+    const QString path =
+        writeMovie(m_course, QStringLiteral("cargas.swf"), {text + variables + intoRoot + outside, ""});
+    const playback::LoadResult loaded = playback::loadMovieFile(path);
+    QVERIFY2(loaded.movie, loaded.failure ? qPrintable(playback::failureText(*loaded.failure)) : "");
+    playback::Player player(loaded.movie);
+    QStringList traced;
+    player.setTraceHandler([&traced](const QString &line) { traced << line; });
+    player.restart();
+    player.advance();
+    QCOMPARE(traced, QStringList({QStringLiteral("texto: nombre=Ana&nivel=2"), QStringLiteral("variables: true 1"),
+                                  QStringLiteral("raíz: Ana"), QStringLiteral("fuera: false")}));
+    QVERIFY(!player.failure());
+}
+
+void tst_FolderLoader::networkLoadHandsTheMovieOver()
+{
+    const QString address = QStringLiteral("https://example.com/datos.txt");
+    const QString script = QString::fromUtf8(
+        R"(push "https://"; push "example.com/datos.txt"; add2; push 1; push 0, "LoadVars"; newobject; push "load"; callmethod; pop)");
+    const QString path = writeMovie(m_course, QStringLiteral("red.swf"), {script, ""});
+    const playback::LoadResult loaded = playback::loadMovieFile(path);
+    QVERIFY(loaded.movie);
+    playback::Player player(loaded.movie);
+    const std::optional<playback::EngineFailure> failure = player.failure();
+    QVERIFY(failure);
+    QCOMPARE(failure->kind, playback::EngineFailure::Kind::NetworkLoad);
+    QCOMPARE(failure->detail, address);
+    QVERIFY(failure->wantsAnotherEngine());
+}
+
+void tst_FolderLoader::constantNetworkAddressIsRefusedAtLoad()
+{
+    const QString path = writeMovie(m_course, QStringLiteral("constante.swf"),
+                                    {QString::fromUtf8(R"(push "http://example.com/v.txt", "_root"; geturl2 192)")});
+    const playback::LoadResult loaded = playback::loadMovieFile(path);
+    QVERIFY(!loaded.movie);
+    QVERIFY(loaded.classification.problems.contains(QStringLiteral("loads from the network")));
+}
+
+QTEST_GUILESS_MAIN(tst_FolderLoader)
+#include "tst_folderloader.moc"
