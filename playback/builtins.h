@@ -30,6 +30,7 @@ void installColor(Machine &machine, ScriptHost &host);
 void installSystem(Machine &machine);
 void installContextMenu(Machine &machine);
 void installTextField(Machine &machine);
+void installTextFormat(Machine &machine);
 
 // A global class with that constructor, or one that does nothing; returns its prototype.
 Object *defineClass(Machine &machine, const QString &name, avm1::NativeFunction constructor = {});

@@ -477,6 +477,7 @@ void ScriptHost::installBuiltins()
     builtins::installSystem(m_machine);
     builtins::installContextMenu(m_machine);
     builtins::installTextField(m_machine);
+    builtins::installTextFormat(m_machine);
 }
 
 } // namespace playback

@@ -706,7 +706,7 @@ constexpr MissingBuiltin missingTable[] = {
     {"loadSound", "Sound"}, {"setPan", "Sound"}, {"getDuration", "Sound"}, {"getPosition", "Sound"},
     {"FileReference", "flash.net"}, {"FileReferenceList", "flash.net"},
     {"ExternalInterface", "flash.external"},
-    {"Selection"}, {"TextFormat"}, {"TextSnapshot"}, {"ContextMenuItem"},
+    {"Selection"}, {"getTextExtent", "TextFormat"}, {"TextSnapshot"}, {"ContextMenuItem"},
     {"PrintJob"}, {"Accessibility"}, {"AsBroadcaster"}, {"CustomActions"},
     {"getVersion"}, {"showRedrawRegions"}, {"MMExecute"}, {"ASnative"},
     {"setClipboard", "System"},
