@@ -29,7 +29,7 @@ void installSound(Machine &machine, ScriptHost &host);
 void installColor(Machine &machine, ScriptHost &host);
 void installSystem(Machine &machine);
 void installContextMenu(Machine &machine);
-void installTextField(Machine &machine);
+Object *installTextField(Machine &machine, ScriptHost &host);
 void installTextFormat(Machine &machine);
 
 // A global class with that constructor, or one that does nothing; returns its prototype.

@@ -4,7 +4,9 @@
 #include "swf/font.h"
 
 #include <QString>
+
 #include <QTransform>
+#include <optional>
 
 class QPainter;
 
@@ -18,6 +20,14 @@ struct EditTextData
     QString fontName;    // a DefineFont2/3's name, or the device font the field names
     bool bold = false;
     bool italic = false;
+    // What scripts set beyond the tag: a tag's border comes with a white background.
+    bool background = false;
+    quint32 backgroundColor = 0xFFFFFF;
+    quint32 borderColor = 0x000000;
+    std::optional<QString> restrict;
+    bool condenseWhite = false;
+    bool mouseWheelEnabled = true;
+    QString autoSize = QStringLiteral("none");
 };
 
 // The text an HTML field shows: tags dropped, paragraphs and breaks as new lines, entities decoded.

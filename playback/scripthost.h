@@ -116,6 +116,8 @@ public:
     void requestSound(SoundRequest request) { m_soundRequests.push_back(std::move(request)); }
     // attachMovie, createEmptyMovieClip, duplicateMovieClip: a new child of `parent`.
     ScriptClip *attach(ScriptClip *parent, quint16 characterId, const QString &name, int depth);
+    // createTextField: an empty dynamic field of that box, in twips of the parent's space.
+    ScriptClip *createTextField(ScriptClip *parent, const QString &name, int depth, const QRect &box);
     // Depths as scripts number them: the timeline's own start at -16384.
     void swapDepths(ScriptClip *clip, int depth);
 
@@ -138,6 +140,7 @@ private:
     QHash<QString, avm1::Object *> m_registered;
     avm1::Object *m_clipPrototype = nullptr;
     avm1::Object *m_buttonPrototype = nullptr;
+    avm1::Object *m_textFieldPrototype = nullptr;
     std::vector<SoundRequest> m_soundRequests;
     TraceHandler m_onTrace;
     UrlHandler m_onUrl;

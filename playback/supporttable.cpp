@@ -598,6 +598,8 @@ void loadEditText(MovieBuilder &builder, const swf::Tag &tag)
         return builder.fail(tag, field.error().detail);
     EditTextData data;
     data.field = std::move(*field);
+    data.background = data.field.border;
+    data.autoSize = data.field.autoSize ? QStringLiteral("left") : QStringLiteral("none");
     const QString initial = data.field.initialText.value_or(QString());
     data.initialText = data.field.html ? plainTextOfHtml(initial) : initial;
     builder.defineEditText(data.field.id, std::move(data));
@@ -710,14 +712,14 @@ constexpr MissingBuiltin missingTable[] = {
     {"PrintJob"}, {"Accessibility"}, {"AsBroadcaster"}, {"CustomActions"},
     {"getVersion"}, {"showRedrawRegions"}, {"MMExecute"}, {"ASnative"},
     {"setClipboard", "System"},
-    {"createTextField", "MovieClip"}, {"setMask", "MovieClip"}, {"attachAudio", "MovieClip"},
+    {"setMask", "MovieClip"}, {"attachAudio", "MovieClip"},
     {"attachBitmap", "MovieClip"}, {"getInstanceAtDepth", "MovieClip"}, {"getSWFVersion", "MovieClip"},
     {"getTextSnapshot", "MovieClip"}, {"getRect", "MovieClip"},
     {"beginFill", "MovieClip"}, {"beginGradientFill", "MovieClip"}, {"beginBitmapFill", "MovieClip"},
     {"lineStyle", "MovieClip"}, {"lineGradientStyle", "MovieClip"}, {"moveTo", "MovieClip"},
     {"lineTo", "MovieClip"}, {"curveTo", "MovieClip"}, {"endFill", "MovieClip"}, {"clear", "MovieClip"},
     {"setTextFormat", "TextField"}, {"replaceSel", "TextField"}, {"replaceText", "TextField"},
-    {"removeTextField", "TextField"}, {"getFontList", "TextField"},
+    {"getFontList", "TextField"},
     {"Point", "flash.geom"}, {"Rectangle", "flash.geom"}, {"Matrix", "flash.geom"},
     {"ColorTransform", "flash.geom"}, {"Transform", "flash.geom"},
     {"BitmapData", "flash.display"},

@@ -4,6 +4,7 @@
 #include "playback/edittext.h"
 #include "playback/movie.h"
 #include "playback/scripthost.h"
+#include "playback/textfieldproperties.h"
 #include "render/shapeconversion.h"
 
 #include <algorithm>
@@ -19,8 +20,7 @@ const EditTextData *TextFields::fieldOf(const ScriptClip *clip) const
 {
     if (!clip || !clip->object())
         return nullptr;
-    const auto found = m_movie.editTexts().find(clip->object()->characterId);
-    return found == m_movie.editTexts().end() ? nullptr : &found->second;
+    return m_movie.editTextOf(*clip->object());
 }
 
 QString TextFields::text(const ScriptClip *clip) const
@@ -79,12 +79,44 @@ void TextFields::setUp(ScriptClip *clip)
     };
     bind(QStringLiteral("text"), false);
     bind(QStringLiteral("htmlText"), true);
+    for (const TextFieldProperty &row : textFieldProperties())
+        defineSetting(object, key, row);
+    object->define(QStringLiteral("length"), avm1::Value(), avm1::PropertyFlag::DontEnum);
+    object->properties().find(QStringLiteral("length"), true)->getter =
+        m_machine.newFunction([fields, key](avm1::Machine &, avm1::Object *, avm1::Arguments) {
+            ScriptClip *field = fields->m_host.clipFor(*key);
+            return field ? avm1::Value(double(fields->text(field).size())) : avm1::Value();
+        });
     // A variable not yet set takes the field's own text, as in Flash.
     if (!fieldOf(clip)->field.variableName.isEmpty()) {
         const auto [owner, name] = variableOf(clip);
         if (owner && m_machine.getMember(m_machine.clipObject(owner), name).isUndefined())
             m_machine.setMember(m_machine.clipObject(owner), name, text(clip));
     }
+}
+
+// A setting changes the field's own copy of its definition, made on the first change.
+void TextFields::defineSetting(avm1::Object *object, TimelineState *key, const TextFieldProperty &row)
+{
+    const QString name = QString::fromLatin1(row.name);
+    object->define(name, avm1::Value(), avm1::PropertyFlag::DontEnum);
+    avm1::Property *property = object->properties().find(name, true);
+    TextFields *fields = this;
+    property->getter =
+        m_machine.newFunction([fields, key, &row](avm1::Machine &machine, avm1::Object *, avm1::Arguments) {
+            const EditTextData *data = fields->fieldOf(fields->m_host.clipFor(*key));
+            return data ? row.get(machine, *data) : avm1::Value();
+        });
+    property->setter =
+        m_machine.newFunction([fields, key, &row](avm1::Machine &machine, avm1::Object *, avm1::Arguments arguments) {
+            ScriptClip *clip = fields->m_host.clipFor(*key);
+            if (const EditTextData *data = fields->fieldOf(clip)) {
+                auto changed = std::make_shared<EditTextData>(*data);
+                row.set(machine, *changed, arguments.empty() ? avm1::Value() : arguments[0]);
+                clip->object()->field = std::move(changed);
+            }
+            return avm1::Value();
+        });
 }
 
 void TextFields::update()

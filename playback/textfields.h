@@ -9,7 +9,8 @@
 
 namespace avm1 {
 class Machine;
-}
+class Object;
+} // namespace avm1
 
 namespace playback {
 
@@ -17,6 +18,7 @@ class Movie;
 class ScriptClip;
 class ScriptHost;
 struct EditTextData;
+struct TextFieldProperty;
 struct TimelineState;
 
 // The movie's text fields as scripts see them: their text and htmlText, the variables they show, and
@@ -52,6 +54,7 @@ private:
     void setText(ScriptClip *clip, const QString &text, bool updateVariable);
     // The clip and name a field's variable path ("x", "a.b.x", "/a:x") name, from its timeline.
     std::pair<ScriptClip *, QString> variableOf(ScriptClip *clip);
+    void defineSetting(avm1::Object *object, TimelineState *key, const TextFieldProperty &row);
 
     const Movie &m_movie;
     avm1::Machine &m_machine;

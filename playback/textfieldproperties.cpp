@@ -1,0 +1,126 @@
+#include "playback/textfieldproperties.h"
+
+#include "avm1/machine.h"
+#include "playback/edittext.h"
+
+namespace playback {
+
+namespace {
+
+using avm1::Machine;
+using avm1::Value;
+
+template <bool EditTextData::*member> constexpr TextFieldProperty flag(const char *name)
+{
+    return {name, [](Machine &, const EditTextData &d) { return Value(d.*member); },
+            [](Machine &m, EditTextData &d, const Value &v) { d.*member = m.toBoolean(v); }};
+}
+
+template <bool swf::DefineEditText::*member, bool inverted = false>
+constexpr TextFieldProperty tagFlag(const char *name)
+{
+    return {name, [](Machine &, const EditTextData &d) { return Value(d.field.*member != inverted); },
+            [](Machine &m, EditTextData &d, const Value &v) { d.field.*member = m.toBoolean(v) != inverted; }};
+}
+
+template <quint32 EditTextData::*member> constexpr TextFieldProperty colour(const char *name)
+{
+    return {name, [](Machine &, const EditTextData &d) { return Value(double(d.*member)); },
+            [](Machine &m, EditTextData &d, const Value &v) { d.*member = quint32(m.toInt32(v)) & 0xFFFFFF; }};
+}
+
+Value textColor(Machine &, const EditTextData &d)
+{
+    const swf::Rgba c = d.field.color.value_or(swf::Rgba{0, 0, 0, 255});
+    return double(c.r << 16 | c.g << 8 | c.b);
+}
+
+void setTextColor(Machine &m, EditTextData &d, const Value &v)
+{
+    const quint32 rgb = quint32(m.toInt32(v));
+    d.field.color = swf::Rgba{quint8(rgb >> 16), quint8(rgb >> 8), quint8(rgb), 255};
+}
+
+Value type(Machine &, const EditTextData &d) { return QString::fromLatin1(d.field.readOnly ? "dynamic" : "input"); }
+
+// Only the two names Flash knows change the type.
+void setType(Machine &m, EditTextData &d, const Value &v)
+{
+    const QString name = m.toString(v).toLower();
+    if (name == QLatin1String("input") || name == QLatin1String("dynamic"))
+        d.field.readOnly = name == QLatin1String("dynamic");
+}
+
+Value maxChars(Machine &, const EditTextData &d)
+{
+    const quint16 limit = d.field.maxLength.value_or(0);
+    return limit ? Value(double(limit)) : Value::null();
+}
+
+void setMaxChars(Machine &m, EditTextData &d, const Value &v)
+{
+    const qint32 limit = m.toInt32(v);
+    d.field.maxLength = limit > 0 ? std::optional<quint16>(quint16(std::min(limit, 0xFFFF))) : std::nullopt;
+}
+
+Value variable(Machine &, const EditTextData &d)
+{
+    return d.field.variableName.isEmpty() ? Value::null() : Value(d.field.variableName);
+}
+
+void setVariable(Machine &m, EditTextData &d, const Value &v)
+{
+    d.field.variableName = v.isNullish() ? QString() : m.toString(v);
+}
+
+Value restrict(Machine &, const EditTextData &d) { return d.restrict ? Value(*d.restrict) : Value::null(); }
+
+void setRestrict(Machine &m, EditTextData &d, const Value &v)
+{
+    d.restrict = v.isNullish() ? std::nullopt : std::optional<QString>(m.toString(v));
+}
+
+Value autoSize(Machine &, const EditTextData &d) { return d.autoSize; }
+
+// true and false stand for left and none; other names than Flash's leave it as it was.
+void setAutoSize(Machine &m, EditTextData &d, const Value &v)
+{
+    if (v.type() == avm1::Type::Boolean) {
+        d.autoSize = QString::fromLatin1(m.toBoolean(v) ? "left" : "none");
+        return;
+    }
+    const QString name = m.toString(v).toLower();
+    for (const char *known : {"none", "left", "center", "right"}) {
+        if (name == QLatin1String(known))
+            d.autoSize = name;
+    }
+}
+
+// clang-format off
+constexpr TextFieldProperty properties[] = {
+    tagFlag<&swf::DefineEditText::border>("border"),
+    flag<&EditTextData::background>("background"),
+    colour<&EditTextData::borderColor>("borderColor"),
+    colour<&EditTextData::backgroundColor>("backgroundColor"),
+    {"textColor", textColor, setTextColor},
+    tagFlag<&swf::DefineEditText::multiline>("multiline"),
+    tagFlag<&swf::DefineEditText::wordWrap>("wordWrap"),
+    tagFlag<&swf::DefineEditText::noSelect, true>("selectable"),
+    tagFlag<&swf::DefineEditText::password>("password"),
+    tagFlag<&swf::DefineEditText::useOutlines>("embedFonts"),
+    tagFlag<&swf::DefineEditText::html>("html"),
+    flag<&EditTextData::condenseWhite>("condenseWhite"),
+    flag<&EditTextData::mouseWheelEnabled>("mouseWheelEnabled"),
+    {"type", type, setType},
+    {"maxChars", maxChars, setMaxChars},
+    {"variable", variable, setVariable},
+    {"restrict", restrict, setRestrict},
+    {"autoSize", autoSize, setAutoSize},
+};
+// clang-format on
+
+} // namespace
+
+std::span<const TextFieldProperty> textFieldProperties() { return properties; }
+
+} // namespace playback
