@@ -30,6 +30,7 @@ void installColor(Machine &machine, ScriptHost &host);
 void installSystem(Machine &machine);
 void installContextMenu(Machine &machine);
 Object *installTextField(Machine &machine, ScriptHost &host);
+void installSelection(Machine &machine, ScriptHost &host);
 void installTextFormat(Machine &machine);
 
 // A global class with that constructor, or one that does nothing; returns its prototype.

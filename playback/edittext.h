@@ -7,6 +7,7 @@
 
 #include <QTransform>
 #include <optional>
+#include <vector>
 
 class QPainter;
 
@@ -28,6 +29,15 @@ struct EditTextData
     bool condenseWhite = false;
     bool mouseWheelEnabled = true;
     QString autoSize = QStringLiteral("none");
+    // The parts of a TextFormat the tag has no room for; the field has one format for all its text.
+    bool underline = false;
+    bool bullet = false;
+    bool kerning = false;
+    QString url;
+    QString target;
+    double letterSpacing = 0;
+    qint32 blockIndent = 0;
+    std::vector<qint32> tabStops;
 };
 
 // The text an HTML field shows: tags dropped, paragraphs and breaks as new lines, entities decoded.

@@ -237,6 +237,12 @@ void ScriptHost::reachedUndefined(const QString &name, avm1::Clip *clip)
         m_missingBuiltin = builtinName(*builtin);
 }
 
+void ScriptHost::reachedUnsupported(const QString &builtin)
+{
+    if (m_missingBuiltin.isEmpty())
+        m_missingBuiltin = builtin;
+}
+
 avm1::Object *ScriptHost::prototypeFor(avm1::Machine &, avm1::Clip *clip)
 {
     auto *scriptClip = static_cast<ScriptClip *>(clip);
@@ -506,6 +512,7 @@ void ScriptHost::installBuiltins()
     builtins::installContextMenu(m_machine);
     m_textFieldPrototype = builtins::installTextField(m_machine, *this);
     builtins::installTextFormat(m_machine);
+    builtins::installSelection(m_machine, *this);
 }
 
 } // namespace playback

@@ -82,16 +82,14 @@ void setRestrict(Machine &m, EditTextData &d, const Value &v)
 
 Value autoSize(Machine &, const EditTextData &d) { return d.autoSize; }
 
-// true and false stand for left and none; other names than Flash's leave it as it was.
+// true stands for left; anything but a side Flash knows, in any case, for none.
 void setAutoSize(Machine &m, EditTextData &d, const Value &v)
 {
-    if (v.type() == avm1::Type::Boolean) {
-        d.autoSize = QString::fromLatin1(m.toBoolean(v) ? "left" : "none");
-        return;
-    }
-    const QString name = m.toString(v).toLower();
-    for (const char *known : {"none", "left", "center", "right"}) {
-        if (name == QLatin1String(known))
+    const QString name = v.type() == avm1::Type::Boolean ? QString::fromLatin1(m.toBoolean(v) ? "left" : "none")
+                                                         : m.toString(v).toLower();
+    d.autoSize = QStringLiteral("none");
+    for (const char *side : {"left", "center", "right"}) {
+        if (name == QLatin1String(side))
             d.autoSize = name;
     }
 }

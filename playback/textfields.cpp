@@ -95,6 +95,16 @@ void TextFields::setUp(ScriptClip *clip)
     }
 }
 
+void TextFields::edit(ScriptClip *clip, const std::function<void(EditTextData &)> &change)
+{
+    const EditTextData *data = fieldOf(clip);
+    if (!data)
+        return;
+    auto changed = std::make_shared<EditTextData>(*data);
+    change(*changed);
+    clip->object()->field = std::move(changed);
+}
+
 // A setting changes the field's own copy of its definition, made on the first change.
 void TextFields::defineSetting(avm1::Object *object, TimelineState *key, const TextFieldProperty &row)
 {
@@ -109,12 +119,8 @@ void TextFields::defineSetting(avm1::Object *object, TimelineState *key, const T
         });
     property->setter =
         m_machine.newFunction([fields, key, &row](avm1::Machine &machine, avm1::Object *, avm1::Arguments arguments) {
-            ScriptClip *clip = fields->m_host.clipFor(*key);
-            if (const EditTextData *data = fields->fieldOf(clip)) {
-                auto changed = std::make_shared<EditTextData>(*data);
-                row.set(machine, *changed, arguments.empty() ? avm1::Value() : arguments[0]);
-                clip->object()->field = std::move(changed);
-            }
+            const avm1::Value value = arguments.empty() ? avm1::Value() : arguments[0];
+            fields->edit(fields->m_host.clipFor(*key), [&](EditTextData &data) { row.set(machine, data, value); });
             return avm1::Value();
         });
 }
@@ -161,9 +167,23 @@ ScriptClip *TextFields::fieldAt(TimelineState &timeline, const QTransform &toSta
     return nullptr;
 }
 
+void TextFields::setFocus(ScriptClip *clip)
+{
+    m_focus = clip;
+    m_selection = {0, fieldOf(clip) ? text(clip).size() : 0};
+}
+
+void TextFields::setSelection(qsizetype begin, qsizetype end)
+{
+    const qsizetype length = fieldOf(m_focus) ? text(m_focus).size() : 0;
+    begin = std::clamp<qsizetype>(begin, 0, length);
+    end = std::clamp<qsizetype>(end, 0, length);
+    m_selection = {std::min(begin, end), std::max(begin, end)};
+}
+
 void TextFields::type(int keyCode, int ascii)
 {
-    if (!m_focus)
+    if (!fieldOf(m_focus))
         return;
     QString typed = text(m_focus);
     const quint16 limit = fieldOf(m_focus)->field.maxLength.value_or(0);
