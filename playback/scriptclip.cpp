@@ -82,6 +82,8 @@ QRectF contentBounds(const Movie &movie, const TimelineState &timeline)
 
 } // namespace
 
+bool ScriptClip::isTextField() const { return m_host.textFields().fieldOf(this) != nullptr; }
+
 QRectF ScriptClip::localBounds() const
 {
     if (const EditTextData *field = m_host.textFields().fieldOf(this)) {
