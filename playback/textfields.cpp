@@ -67,7 +67,10 @@ void TextFields::setUp(ScriptClip *clip)
         object->define(name, avm1::Value(), avm1::PropertyFlag::DontEnum);
         avm1::Property *property = object->properties().find(name, true);
         property->getter = m_machine.newFunction([fields, key, html](avm1::Machine &, avm1::Object *, avm1::Arguments) {
-            const QString text = fields->text(fields->m_host.clipFor(*key));
+            // A script that set the variable reads the field's new text at once.
+            ScriptClip *field = fields->m_host.clipFor(*key);
+            fields->showVariable(field);
+            const QString text = fields->text(field);
             return avm1::Value(html ? text.toHtmlEscaped() : text);
         });
         property->setter = m_machine.newFunction(
@@ -85,10 +88,11 @@ void TextFields::setUp(ScriptClip *clip)
     object->properties().find(QStringLiteral("length"), true)->getter =
         m_machine.newFunction([fields, key](avm1::Machine &, avm1::Object *, avm1::Arguments) {
             ScriptClip *field = fields->m_host.clipFor(*key);
+            fields->showVariable(field);
             return field ? avm1::Value(double(fields->text(field).size())) : avm1::Value();
         });
-    // A variable not yet set takes the field's own text, as in Flash.
-    if (!fieldOf(clip)->field.variableName.isEmpty()) {
+    // A variable not yet set takes the text the field comes with, if it comes with one, as in Flash.
+    if (!fieldOf(clip)->field.variableName.isEmpty() && fieldOf(clip)->field.initialText) {
         const auto [owner, name] = variableOf(clip);
         if (owner && m_machine.getMember(m_machine.clipObject(owner), name).isUndefined())
             m_machine.setMember(m_machine.clipObject(owner), name, text(clip));
@@ -127,17 +131,20 @@ void TextFields::defineSetting(avm1::Object *object, TimelineState *key, const T
 
 void TextFields::update()
 {
-    for (TimelineState *timeline : std::as_const(m_fields)) {
-        ScriptClip *clip = m_host.clipFor(*timeline);
-        if (!clip || fieldOf(clip)->field.variableName.isEmpty())
-            continue;
-        const auto [owner, name] = variableOf(clip);
-        if (!owner)
-            continue;
-        const avm1::Value value = m_machine.getMember(m_machine.clipObject(owner), name);
-        if (!value.isUndefined())
-            clip->object()->text = m_machine.toString(value);
-    }
+    for (TimelineState *timeline : std::as_const(m_fields))
+        showVariable(m_host.clipFor(*timeline));
+}
+
+void TextFields::showVariable(ScriptClip *clip)
+{
+    if (!fieldOf(clip) || fieldOf(clip)->field.variableName.isEmpty())
+        return;
+    const auto [owner, name] = variableOf(clip);
+    if (!owner)
+        return;
+    const avm1::Value value = m_machine.getMember(m_machine.clipObject(owner), name);
+    if (!value.isUndefined())
+        clip->object()->text = m_machine.toString(value);
 }
 
 void TextFields::forget(TimelineState &timeline, const ScriptClip *clip)
