@@ -38,6 +38,11 @@ struct EditTextData
     double letterSpacing = 0;
     qint32 blockIndent = 0;
     std::vector<qint32> tabStops;
+    // CSMTextSettings as scripts read them; the desktop fonts draw without them.
+    QString antiAliasType = QStringLiteral("normal");
+    QString gridFitType = QStringLiteral("pixel");
+    double thickness = 0;
+    double sharpness = 0;
 };
 
 // The text an HTML field shows: tags dropped, paragraphs and breaks as new lines, entities decoded.

@@ -12,6 +12,7 @@
 #include <QBuffer>
 #include <QHash>
 #include <QImageReader>
+#include <QtEndian>
 
 #include <algorithm>
 
@@ -605,6 +606,25 @@ void loadEditText(MovieBuilder &builder, const swf::Tag &tag)
     builder.defineEditText(data.field.id, std::move(data));
 }
 
+// How a field is anti-aliased, for scripts to read: one byte of the kind and grid fitting, then the
+// thickness and sharpness as floats.
+void loadTextSettings(MovieBuilder &builder, const swf::Tag &tag)
+{
+    const auto settings = swf::decodeCsmTextSettings(tag);
+    if (!settings || settings->settings.size() < 9)
+        return;
+    const auto field = builder.editTexts().find(settings->textId);
+    if (field == builder.editTexts().end())
+        return;
+    constexpr const char *gridFits[] = {"none", "pixel", "subpixel"};
+    const quint8 kind = quint8(settings->settings[0]);
+    EditTextData &data = field->second;
+    data.antiAliasType = QString::fromLatin1(kind >> 6 ? "advanced" : "normal");
+    data.gridFitType = QString::fromLatin1(gridFits[std::min((kind >> 3) & 7, 2)]);
+    data.thickness = qFromLittleEndian<float>(settings->settings.data() + 1);
+    data.sharpness = qFromLittleEndian<float>(settings->settings.data() + 5);
+}
+
 // Fonts draw static text; their names also pick the desktop face a text field is drawn with.
 void loadFont(MovieBuilder &builder, const swf::Tag &tag)
 {
@@ -683,7 +703,7 @@ constexpr TagSupport tagTable[] = {
     {TagCode::DebugId,             loadNothing,    nullptr},
     {TagCode::DefineFontAlignZones,loadNothing,    nullptr},
     {TagCode::DefineFontName,      loadNothing,    nullptr},
-    {TagCode::CsmTextSettings,     loadNothing,    nullptr},
+    {TagCode::CsmTextSettings,     loadTextSettings, nullptr},
     {TagCode::EnableTelemetry,     loadNothing,    nullptr},
 };
 

@@ -94,6 +94,29 @@ void setAutoSize(Machine &m, EditTextData &d, const Value &v)
     }
 }
 
+// A name Flash does not know for the setting leaves it as it was.
+template <QString EditTextData::*member, const char *const *names, int count>
+constexpr TextFieldProperty choice(const char *name)
+{
+    return {name, [](Machine &, const EditTextData &d) { return Value(d.*member); },
+            [](Machine &m, EditTextData &d, const Value &v) {
+                const QString given = m.toString(v);
+                for (int i = 0; i < count; ++i) {
+                    if (given == QLatin1String(names[i]))
+                        d.*member = given;
+                }
+            }};
+}
+
+template <double EditTextData::*member> constexpr TextFieldProperty number(const char *name)
+{
+    return {name, [](Machine &, const EditTextData &d) { return Value(d.*member); },
+            [](Machine &m, EditTextData &d, const Value &v) { d.*member = m.toNumber(v); }};
+}
+
+constexpr const char *aliasings[] = {"normal", "advanced"};
+constexpr const char *gridFits[] = {"none", "pixel", "subpixel"};
+
 // clang-format off
 constexpr TextFieldProperty properties[] = {
     tagFlag<&swf::DefineEditText::border>("border"),
@@ -114,6 +137,10 @@ constexpr TextFieldProperty properties[] = {
     {"variable", variable, setVariable},
     {"restrict", restrict, setRestrict},
     {"autoSize", autoSize, setAutoSize},
+    choice<&EditTextData::antiAliasType, aliasings, 2>("antiAliasType"),
+    choice<&EditTextData::gridFitType, gridFits, 3>("gridFitType"),
+    number<&EditTextData::thickness>("thickness"),
+    number<&EditTextData::sharpness>("sharpness"),
 };
 // clang-format on
 
