@@ -49,6 +49,8 @@ public:
     virtual Clip *child(const QString &name, bool caseSensitive) const = 0;
     // _levelN when this is a level, -1 otherwise.
     virtual int level() const { return -1; }
+    // typeof names a text field "object".
+    virtual bool isTextField() const { return false; }
 
     // The machine answers _target, _name, _currentframe, _totalframes and _framesloaded itself from the
     // functions here; property() gives the others. setProperty gets _name too. Values arrive converted:

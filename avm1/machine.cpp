@@ -429,8 +429,10 @@ QString Machine::typeOf(const Value &value) const
     switch (value.object()->kind()) {
     case Object::Kind::Function:
         return QStringLiteral("function");
-    case Object::Kind::Clip:
-        return QStringLiteral("movieclip");
+    case Object::Kind::Clip: {
+        const Clip *clip = static_cast<const ClipObject *>(value.object())->clip();
+        return clip && clip->isTextField() ? QStringLiteral("object") : QStringLiteral("movieclip");
+    }
     default:
         return QStringLiteral("object");
     }

@@ -29,7 +29,9 @@ void installSound(Machine &machine, ScriptHost &host);
 void installColor(Machine &machine, ScriptHost &host);
 void installSystem(Machine &machine);
 void installContextMenu(Machine &machine);
-void installTextField(Machine &machine);
+Object *installTextField(Machine &machine, ScriptHost &host);
+void installSelection(Machine &machine, ScriptHost &host);
+void installTextFormat(Machine &machine);
 void installLoadVars(Machine &machine, ScriptHost &host);
 
 // A URL-encoded form ("a=1&b=dos+palabras") set as variables of `target`, and an object's

@@ -12,6 +12,7 @@
 namespace playback {
 
 struct DisplayObject;
+struct EditTextData;
 
 // A timeline being played: the root's or a sprite instance's. A plain value, so a whole stage can be
 // copied into a snapshot and restored.
@@ -37,7 +38,9 @@ struct DisplayObject
     int placeFrame = 0; // the parent's frame that placed this character, for rewinds
     quint64 bornInTick = 0;
     ClipEventHandlers clipActions;
-    std::optional<QString> text;             // a text field's, once a script set it; before, its initial text
+    std::optional<QString> text; // a text field's, once a script set it; before, its initial text
+    // A text field a script made or changed; the others are the movie's definitions.
+    std::shared_ptr<const EditTextData> field;
     std::unique_ptr<TimelineState> timeline; // sprites only
 
     DisplayObject() = default;

@@ -60,9 +60,9 @@ void drawEditText(QPainter &painter, const EditTextData &data, const QString &te
     const QRectF box(field.bounds.xMin, field.bounds.yMin, field.bounds.width(), field.bounds.height());
     painter.save();
     painter.setTransform(world, true);
-    if (field.border) {
-        painter.setPen(QPen(colors.apply(Qt::black), 20));
-        painter.setBrush(colors.apply(Qt::white));
+    if (field.border || data.background) {
+        painter.setPen(field.border ? QPen(colors.apply(QColor::fromRgb(data.borderColor)), 20) : QPen(Qt::NoPen));
+        painter.setBrush(data.background ? QBrush(colors.apply(QColor::fromRgb(data.backgroundColor))) : QBrush());
         painter.drawRect(box);
     }
     const swf::Rgba rgba = field.color.value_or(swf::Rgba{0, 0, 0, 255});

@@ -4,7 +4,10 @@
 #include "swf/font.h"
 
 #include <QString>
+
 #include <QTransform>
+#include <optional>
+#include <vector>
 
 class QPainter;
 
@@ -18,6 +21,28 @@ struct EditTextData
     QString fontName;    // a DefineFont2/3's name, or the device font the field names
     bool bold = false;
     bool italic = false;
+    // What scripts set beyond the tag: a tag's border comes with a white background.
+    bool background = false;
+    quint32 backgroundColor = 0xFFFFFF;
+    quint32 borderColor = 0x000000;
+    std::optional<QString> restrict;
+    bool condenseWhite = false;
+    bool mouseWheelEnabled = true;
+    QString autoSize = QStringLiteral("none");
+    // The parts of a TextFormat the tag has no room for; the field has one format for all its text.
+    bool underline = false;
+    bool bullet = false;
+    bool kerning = false;
+    QString url;
+    QString target;
+    double letterSpacing = 0;
+    qint32 blockIndent = 0;
+    std::vector<qint32> tabStops;
+    // CSMTextSettings as scripts read them; the desktop fonts draw without them.
+    QString antiAliasType = QStringLiteral("normal");
+    QString gridFitType = QStringLiteral("pixel");
+    double thickness = 0;
+    double sharpness = 0;
 };
 
 // The text an HTML field shows: tags dropped, paragraphs and breaks as new lines, entities decoded.

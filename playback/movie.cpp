@@ -1,5 +1,6 @@
 #include "playback/movie.h"
 
+#include "playback/displayobject.h"
 #include "playback/moviebuilder.h"
 #include "playback/supporttable.h"
 
@@ -92,6 +93,14 @@ double Movie::frameRate() const { return m_header.frameRate(); }
 int Movie::frameCount() const { return m_root.frameCount(); }
 
 QColor Movie::background() const { return m_background; }
+
+const EditTextData *Movie::editTextOf(const DisplayObject &object) const
+{
+    if (object.field)
+        return object.field.get();
+    const auto found = m_editTexts.find(object.characterId);
+    return found == m_editTexts.end() ? nullptr : &found->second;
+}
 
 bool Movie::hasStreamSound() const
 {

@@ -21,6 +21,8 @@
 
 namespace playback {
 
+struct DisplayObject;
+
 class Movie;
 
 struct LoadResult
@@ -54,6 +56,8 @@ public:
     // ExportAssets: the names attachMovie finds sprites by.
     const std::map<QString, quint16> &exports() const { return m_exports; }
     const std::map<quint16, EditTextData> &editTexts() const { return m_editTexts; }
+    // The text field an object on the stage is, or null.
+    const EditTextData *editTextOf(const DisplayObject &object) const;
     int swfVersion() const { return m_header.version; }
     const QString &folder() const { return m_folder; }
     // The file's length: the whole movie is loaded, so getBytesLoaded and getBytesTotal both give it.

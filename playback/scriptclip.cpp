@@ -67,8 +67,8 @@ QRectF contentBounds(const Movie &movie, const TimelineState &timeline)
     QRectF bounds;
     for (const auto &[depth, object] : timeline.displayList) {
         QRectF local;
-        if (const auto field = movie.editTexts().find(object.characterId); field != movie.editTexts().end()) {
-            const swf::Rect &r = field->second.field.bounds;
+        if (const EditTextData *field = movie.editTextOf(object)) {
+            const swf::Rect &r = field->field.bounds;
             local = QRectF(r.xMin, r.yMin, r.width(), r.height());
         } else {
             local = object.timeline ? contentBounds(movie, *object.timeline)
@@ -81,6 +81,8 @@ QRectF contentBounds(const Movie &movie, const TimelineState &timeline)
 }
 
 } // namespace
+
+bool ScriptClip::isTextField() const { return m_host.textFields().fieldOf(this) != nullptr; }
 
 QRectF ScriptClip::localBounds() const
 {

@@ -29,6 +29,7 @@ public:
     avm1::Clip *parent() const override { return m_parent; }
     avm1::Clip *child(const QString &name, bool caseSensitive) const override;
     int level() const override { return m_parent ? -1 : 0; }
+    bool isTextField() const override;
     avm1::Value property(avm1::ClipProperty property) const override;
     void setProperty(avm1::ClipProperty property, const avm1::Value &value) override;
     void gotoFrame(int frame, bool play) override;

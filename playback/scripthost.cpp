@@ -113,7 +113,7 @@ ScriptClip *ScriptHost::asClip(avm1::Object *object)
 // load event find it.
 void ScriptHost::placed(TimelineState &parent, DisplayObject &object)
 {
-    if (m_movie.editTexts().count(object.characterId)) {
+    if (m_movie.editTextOf(object)) {
         giveStillTimeline(parent, object);
         if (ScriptClip *parentClip = clipFor(parent))
             m_fields.setUp(childClip(parentClip, object));
@@ -293,12 +293,20 @@ void ScriptHost::reachedUndefined(const QString &name, avm1::Clip *clip)
         m_missingBuiltin = builtinName(*builtin);
 }
 
+void ScriptHost::reachedUnsupported(const QString &builtin)
+{
+    if (m_missingBuiltin.isEmpty())
+        m_missingBuiltin = builtin;
+}
+
 avm1::Object *ScriptHost::prototypeFor(avm1::Machine &, avm1::Clip *clip)
 {
     auto *scriptClip = static_cast<ScriptClip *>(clip);
     if (scriptClip->object()) {
         if (m_movie.buttons().count(scriptClip->object()->characterId))
             return m_buttonPrototype;
+        if (m_movie.editTextOf(*scriptClip->object()))
+            return m_textFieldPrototype;
         for (auto it = m_registered.constBegin(); it != m_registered.constEnd(); ++it) {
             const auto id = exportedCharacter(it.key());
             if (id && *id == scriptClip->object()->characterId) {
@@ -367,6 +375,32 @@ ScriptClip *ScriptHost::attach(ScriptClip *parent, quint16 characterId, const QS
         object = m_runner.placeCharacter(timeline, characterId, depth, name);
     }
     return object ? childClip(parent, *object) : nullptr;
+}
+
+ScriptClip *ScriptHost::createTextField(ScriptClip *parent, const QString &name, int depth, const QRect &box)
+{
+    depth = std::clamp(depth, -scriptDepthOffset, 0xFFFF - scriptDepthOffset) + scriptDepthOffset;
+    if (!parent)
+        return nullptr;
+    TimelineState &timeline = parent->timeline();
+    m_runner.removeDepth(timeline, depth);
+    if (!m_runner.mayNestIn(timeline))
+        return nullptr;
+    auto data = std::make_shared<EditTextData>();
+    data->field.bounds = swf::Rect{0, box.width(), 0, box.height()};
+    data->field.readOnly = true;
+    data->field.height = 240;
+    data->fontName = QStringLiteral("Times New Roman");
+    DisplayObject field;
+    field.name = name;
+    field.matrix.translateX = box.x();
+    field.matrix.translateY = box.y();
+    field.field = std::move(data);
+    giveStillTimeline(timeline, field);
+    DisplayObject &placed = timeline.displayList.insert_or_assign(depth, std::move(field)).first->second;
+    ScriptClip *clip = childClip(parent, placed);
+    m_fields.setUp(clip);
+    return clip;
 }
 
 void ScriptHost::cloneSprite(avm1::Clip *source, const QString &name, int depth)
@@ -532,7 +566,9 @@ void ScriptHost::installBuiltins()
     builtins::installColor(m_machine, *this);
     builtins::installSystem(m_machine);
     builtins::installContextMenu(m_machine);
-    builtins::installTextField(m_machine);
+    m_textFieldPrototype = builtins::installTextField(m_machine, *this);
+    builtins::installTextFormat(m_machine);
+    builtins::installSelection(m_machine, *this);
     builtins::installLoadVars(m_machine, *this);
 }
 

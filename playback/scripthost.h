@@ -113,6 +113,10 @@ public:
     avm1::Machine &machine() { return m_machine; }
     StageInput &input() { return m_input; }
     const TextFields &textFields() const { return m_fields; }
+    TextFields &textFields() { return m_fields; }
+    // A built-in the engine does only in part was asked for what it does not do: the movie is another
+    // engine's, as with a missing one.
+    void reachedUnsupported(const QString &builtin);
     ScriptClip *root() { return m_root.get(); }
     ScriptClip *clipFor(TimelineState &timeline) const;
     // The handle of `object` in `parent`'s display list, made on first use; null for shapes.
@@ -134,6 +138,8 @@ public:
     void requestSound(SoundRequest request) { m_soundRequests.push_back(std::move(request)); }
     // attachMovie, createEmptyMovieClip, duplicateMovieClip: a new child of `parent`.
     ScriptClip *attach(ScriptClip *parent, quint16 characterId, const QString &name, int depth);
+    // createTextField: an empty dynamic field of that box, in twips of the parent's space.
+    ScriptClip *createTextField(ScriptClip *parent, const QString &name, int depth, const QRect &box);
     // Depths as scripts number them: the timeline's own start at -16384.
     void swapDepths(ScriptClip *clip, int depth);
 
@@ -156,6 +162,7 @@ private:
     QHash<QString, avm1::Object *> m_registered;
     avm1::Object *m_clipPrototype = nullptr;
     avm1::Object *m_buttonPrototype = nullptr;
+    avm1::Object *m_textFieldPrototype = nullptr;
     std::vector<SoundRequest> m_soundRequests;
     TraceHandler m_onTrace;
     UrlHandler m_onUrl;

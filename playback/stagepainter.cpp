@@ -70,17 +70,17 @@ void StagePainter::collect(const TimelineState &timeline, Context &context, Draw
                 mask.clip.boundingRect().toAlignedRect().adjusted(-maskMargin, -maskMargin, maskMargin, maskMargin);
             list.masks.push_back(std::move(mask));
             levelMasks.push_back({int(list.masks.size()) - 1, object.clipDepth});
-        } else if (const auto field = m_movie.editTexts().find(object.characterId);
-                   field != m_movie.editTexts().end()) {
+        } else if (const EditTextData *field = m_movie.editTextOf(object)) {
             Item item;
             item.path = context.path;
             item.characterId = object.characterId;
             item.transform = transform;
             item.colors = toColorTransform(object.colorTransform).then(context.colors);
             item.masks = context.masks;
-            item.field = &field->second;
-            const swf::DefineEditText &data = field->second.field;
-            item.text = object.text.value_or(field->second.initialText);
+            item.field = field;
+            item.scriptField = object.field;
+            const swf::DefineEditText &data = field->field;
+            item.text = object.text.value_or(field->initialText);
             const QRectF local(data.bounds.xMin, data.bounds.yMin, data.bounds.width(), data.bounds.height());
             item.bounds = transform.mapRect(local).toAlignedRect().adjusted(-boundsMargin, -boundsMargin, boundsMargin,
                                                                             boundsMargin);
@@ -131,7 +131,7 @@ void StagePainter::collectMask(const DisplayObject &object, const QTransform &tr
 bool StagePainter::samePlacement(const Item &a, const DrawList &inA, const Item &b, const DrawList &inB)
 {
     if (a.characterId != b.characterId || a.transform != b.transform || !(a.colors == b.colors) || a.text != b.text ||
-        a.masks.size() != b.masks.size())
+        a.field != b.field || a.masks.size() != b.masks.size())
         return false;
     for (std::size_t i = 0; i < a.masks.size(); ++i) {
         if (inA.masks[a.masks[i]].path != inB.masks[b.masks[i]].path)

@@ -67,6 +67,8 @@ private:
         quint16 ratio = 0; // for a video, the stream's frame shown
         const VideoStream *video = nullptr;
         const EditTextData *field = nullptr; // a text field: drawn from `text`
+        // A field a script made or changed lives as long as the list that compares it.
+        std::shared_ptr<const EditTextData> scriptField;
         QString text;
         std::vector<int> masks; // indices into the frame's masks, outermost first
         QRect bounds;

@@ -13,6 +13,7 @@
 #include <QBuffer>
 #include <QHash>
 #include <QImageReader>
+#include <QtEndian>
 
 #include <algorithm>
 
@@ -607,9 +608,30 @@ void loadEditText(MovieBuilder &builder, const swf::Tag &tag)
         return builder.fail(tag, field.error().detail);
     EditTextData data;
     data.field = std::move(*field);
+    data.background = data.field.border;
+    data.autoSize = data.field.autoSize ? QStringLiteral("left") : QStringLiteral("none");
     const QString initial = data.field.initialText.value_or(QString());
     data.initialText = data.field.html ? plainTextOfHtml(initial) : initial;
     builder.defineEditText(data.field.id, std::move(data));
+}
+
+// How a field is anti-aliased, for scripts to read: one byte of the kind and grid fitting, then the
+// thickness and sharpness as floats.
+void loadTextSettings(MovieBuilder &builder, const swf::Tag &tag)
+{
+    const auto settings = swf::decodeCsmTextSettings(tag);
+    if (!settings || settings->settings.size() < 9)
+        return;
+    const auto field = builder.editTexts().find(settings->textId);
+    if (field == builder.editTexts().end())
+        return;
+    constexpr const char *gridFits[] = {"none", "pixel", "subpixel"};
+    const quint8 kind = quint8(settings->settings[0]);
+    EditTextData &data = field->second;
+    data.antiAliasType = QString::fromLatin1(kind >> 6 ? "advanced" : "normal");
+    data.gridFitType = QString::fromLatin1(gridFits[std::min((kind >> 3) & 7, 2)]);
+    data.thickness = qFromLittleEndian<float>(settings->settings.data() + 1);
+    data.sharpness = qFromLittleEndian<float>(settings->settings.data() + 5);
 }
 
 // Fonts draw static text; their names also pick the desktop face a text field is drawn with.
@@ -690,7 +712,7 @@ constexpr TagSupport tagTable[] = {
     {TagCode::DebugId,             loadNothing,    nullptr},
     {TagCode::DefineFontAlignZones,loadNothing,    nullptr},
     {TagCode::DefineFontName,      loadNothing,    nullptr},
-    {TagCode::CsmTextSettings,     loadNothing,    nullptr},
+    {TagCode::CsmTextSettings,     loadTextSettings, nullptr},
     {TagCode::EnableTelemetry,     loadNothing,    nullptr},
 };
 
@@ -716,18 +738,17 @@ constexpr MissingBuiltin missingTable[] = {
     {"loadSound", "Sound"}, {"setPan", "Sound"}, {"getDuration", "Sound"}, {"getPosition", "Sound"},
     {"FileReference", "flash.net"}, {"FileReferenceList", "flash.net"},
     {"ExternalInterface", "flash.external"},
-    {"Selection"}, {"TextFormat"}, {"TextSnapshot"}, {"ContextMenuItem"},
+    {"getTextExtent", "TextFormat"}, {"TextSnapshot"}, {"ContextMenuItem"},
     {"PrintJob"}, {"Accessibility"}, {"AsBroadcaster"}, {"CustomActions"},
     {"getVersion"}, {"showRedrawRegions"}, {"MMExecute"}, {"ASnative"},
     {"setClipboard", "System"},
-    {"createTextField", "MovieClip"}, {"setMask", "MovieClip"}, {"attachAudio", "MovieClip"},
+    {"setMask", "MovieClip"}, {"attachAudio", "MovieClip"},
     {"attachBitmap", "MovieClip"}, {"getInstanceAtDepth", "MovieClip"}, {"getSWFVersion", "MovieClip"},
     {"getTextSnapshot", "MovieClip"}, {"getRect", "MovieClip"},
     {"beginFill", "MovieClip"}, {"beginGradientFill", "MovieClip"}, {"beginBitmapFill", "MovieClip"},
     {"lineStyle", "MovieClip"}, {"lineGradientStyle", "MovieClip"}, {"moveTo", "MovieClip"},
     {"lineTo", "MovieClip"}, {"curveTo", "MovieClip"}, {"endFill", "MovieClip"}, {"clear", "MovieClip"},
-    {"setTextFormat", "TextField"}, {"replaceSel", "TextField"}, {"replaceText", "TextField"},
-    {"removeTextField", "TextField"}, {"getFontList", "TextField"},
+    {"getFontList", "TextField"},
     {"Point", "flash.geom"}, {"Rectangle", "flash.geom"}, {"Matrix", "flash.geom"},
     {"ColorTransform", "flash.geom"}, {"Transform", "flash.geom"},
     {"BitmapData", "flash.display"},

@@ -4,6 +4,7 @@
 #include "playback/edittext.h"
 #include "playback/movie.h"
 #include "playback/scripthost.h"
+#include "playback/textfieldproperties.h"
 #include "render/shapeconversion.h"
 
 #include <algorithm>
@@ -19,8 +20,7 @@ const EditTextData *TextFields::fieldOf(const ScriptClip *clip) const
 {
     if (!clip || !clip->object())
         return nullptr;
-    const auto found = m_movie.editTexts().find(clip->object()->characterId);
-    return found == m_movie.editTexts().end() ? nullptr : &found->second;
+    return m_movie.editTextOf(*clip->object());
 }
 
 QString TextFields::text(const ScriptClip *clip) const
@@ -67,7 +67,10 @@ void TextFields::setUp(ScriptClip *clip)
         object->define(name, avm1::Value(), avm1::PropertyFlag::DontEnum);
         avm1::Property *property = object->properties().find(name, true);
         property->getter = m_machine.newFunction([fields, key, html](avm1::Machine &, avm1::Object *, avm1::Arguments) {
-            const QString text = fields->text(fields->m_host.clipFor(*key));
+            // A script that set the variable reads the field's new text at once.
+            ScriptClip *field = fields->m_host.clipFor(*key);
+            fields->showVariable(field);
+            const QString text = fields->text(field);
             return avm1::Value(html ? text.toHtmlEscaped() : text);
         });
         property->setter = m_machine.newFunction(
@@ -79,27 +82,69 @@ void TextFields::setUp(ScriptClip *clip)
     };
     bind(QStringLiteral("text"), false);
     bind(QStringLiteral("htmlText"), true);
-    // A variable not yet set takes the field's own text, as in Flash.
-    if (!fieldOf(clip)->field.variableName.isEmpty()) {
+    for (const TextFieldProperty &row : textFieldProperties())
+        defineSetting(object, key, row);
+    object->define(QStringLiteral("length"), avm1::Value(), avm1::PropertyFlag::DontEnum);
+    object->properties().find(QStringLiteral("length"), true)->getter =
+        m_machine.newFunction([fields, key](avm1::Machine &, avm1::Object *, avm1::Arguments) {
+            ScriptClip *field = fields->m_host.clipFor(*key);
+            fields->showVariable(field);
+            return field ? avm1::Value(double(fields->text(field).size())) : avm1::Value();
+        });
+    // A variable not yet set takes the text the field comes with, if it comes with one, as in Flash.
+    if (!fieldOf(clip)->field.variableName.isEmpty() && fieldOf(clip)->field.initialText) {
         const auto [owner, name] = variableOf(clip);
         if (owner && m_machine.getMember(m_machine.clipObject(owner), name).isUndefined())
             m_machine.setMember(m_machine.clipObject(owner), name, text(clip));
     }
 }
 
+void TextFields::edit(ScriptClip *clip, const std::function<void(EditTextData &)> &change)
+{
+    const EditTextData *data = fieldOf(clip);
+    if (!data)
+        return;
+    auto changed = std::make_shared<EditTextData>(*data);
+    change(*changed);
+    clip->object()->field = std::move(changed);
+}
+
+// A setting changes the field's own copy of its definition, made on the first change.
+void TextFields::defineSetting(avm1::Object *object, TimelineState *key, const TextFieldProperty &row)
+{
+    const QString name = QString::fromLatin1(row.name);
+    object->define(name, avm1::Value(), avm1::PropertyFlag::DontEnum);
+    avm1::Property *property = object->properties().find(name, true);
+    TextFields *fields = this;
+    property->getter =
+        m_machine.newFunction([fields, key, &row](avm1::Machine &machine, avm1::Object *, avm1::Arguments) {
+            const EditTextData *data = fields->fieldOf(fields->m_host.clipFor(*key));
+            return data ? row.get(machine, *data) : avm1::Value();
+        });
+    property->setter =
+        m_machine.newFunction([fields, key, &row](avm1::Machine &machine, avm1::Object *, avm1::Arguments arguments) {
+            const avm1::Value value = arguments.empty() ? avm1::Value() : arguments[0];
+            fields->edit(fields->m_host.clipFor(*key), [&](EditTextData &data) { row.set(machine, data, value); });
+            return avm1::Value();
+        });
+}
+
 void TextFields::update()
 {
-    for (TimelineState *timeline : std::as_const(m_fields)) {
-        ScriptClip *clip = m_host.clipFor(*timeline);
-        if (!clip || fieldOf(clip)->field.variableName.isEmpty())
-            continue;
-        const auto [owner, name] = variableOf(clip);
-        if (!owner)
-            continue;
-        const avm1::Value value = m_machine.getMember(m_machine.clipObject(owner), name);
-        if (!value.isUndefined())
-            clip->object()->text = m_machine.toString(value);
-    }
+    for (TimelineState *timeline : std::as_const(m_fields))
+        showVariable(m_host.clipFor(*timeline));
+}
+
+void TextFields::showVariable(ScriptClip *clip)
+{
+    if (!fieldOf(clip) || fieldOf(clip)->field.variableName.isEmpty())
+        return;
+    const auto [owner, name] = variableOf(clip);
+    if (!owner)
+        return;
+    const avm1::Value value = m_machine.getMember(m_machine.clipObject(owner), name);
+    if (!value.isUndefined())
+        clip->object()->text = m_machine.toString(value);
 }
 
 void TextFields::forget(TimelineState &timeline, const ScriptClip *clip)
@@ -129,9 +174,23 @@ ScriptClip *TextFields::fieldAt(TimelineState &timeline, const QTransform &toSta
     return nullptr;
 }
 
+void TextFields::setFocus(ScriptClip *clip)
+{
+    m_focus = clip;
+    m_selection = {0, fieldOf(clip) ? text(clip).size() : 0};
+}
+
+void TextFields::setSelection(qsizetype begin, qsizetype end)
+{
+    const qsizetype length = fieldOf(m_focus) ? text(m_focus).size() : 0;
+    begin = std::clamp<qsizetype>(begin, 0, length);
+    end = std::clamp<qsizetype>(end, 0, length);
+    m_selection = {std::min(begin, end), std::max(begin, end)};
+}
+
 void TextFields::type(int keyCode, int ascii)
 {
-    if (!m_focus)
+    if (!fieldOf(m_focus))
         return;
     QString typed = text(m_focus);
     const quint16 limit = fieldOf(m_focus)->field.maxLength.value_or(0);

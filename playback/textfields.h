@@ -5,11 +5,13 @@
 #include <QString>
 #include <QTransform>
 
+#include <functional>
 #include <utility>
 
 namespace avm1 {
 class Machine;
-}
+class Object;
+} // namespace avm1
 
 namespace playback {
 
@@ -17,6 +19,7 @@ class Movie;
 class ScriptClip;
 class ScriptHost;
 struct EditTextData;
+struct TextFieldProperty;
 struct TimelineState;
 
 // The movie's text fields as scripts see them: their text and htmlText, the variables they show, and
@@ -42,22 +45,34 @@ public:
 
     // The editable field under a stage point, searched from `timeline` down, topmost first.
     ScriptClip *fieldAt(TimelineState &timeline, const QTransform &toStage, const QPointF &point) const;
-    void setFocus(ScriptClip *field) { m_focus = field; }
+    // The object in focus: a field takes the keys typed. A field that gets it has all its text selected.
+    ScriptClip *focus() const { return m_focus; }
+    void setFocus(ScriptClip *clip);
+    // The focused field's selection, from begin to end, as indices into its text.
+    std::pair<qsizetype, qsizetype> selection() const { return m_selection; }
+    void setSelection(qsizetype begin, qsizetype end);
     // A key typed goes to the field in focus, if any.
     void type(int keyCode, int ascii);
 
-private:
     // A field's text as shown, and a script's or the user's change to it.
     QString text(const ScriptClip *clip) const;
     void setText(ScriptClip *clip, const QString &text, bool updateVariable);
+    // A change to the field's settings, made on its own copy of the definition.
+    void edit(ScriptClip *clip, const std::function<void(EditTextData &)> &change);
+
+private:
     // The clip and name a field's variable path ("x", "a.b.x", "/a:x") name, from its timeline.
     std::pair<ScriptClip *, QString> variableOf(ScriptClip *clip);
+    // A bound field shows its variable's value.
+    void showVariable(ScriptClip *clip);
+    void defineSetting(avm1::Object *object, TimelineState *key, const TextFieldProperty &row);
 
     const Movie &m_movie;
     avm1::Machine &m_machine;
     const ScriptHost &m_host;
     QSet<TimelineState *> m_fields;
     ScriptClip *m_focus = nullptr;
+    std::pair<qsizetype, qsizetype> m_selection;
 };
 
 } // namespace playback

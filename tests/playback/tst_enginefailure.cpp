@@ -125,6 +125,25 @@ void tst_EngineFailure::aBuiltinReachedWhilePlayingHandsOver_data()
         << "loadMovie";
     QTest::newRow("a clip's drawing method") << R"(push 0, "_root"; getvariable; push "clear"; callmethod; pop)"
                                              << "MovieClip.clear";
+    const QString field =
+        R"(push 40, 100, 0, 0, 1, "t", 6, "_root"; getvariable; push "createTextField"; callmethod; pop
+                             push "t"; getvariable; push "text", "abc"; setmember
+                             push 0, "TextFormat"; newobject; store 1; pop
+                             )";
+    QTest::newRow("a format for part of a field's text")
+        << field + R"(push r:1, 2, 0, 3, "t"; getvariable; push "setTextFormat"; callmethod; pop)"
+        << "TextField.setTextFormat on part of the text";
+    QTest::newRow("a format for all of a field's text")
+        << field + R"(push r:1, 3, 0, 3, "t"; getvariable; push "setTextFormat"; callmethod; pop
+                      push r:1, 1, "t"; getvariable; push "setTextFormat"; callmethod; pop)"
+        << QString();
+    QTest::newRow("the selection of a field not in focus")
+        << field + R"(push "x", 1, "t"; getvariable; push "replaceSel"; callmethod; pop)"
+        << "TextField.replaceSel on a field not in focus";
+    QTest::newRow("the selection of the field in focus")
+        << field + R"(push "t"; getvariable; push 1, "Selection"; getvariable; push "setFocus"; callmethod; pop
+                      push "x", 1, "t"; getvariable; push "replaceSel"; callmethod; pop)"
+        << QString();
     QTest::newRow("a function of the movie's own that it never defined")
         << R"(push 0, "showLesson"; callfunction; pop; push "answer"; getvariable; pop)" << QString();
     QTest::newRow("a global name as a plain object's member") << R"(push "o", 0, "Object"; newobject; setvariable

@@ -354,6 +354,23 @@ void tst_Scripts::pathsAndHostAnswers_data()
         push "Stage"; getvariable; push "scaleMode"; getmember; trace
         stop)"})
         << QStringList{"true", "showAll"};
+    QTest::newRow("a text field made and removed by script") << scriptedMovie(8, {R"(
+        push 30, 100, 20, 10, 5, "t", 6; push "_root"; getvariable; push "createTextField"; callmethod; typeof; trace
+        push "t"; getvariable; store 1; pop
+        push r:1; push "_x"; getmember; trace; push r:1; push "_width"; getmember; trace
+        push r:1; push "type"; getmember; trace; push r:1; push "variable"; getmember; trace
+        push r:1; push "text", "hello"; setmember; push r:1; push "length"; getmember; trace
+        push r:1; push "autoSize", true; setmember; push r:1; push "autoSize"; getmember; trace
+        push r:1; push "maxChars", 0; setmember; push r:1; push "maxChars"; getmember; trace
+        push 0, r:1; push "getTextFormat"; callmethod; push "size"; getmember; trace
+        push 0, r:1; push "removeTextField"; callmethod; pop; push "t"; getvariable; typeof; trace
+        stop)"})
+        << QStringList{"object", "10", "100", "dynamic", "null", "5", "left", "null", "12", "undefined"};
+    QTest::newRow("createTextField returns nothing before SWF 8") << scriptedMovie(7, {R"(
+        push 30, 100, 20, 10, 5, "t", 6; push "_root"; getvariable; push "createTextField"; callmethod; typeof; trace
+        push "t"; getvariable; typeof; trace
+        stop)"})
+        << QStringList{"undefined", "object"};
     // clang-format on
 }
 

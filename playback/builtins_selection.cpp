@@ -1,0 +1,79 @@
+#include "avm1/machine.h"
+#include "playback/builtins.h"
+#include "playback/scripthost.h"
+
+// Selection: which object has the focus, and what part of a focused field's text is selected.
+namespace playback::builtins {
+
+namespace {
+
+Value objectOf(Machine &machine, ScriptClip *clip) { return clip ? Value(machine.clipObject(clip)) : Value::null(); }
+
+// The old object hears it lost the focus, the new one that it got it, then Selection's listeners.
+void moveFocus(Machine &machine, ScriptHost &host, ScriptClip *to)
+{
+    ScriptClip *from = host.textFields().focus();
+    if (from == to)
+        return;
+    host.textFields().setFocus(to);
+    const Value before = objectOf(machine, from);
+    const Value after = objectOf(machine, to);
+    if (from)
+        machine.callMethod(before.object(), QStringLiteral("onKillFocus"), std::span(&after, 1));
+    if (to)
+        machine.callMethod(after.object(), QStringLiteral("onSetFocus"), std::span(&before, 1));
+    Object *selection = machine.getMember(machine.global(), QStringLiteral("Selection")).object();
+    Object *held = selection ? machine.getMember(selection, QStringLiteral("_listeners")).object() : nullptr;
+    if (!held || held->kind() != Object::Kind::Array)
+        return;
+    const std::vector<Value> listeners = static_cast<avm1::ArrayObject *>(held)->dense();
+    const Value arguments[] = {before, after};
+    for (const Value &listener : listeners) {
+        if (listener.object() && !machine.unwinding())
+            machine.callMethod(listener.object(), QStringLiteral("onSetFocus"), arguments);
+    }
+}
+
+ScriptClip *targetOf(Machine &machine, ScriptHost &host, const Value &target)
+{
+    if (ScriptClip *clip = ScriptHost::asClip(target.object()))
+        return clip;
+    return static_cast<ScriptClip *>(machine.resolveTarget(host.root(), machine.toString(target)));
+}
+
+} // namespace
+
+void installSelection(Machine &machine, ScriptHost &host)
+{
+    Object *selection = newBroadcaster(machine, QStringLiteral("Selection"));
+    machine.defineMethod(selection, QStringLiteral("getFocus"), [&host](Machine &m, Object *, Arguments) {
+        ScriptClip *focus = host.textFields().focus();
+        return focus ? Value(m.toString(m.clipObject(focus))) : Value::null();
+    });
+    machine.defineMethod(selection, QStringLiteral("setFocus"), [&host](Machine &m, Object *, Arguments a) {
+        const Value target = argument(a, 0);
+        ScriptClip *clip = target.isNullish() ? nullptr : targetOf(m, host, target);
+        if (!target.isNullish() && !clip)
+            return Value(false);
+        moveFocus(m, host, clip);
+        return Value(true);
+    });
+    const auto index = [&host](bool begin, bool caret) {
+        return [&host, begin, caret](Machine &, Object *, Arguments) {
+            if (!host.textFields().fieldOf(host.textFields().focus()))
+                return Value(-1);
+            const auto [first, last] = host.textFields().selection();
+            return Value(double(begin && !caret ? first : last));
+        };
+    };
+    machine.defineMethod(selection, QStringLiteral("getBeginIndex"), index(true, false));
+    machine.defineMethod(selection, QStringLiteral("getEndIndex"), index(false, false));
+    machine.defineMethod(selection, QStringLiteral("getCaretIndex"), index(false, true));
+    machine.defineMethod(selection, QStringLiteral("setSelection"), [&host](Machine &m, Object *, Arguments a) {
+        host.textFields().setSelection(m.toInt32(argument(a, 0)), m.toInt32(argument(a, 1)));
+        return Value();
+    });
+    defineListenerMethods(machine, selection, QStringLiteral("Selection"));
+}
+
+} // namespace playback::builtins
