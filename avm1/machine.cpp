@@ -83,6 +83,7 @@ void Machine::installBuiltins()
     builtins::installMath(*this);
     builtins::installDate(*this, m_datePrototype);
     builtins::installGlobals(*this);
+    builtins::installXml(*this);
 }
 
 // Entry and exit of every outside call: the budget is per outermost call.

@@ -700,7 +700,8 @@ constexpr ActionSupport actionTable[] = {
 constexpr MissingBuiltin missingTable[] = {
     {"loadMovie"}, {"loadMovieNum"}, {"loadVariables"}, {"loadVariablesNum"},
     {"unloadMovie"}, {"unloadMovieNum"},
-    {"MovieClipLoader"}, {"LoadVars"}, {"XML"}, {"XMLNode"}, {"XMLSocket"},
+    {"MovieClipLoader"}, {"LoadVars"}, {"XMLSocket"},
+    {"load", "XML"}, {"send", "XML"}, {"sendAndLoad", "XML"}, {"addRequestHeader", "XML"},
     {"NetConnection"}, {"NetStream"}, {"SharedObject"}, {"LocalConnection"},
     {"Camera"}, {"Microphone"},
     {"loadSound", "Sound"}, {"setPan", "Sound"}, {"getDuration", "Sound"}, {"getPosition", "Sound"},
