@@ -1,5 +1,7 @@
 #include "avm1/xmlparser.h"
 
+#include <algorithm>
+
 namespace avm1::xml {
 
 namespace {
@@ -228,14 +230,12 @@ QString escape(QStringView text)
     QString out;
     out.reserve(text.size());
     for (QChar c : text) {
-        switch (c.unicode()) {
-        case u'&': out += QLatin1StringView("&amp;"); break;
-        case u'<': out += QLatin1StringView("&lt;"); break;
-        case u'>': out += QLatin1StringView("&gt;"); break;
-        case u'"': out += QLatin1StringView("&quot;"); break;
-        case u'\'': out += QLatin1StringView("&apos;"); break;
-        default: out += c;
-        }
+        const auto entity = std::find_if(std::begin(namedEntities), std::end(namedEntities),
+                                         [c](const NamedEntity &named) { return named.character == c.unicode(); });
+        if (entity == std::end(namedEntities))
+            out += c;
+        else
+            out += u'&' + entity->name + u';';
     }
     return out;
 }

@@ -96,8 +96,10 @@ void tst_Avm1Xml::escapesAsFlashWrote_data()
     QTest::addColumn<QString>("text");
     QTest::addColumn<QString>("escaped");
 
-    QTest::newRow("markup characters") << "<a b=\"c\" d='e'>&" << "&lt;a b=&quot;c&quot; d=&apos;e&apos;&gt;&amp;";
-    QTest::newRow("other text as it is") << "Название é" << "Название é";
+    QTest::newRow("markup characters") << "<a b=\"c\" d='e'>&"
+                                       << "&lt;a b=&quot;c&quot; d=&apos;e&apos;&gt;&amp;";
+    QTest::newRow("other text as it is") << "Название é"
+                                         << "Название é";
 }
 
 void tst_Avm1Xml::escapesAsFlashWrote()
