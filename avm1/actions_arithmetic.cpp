@@ -7,7 +7,13 @@
 
 namespace avm1 {
 
-void Interpreter::doAdd(Step &) { binary(&Machine::toNumber, std::plus<double>()); }
+// Unlike add2, the number addition converts its left operand first.
+void Interpreter::doAdd(Step &)
+{
+    const Value b = pop();
+    const double left = m_machine.toNumber(pop());
+    pushValue(left + m_machine.toNumber(b));
+}
 
 void Interpreter::doSubtract(Step &) { binary(&Machine::toNumber, std::minus<double>()); }
 

@@ -479,7 +479,8 @@ Value Machine::lookup(Object *object, const QString &name, bool *found)
         default:
             break;
         }
-        if (Property *property = object->properties().find(name, sensitive)) {
+        Property *property = object->properties().find(name, sensitive);
+        if (property && !hiddenFromVersion(property->flags, m_swfVersion)) {
             *found = true;
             if (property->getter) {
                 Object *getter = property->getter;
@@ -507,11 +508,12 @@ Value Machine::getMember(const Value &value, const QString &name)
 
 Value Machine::getClipMember(ClipObject *object, const QString &name, bool *found)
 {
-    if (Property *property = object->properties().find(name, caseSensitive())) {
+    Property *own = object->properties().find(name, caseSensitive());
+    if (own && !hiddenFromVersion(own->flags, m_swfVersion)) {
         *found = true;
-        if (property->getter)
-            return callValue(property->getter, object, {});
-        return property->value;
+        if (own->getter)
+            return callValue(own->getter, object, {});
+        return own->value;
     }
     *found = false;
     Clip *clip = object->clip();
@@ -662,7 +664,8 @@ void Machine::setMember(Object *object, const QString &name, const Value &value)
     // An inherited addProperty setter takes the assignment instead of a new own property.
     Object *prototype = object->prototype();
     for (int hops = 0; prototype && hops < prototypeChainLimit; ++hops, prototype = prototype->prototype()) {
-        if (Property *property = prototype->properties().find(name, sensitive)) {
+        Property *property = prototype->properties().find(name, sensitive);
+        if (property && !hiddenFromVersion(property->flags, m_swfVersion)) {
             if (property->getter) {
                 if (Object *setter = property->setter) {
                     const Value arguments[] = {stored};
