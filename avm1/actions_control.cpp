@@ -154,7 +154,7 @@ void Interpreter::doDefineFunction(Step &step)
     function->definingClip = m_target;
     Object *prototype = m.newObject();
     prototype->define(QStringLiteral("constructor"), function, DontEnum);
-    function->define(QStringLiteral("prototype"), prototype, DontEnum);
+    function->define(QStringLiteral("prototype"), prototype, DontEnum | DontDelete);
     if (name.isEmpty())
         pushValue(function);
     else

@@ -5,6 +5,7 @@
 
 #include <QSet>
 
+#include <algorithm>
 #include <cmath>
 
 namespace avm1 {
@@ -45,9 +46,9 @@ Clip *levelOf(Clip *clip)
 }
 
 // "_level12" → 12; -1 when the name is not a level.
-int levelNumber(QStringView name)
+int levelNumber(QStringView name, Qt::CaseSensitivity sensitivity)
 {
-    if (!name.startsWith(QLatin1String("_level"), Qt::CaseInsensitive) || name.size() == 6)
+    if (!name.startsWith(QLatin1String("_level"), sensitivity) || name.size() == 6)
         return -1;
     bool ok = false;
     const int number = name.mid(6).toInt(&ok);
@@ -649,6 +650,11 @@ void Machine::setMember(Object *object, const QString &name, const Value &value)
     }
 
     if (Property *property = object->properties().find(name, sensitive)) {
+        // A property hidden from this version is not there for it: the assignment makes a new one.
+        if (hiddenFromVersion(property->flags, m_swfVersion)) {
+            property->flags = 0;
+            property->getter = property->setter = nullptr;
+        }
         if (property->flags & ReadOnly)
             return;
         if (property->getter) {
@@ -713,28 +719,29 @@ std::vector<QString> Machine::enumerableNames(Object *object)
     if (!object)
         return names;
     QSet<QString> seen;
-    // for..in lists the newest properties first, then those inherited.
+    // Flash listed each object's names as they were made, the object's own before its prototypes', and
+    // for..in visits that list from its end: inherited names come first, then the own ones newest first.
     Object *current = object;
     for (int hops = 0; current && hops < prototypeChainLimit; ++hops, current = current->prototype()) {
-        std::vector<QString> level;
+        const auto add = [&](const QString &name) {
+            const QString key = caseSensitive() ? name : name.toLower();
+            if (!seen.contains(key)) {
+                seen.insert(key);
+                names.push_back(name);
+            }
+        };
         if (current->kind() == Object::Kind::Array) {
             auto *array = static_cast<ArrayObject *>(current);
             for (quint32 i = 0; i < array->dense().size(); ++i)
-                level.push_back(QString::number(i));
+                add(QString::number(i));
         }
         current->properties().forEach([&](const Property &property) {
             if (!(property.flags & DontEnum))
-                level.push_back(property.name);
+                add(property.name);
         });
-        for (auto it = level.rbegin(); it != level.rend(); ++it) {
-            const QString key = caseSensitive() ? *it : it->toLower();
-            if (!seen.contains(key)) {
-                seen.insert(key);
-                names.push_back(*it);
-            }
-        }
-        chargeSteps(quint64(level.size()));
+        chargeSteps(quint64(current->properties().size()));
     }
+    std::reverse(names.begin(), names.end());
     return names;
 }
 
@@ -976,7 +983,7 @@ Clip *Machine::childOrSpecial(Clip *base, const QString &segment)
         return base->parent();
     if (segment.compare(QLatin1String("_root"), Qt::CaseInsensitive) == 0)
         return levelOf(base);
-    if (const int level = levelNumber(segment); level >= 0)
+    if (const int level = levelNumber(segment, caseSensitive() ? Qt::CaseSensitive : Qt::CaseInsensitive); level >= 0)
         return m_host.level(level);
     if (segment == QLatin1String("this") || segment == QLatin1String("."))
         return base;

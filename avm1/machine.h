@@ -112,7 +112,7 @@ public:
     void setMember(Object *object, const QString &name, const Value &value);
     bool deleteMember(Object *object, const QString &name);
     bool hasProperty(Object *object, const QString &name);
-    // The enumerable names for..in visits: own ones newest first, then inherited ones not shadowed.
+    // The enumerable names for..in visits: inherited ones not shadowed first, then own ones newest first.
     std::vector<QString> enumerableNames(Object *object);
     Value callValue(const Value &function, const Value &thisValue, Arguments arguments);
     Value construct(const Value &constructor, Arguments arguments);
