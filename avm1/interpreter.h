@@ -206,6 +206,9 @@ private:
     void popArguments(std::vector<Value> &arguments);
 
     Value getVariable(const QString &name);
+    Value callSuperConstructor(SuperObject *super, Arguments arguments);
+    // "a/b:c", "_root.x": a name the variable actions resolve through clips.
+    bool isPath(const QString &name) const;
     void setVariable(const QString &name, const Value &value);
     void defineLocal(const QString &name, const Value &value);
     bool deleteVariable(const QString &name);

@@ -501,8 +501,14 @@ Value Machine::getMember(const Value &value, const QString &name)
     Object *object = toObject(value);
     if (!object)
         return {};
-    if (name == QLatin1String("__proto__"))
-        return object->prototype();
+    if (name == QLatin1String("__proto__")) {
+        if (object->kind() != Object::Kind::Super)
+            return object->prototype();
+        // super stands where its lookups start, one prototype above its class's; past the top it is undefined.
+        Object *home = static_cast<SuperObject *>(object)->base();
+        Object *start = home ? home->prototype() : nullptr;
+        return start && start->prototype() ? Value(start->prototype()) : Value();
+    }
     bool found = false;
     return lookup(object, name, &found);
 }

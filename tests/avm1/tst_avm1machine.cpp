@@ -98,6 +98,14 @@ void tst_Avm1Machine::programPrintsWhatFlashPrints_data()
     addRow("names keep apart letters paired after Unicode 3.2", 6,
            "push \"\u2c65\", 1; setvariable; push \"\u023a\"; getvariable; trace", "undefined");
     addRow("SWF 4 equality gives a number", 4, "push 1, 1; equals2; trace; push 1, 2; strictequals; trace", "1\n0");
+    addRow("var of a path outside a function sets the variable it names", 6,
+           R"(push "/:abc", "ABC"; definelocal; push "abc"; getvariable; trace
+        push "/:abc"; definelocal2; push "abc"; getvariable; trace)",
+           "ABC\nABC");
+    addRow("var of a path in a function is a local of that name", 6,
+           R"(function f() { push "/:abc", "ABC"; definelocal }; push 0, "f"; callfunction; pop
+        push "abc"; getvariable; trace)",
+           "undefined");
     addRow("names keep case from SWF 7", 7, "push \"Foo\", 1; setvariable; push \"foo\"; getvariable; trace",
            "undefined");
     addRow("text before SWF 6 is Windows-1252", 5, R"(bytes 96 05 00 00 80 93 f1 00; trace
