@@ -7,13 +7,7 @@
 
 namespace avm1 {
 
-// Unlike add2, the number addition converts its left operand first.
-void Interpreter::doAdd(Step &)
-{
-    const Value b = pop();
-    const double left = m_machine.toNumber(pop());
-    pushValue(left + m_machine.toNumber(b));
-}
+void Interpreter::doAdd(Step &) { numbersLeftFirst(std::plus<double>()); }
 
 void Interpreter::doSubtract(Step &) { binary(&Machine::toNumber, std::minus<double>()); }
 

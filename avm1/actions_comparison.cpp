@@ -36,7 +36,7 @@ void Interpreter::doEquals(Step &)
 
 void Interpreter::doLess(Step &)
 {
-    binary(&Machine::toNumber, [this](double a, double b) { return booleanResult(a < b); });
+    numbersLeftFirst([this](double a, double b) { return booleanResult(a < b); });
 }
 
 void Interpreter::doAnd(Step &)

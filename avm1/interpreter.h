@@ -165,6 +165,13 @@ private:
         const auto a = (m_machine.*convert)(pop());
         pushValue(operation(a, b));
     }
+    // Flash's number addition and less-than converted their left operand first.
+    template <typename Operation> void numbersLeftFirst(Operation operation)
+    {
+        const Value b = pop();
+        const double a = m_machine.toNumber(pop());
+        pushValue(operation(a, m_machine.toNumber(b)));
+    }
     // The same on the values as they are.
     template <typename Operation> void binary(Operation operation)
     {
