@@ -7,7 +7,7 @@
 
 namespace avm1 {
 
-void Interpreter::doAdd(Step &) { binary(&Machine::toNumber, std::plus<double>()); }
+void Interpreter::doAdd(Step &) { numbersLeftFirst(std::plus<double>()); }
 
 void Interpreter::doSubtract(Step &) { binary(&Machine::toNumber, std::minus<double>()); }
 

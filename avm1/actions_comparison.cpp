@@ -36,7 +36,7 @@ void Interpreter::doEquals(Step &)
 
 void Interpreter::doLess(Step &)
 {
-    binary(&Machine::toNumber, [this](double a, double b) { return booleanResult(a < b); });
+    numbersLeftFirst([this](double a, double b) { return booleanResult(a < b); });
 }
 
 void Interpreter::doAnd(Step &)
@@ -78,12 +78,12 @@ void Interpreter::doGreater(Step &)
 
 void Interpreter::doEquals2(Step &)
 {
-    binary([this](const Value &a, const Value &b) { return m_machine.looseEquals(a, b); });
+    binary([this](const Value &a, const Value &b) { return booleanResult(m_machine.looseEquals(a, b)); });
 }
 
 void Interpreter::doStrictEquals(Step &)
 {
-    binary([this](const Value &a, const Value &b) { return m_machine.strictEquals(a, b); });
+    binary([this](const Value &a, const Value &b) { return booleanResult(m_machine.strictEquals(a, b)); });
 }
 
 } // namespace avm1

@@ -3,6 +3,8 @@
 
 #include "avm1/interpreter.h"
 
+#include <algorithm>
+
 namespace avm1 {
 
 void Interpreter::doEnd(Step &step) { step.endBlock({}); }
@@ -140,7 +142,8 @@ void Interpreter::doDefineFunction(Step &step)
     script->code = m_code;
     script->begin = step.action.next;
     script->end = step.action.next + codeSize;
-    script->swfVersion = m_version;
+    // Flash ran function bodies by SWF 5's rules at least, even in a SWF 4 movie.
+    script->swfVersion = std::max(m_version, 5);
     script->constantPool = m_pool;
     step.next = script->end;
 
@@ -151,7 +154,7 @@ void Interpreter::doDefineFunction(Step &step)
     function->definingClip = m_target;
     Object *prototype = m.newObject();
     prototype->define(QStringLiteral("constructor"), function, DontEnum);
-    function->define(QStringLiteral("prototype"), prototype, DontEnum);
+    function->define(QStringLiteral("prototype"), prototype, DontEnum | DontDelete);
     if (name.isEmpty())
         pushValue(function);
     else

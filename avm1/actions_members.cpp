@@ -38,6 +38,11 @@ void Interpreter::doDefineLocal2(Step &)
 {
     // var x; declares x without touching a value it already has.
     const QString name = m_machine.toString(pop());
+    if (!m_activation && isPath(name)) {
+        if (getVariable(name).isUndefined())
+            setVariable(name, Value());
+        return;
+    }
     for (Scope *scope = m_scope.get(); scope; scope = scope->parent.get()) {
         if (scope->kind == Scope::Kind::Local || scope->kind == Scope::Kind::Target) {
             if (scope->object && !scope->object->properties().find(name, m_machine.caseSensitive()))
@@ -115,9 +120,26 @@ void Interpreter::doCallFunction(Step &)
     std::vector<Value> arguments;
     popArguments(arguments);
     const Value function = getVariable(name);
+    if (Object *object = function.object(); object && object->kind() == Object::Kind::Super) {
+        pushValue(callSuperConstructor(static_cast<SuperObject *>(object), arguments));
+        return;
+    }
     if (!isFunction(function))
         m_machine.host().reachedUndefined(name, nullptr);
     pushValue(m_machine.callValue(function, m_target, arguments));
+}
+
+// super(...) called by name: the base class constructor on this object, its own super one class further up.
+Value Interpreter::callSuperConstructor(SuperObject *super, Arguments arguments)
+{
+    Object *home = super->base();
+    const Value function = home ? m_machine.getMember(home, QStringLiteral("__constructor__")) : Value();
+    if (!isFunction(function))
+        return Value();
+    auto *callee = static_cast<FunctionObject *>(function.object());
+    if (callee->script)
+        return m_machine.callScript(callee, super->self(), arguments, home->prototype());
+    return m_machine.callValue(function, super->self(), arguments);
 }
 
 // CallMethod and NewMethod find the function alike; one calls it, the other constructs with it.

@@ -17,6 +17,8 @@ void installNumberAndBoolean(Machine &machine, Object *numberPrototype, Object *
 void installMath(Machine &machine);
 void installDate(Machine &machine, Object *prototype);
 void installGlobals(Machine &machine);
+// XML and XMLNode; loading stays the host's.
+void installXml(Machine &machine);
 
 // escape() and unescape() as the global functions do them, in the running code's encoding.
 QString escapeText(Machine &machine, const QString &text);

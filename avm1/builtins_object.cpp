@@ -12,9 +12,9 @@ Value setPropertyFlags(Machine &m, Object *, Arguments args)
     if (!object)
         return {};
     const Value names = argument(args, 1);
-    const auto setFlags = quint8(m.toInt32(argument(args, 2)) & 7);
-    const auto clearFlags = quint8(m.toInt32(argument(args, 3)) & 7);
-    const auto apply = [&](Property &property) { property.flags = quint8((property.flags & ~clearFlags) | setFlags); };
+    const auto setFlags = quint16(m.toInt32(argument(args, 2)));
+    const auto clearFlags = quint16(m.toInt32(argument(args, 3)));
+    const auto apply = [&](Property &property) { property.flags = quint16((property.flags & ~clearFlags) | setFlags); };
     if (names.isNull()) {
         object->properties().forEachMutable(apply);
         return {};

@@ -30,10 +30,19 @@ Value Interpreter::callFunction(Machine &machine, FunctionObject *function, Obje
     interpreter.m_pool = script.constantPool;
     interpreter.m_this = thisObject;
     interpreter.m_target = function->definingClip ? function->definingClip : thisObject;
+    // SWF 5 had no closures: a function saw its locals, the clip it was called on, and the globals.
+    std::shared_ptr<Scope> outer = function->scope;
+    if (script.swfVersion < 6) {
+        if (thisObject && thisObject->kind() == Object::Kind::Clip)
+            interpreter.m_target = thisObject;
+        outer = std::make_shared<Scope>(Scope{Scope::Kind::Global, machine.global(), nullptr});
+        if (interpreter.m_target)
+            outer = std::make_shared<Scope>(Scope{Scope::Kind::Target, interpreter.m_target, outer});
+    }
     interpreter.m_baseTarget = interpreter.m_target;
 
     Object *activation = machine.m_heap.make<Object>(nullptr);
-    interpreter.m_scope = std::make_shared<Scope>(Scope{Scope::Kind::Local, activation, function->scope});
+    interpreter.m_scope = std::make_shared<Scope>(Scope{Scope::Kind::Local, activation, std::move(outer)});
     interpreter.m_activation = activation;
     interpreter.m_callee = function;
     interpreter.m_argumentValues.assign(arguments.begin(), arguments.end());
@@ -180,6 +189,12 @@ Value Interpreter::getVariable(const QString &name)
     return {};
 }
 
+bool Interpreter::isPath(const QString &name) const
+{
+    return name.contains(QLatin1Char(':')) || name.contains(QLatin1Char('/')) ||
+           (m_version >= 5 && name.contains(QLatin1Char('.')));
+}
+
 void Interpreter::setVariable(const QString &name, const Value &value)
 {
     Machine &m = m_machine;
@@ -216,7 +231,11 @@ void Interpreter::defineLocal(const QString &name, const Value &value)
             return;
         }
         if ((scope->kind == Scope::Kind::Target || scope->kind == Scope::Kind::Global) && scope->object) {
-            m_machine.setMember(scope->object, name, value);
+            // Outside a function, var of a path sets the variable that path names.
+            if (!m_activation && isPath(name))
+                setVariable(name, value);
+            else
+                m_machine.setMember(scope->object, name, value);
             return;
         }
     }

@@ -165,6 +165,13 @@ private:
         const auto a = (m_machine.*convert)(pop());
         pushValue(operation(a, b));
     }
+    // Flash's number addition and less-than converted their left operand first.
+    template <typename Operation> void numbersLeftFirst(Operation operation)
+    {
+        const Value b = pop();
+        const double a = m_machine.toNumber(pop());
+        pushValue(operation(a, m_machine.toNumber(b)));
+    }
     // The same on the values as they are.
     template <typename Operation> void binary(Operation operation)
     {
@@ -206,6 +213,9 @@ private:
     void popArguments(std::vector<Value> &arguments);
 
     Value getVariable(const QString &name);
+    Value callSuperConstructor(SuperObject *super, Arguments arguments);
+    // "a/b:c", "_root.x": a name the variable actions resolve through clips.
+    bool isPath(const QString &name) const;
     void setVariable(const QString &name, const Value &value);
     void defineLocal(const QString &name, const Value &value);
     bool deleteVariable(const QString &name);

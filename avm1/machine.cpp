@@ -5,6 +5,7 @@
 
 #include <QSet>
 
+#include <algorithm>
 #include <cmath>
 
 namespace avm1 {
@@ -45,9 +46,9 @@ Clip *levelOf(Clip *clip)
 }
 
 // "_level12" → 12; -1 when the name is not a level.
-int levelNumber(QStringView name)
+int levelNumber(QStringView name, Qt::CaseSensitivity sensitivity)
 {
-    if (!name.startsWith(QLatin1String("_level"), Qt::CaseInsensitive) || name.size() == 6)
+    if (!name.startsWith(QLatin1String("_level"), sensitivity) || name.size() == 6)
         return -1;
     bool ok = false;
     const int number = name.mid(6).toInt(&ok);
@@ -83,6 +84,7 @@ void Machine::installBuiltins()
     builtins::installMath(*this);
     builtins::installDate(*this, m_datePrototype);
     builtins::installGlobals(*this);
+    builtins::installXml(*this);
 }
 
 // Entry and exit of every outside call: the budget is per outermost call.
@@ -480,7 +482,8 @@ Value Machine::lookup(Object *object, const QString &name, bool *found)
         default:
             break;
         }
-        if (Property *property = object->properties().find(name, sensitive)) {
+        Property *property = object->properties().find(name, sensitive);
+        if (property && !hiddenFromVersion(property->flags, m_swfVersion)) {
             *found = true;
             if (property->getter) {
                 Object *getter = property->getter;
@@ -500,19 +503,26 @@ Value Machine::getMember(const Value &value, const QString &name)
     Object *object = toObject(value);
     if (!object)
         return {};
-    if (name == QLatin1String("__proto__"))
-        return object->prototype();
+    if (name == QLatin1String("__proto__")) {
+        if (object->kind() != Object::Kind::Super)
+            return object->prototype();
+        // super stands where its lookups start, one prototype above its class's; past the top it is undefined.
+        Object *home = static_cast<SuperObject *>(object)->base();
+        Object *start = home ? home->prototype() : nullptr;
+        return start && start->prototype() ? Value(start->prototype()) : Value();
+    }
     bool found = false;
     return lookup(object, name, &found);
 }
 
 Value Machine::getClipMember(ClipObject *object, const QString &name, bool *found)
 {
-    if (Property *property = object->properties().find(name, caseSensitive())) {
+    Property *own = object->properties().find(name, caseSensitive());
+    if (own && !hiddenFromVersion(own->flags, m_swfVersion)) {
         *found = true;
-        if (property->getter)
-            return callValue(property->getter, object, {});
-        return property->value;
+        if (own->getter)
+            return callValue(own->getter, object, {});
+        return own->value;
     }
     *found = false;
     Clip *clip = object->clip();
@@ -648,6 +658,11 @@ void Machine::setMember(Object *object, const QString &name, const Value &value)
     }
 
     if (Property *property = object->properties().find(name, sensitive)) {
+        // A property hidden from this version is not there for it: the assignment makes a new one.
+        if (hiddenFromVersion(property->flags, m_swfVersion)) {
+            property->flags = 0;
+            property->getter = property->setter = nullptr;
+        }
         if (property->flags & ReadOnly)
             return;
         if (property->getter) {
@@ -663,7 +678,8 @@ void Machine::setMember(Object *object, const QString &name, const Value &value)
     // An inherited addProperty setter takes the assignment instead of a new own property.
     Object *prototype = object->prototype();
     for (int hops = 0; prototype && hops < prototypeChainLimit; ++hops, prototype = prototype->prototype()) {
-        if (Property *property = prototype->properties().find(name, sensitive)) {
+        Property *property = prototype->properties().find(name, sensitive);
+        if (property && !hiddenFromVersion(property->flags, m_swfVersion)) {
             if (property->getter) {
                 if (Object *setter = property->setter) {
                     const Value arguments[] = {stored};
@@ -711,28 +727,29 @@ std::vector<QString> Machine::enumerableNames(Object *object)
     if (!object)
         return names;
     QSet<QString> seen;
-    // for..in lists the newest properties first, then those inherited.
+    // Flash listed each object's names as they were made, the object's own before its prototypes', and
+    // for..in visits that list from its end: inherited names come first, then the own ones newest first.
     Object *current = object;
     for (int hops = 0; current && hops < prototypeChainLimit; ++hops, current = current->prototype()) {
-        std::vector<QString> level;
+        const auto add = [&](const QString &name) {
+            const QString key = caseSensitive() ? name : name.toLower();
+            if (!seen.contains(key)) {
+                seen.insert(key);
+                names.push_back(name);
+            }
+        };
         if (current->kind() == Object::Kind::Array) {
             auto *array = static_cast<ArrayObject *>(current);
             for (quint32 i = 0; i < array->dense().size(); ++i)
-                level.push_back(QString::number(i));
+                add(QString::number(i));
         }
         current->properties().forEach([&](const Property &property) {
             if (!(property.flags & DontEnum))
-                level.push_back(property.name);
+                add(property.name);
         });
-        for (auto it = level.rbegin(); it != level.rend(); ++it) {
-            const QString key = caseSensitive() ? *it : it->toLower();
-            if (!seen.contains(key)) {
-                seen.insert(key);
-                names.push_back(*it);
-            }
-        }
-        chargeSteps(quint64(level.size()));
+        chargeSteps(quint64(current->properties().size()));
     }
+    std::reverse(names.begin(), names.end());
     return names;
 }
 
@@ -974,7 +991,7 @@ Clip *Machine::childOrSpecial(Clip *base, const QString &segment)
         return base->parent();
     if (segment.compare(QLatin1String("_root"), Qt::CaseInsensitive) == 0)
         return levelOf(base);
-    if (const int level = levelNumber(segment); level >= 0)
+    if (const int level = levelNumber(segment, caseSensitive() ? Qt::CaseSensitive : Qt::CaseInsensitive); level >= 0)
         return m_host.level(level);
     if (segment == QLatin1String("this") || segment == QLatin1String("."))
         return base;

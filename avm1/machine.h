@@ -88,6 +88,12 @@ public:
     Object *newObject(Object *prototype = nullptr, Object::Kind kind = Object::Kind::Plain);
     ArrayObject *newArray(std::vector<Value> elements = {});
     FunctionObject *newFunction(NativeFunction function, NativeFunction constructor = {});
+    // An object of a class the built-ins derive from Object, counted like every other.
+    template <typename T, typename... Args> T *newDerived(Args &&...args)
+    {
+        chargeObject();
+        return m_heap.make<T>(std::forward<Args>(args)...);
+    }
     // A constructor function with its prototype object linked both ways.
     FunctionObject *newClass(Object *prototype, NativeFunction function, NativeFunction constructor = {});
     // Defines a native method on an object, hidden from for..in as built-ins are.
@@ -106,7 +112,7 @@ public:
     void setMember(Object *object, const QString &name, const Value &value);
     bool deleteMember(Object *object, const QString &name);
     bool hasProperty(Object *object, const QString &name);
-    // The enumerable names for..in visits: own ones newest first, then inherited ones not shadowed.
+    // The enumerable names for..in visits: inherited ones not shadowed first, then own ones newest first.
     std::vector<QString> enumerableNames(Object *object);
     Value callValue(const Value &function, const Value &thisValue, Arguments arguments);
     Value construct(const Value &constructor, Arguments arguments);

@@ -2,21 +2,54 @@
 
 namespace avm1 {
 
+namespace {
+
+// Names fold as in Flash, whose case tables stopped at Unicode 3.2: letters paired later stay apart.
+char16_t foldName(QChar c)
+{
+    const char16_t u = c.unicode();
+    if (u < 128)
+        return u >= 'A' && u <= 'Z' ? char16_t(u + 32) : u;
+    const QChar lower = c.toLower();
+    if (lower == c || c.unicodeVersion() > QChar::Unicode_3_2 || lower.unicodeVersion() > QChar::Unicode_3_2)
+        return u;
+    return lower.unicode();
+}
+
+} // namespace
+
+bool hiddenFromVersion(quint16 flags, int swfVersion)
+{
+    struct VersionBit
+    {
+        quint16 bit;
+        int firstVersion;
+    };
+    static constexpr VersionBit versionBits[] = {
+        {0x0080, 6}, {0x0100, 7}, {0x0400, 7}, {0x1000, 8}, {0x2000, 9}, {0x4000, 10},
+    };
+    for (const VersionBit &row : versionBits)
+        if ((flags & row.bit) && swfVersion < row.firstVersion)
+            return true;
+    return false;
+}
+
 size_t PropertyMap::FoldHash::operator()(const QString &key) const
 {
     size_t hash = 1469598103934665603ull;
-    for (QChar c : key) {
-        // Names are nearly always ASCII: fold those inline, the rest through Unicode's tables.
-        char16_t u = c.unicode();
-        u = u < 128 ? (u >= 'A' && u <= 'Z' ? char16_t(u + 32) : u) : c.toLower().unicode();
-        hash = (hash ^ u) * 1099511628211ull;
-    }
+    for (QChar c : key)
+        hash = (hash ^ foldName(c)) * 1099511628211ull;
     return hash;
 }
 
 bool PropertyMap::FoldEqual::operator()(const QString &a, const QString &b) const
 {
-    return a.compare(b, Qt::CaseInsensitive) == 0;
+    if (a.size() != b.size())
+        return false;
+    for (qsizetype i = 0; i < a.size(); ++i)
+        if (a[i] != b[i] && foldName(a[i]) != foldName(b[i]))
+            return false;
+    return true;
 }
 
 Property *PropertyMap::find(const QString &name, bool caseSensitive)
@@ -92,7 +125,7 @@ void PropertyMap::compact()
     }
 }
 
-void Object::define(const QString &name, const Value &value, quint8 flags)
+void Object::define(const QString &name, const Value &value, quint16 flags)
 {
     Property *property = m_properties.find(name, true);
     if (!property)

@@ -17,8 +17,11 @@ class Clip;
 class Machine;
 class Object;
 
-// ASSetPropFlags bits.
-enum PropertyFlag : quint8 { DontEnum = 1, DontDelete = 2, ReadOnly = 4 };
+// ASSetPropFlags bits; the higher ones hide a property from movies older than a version.
+enum PropertyFlag : quint16 { DontEnum = 1, DontDelete = 2, ReadOnly = 4 };
+
+// True when the property's flags hide it from scripts of that SWF version.
+bool hiddenFromVersion(quint16 flags, int swfVersion);
 
 struct Property
 {
@@ -27,7 +30,7 @@ struct Property
     // addProperty: a getter (and an optional setter) replace the stored value.
     Object *getter = nullptr;
     Object *setter = nullptr;
-    quint8 flags = 0;
+    quint16 flags = 0;
     bool live = true;
     int nextSameFold = -1;
 };
@@ -93,7 +96,7 @@ public:
     PropertyMap &properties() { return m_properties; }
     const PropertyMap &properties() const { return m_properties; }
     // Stores a plain value, replacing a getter/setter pair of the same name.
-    void define(const QString &name, const Value &value, quint8 flags = 0);
+    void define(const QString &name, const Value &value, quint16 flags = 0);
 
     // The wrapped primitive of Boolean, Number, String and Date objects.
     const Value &primitive() const { return m_primitive; }

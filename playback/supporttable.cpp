@@ -732,7 +732,7 @@ constexpr MissingBuiltin missingTable[] = {
     {"loadMovie"}, {"loadMovieNum"},
     {"unloadMovie"}, {"unloadMovieNum"},
     {"MovieClipLoader"}, {"send", "LoadVars"}, {"sendAndLoad", "LoadVars"}, {"addRequestHeader", "LoadVars"},
-    {"XML"}, {"XMLNode"}, {"XMLSocket"},
+    {"XMLSocket"}, {"send", "XML"}, {"sendAndLoad", "XML"}, {"addRequestHeader", "XML"},
     {"NetConnection"}, {"NetStream"}, {"SharedObject"}, {"LocalConnection"},
     {"Camera"}, {"Microphone"},
     {"loadSound", "Sound"}, {"setPan", "Sound"}, {"getDuration", "Sound"}, {"getPosition", "Sound"},

@@ -93,6 +93,19 @@ void tst_Avm1Machine::programPrintsWhatFlashPrints_data()
     addRow("undefined counts as NaN from SWF 7", 7, "push undefined, 1; add2; trace", "NaN");
     addRow("trace of undefined always names it", 6, "push undefined; trace", "undefined");
     addRow("names ignore case before SWF 7", 6, "push \"Foo\", 1; setvariable; push \"foo\"; getvariable; trace", "1");
+    addRow("names fold letters Flash's case tables paired", 6,
+           "push \"\u00e4\", 1; setvariable; push \"\u00c4\"; getvariable; trace", "1");
+    addRow("names keep apart letters paired after Unicode 3.2", 6,
+           "push \"\u2c65\", 1; setvariable; push \"\u023a\"; getvariable; trace", "undefined");
+    addRow("SWF 4 equality gives a number", 4, "push 1, 1; equals2; trace; push 1, 2; strictequals; trace", "1\n0");
+    addRow("var of a path outside a function sets the variable it names", 6,
+           R"(push "/:abc", "ABC"; definelocal; push "abc"; getvariable; trace
+        push "/:abc"; definelocal2; push "abc"; getvariable; trace)",
+           "ABC\nABC");
+    addRow("var of a path in a function is a local of that name", 6,
+           R"(function f() { push "/:abc", "ABC"; definelocal }; push 0, "f"; callfunction; pop
+        push "abc"; getvariable; trace)",
+           "undefined");
     addRow("names keep case from SWF 7", 7, "push \"Foo\", 1; setvariable; push \"foo\"; getvariable; trace",
            "undefined");
     addRow("text before SWF 6 is Windows-1252", 5, R"(bytes 96 05 00 00 80 93 f1 00; trace
@@ -114,6 +127,11 @@ void tst_Avm1Machine::programPrintsWhatFlashPrints_data()
         function () { push "v2"; trace; push "xyz"; return }; store 2; pop
         push "valueOf"; push r:1; push 1; initobject; push "valueOf"; push r:2; push 1; initobject; add2; trace)",
            "v2\nv1\n1xyz");
+    addRow("the number addition asks valueOf, left operand first", 5,
+           R"(function () { push "v1"; trace; push 1; return }
+        store 1; pop; function () { push "v2"; trace; push 2; return }; store 2; pop
+        push "valueOf"; push r:1; push 1; initobject; push "valueOf"; push r:2; push 1; initobject; add; trace)",
+           "v1\nv2\n3");
     addRow("plain objects add as NaN and join as text", 8, R"(push 0; initobject; store 1; push 1; add2; trace
         push r:1; push "abc"; add2; trace)",
            "NaN\n[object Object]abc");

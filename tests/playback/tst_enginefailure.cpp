@@ -110,8 +110,8 @@ void tst_EngineFailure::aBuiltinReachedWhilePlayingHandsOver_data()
     QTest::addColumn<QString>("script");
     QTest::addColumn<QString>("builtin");
 
-    QTest::newRow("a class through eval") << R"(push "X", "ML"; add2; getvariable; pop)"
-                                          << "XML";
+    QTest::newRow("a class through eval") << R"(push "XML", "Socket"; add2; getvariable; pop)"
+                                          << "XMLSocket";
     QTest::newRow("a class constructed by a built name") << R"(push 0, "Shared", "Object"; add2; newobject; pop)"
                                                          << "SharedObject";
     QTest::newRow("sending variables, by a built name")
