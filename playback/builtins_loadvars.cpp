@@ -116,6 +116,12 @@ void installLoadVars(Machine &m, ScriptHost &host)
                    [](Machine &machine, Object *self, Arguments) { return machine.getMember(self, bytesLoadedName); });
     m.defineMethod(prototype, QStringLiteral("getBytesTotal"),
                    [](Machine &machine, Object *self, Arguments) { return machine.getMember(self, bytesTotalName); });
+    // XML reads its file the same way; its own onData parses the text.
+    if (Object *xml = m.getMember(m.global(), QStringLiteral("XML")).object())
+        if (Object *xmlPrototype = m.getMember(xml, QStringLiteral("prototype")).object())
+            m.defineMethod(xmlPrototype, QStringLiteral("load"), [&host](Machine &machine, Object *self, Arguments a) {
+                return Value(self && !a.empty() && loadText(host, self, machine.toString(a[0])));
+            });
     for (const char *name : {"send", "sendAndLoad"}) {
         const QString builtin = QStringLiteral("LoadVars.") + QLatin1String(name);
         m.defineMethod(prototype, QLatin1String(name), [&host, builtin](Machine &, Object *, Arguments) {
