@@ -57,6 +57,7 @@ struct FrameAction
     int frame = 0;
     QString label;
     QByteArray code;
+    int afterCommands = 0; // the frame's display commands that come before it: they run in tag order
 };
 
 // A StartSound: the DefineSound to start or stop, and how.

@@ -73,9 +73,30 @@ void mergeInto(Placement &target, const Placement &later)
 
 void TimelineRunner::advance(StageState &stage)
 {
-    m_tick = ++stage.tick;
-    runFrame(stage.root);
+    ++stage.tick;
+    // Flash keeps its clips in the order they were made and plays the newest first, the root last;
+    // a clip made during the frame has played its first frame as it was placed.
+    std::vector<TimelineState *> order;
+    collectTimelines(stage.root, order);
+    std::stable_sort(order.begin(), order.end(), [](auto *a, auto *b) { return a->serial > b->serial; });
+    if (!order.empty())
+        m_serial = std::max(m_serial, order.front()->serial);
+    m_unplayed.clear();
+    m_unplayed.insert(order.begin(), order.end());
+    for (TimelineState *timeline : order) {
+        if (m_unplayed.erase(timeline))
+            runFrame(*timeline);
+    }
     runActions();
+}
+
+void TimelineRunner::collectTimelines(TimelineState &timeline, std::vector<TimelineState *> &into)
+{
+    into.push_back(&timeline);
+    for (auto &[depth, child] : timeline.displayList) {
+        if (child.timeline)
+            collectTimelines(*child.timeline, into);
+    }
 }
 
 void TimelineRunner::runFrame(TimelineState &timeline)
@@ -83,32 +104,22 @@ void TimelineRunner::runFrame(TimelineState &timeline)
     const int frames = timeline.data->frameCount();
     if (frames == 0)
         return;
-    const bool entersEvent = timeline.currentFrame != 0;
-    int entered = 0;
+    if (timeline.currentFrame != 0)
+        queueEnterFrame(timeline);
     if (timeline.currentFrame == 0) {
         enterFrame(timeline, 1);
-        entered = 1;
     } else if (timeline.playing && timeline.currentFrame < frames) {
-        entered = timeline.currentFrame + 1;
-        enterFrame(timeline, entered);
+        enterFrame(timeline, timeline.currentFrame + 1);
     } else if (timeline.playing && frames > 1) {
         rebuildAt(timeline, 1, false);
-        entered = 1;
+        queueActions(timeline, 1);
     }
-    for (auto &[depth, child] : timeline.displayList) {
-        if (child.timeline && child.bornInTick != m_tick)
-            runFrame(*child.timeline);
-    }
-    if (entersEvent)
-        queueEnterFrame(timeline);
-    if (entered)
-        queueActions(timeline, entered);
 }
 
 void TimelineRunner::queueEnterFrame(TimelineState &timeline)
 {
     if (m_scripts)
-        m_queue.push_back({&timeline, nullptr, QueuedActions::Kind::EnterFrame});
+        m_queue.push_back({&timeline, nullptr, 0, 0, QueuedActions::Kind::EnterFrame});
 }
 
 void TimelineRunner::enterFrame(TimelineState &timeline, int frame)
@@ -116,12 +127,19 @@ void TimelineRunner::enterFrame(TimelineState &timeline, int frame)
     noteSound(timeline, frame, frame != timeline.currentFrame + 1);
     timeline.currentFrame = frame;
     runInitActions(timeline, frame);
-    for (const DisplayCommand &command : timeline.data->frames[frame - 1].commands) {
+    const FrameData &data = timeline.data->frames[frame - 1];
+    // The frame's actions are queued where their tags stand among its placements, which queue the
+    // first frames of the sprites they make.
+    std::size_t queued = 0;
+    for (std::size_t i = 0; i < data.commands.size(); ++i) {
+        queued = queueActions(timeline, frame, queued, i);
+        const DisplayCommand &command = data.commands[i];
         if (command.kind == DisplayCommand::Kind::Remove)
             remove(timeline, command.placement.depth);
         else
             place(timeline, command.placement, frame);
     }
+    queueActions(timeline, frame, queued, data.commands.size());
 }
 
 void TimelineRunner::place(TimelineState &timeline, const Placement &placement, int frame)
@@ -162,12 +180,12 @@ void TimelineRunner::instantiate(TimelineState &timeline, const Placement &place
     DisplayObject object;
     object.characterId = *placement.characterId;
     object.placeFrame = frame;
-    object.bornInTick = m_tick;
     applyFields(object, placement);
     if (sprite != m_sprites.end()) {
         object.timeline = std::make_unique<TimelineState>();
         object.timeline->data = &sprite->second;
         object.timeline->nesting = timeline.nesting + 1;
+        object.timeline->serial = ++m_serial;
     }
     DisplayObject &placed = timeline.displayList.insert_or_assign(placement.depth, std::move(object)).first->second;
     if (m_scripts)
@@ -176,7 +194,7 @@ void TimelineRunner::instantiate(TimelineState &timeline, const Placement &place
     if (placed.timeline) {
         runFrame(*placed.timeline);
         if (m_scripts)
-            m_queue.push_back({placed.timeline.get(), nullptr, QueuedActions::Kind::Load});
+            m_queue.push_back({placed.timeline.get(), nullptr, 0, 0, QueuedActions::Kind::Load});
     }
 }
 
@@ -222,6 +240,7 @@ void TimelineRunner::forgetActions(const TimelineState &timeline)
         if (queued.target == &timeline)
             queued.target = nullptr;
     }
+    m_unplayed.erase(&timeline);
     for (const auto &[depth, child] : timeline.displayList) {
         if (child.timeline)
             forgetActions(*child.timeline);
@@ -245,11 +264,15 @@ void TimelineRunner::runInitActions(TimelineState &timeline, int frame)
         m_scripts->runInitActions(code);
 }
 
-void TimelineRunner::queueActions(TimelineState &timeline, int frame)
+std::size_t TimelineRunner::queueActions(TimelineState &timeline, int frame, std::size_t from, std::size_t commandsDone)
 {
-    const FrameData &data = timeline.data->frames[frame - 1];
-    if (!data.actions.empty())
-        m_queue.push_back({&timeline, &data.actions});
+    const std::vector<FrameAction> &actions = timeline.data->frames[frame - 1].actions;
+    std::size_t to = from;
+    while (to < actions.size() && std::size_t(actions[to].afterCommands) <= commandsDone)
+        ++to;
+    if (to > from)
+        m_queue.push_back({&timeline, &actions, from, to});
+    return to;
 }
 
 // A goto rebuilds the timeline's display list as it stands at `frame`. Objects that are on the stage
@@ -312,6 +335,9 @@ void TimelineRunner::rebuildAt(TimelineState &timeline, int frame, bool queue)
     }
     noteSound(timeline, frame, true);
     timeline.currentFrame = frame;
+    // The actions that stand before the frame's placements go ahead of the sprites a goto makes.
+    const bool queues = queue && !beyondTheEnd;
+    const std::size_t leading = queues ? queueActions(timeline, frame, 0, 0) : 0;
 
     std::vector<const GotoPlacement *> ordered;
     for (const auto &[depth, entry] : net)
@@ -335,8 +361,8 @@ void TimelineRunner::rebuildAt(TimelineState &timeline, int frame, bool queue)
             applyFields(existing->second, placement);
         }
     }
-    if (queue && !beyondTheEnd)
-        queueActions(timeline, frame);
+    if (queues)
+        queueActions(timeline, frame, leading);
 }
 
 void TimelineRunner::runActions()
@@ -358,11 +384,8 @@ void TimelineRunner::runActions()
             m_scripts->enteringFrame(*queued.target);
             continue;
         }
-        for (const FrameAction &action : *queued.actions) {
-            if (!m_queue[i].target)
-                break;
-            runAction(*queued.target, action);
-        }
+        for (std::size_t a = queued.begin; a < queued.end && m_queue[i].target; ++a)
+            runAction(*queued.target, (*queued.actions)[a]);
     }
     m_queue.clear();
     m_running = false;

@@ -105,6 +105,35 @@ QByteArray movieWithInitActions()
     return movie.movie();
 }
 
+// A root timeline whose frames hold scripts and placements of sprite 10 in the tag order given; a
+// placement is written "@NAME DEPTH". Sprite 10 has one frame per script in `spriteScripts`.
+QByteArray taggedMovie(const std::vector<QStringList> &frames, const QStringList &spriteScripts)
+{
+    swf::MovieWriter movie(7, swf::Rect{0, stage.width() * 20, 0, stage.height() * 20});
+    movie.defineShape(rectangle(1, Qt::red));
+    swf::MovieWriter sprite;
+    for (const QString &script : spriteScripts) {
+        if (!script.isEmpty())
+            sprite.doAction(code(script, 7));
+        sprite.showFrame();
+    }
+    movie.defineSprite(10, quint16(spriteScripts.size()), sprite);
+    for (const QStringList &tags : frames) {
+        for (const QString &tag : tags) {
+            if (!tag.startsWith(u'@')) {
+                movie.doAction(code(tag, 7));
+                continue;
+            }
+            const QStringList parts = tag.mid(1).split(u' ');
+            swf::PlaceObject clip = place(quint16(parts.at(1).toInt()), 10);
+            clip.name = parts.at(0);
+            movie.placeObject(clip);
+        }
+        movie.showFrame();
+    }
+    return movie.movie();
+}
+
 testsupport::ToolRun swfframes(const QStringList &arguments) { return testsupport::runWithoutDisplay(tool, arguments); }
 
 QStringList nativeTrace(const QByteArray &bytes, int frames)
@@ -133,6 +162,8 @@ private slots:
     void timelineScriptsMatchRuffleFrameByFrame();
     void pathsAndHostAnswers_data();
     void pathsAndHostAnswers();
+    void timelinesRunInFlashsOrder_data();
+    void timelinesRunInFlashsOrder();
     void badCodeStopsTheMovieCleanly_data();
     void badCodeStopsTheMovieCleanly();
     void seekingReplaysTheScripts();
@@ -362,6 +393,38 @@ void tst_Scripts::pathsAndHostAnswers()
     QFETCH(QByteArray, movie);
     QFETCH(QStringList, expected);
     QCOMPARE(nativeTrace(movie, 3), expected);
+}
+
+void tst_Scripts::timelinesRunInFlashsOrder_data()
+{
+    QTest::addColumn<QByteArray>("movie");
+    QTest::addColumn<int>("frames");
+    QTest::addColumn<QStringList>("expected");
+
+    const QString name = QStringLiteral(R"(push "_name"; getvariable; trace)");
+    const QString nameAndStop = name + QStringLiteral("; stop");
+    // clang-format off
+    QTest::newRow("a frame's script before a placement runs before the new sprite's first frame")
+        << taggedMovie({{R"(push "root"; trace; stop)", "@clip 1"}}, {nameAndStop}) << 2
+        << QStringList{"root", "clip"};
+    QTest::newRow("a placement before a frame's script runs the new sprite's first frame first")
+        << taggedMovie({{"@clip 1", R"(push "root"; trace; stop)"}}, {nameAndStop}) << 2
+        << QStringList{"clip", "root"};
+    QTest::newRow("the sprite made last plays first, whatever its depth")
+        << taggedMovie({{"@first 1", "@second 2"}, {R"(push "root"; trace; stop)"}}, {"", nameAndStop}) << 3
+        << QStringList{"second", "first", "root"};
+    QTest::newRow("a goto into a frame runs its script before the sprites it places")
+        << taggedMovie({{"gotoframe 2"}, {}, {R"(push "root 3"; trace; stop)", "@clip 1"}}, {nameAndStop})
+        << 3 << QStringList{"root 3", "clip"};
+    // clang-format on
+}
+
+void tst_Scripts::timelinesRunInFlashsOrder()
+{
+    QFETCH(QByteArray, movie);
+    QFETCH(int, frames);
+    QFETCH(QStringList, expected);
+    QCOMPARE(nativeTrace(movie, frames), expected);
 }
 
 void tst_Scripts::badCodeStopsTheMovieCleanly_data()
