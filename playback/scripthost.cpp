@@ -8,6 +8,7 @@
 #include <QUrl>
 
 #include <algorithm>
+#include <climits>
 
 namespace playback {
 
@@ -292,9 +293,9 @@ void ScriptHost::construct(ScriptClip *clip)
 
 ScriptClip *ScriptHost::attach(ScriptClip *parent, quint16 characterId, const QString &name, int depth)
 {
-    depth = std::clamp(depth, -scriptDepthOffset, 0xFFFF - scriptDepthOffset) + scriptDepthOffset;
-    if (!parent || (characterId != 0 && !m_movie.sprites().count(characterId)))
+    if (!parent || !isScriptDepth(depth) || (characterId != 0 && !m_movie.sprites().count(characterId)))
         return nullptr;
+    depth += scriptDepthOffset;
     TimelineState &timeline = parent->timeline();
     DisplayObject *object = nullptr;
     if (characterId == 0) {
@@ -313,9 +314,15 @@ ScriptClip *ScriptHost::attach(ScriptClip *parent, quint16 characterId, const QS
     return object ? childClip(parent, *object) : nullptr;
 }
 
+// CloneSprite counts depths from the timeline's lowest: what duplicateMovieClip calls depth 0 is 16384.
 void ScriptHost::cloneSprite(avm1::Clip *source, const QString &name, int depth)
 {
-    auto *clip = static_cast<ScriptClip *>(source);
+    duplicate(static_cast<ScriptClip *>(source), name,
+              int(std::max<qint64>(qint64(depth) - scriptDepthOffset, INT_MIN)));
+}
+
+void ScriptHost::duplicate(ScriptClip *clip, const QString &name, int depth)
+{
     if (!clip || !clip->object() || !clip->parentClip())
         return;
     const DisplayObject original = *clip->object();
@@ -341,6 +348,8 @@ void ScriptHost::removeSprite(avm1::Clip *clip)
 
 void ScriptHost::swapDepths(ScriptClip *clip, int depth)
 {
+    if (!isScriptDepth(depth))
+        return;
     depth += scriptDepthOffset;
     ScriptClip *parent = clip->parentClip();
     const int from = clip->depth();

@@ -116,6 +116,8 @@ public:
     void requestSound(SoundRequest request) { m_soundRequests.push_back(std::move(request)); }
     // attachMovie, createEmptyMovieClip, duplicateMovieClip: a new child of `parent`.
     ScriptClip *attach(ScriptClip *parent, quint16 characterId, const QString &name, int depth);
+    // duplicateMovieClip: a copy of `clip` beside it, at a depth as scripts number them.
+    void duplicate(ScriptClip *clip, const QString &name, int depth);
     // Depths as scripts number them: the timeline's own start at -16384.
     void swapDepths(ScriptClip *clip, int depth);
 

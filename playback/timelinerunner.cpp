@@ -190,11 +190,12 @@ void TimelineRunner::instantiate(TimelineState &timeline, const Placement &place
     DisplayObject &placed = timeline.displayList.insert_or_assign(placement.depth, std::move(object)).first->second;
     if (m_scripts)
         m_scripts->placed(timeline, placed);
-    // A sprite shows its first frame in the frame that places it.
+    // A sprite shows its first frame in the frame that places it; its load event goes ahead of that
+    // frame's actions and of the sprites the frame places.
     if (placed.timeline) {
-        runFrame(*placed.timeline);
         if (m_scripts)
             m_queue.push_back({placed.timeline.get(), nullptr, 0, 0, QueuedActions::Kind::Load});
+        runFrame(*placed.timeline);
     }
 }
 
@@ -202,7 +203,7 @@ DisplayObject *TimelineRunner::placeCharacter(TimelineState &timeline, quint16 c
                                               const QString &name)
 {
     Placement placement;
-    placement.depth = quint16(std::clamp(depth, 0, 0xFFFF));
+    placement.depth = depth;
     placement.characterId = characterId;
     placement.name = name;
     instantiate(timeline, placement, timeline.currentFrame);

@@ -68,12 +68,15 @@ QByteArray clipActions(const std::vector<std::pair<quint32, QString>> &handlers)
     return out.data();
 }
 
-QByteArray movieWithClipEvents()
+QByteArray movieWithClipEvents(const QString &spriteScript = {})
 {
     swf::MovieWriter movie(6, swf::Rect{0, stage.width() * 20, 0, stage.height() * 20});
     movie.defineShape(rectangle(1, Qt::red));
     swf::MovieWriter sprite;
-    sprite.placeObject(place(1, 1)).showFrame();
+    sprite.placeObject(place(1, 1));
+    if (!spriteScript.isEmpty())
+        sprite.doAction(code(spriteScript, 6));
+    sprite.showFrame();
     movie.defineSprite(10, 1, sprite);
     const QByteArray handlers = clipActions({
         {0x1, R"(push "load "; push "_name"; getvariable; add2; trace)"},
@@ -288,6 +291,8 @@ void tst_Scripts::scriptsPrintWhatRufflePrints_data()
         push r:3; push "builtInItems"; getmember; push "zoom"; getmember; trace
         stop)"}) << 2;
     QTest::newRow("clip event handlers of a placed clip") << movieWithClipEvents() << 4;
+    QTest::newRow("a clip's load event and its first frame's script")
+        << movieWithClipEvents(R"(push "clip frame"; trace)") << 3;
     QTest::newRow("init actions run once before the frame") << movieWithInitActions() << 3;
     // clang-format on
 }
@@ -380,6 +385,22 @@ void tst_Scripts::pathsAndHostAnswers_data()
         push 5, "copy", "nothing", 3; push "_root"; getvariable; push "attachMovie"; callmethod; typeof; trace
         stop)"})
         << QStringList{"undefined"};
+    QTest::newRow("clips made at the depths scripts may use, and none beyond") << scriptedMovie(7, {R"(
+        push 0, -16384, "low"; push 2; push "_root"; getvariable; push "createEmptyMovieClip"; callmethod
+        push "getDepth"; callmethod; trace
+        push -16385, "below"; push 2; push "_root"; getvariable; push "createEmptyMovieClip"; callmethod; typeof; trace
+        push 0, 2130690044, "high"; push 2; push "_root"; getvariable; push "createEmptyMovieClip"; callmethod
+        push "getDepth"; callmethod; trace
+        push 2130690045, "above"; push 2; push "_root"; getvariable; push "createEmptyMovieClip"; callmethod; typeof; trace
+        stop)"})
+        << QStringList{"-16384", "undefined", "2130690044", "undefined"};
+    QTest::newRow("CloneSprite counts depths from the lowest, the method from 0") << scriptedMovie(7, {R"(
+        push "box", "fromAction", 16389; clonesprite
+        push 0, "fromAction"; getvariable; push "getDepth"; callmethod; trace
+        push 7, "fromMethod"; push 2; push "box"; getvariable; push "duplicateMovieClip"; callmethod; pop
+        push 0, "fromMethod"; getvariable; push "getDepth"; callmethod; trace
+        stop)"})
+        << QStringList{"5", "7"};
     QTest::newRow("system capabilities") << scriptedMovie(7, {R"(
         push "System"; getvariable; push "capabilities"; getmember; push "hasAudio"; getmember; trace
         push "Stage"; getvariable; push "scaleMode"; getmember; trace
