@@ -112,6 +112,10 @@ ScriptClip *ScriptHost::asClip(avm1::Object *object)
 // load event find it.
 void ScriptHost::placed(TimelineState &parent, DisplayObject &object)
 {
+    // Flash names the unnamed clips, buttons and fields the timelines place, counting from 1.
+    if (object.name.isEmpty() && (object.timeline || m_movie.editTexts().count(object.characterId) ||
+                                  m_movie.buttons().count(object.characterId)))
+        object.name = QStringLiteral("instance%1").arg(++m_unnamedPlaced);
     if (m_movie.editTexts().count(object.characterId)) {
         giveStillTimeline(parent, object);
         if (ScriptClip *parentClip = clipFor(parent))

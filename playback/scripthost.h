@@ -146,6 +146,7 @@ private:
     avm1::Status m_halt = avm1::Status::Completed;
     QString m_missingBuiltin;
     double m_clock = 0;
+    int m_unnamedPlaced = 0;
 };
 
 } // namespace playback

@@ -29,6 +29,7 @@ void applyFields(DisplayObject &object, const Placement &placement)
         object.clipActions = placement.clipActions;
 }
 
+// The instance stays, and so does its name, the one Flash gave it if it had none.
 void resetFields(DisplayObject &object)
 {
     object.matrix = {};
@@ -36,7 +37,6 @@ void resetFields(DisplayObject &object)
     object.ratio = 0;
     object.hasRatio = false;
     object.clipDepth = 0;
-    object.name.clear();
     object.visible = true;
 }
 

@@ -109,7 +109,8 @@ QByteArray movieWithInitActions()
 }
 
 // A root timeline whose frames hold scripts and placements of sprite 10 in the tag order given; a
-// placement is written "@NAME DEPTH". Sprite 10 has one frame per script in `spriteScripts`.
+// placement is written "@NAME DEPTH", or "@ DEPTH" for a clip without a name. Sprite 10 has one frame
+// per script in `spriteScripts`.
 QByteArray taggedMovie(const std::vector<QStringList> &frames, const QStringList &spriteScripts)
 {
     swf::MovieWriter movie(7, swf::Rect{0, stage.width() * 20, 0, stage.height() * 20});
@@ -129,7 +130,8 @@ QByteArray taggedMovie(const std::vector<QStringList> &frames, const QStringList
             }
             const QStringList parts = tag.mid(1).split(u' ');
             swf::PlaceObject clip = place(quint16(parts.at(1).toInt()), 10);
-            clip.name = parts.at(0);
+            if (!parts.at(0).isEmpty())
+                clip.name = parts.at(0);
             movie.placeObject(clip);
         }
         movie.showFrame();
@@ -434,6 +436,9 @@ void tst_Scripts::timelinesRunInFlashsOrder_data()
     QTest::newRow("the sprite made last plays first, whatever its depth")
         << taggedMovie({{"@first 1", "@second 2"}, {R"(push "root"; trace; stop)"}}, {"", nameAndStop}) << 3
         << QStringList{"second", "first", "root"};
+    QTest::newRow("unnamed clips are named in the order placed")
+        << taggedMovie({{"@ 1", "@named 2", "@ 3", R"(push "root"; trace; stop)"}}, {nameAndStop}) << 2
+        << QStringList{"instance1", "named", "instance2", "root"};
     QTest::newRow("a goto into a frame runs its script before the sprites it places")
         << taggedMovie({{"gotoframe 2"}, {}, {R"(push "root 3"; trace; stop)", "@clip 1"}}, {nameAndStop})
         << 3 << QStringList{"root 3", "clip"};
