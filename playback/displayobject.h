@@ -35,7 +35,7 @@ struct DisplayObject
     quint16 clipDepth = 0; // masks the depths above this one up to clipDepth
     QString name;
     bool visible = true;
-    int placeFrame = 0; // the parent's frame that placed this character, for rewinds
+    int placeFrame = 0; // the parent's frame that placed this character, for rewinds; 0 for a script's clip
     ClipEventHandlers clipActions;
     std::optional<QString> text;             // a text field's, once a script set it; before, its initial text
     std::unique_ptr<TimelineState> timeline; // sprites only

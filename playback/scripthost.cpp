@@ -277,10 +277,17 @@ std::optional<quint16> ScriptHost::exportedCharacter(const QString &name) const
     return found->second;
 }
 
-// A sprite whose symbol has a registered class becomes an instance of it as it is placed.
+// As a sprite is placed its initialize and construct handlers run, then the constructor of the
+// class registered for its symbol, if any: it becomes an instance of that class.
 void ScriptHost::construct(ScriptClip *clip)
 {
-    if (!clip || !clip->object() || m_registered.isEmpty())
+    if (!clip || !clip->object())
+        return;
+    TimelineState &timeline = clip->timeline();
+    runClipEvents(clip, ClipInitialize);
+    if (clipFor(timeline) == clip)
+        runClipEvents(clip, ClipConstruct);
+    if (clipFor(timeline) != clip || m_registered.isEmpty())
         return;
     for (auto it = m_registered.constBegin(); it != m_registered.constEnd(); ++it) {
         if (exportedCharacter(it.key()) != clip->object()->characterId)

@@ -1,5 +1,7 @@
 #include "playback/timelinerunner.h"
 
+#include "playback/scriptclip.h"
+
 #include <algorithm>
 
 namespace playback {
@@ -188,14 +190,20 @@ void TimelineRunner::instantiate(TimelineState &timeline, const Placement &place
         object.timeline->serial = ++m_serial;
     }
     DisplayObject &placed = timeline.displayList.insert_or_assign(placement.depth, std::move(object)).first->second;
-    if (m_scripts)
+    TimelineState *placedTimeline = placed.timeline.get();
+    if (m_scripts) {
         m_scripts->placed(timeline, placed);
+        // Its initialize and construct handlers ran: they may have removed it.
+        const auto still = timeline.displayList.find(placement.depth);
+        if (still == timeline.displayList.end() || still->second.timeline.get() != placedTimeline)
+            return;
+    }
     // A sprite shows its first frame in the frame that places it; its load event goes ahead of that
     // frame's actions and of the sprites the frame places.
-    if (placed.timeline) {
+    if (placedTimeline) {
         if (m_scripts)
-            m_queue.push_back({placed.timeline.get(), nullptr, 0, 0, QueuedActions::Kind::Load});
-        runFrame(*placed.timeline);
+            m_queue.push_back({placedTimeline, nullptr, 0, 0, QueuedActions::Kind::Load});
+        runFrame(*placedTimeline);
     }
 }
 
@@ -327,8 +335,9 @@ void TimelineRunner::rebuildAt(TimelineState &timeline, int frame, bool queue)
 
     if (rewind) {
         std::vector<int> stale;
+        // Clips that scripts made at the timeline's own depths go too.
         for (const auto &[depth, child] : timeline.displayList) {
-            if (child.placeFrame > frame)
+            if (child.placeFrame > frame || (child.placeFrame == 0 && depth < scriptDepthOffset))
                 stale.push_back(depth);
         }
         for (int depth : stale)
@@ -347,6 +356,10 @@ void TimelineRunner::rebuildAt(TimelineState &timeline, int frame, bool queue)
     for (const GotoPlacement *entry : ordered) {
         const Placement &placement = entry->placement;
         const auto existing = timeline.displayList.find(placement.depth);
+        // A clip that stands at the frame, swapped to this depth by a script, keeps it.
+        if (rewind && entry->placesNew && placement.characterId && existing != timeline.displayList.end() &&
+            *placement.characterId != existing->second.characterId)
+            continue;
         const bool keeps = existing != timeline.displayList.end() &&
                            (!placement.characterId || *placement.characterId == existing->second.characterId) &&
                            (rewind || !entry->placesNew);

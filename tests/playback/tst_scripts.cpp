@@ -109,8 +109,8 @@ QByteArray movieWithInitActions()
 }
 
 // A root timeline whose frames hold scripts and placements of sprite 10 in the tag order given; a
-// placement is written "@NAME DEPTH", or "@ DEPTH" for a clip without a name. Sprite 10 has one frame
-// per script in `spriteScripts`.
+// placement is written "@NAME DEPTH", or "@ DEPTH" for a clip without a name, with "events" after it
+// for handlers that trace their event. Sprite 10 has one frame per script in `spriteScripts`.
 QByteArray taggedMovie(const std::vector<QStringList> &frames, const QStringList &spriteScripts)
 {
     swf::MovieWriter movie(7, swf::Rect{0, stage.width() * 20, 0, stage.height() * 20});
@@ -122,6 +122,9 @@ QByteArray taggedMovie(const std::vector<QStringList> &frames, const QStringList
         sprite.showFrame();
     }
     movie.defineSprite(10, quint16(spriteScripts.size()), sprite);
+    const QByteArray events = clipActions({{0x200, R"(push "initialize"; trace)"},
+                                           {0x40000, R"(push "construct"; trace)"},
+                                           {0x1, R"(push "load"; trace)"}});
     for (const QStringList &tags : frames) {
         for (const QString &tag : tags) {
             if (!tag.startsWith(u'@')) {
@@ -132,6 +135,8 @@ QByteArray taggedMovie(const std::vector<QStringList> &frames, const QStringList
             swf::PlaceObject clip = place(quint16(parts.at(1).toInt()), 10);
             if (!parts.at(0).isEmpty())
                 clip.name = parts.at(0);
+            if (parts.size() > 2)
+                clip.clipActions = events;
             movie.placeObject(clip);
         }
         movie.showFrame();
@@ -439,6 +444,16 @@ void tst_Scripts::timelinesRunInFlashsOrder_data()
     QTest::newRow("unnamed clips are named in the order placed")
         << taggedMovie({{"@ 1", "@named 2", "@ 3", R"(push "root"; trace; stop)"}}, {nameAndStop}) << 2
         << QStringList{"instance1", "named", "instance2", "root"};
+    QTest::newRow("initialize and construct run as the clip is placed, load before its first frame")
+        << taggedMovie({{"@clip 1 events", R"(push "root"; trace; stop)"}}, {nameAndStop}) << 2
+        << QStringList{"initialize", "construct", "load", "clip", "root"};
+    QTest::newRow("a rewind takes the clips scripts made at the timeline's depths, not those above")
+        << taggedMovie({{}, {R"(push -16383, "low"; push 2; push "_root"; getvariable; push "createEmptyMovieClip"
+                                callmethod; pop; push 5, "high"; push 2; push "_root"; getvariable
+                                push "createEmptyMovieClip"; callmethod; pop)"},
+                        {R"(gotoframe 0; push "low"; getvariable; typeof; trace; push "high"; getvariable; typeof
+                            trace; stop)"}}, {""}) << 3
+        << QStringList{"undefined", "movieclip"};
     QTest::newRow("a goto into a frame runs its script before the sprites it places")
         << taggedMovie({{"gotoframe 2"}, {}, {R"(push "root 3"; trace; stop)", "@clip 1"}}, {nameAndStop})
         << 3 << QStringList{"root 3", "clip"};
