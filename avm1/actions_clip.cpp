@@ -7,6 +7,13 @@
 
 namespace avm1 {
 
+namespace {
+
+// Flash drops the fraction of a property's number first: -0.8 is _x.
+bool isPropertyIndex(double index) { return index > -1 && index < clipPropertyCount; }
+
+} // namespace
+
 void Interpreter::onTargetClip(void (Clip::*operation)())
 {
     if (Clip *clip = targetClip())
@@ -47,7 +54,7 @@ void Interpreter::doGetProperty(Step &)
 {
     const double index = m_machine.toNumber(pop());
     Clip *clip = resolveClip(pop());
-    if (clip && index >= 0 && index < clipPropertyCount)
+    if (clip && isPropertyIndex(index))
         pushValue(m_machine.clipProperty(clip, ClipProperty(int(index))));
     else
         pushValue(Value());
@@ -58,7 +65,7 @@ void Interpreter::doSetProperty(Step &)
     const Value value = pop();
     const double index = m_machine.toNumber(pop());
     Clip *clip = resolveClip(pop());
-    if (clip && index >= 0 && index < clipPropertyCount)
+    if (clip && isPropertyIndex(index))
         m_machine.setClipProperty(clip, ClipProperty(int(index)), value);
 }
 

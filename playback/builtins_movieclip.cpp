@@ -88,7 +88,7 @@ void defineDepthMethods(const Methods &method, ScriptHost &host)
         if (!clip)
             return Value();
         const QString name = machine.toString(argument(a, 0));
-        host.cloneSprite(clip, name, machine.toInt32(argument(a, 1)));
+        host.duplicate(clip, name, machine.toInt32(argument(a, 1)));
         return Value(machine.getMember(machine.clipObject(clip->parentClip() ? clip->parentClip() : clip), name));
     });
     method("removeMovieClip", [&host](Machine &, Object *t, Arguments) {

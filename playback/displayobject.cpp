@@ -5,8 +5,8 @@ namespace playback {
 DisplayObject::DisplayObject(const DisplayObject &other)
     : characterId(other.characterId), matrix(other.matrix), colorTransform(other.colorTransform), ratio(other.ratio),
       hasRatio(other.hasRatio), clipDepth(other.clipDepth), name(other.name), visible(other.visible),
-      placeFrame(other.placeFrame), bornInTick(other.bornInTick), clipActions(other.clipActions), text(other.text),
-      field(other.field), timeline(other.timeline ? std::make_unique<TimelineState>(*other.timeline) : nullptr)
+      placeFrame(other.placeFrame), clipActions(other.clipActions), text(other.text), field(other.field),
+      timeline(other.timeline ? std::make_unique<TimelineState>(*other.timeline) : nullptr)
 {
 }
 

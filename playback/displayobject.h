@@ -22,6 +22,7 @@ struct TimelineState
     int currentFrame = 0; // 1-based; 0 before the first frame has run
     bool playing = true;
     int nesting = 0;                          // how many sprites this timeline is inside: the root's is 0
+    quint64 serial = 0;                       // the order it was made in: each frame runs the newest first
     std::map<int, DisplayObject> displayList; // by depth; drawn in ascending order
 };
 
@@ -35,8 +36,7 @@ struct DisplayObject
     quint16 clipDepth = 0; // masks the depths above this one up to clipDepth
     QString name;
     bool visible = true;
-    int placeFrame = 0; // the parent's frame that placed this character, for rewinds
-    quint64 bornInTick = 0;
+    int placeFrame = 0; // the parent's frame that placed this character, for rewinds; 0 for a script's clip
     ClipEventHandlers clipActions;
     std::optional<QString> text; // a text field's, once a script set it; before, its initial text
     // A text field a script made or changed; the others are the movie's definitions.

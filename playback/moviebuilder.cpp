@@ -40,7 +40,10 @@ void MovieBuilder::addCommand(DisplayCommand command)
 
 void MovieBuilder::addActions(const std::vector<FrameAction> &actions)
 {
-    m_frame.actions.insert(m_frame.actions.end(), actions.begin(), actions.end());
+    for (FrameAction action : actions) {
+        action.afterCommands = int(m_frame.commands.size());
+        m_frame.actions.push_back(std::move(action));
+    }
 }
 
 void MovieBuilder::addInitActions(const QByteArray &code) { m_frame.initActions.push_back(code); }

@@ -15,6 +15,8 @@ class ScriptHost;
 
 // Scripts number depths from the timeline's lowest: placed objects sit at -16383 and up for them.
 inline constexpr int scriptDepthOffset = 16384;
+// The depths scripts may place clips at and swap them to, as they number them.
+inline constexpr bool isScriptDepth(int depth) { return depth >= -scriptDepthOffset && depth <= 2130690044; }
 
 // A sprite, button, text field or the root as the machine addresses it. It refers to its timeline
 // and object by address: the host keeps one per timeline on the stage and destroys it in removing(),

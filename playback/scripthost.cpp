@@ -10,6 +10,7 @@
 #include <QUrl>
 
 #include <algorithm>
+#include <climits>
 
 namespace playback {
 
@@ -113,6 +114,10 @@ ScriptClip *ScriptHost::asClip(avm1::Object *object)
 // load event find it.
 void ScriptHost::placed(TimelineState &parent, DisplayObject &object)
 {
+    // Flash names the unnamed clips, buttons and fields the timelines place, counting from 1.
+    if (object.name.isEmpty() &&
+        (object.timeline || m_movie.editTextOf(object) || m_movie.buttons().count(object.characterId)))
+        object.name = QStringLiteral("instance%1").arg(++m_unnamedPlaced);
     if (m_movie.editTextOf(object)) {
         giveStillTimeline(parent, object);
         if (ScriptClip *parentClip = clipFor(parent))
@@ -336,10 +341,17 @@ std::optional<quint16> ScriptHost::exportedCharacter(const QString &name) const
     return found->second;
 }
 
-// A sprite whose symbol has a registered class becomes an instance of it as it is placed.
+// As a sprite is placed its initialize and construct handlers run, then the constructor of the
+// class registered for its symbol, if any: it becomes an instance of that class.
 void ScriptHost::construct(ScriptClip *clip)
 {
-    if (!clip || !clip->object() || m_registered.isEmpty())
+    if (!clip || !clip->object())
+        return;
+    TimelineState &timeline = clip->timeline();
+    runClipEvents(clip, ClipInitialize);
+    if (clipFor(timeline) == clip)
+        runClipEvents(clip, ClipConstruct);
+    if (clipFor(timeline) != clip || m_registered.isEmpty())
         return;
     for (auto it = m_registered.constBegin(); it != m_registered.constEnd(); ++it) {
         if (exportedCharacter(it.key()) != clip->object()->characterId)
@@ -356,9 +368,9 @@ void ScriptHost::construct(ScriptClip *clip)
 
 ScriptClip *ScriptHost::attach(ScriptClip *parent, quint16 characterId, const QString &name, int depth)
 {
-    depth = std::clamp(depth, -scriptDepthOffset, 0xFFFF - scriptDepthOffset) + scriptDepthOffset;
-    if (!parent || (characterId != 0 && !m_movie.sprites().count(characterId)))
+    if (!parent || !isScriptDepth(depth) || (characterId != 0 && !m_movie.sprites().count(characterId)))
         return nullptr;
+    depth += scriptDepthOffset;
     TimelineState &timeline = parent->timeline();
     DisplayObject *object = nullptr;
     if (characterId == 0) {
@@ -403,9 +415,15 @@ ScriptClip *ScriptHost::createTextField(ScriptClip *parent, const QString &name,
     return clip;
 }
 
+// CloneSprite counts depths from the timeline's lowest: what duplicateMovieClip calls depth 0 is 16384.
 void ScriptHost::cloneSprite(avm1::Clip *source, const QString &name, int depth)
 {
-    auto *clip = static_cast<ScriptClip *>(source);
+    duplicate(static_cast<ScriptClip *>(source), name,
+              int(std::max<qint64>(qint64(depth) - scriptDepthOffset, INT_MIN)));
+}
+
+void ScriptHost::duplicate(ScriptClip *clip, const QString &name, int depth)
+{
     if (!clip || !clip->object() || !clip->parentClip())
         return;
     const DisplayObject original = *clip->object();
@@ -431,6 +449,8 @@ void ScriptHost::removeSprite(avm1::Clip *clip)
 
 void ScriptHost::swapDepths(ScriptClip *clip, int depth)
 {
+    if (!isScriptDepth(depth))
+        return;
     depth += scriptDepthOffset;
     ScriptClip *parent = clip->parentClip();
     const int from = clip->depth();

@@ -140,6 +140,8 @@ public:
     ScriptClip *attach(ScriptClip *parent, quint16 characterId, const QString &name, int depth);
     // createTextField: an empty dynamic field of that box, in twips of the parent's space.
     ScriptClip *createTextField(ScriptClip *parent, const QString &name, int depth, const QRect &box);
+    // duplicateMovieClip: a copy of `clip` beside it, at a depth as scripts number them.
+    void duplicate(ScriptClip *clip, const QString &name, int depth);
     // Depths as scripts number them: the timeline's own start at -16384.
     void swapDepths(ScriptClip *clip, int depth);
 
@@ -171,6 +173,7 @@ private:
     QString m_networkAddress;
     FolderLoader m_loader;
     double m_clock = 0;
+    int m_unnamedPlaced = 0;
 };
 
 } // namespace playback

@@ -29,7 +29,7 @@ using ClipEventHandlers = std::shared_ptr<const std::vector<ClipEventHandler>>;
 // One PlaceObject, decoded once at load. Absent fields leave an existing object's value as it is.
 struct Placement
 {
-    quint16 depth = 0;
+    int depth = 0;         // a movie's go up to 65535; scripts place clips far higher
     bool modifies = false; // the move flag: the depth is expected to hold an object already
     std::optional<quint16> characterId;
     std::optional<swf::Matrix> matrix;
@@ -57,6 +57,7 @@ struct FrameAction
     int frame = 0;
     QString label;
     QByteArray code;
+    int afterCommands = 0; // the frame's display commands that come before it: they run in tag order
 };
 
 // A StartSound: the DefineSound to start or stop, and how.

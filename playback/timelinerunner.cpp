@@ -1,5 +1,7 @@
 #include "playback/timelinerunner.h"
 
+#include "playback/scriptclip.h"
+
 #include <algorithm>
 
 namespace playback {
@@ -29,6 +31,7 @@ void applyFields(DisplayObject &object, const Placement &placement)
         object.clipActions = placement.clipActions;
 }
 
+// The instance stays, and so does its name, the one Flash gave it if it had none.
 void resetFields(DisplayObject &object)
 {
     object.matrix = {};
@@ -36,7 +39,6 @@ void resetFields(DisplayObject &object)
     object.ratio = 0;
     object.hasRatio = false;
     object.clipDepth = 0;
-    object.name.clear();
     object.visible = true;
 }
 
@@ -73,9 +75,30 @@ void mergeInto(Placement &target, const Placement &later)
 
 void TimelineRunner::advance(StageState &stage)
 {
-    m_tick = ++stage.tick;
-    runFrame(stage.root);
+    ++stage.tick;
+    // Flash keeps its clips in the order they were made and plays the newest first, the root last;
+    // a clip made during the frame has played its first frame as it was placed.
+    std::vector<TimelineState *> order;
+    collectTimelines(stage.root, order);
+    std::stable_sort(order.begin(), order.end(), [](auto *a, auto *b) { return a->serial > b->serial; });
+    if (!order.empty())
+        m_serial = std::max(m_serial, order.front()->serial);
+    m_unplayed.clear();
+    m_unplayed.insert(order.begin(), order.end());
+    for (TimelineState *timeline : order) {
+        if (m_unplayed.erase(timeline))
+            runFrame(*timeline);
+    }
     runActions();
+}
+
+void TimelineRunner::collectTimelines(TimelineState &timeline, std::vector<TimelineState *> &into)
+{
+    into.push_back(&timeline);
+    for (auto &[depth, child] : timeline.displayList) {
+        if (child.timeline)
+            collectTimelines(*child.timeline, into);
+    }
 }
 
 void TimelineRunner::runFrame(TimelineState &timeline)
@@ -83,32 +106,22 @@ void TimelineRunner::runFrame(TimelineState &timeline)
     const int frames = timeline.data->frameCount();
     if (frames == 0)
         return;
-    const bool entersEvent = timeline.currentFrame != 0;
-    int entered = 0;
+    if (timeline.currentFrame != 0)
+        queueEnterFrame(timeline);
     if (timeline.currentFrame == 0) {
         enterFrame(timeline, 1);
-        entered = 1;
     } else if (timeline.playing && timeline.currentFrame < frames) {
-        entered = timeline.currentFrame + 1;
-        enterFrame(timeline, entered);
+        enterFrame(timeline, timeline.currentFrame + 1);
     } else if (timeline.playing && frames > 1) {
         rebuildAt(timeline, 1, false);
-        entered = 1;
+        queueActions(timeline, 1);
     }
-    for (auto &[depth, child] : timeline.displayList) {
-        if (child.timeline && child.bornInTick != m_tick)
-            runFrame(*child.timeline);
-    }
-    if (entersEvent)
-        queueEnterFrame(timeline);
-    if (entered)
-        queueActions(timeline, entered);
 }
 
 void TimelineRunner::queueEnterFrame(TimelineState &timeline)
 {
     if (m_scripts)
-        m_queue.push_back({&timeline, nullptr, QueuedActions::Kind::EnterFrame});
+        m_queue.push_back({&timeline, nullptr, 0, 0, QueuedActions::Kind::EnterFrame});
 }
 
 void TimelineRunner::enterFrame(TimelineState &timeline, int frame)
@@ -116,12 +129,19 @@ void TimelineRunner::enterFrame(TimelineState &timeline, int frame)
     noteSound(timeline, frame, frame != timeline.currentFrame + 1);
     timeline.currentFrame = frame;
     runInitActions(timeline, frame);
-    for (const DisplayCommand &command : timeline.data->frames[frame - 1].commands) {
+    const FrameData &data = timeline.data->frames[frame - 1];
+    // The frame's actions are queued where their tags stand among its placements, which queue the
+    // first frames of the sprites they make.
+    std::size_t queued = 0;
+    for (std::size_t i = 0; i < data.commands.size(); ++i) {
+        queued = queueActions(timeline, frame, queued, i);
+        const DisplayCommand &command = data.commands[i];
         if (command.kind == DisplayCommand::Kind::Remove)
             remove(timeline, command.placement.depth);
         else
             place(timeline, command.placement, frame);
     }
+    queueActions(timeline, frame, queued, data.commands.size());
 }
 
 void TimelineRunner::place(TimelineState &timeline, const Placement &placement, int frame)
@@ -162,21 +182,28 @@ void TimelineRunner::instantiate(TimelineState &timeline, const Placement &place
     DisplayObject object;
     object.characterId = *placement.characterId;
     object.placeFrame = frame;
-    object.bornInTick = m_tick;
     applyFields(object, placement);
     if (sprite != m_sprites.end()) {
         object.timeline = std::make_unique<TimelineState>();
         object.timeline->data = &sprite->second;
         object.timeline->nesting = timeline.nesting + 1;
+        object.timeline->serial = ++m_serial;
     }
     DisplayObject &placed = timeline.displayList.insert_or_assign(placement.depth, std::move(object)).first->second;
-    if (m_scripts)
+    TimelineState *placedTimeline = placed.timeline.get();
+    if (m_scripts) {
         m_scripts->placed(timeline, placed);
-    // A sprite shows its first frame in the frame that places it.
-    if (placed.timeline) {
-        runFrame(*placed.timeline);
+        // Its initialize and construct handlers ran: they may have removed it.
+        const auto still = timeline.displayList.find(placement.depth);
+        if (still == timeline.displayList.end() || still->second.timeline.get() != placedTimeline)
+            return;
+    }
+    // A sprite shows its first frame in the frame that places it; its load event goes ahead of that
+    // frame's actions and of the sprites the frame places.
+    if (placedTimeline) {
         if (m_scripts)
-            m_queue.push_back({placed.timeline.get(), nullptr, QueuedActions::Kind::Load});
+            m_queue.push_back({placedTimeline, nullptr, 0, 0, QueuedActions::Kind::Load});
+        runFrame(*placedTimeline);
     }
 }
 
@@ -184,7 +211,7 @@ DisplayObject *TimelineRunner::placeCharacter(TimelineState &timeline, quint16 c
                                               const QString &name)
 {
     Placement placement;
-    placement.depth = quint16(std::clamp(depth, 0, 0xFFFF));
+    placement.depth = depth;
     placement.characterId = characterId;
     placement.name = name;
     instantiate(timeline, placement, timeline.currentFrame);
@@ -222,6 +249,7 @@ void TimelineRunner::forgetActions(const TimelineState &timeline)
         if (queued.target == &timeline)
             queued.target = nullptr;
     }
+    m_unplayed.erase(&timeline);
     for (const auto &[depth, child] : timeline.displayList) {
         if (child.timeline)
             forgetActions(*child.timeline);
@@ -245,11 +273,15 @@ void TimelineRunner::runInitActions(TimelineState &timeline, int frame)
         m_scripts->runInitActions(code);
 }
 
-void TimelineRunner::queueActions(TimelineState &timeline, int frame)
+std::size_t TimelineRunner::queueActions(TimelineState &timeline, int frame, std::size_t from, std::size_t commandsDone)
 {
-    const FrameData &data = timeline.data->frames[frame - 1];
-    if (!data.actions.empty())
-        m_queue.push_back({&timeline, &data.actions});
+    const std::vector<FrameAction> &actions = timeline.data->frames[frame - 1].actions;
+    std::size_t to = from;
+    while (to < actions.size() && std::size_t(actions[to].afterCommands) <= commandsDone)
+        ++to;
+    if (to > from)
+        m_queue.push_back({&timeline, &actions, from, to});
+    return to;
 }
 
 // A goto rebuilds the timeline's display list as it stands at `frame`. Objects that are on the stage
@@ -303,8 +335,9 @@ void TimelineRunner::rebuildAt(TimelineState &timeline, int frame, bool queue)
 
     if (rewind) {
         std::vector<int> stale;
+        // Clips that scripts made at the timeline's own depths go too.
         for (const auto &[depth, child] : timeline.displayList) {
-            if (child.placeFrame > frame)
+            if (child.placeFrame > frame || (child.placeFrame == 0 && depth < scriptDepthOffset))
                 stale.push_back(depth);
         }
         for (int depth : stale)
@@ -312,6 +345,9 @@ void TimelineRunner::rebuildAt(TimelineState &timeline, int frame, bool queue)
     }
     noteSound(timeline, frame, true);
     timeline.currentFrame = frame;
+    // The actions that stand before the frame's placements go ahead of the sprites a goto makes.
+    const bool queues = queue && !beyondTheEnd;
+    const std::size_t leading = queues ? queueActions(timeline, frame, 0, 0) : 0;
 
     std::vector<const GotoPlacement *> ordered;
     for (const auto &[depth, entry] : net)
@@ -320,6 +356,10 @@ void TimelineRunner::rebuildAt(TimelineState &timeline, int frame, bool queue)
     for (const GotoPlacement *entry : ordered) {
         const Placement &placement = entry->placement;
         const auto existing = timeline.displayList.find(placement.depth);
+        // A clip that stands at the frame, swapped to this depth by a script, keeps it.
+        if (rewind && entry->placesNew && placement.characterId && existing != timeline.displayList.end() &&
+            *placement.characterId != existing->second.characterId)
+            continue;
         const bool keeps = existing != timeline.displayList.end() &&
                            (!placement.characterId || *placement.characterId == existing->second.characterId) &&
                            (rewind || !entry->placesNew);
@@ -335,8 +375,8 @@ void TimelineRunner::rebuildAt(TimelineState &timeline, int frame, bool queue)
             applyFields(existing->second, placement);
         }
     }
-    if (queue && !beyondTheEnd)
-        queueActions(timeline, frame);
+    if (queues)
+        queueActions(timeline, frame, leading);
 }
 
 void TimelineRunner::runActions()
@@ -358,11 +398,8 @@ void TimelineRunner::runActions()
             m_scripts->enteringFrame(*queued.target);
             continue;
         }
-        for (const FrameAction &action : *queued.actions) {
-            if (!m_queue[i].target)
-                break;
-            runAction(*queued.target, action);
-        }
+        for (std::size_t a = queued.begin; a < queued.end && m_queue[i].target; ++a)
+            runAction(*queued.target, (*queued.actions)[a]);
     }
     m_queue.clear();
     m_running = false;

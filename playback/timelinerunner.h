@@ -4,6 +4,7 @@
 #include "playback/timelinedata.h"
 
 #include <map>
+#include <unordered_set>
 #include <utility>
 #include <vector>
 
@@ -38,10 +39,9 @@ public:
     virtual void removing(DisplayObject &object) = 0;
 };
 
-// Plays one frame of a whole stage as Flash does: every timeline runs its display-list commands
-// (the root first, then each sprite in depth order, sprites placed in this frame having run their
-// first frame when placed), then the frame actions queued on the way run in order: a timeline's
-// children's before its own.
+// Plays one frame of a whole stage as Flash does: every timeline, the newest made first and the root
+// last, queues its enter-frame event and runs its frame's tags in order, its actions queued among its
+// placements (a sprite placed runs its first frame then and there); then the queue runs in order.
 class TimelineRunner final
 {
 public:
@@ -77,9 +77,12 @@ private:
         enum class Kind : quint8 { Actions, Load, EnterFrame };
         TimelineState *target = nullptr; // null once the sprite left the stage
         const std::vector<FrameAction> *actions = nullptr;
+        std::size_t begin = 0; // the actions run, [begin, end)
+        std::size_t end = 0;
         Kind kind = Kind::Actions;
     };
 
+    static void collectTimelines(TimelineState &timeline, std::vector<TimelineState *> &into);
     void runFrame(TimelineState &timeline);
     void enterFrame(TimelineState &timeline, int frame);
     void queueEnterFrame(TimelineState &timeline);
@@ -88,7 +91,10 @@ private:
     void instantiate(TimelineState &timeline, const Placement &placement, int frame);
     void remove(TimelineState &timeline, int depth);
     void forgetActions(const TimelineState &timeline);
-    void queueActions(TimelineState &timeline, int frame);
+    // Queues the frame's actions from index `from` that follow at most `commandsDone` of its display
+    // commands; returns the index of the first left out.
+    std::size_t queueActions(TimelineState &timeline, int frame, std::size_t from = 0,
+                             std::size_t commandsDone = std::size_t(-1));
     void runInitActions(TimelineState &timeline, int frame);
     void runActions();
     void runAction(TimelineState &timeline, const FrameAction &action);
@@ -100,7 +106,8 @@ private:
     std::vector<SoundFrame> m_soundFrames;
     bool m_running = false;
     bool m_tooDeep = false;
-    quint64 m_tick = 0;
+    quint64 m_serial = 0;                                 // of the newest timeline made
+    std::unordered_set<const TimelineState *> m_unplayed; // during advance(): the timelines yet to play
 };
 
 } // namespace playback

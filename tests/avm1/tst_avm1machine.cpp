@@ -440,6 +440,9 @@ void tst_Avm1Machine::programPrintsWhatFlashPrints_data()
         push "child", 0; getproperty; trace
         push "child"; getvariable; push "_name"; getmember; trace)",
            "50\n7\n50\nchild");
+    addRow("a property number loses its fraction", 8, R"(push "child", -0.8, 30; setproperty
+        push "child", 0.9; getproperty; trace; push "child", -1; getproperty; typeof; trace)",
+           "30\nundefined");
     addRow(
         "getURL and loadMovie", 8,
         R"(geturl "http://a.example/", "_blank"; push "page.html", "_self"; geturl2 1; push "m.swf", "child"; geturl2 0x40)",

@@ -68,12 +68,15 @@ QByteArray clipActions(const std::vector<std::pair<quint32, QString>> &handlers)
     return out.data();
 }
 
-QByteArray movieWithClipEvents()
+QByteArray movieWithClipEvents(const QString &spriteScript = {})
 {
     swf::MovieWriter movie(6, swf::Rect{0, stage.width() * 20, 0, stage.height() * 20});
     movie.defineShape(rectangle(1, Qt::red));
     swf::MovieWriter sprite;
-    sprite.placeObject(place(1, 1)).showFrame();
+    sprite.placeObject(place(1, 1));
+    if (!spriteScript.isEmpty())
+        sprite.doAction(code(spriteScript, 6));
+    sprite.showFrame();
     movie.defineSprite(10, 1, sprite);
     const QByteArray handlers = clipActions({
         {0x1, R"(push "load "; push "_name"; getvariable; add2; trace)"},
@@ -105,6 +108,42 @@ QByteArray movieWithInitActions()
     return movie.movie();
 }
 
+// A root timeline whose frames hold scripts and placements of sprite 10 in the tag order given; a
+// placement is written "@NAME DEPTH", or "@ DEPTH" for a clip without a name, with "events" after it
+// for handlers that trace their event. Sprite 10 has one frame per script in `spriteScripts`.
+QByteArray taggedMovie(const std::vector<QStringList> &frames, const QStringList &spriteScripts)
+{
+    swf::MovieWriter movie(7, swf::Rect{0, stage.width() * 20, 0, stage.height() * 20});
+    movie.defineShape(rectangle(1, Qt::red));
+    swf::MovieWriter sprite;
+    for (const QString &script : spriteScripts) {
+        if (!script.isEmpty())
+            sprite.doAction(code(script, 7));
+        sprite.showFrame();
+    }
+    movie.defineSprite(10, quint16(spriteScripts.size()), sprite);
+    const QByteArray events = clipActions({{0x200, R"(push "initialize"; trace)"},
+                                           {0x40000, R"(push "construct"; trace)"},
+                                           {0x1, R"(push "load"; trace)"}});
+    for (const QStringList &tags : frames) {
+        for (const QString &tag : tags) {
+            if (!tag.startsWith(u'@')) {
+                movie.doAction(code(tag, 7));
+                continue;
+            }
+            const QStringList parts = tag.mid(1).split(u' ');
+            swf::PlaceObject clip = place(quint16(parts.at(1).toInt()), 10);
+            if (!parts.at(0).isEmpty())
+                clip.name = parts.at(0);
+            if (parts.size() > 2)
+                clip.clipActions = events;
+            movie.placeObject(clip);
+        }
+        movie.showFrame();
+    }
+    return movie.movie();
+}
+
 testsupport::ToolRun swfframes(const QStringList &arguments) { return testsupport::runWithoutDisplay(tool, arguments); }
 
 QStringList nativeTrace(const QByteArray &bytes, int frames)
@@ -133,6 +172,8 @@ private slots:
     void timelineScriptsMatchRuffleFrameByFrame();
     void pathsAndHostAnswers_data();
     void pathsAndHostAnswers();
+    void timelinesRunInFlashsOrder_data();
+    void timelinesRunInFlashsOrder();
     void badCodeStopsTheMovieCleanly_data();
     void badCodeStopsTheMovieCleanly();
     void seekingReplaysTheScripts();
@@ -257,6 +298,8 @@ void tst_Scripts::scriptsPrintWhatRufflePrints_data()
         push r:3; push "builtInItems"; getmember; push "zoom"; getmember; trace
         stop)"}) << 2;
     QTest::newRow("clip event handlers of a placed clip") << movieWithClipEvents() << 4;
+    QTest::newRow("a clip's load event and its first frame's script")
+        << movieWithClipEvents(R"(push "clip frame"; trace)") << 3;
     QTest::newRow("init actions run once before the frame") << movieWithInitActions() << 3;
     // clang-format on
 }
@@ -349,6 +392,22 @@ void tst_Scripts::pathsAndHostAnswers_data()
         push 5, "copy", "nothing", 3; push "_root"; getvariable; push "attachMovie"; callmethod; typeof; trace
         stop)"})
         << QStringList{"undefined"};
+    QTest::newRow("clips made at the depths scripts may use, and none beyond") << scriptedMovie(7, {R"(
+        push 0, -16384, "low"; push 2; push "_root"; getvariable; push "createEmptyMovieClip"; callmethod
+        push "getDepth"; callmethod; trace
+        push -16385, "below"; push 2; push "_root"; getvariable; push "createEmptyMovieClip"; callmethod; typeof; trace
+        push 0, 2130690044, "high"; push 2; push "_root"; getvariable; push "createEmptyMovieClip"; callmethod
+        push "getDepth"; callmethod; trace
+        push 2130690045, "above"; push 2; push "_root"; getvariable; push "createEmptyMovieClip"; callmethod; typeof; trace
+        stop)"})
+        << QStringList{"-16384", "undefined", "2130690044", "undefined"};
+    QTest::newRow("CloneSprite counts depths from the lowest, the method from 0") << scriptedMovie(7, {R"(
+        push "box", "fromAction", 16389; clonesprite
+        push 0, "fromAction"; getvariable; push "getDepth"; callmethod; trace
+        push 7, "fromMethod"; push 2; push "box"; getvariable; push "duplicateMovieClip"; callmethod; pop
+        push 0, "fromMethod"; getvariable; push "getDepth"; callmethod; trace
+        stop)"})
+        << QStringList{"5", "7"};
     QTest::newRow("system capabilities") << scriptedMovie(7, {R"(
         push "System"; getvariable; push "capabilities"; getmember; push "hasAudio"; getmember; trace
         push "Stage"; getvariable; push "scaleMode"; getmember; trace
@@ -379,6 +438,51 @@ void tst_Scripts::pathsAndHostAnswers()
     QFETCH(QByteArray, movie);
     QFETCH(QStringList, expected);
     QCOMPARE(nativeTrace(movie, 3), expected);
+}
+
+void tst_Scripts::timelinesRunInFlashsOrder_data()
+{
+    QTest::addColumn<QByteArray>("movie");
+    QTest::addColumn<int>("frames");
+    QTest::addColumn<QStringList>("expected");
+
+    const QString name = QStringLiteral(R"(push "_name"; getvariable; trace)");
+    const QString nameAndStop = name + QStringLiteral("; stop");
+    // clang-format off
+    QTest::newRow("a frame's script before a placement runs before the new sprite's first frame")
+        << taggedMovie({{R"(push "root"; trace; stop)", "@clip 1"}}, {nameAndStop}) << 2
+        << QStringList{"root", "clip"};
+    QTest::newRow("a placement before a frame's script runs the new sprite's first frame first")
+        << taggedMovie({{"@clip 1", R"(push "root"; trace; stop)"}}, {nameAndStop}) << 2
+        << QStringList{"clip", "root"};
+    QTest::newRow("the sprite made last plays first, whatever its depth")
+        << taggedMovie({{"@first 1", "@second 2"}, {R"(push "root"; trace; stop)"}}, {"", nameAndStop}) << 3
+        << QStringList{"second", "first", "root"};
+    QTest::newRow("unnamed clips are named in the order placed")
+        << taggedMovie({{"@ 1", "@named 2", "@ 3", R"(push "root"; trace; stop)"}}, {nameAndStop}) << 2
+        << QStringList{"instance1", "named", "instance2", "root"};
+    QTest::newRow("initialize and construct run as the clip is placed, load before its first frame")
+        << taggedMovie({{"@clip 1 events", R"(push "root"; trace; stop)"}}, {nameAndStop}) << 2
+        << QStringList{"initialize", "construct", "load", "clip", "root"};
+    QTest::newRow("a rewind takes the clips scripts made at the timeline's depths, not those above")
+        << taggedMovie({{}, {R"(push -16383, "low"; push 2; push "_root"; getvariable; push "createEmptyMovieClip"
+                                callmethod; pop; push 5, "high"; push 2; push "_root"; getvariable
+                                push "createEmptyMovieClip"; callmethod; pop)"},
+                        {R"(gotoframe 0; push "low"; getvariable; typeof; trace; push "high"; getvariable; typeof
+                            trace; stop)"}}, {""}) << 3
+        << QStringList{"undefined", "movieclip"};
+    QTest::newRow("a goto into a frame runs its script before the sprites it places")
+        << taggedMovie({{"gotoframe 2"}, {}, {R"(push "root 3"; trace; stop)", "@clip 1"}}, {nameAndStop})
+        << 3 << QStringList{"root 3", "clip"};
+    // clang-format on
+}
+
+void tst_Scripts::timelinesRunInFlashsOrder()
+{
+    QFETCH(QByteArray, movie);
+    QFETCH(int, frames);
+    QFETCH(QStringList, expected);
+    QCOMPARE(nativeTrace(movie, frames), expected);
 }
 
 void tst_Scripts::badCodeStopsTheMovieCleanly_data()
