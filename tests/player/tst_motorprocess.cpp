@@ -93,6 +93,7 @@ class tst_MotorProcess final : public QObject
 
 private slots:
     void initTestCase();
+    void init();
     void processPicturesTheMovieAndTakesItsInput();
     void processThatEndsOrHangsGivesTheNotice_data();
     void processThatEndsOrHangsGivesTheNotice();
@@ -110,6 +111,9 @@ void tst_MotorProcess::initTestCase()
     m_button = writeMovie(m_folder, QStringLiteral("boton.swf"), fixtures::buttonMovie());
     QVERIFY(!m_button.isEmpty());
 }
+
+// The process of the last play may still be ending: each case counts its own.
+void tst_MotorProcess::init() { QTRY_VERIFY_WITH_TIMEOUT(motorProcesses().isEmpty(), 15000); }
 
 // The picture comes from the process, the same as our engine paints it here, and a click on the
 // button reaches the movie there.
