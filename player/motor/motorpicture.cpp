@@ -76,6 +76,9 @@ void MotorPicture::paintEvent(QPaintEvent *event)
         return;
     }
     const QImage picture = m_buffers[size_t(m_front)]->image(m_ratio);
+    // Drawn for the size before the last resize: until the next picture, the rest stays black.
+    if (picture.deviceIndependentSize().toSize() != size())
+        painter.fillRect(event->rect(), Qt::black);
     for (const QRect &rect : event->region())
         painter.drawImage(rect.topLeft(), picture,
                           QRectF(QPointF(rect.topLeft()) * m_ratio, QSizeF(rect.size()) * m_ratio));

@@ -129,8 +129,13 @@ void tst_MotorProcess::processPicturesTheMovieAndTakesItsInput()
             player::MotorPicture *picture = nullptr;
             QTRY_VERIFY_WITH_TIMEOUT((picture = pictureOf(window)) && picture->framesShown() > 0, 10000);
             processes = int(motorProcesses().size());
-            shown = picture->grab().toImage().convertToFormat(QImage::Format_RGB32);
             expected = paintedHere(m_button, picture->size());
+            // A picture drawn for the window's size before its last resize may come first.
+            const auto grabbed = [&] {
+                shown = picture->grab().toImage().convertToFormat(QImage::Format_RGB32);
+                return testsupport::comparePictures(shown, expected, 0).outliers;
+            };
+            QTRY_COMPARE_WITH_TIMEOUT(grabbed(), 0, 10000);
             const QPoint onButton(picture->width() / 4, picture->height() / 2);
             QTest::mouseMove(picture, onButton);
             QTest::mouseClick(picture, Qt::LeftButton, {}, onButton);
