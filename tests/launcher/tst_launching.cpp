@@ -153,7 +153,14 @@ private slots:
             QDesktopServices::unsetUrlHandler(QLatin1String(scheme));
     }
 
-    void init() { m_opens.opened.clear(); }
+    void init()
+    {
+        m_opens.opened.clear();
+        // A case whose pointer rested on a link leaves our engine's process started ahead for the
+        // next: each case counts only its own processes.
+        player::forgetPlay();
+        QTRY_VERIFY_WITH_TIMEOUT(descendants().isEmpty(), 15000);
+    }
 
     void pathJoiningUsesOneSeparator_data()
     {
