@@ -77,6 +77,15 @@ QString engineUsage()
     return qtTrId("options.engine-usage");
 }
 
+QString motorUsage()
+{
+    //% "Uso: zafrel-motor CARPETA VIDEO\n\n"
+    //% "Reproduce con nuestro motor el VIDEO de la CARPETA que le pide zafrel9demo; no se usa por sí solo.\n\n"
+    //% "  --help     muestra esta ayuda y termina\n"
+    //% "  --version  muestra la versión y termina\n"
+    return qtTrId("options.motor-usage");
+}
+
 QString unknownOptionFormat()
 {
     //% "%s: la opción «%s» no existe. Vea la ayuda con --help."

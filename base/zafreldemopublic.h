@@ -23,6 +23,7 @@ QString noDocumentViewerFormat(); // file name
 QString noBrowserFormat();        // address
 QString launcherUsage();
 QString engineUsage();
+QString motorUsage();
 QString unknownOptionFormat(); // program, option
 QString missingValueFormat();  // program, option
 

@@ -9,4 +9,10 @@ namespace bench {
 
 player::EngineSetup ruffleOutright();
 
+// Our engine in the benchmark's own process, its view within reach, as the figures before it had
+// a process of its own.
+player::EngineSetup ourEngineHere();
+// Our engine as the launcher runs it: in its process, from the build's course folder.
+player::EngineSetup ourEngineProcess();
+
 } // namespace bench

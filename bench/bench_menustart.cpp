@@ -72,8 +72,12 @@ private:
 int runOnce(int argc, char **argv, bool menu, qint64 startedNs)
 {
     const auto application = prepareApplication(argc, argv);
-    const player::EngineSetup engines{
-        {}, {}, QStringLiteral(ZAFREL_COURSE_DIR "/zafrel-motorweb"), QStringLiteral(ZAFREL_COURSE_DIR "/ruffle")};
+    const player::EngineSetup engines{{},
+                                      {},
+                                      QStringLiteral(ZAFREL_COURSE_DIR "/zafrel-motorweb"),
+                                      QStringLiteral(ZAFREL_COURSE_DIR "/ruffle"),
+                                      {},
+                                      QStringLiteral(ZAFREL_COURSE_DIR "/zafrel-motor")};
     std::unique_ptr<QWidget> window;
     if (menu) {
         window.reset(frmMain = new TfrmMain(nullptr, engines));

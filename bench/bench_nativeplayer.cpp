@@ -1,6 +1,7 @@
-// Prints, for our engine and for Ruffle side by side, a silent 1024 x 736 15 fps movie of lossless tiles
-// (made here: a backdrop of 256 x 256 tiles, then two new 64 x 64 tiles a frame and a 256 x 256 one
-// every eighth frame, about 2 % of the stage a frame) played in the player window: the time from
+// Prints, for our engine in this process, in its own process (started at the click, and started ahead
+// as when the pointer rests on the link a second) and for Ruffle side by side, a silent 1024 x 736
+// 15 fps movie of lossless tiles (made here: a backdrop of 256 x 256 tiles, then two new 64 x 64 tiles a frame and a
+// 256 x 256 one every eighth frame, about 2 % of the stage a frame) played in the player window: the time from
 // Reproducir to the first painted frame, the CPU seconds per second of playback of the whole process
 // tree (less what reading its memory costs), and its peak PSS above that of the same process before
 // the window exists. Each run is a fresh process; the figures are the medians of the runs. Then the
@@ -16,6 +17,8 @@
 #include "bench/processtree.h"
 #include "bench/runself.h"
 #include "playback/supporttable.h"
+#include "player/defaultengine.h"
+#include "player/motor/motorpicture.h"
 #include "player/native/nativeview.h"
 #include "player/tfrmvideo.h"
 #include "swf/inflate.h"
@@ -25,11 +28,13 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QEventLoop>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTimer>
 
 #include <algorithm>
+#include <array>
 #include <cstdio>
 
 namespace {
@@ -40,6 +45,8 @@ constexpr int movieFrames = 20 * frameRate;
 constexpr int playbackMs = 5000;
 constexpr int pollMs = 10;
 constexpr int memorySampleMs = 500;
+// How long the pointer rests on the link before the click, for the process started ahead.
+constexpr int restMs = 1000;
 
 constexpr double goalCpu = 0.03;
 constexpr double goalFirstFrameMs = 150;
@@ -145,7 +152,9 @@ Figures measureOnce(const QString &movie, const player::EngineSetup &engines)
             return;
         figures.firstFrameMs = double(clock.nsecsElapsed()) / 1e6;
         poll.stop();
-        figures.engine = window.findChild<player::NativeView *>() ? QStringLiteral("native") : QStringLiteral("ruffle");
+        figures.engine = window.findChild<player::NativeView *>()     ? QStringLiteral("native")
+                         : window.findChild<player::MotorPicture *>() ? QStringLiteral("process")
+                                                                      : QStringLiteral("ruffle");
         cpuAtFirstFrame = bench::treeCpuSeconds();
         playback.start();
         memory.start(memorySampleMs);
@@ -167,8 +176,20 @@ Figures measureOnce(const QString &movie, const player::EngineSetup &engines)
 int runOnce(int argc, char **argv, const QString &engine, const QString &movie)
 {
     const auto application = prepareApplication(argc, argv);
-    const Figures f = measureOnce(movie, engine == u"ruffle" ? bench::ruffleOutright() : player::EngineSetup());
-    std::printf("%s %.1f %.4f %.1f\n", qPrintable(f.engine), f.firstFrameMs, f.cpuPerSecond, f.pssAboveIdleMiB);
+    const bool process = engine == u"process" || engine == u"started-ahead";
+    const player::EngineSetup engines = engine == u"ruffle" ? bench::ruffleOutright()
+                                        : process           ? bench::ourEngineProcess()
+                                                            : bench::ourEngineHere();
+    // As when the pointer rested on the link before the click.
+    if (engine == u"started-ahead") {
+        player::preparePlay(movie, engines);
+        QEventLoop rest;
+        QTimer::singleShot(restMs, &rest, &QEventLoop::quit);
+        rest.exec();
+    }
+    const Figures f = measureOnce(movie, engines);
+    std::printf("%s %.1f %.4f %.1f\n", qPrintable(engine == u"started-ahead" ? engine : f.engine), f.firstFrameMs,
+                f.cpuPerSecond, f.pssAboveIdleMiB);
     return 0;
 }
 
@@ -242,8 +263,12 @@ int runAll(int runs)
     file.close();
 
     Columns native;
+    Columns process;
+    Columns ahead;
     Columns ruffle;
     if (!measure(QStringLiteral("native"), movie, runs, native) ||
+        !measure(QStringLiteral("process"), movie, runs, process) ||
+        !measure(QStringLiteral("started-ahead"), movie, runs, ahead) ||
         !measure(QStringLiteral("ruffle"), movie, runs, ruffle))
         return 1;
 
@@ -251,16 +276,23 @@ int runAll(int runs)
                 "platform %s\n",
                 stage.width(), stage.height(), frameRate, movieFrames, double(bytes.size()) / 1e6, stage.width(),
                 stage.height(), runs, qgetenv("QT_QPA_PLATFORM").constData());
-    std::printf("%-48s %12s %12s %10s\n", "median", qPrintable(native.engine), qPrintable(ruffle.engine), "goal");
-    const double cpu[] = {bench::median(native.values[1]), bench::median(ruffle.values[1])};
-    const double first[] = {bench::median(native.values[0]), bench::median(ruffle.values[0])};
-    const double pss[] = {bench::median(native.values[2]), bench::median(ruffle.values[2])};
-    std::printf("%-48s %12.4f %12.4f %10.2f  %s\n", "CPU cores while playing (process tree, 5 s)", cpu[0], cpu[1],
-                goalCpu, verdict(cpu[0], goalCpu));
-    std::printf("%-48s %12.1f %12.1f %10.0f  %s\n", "Reproducir to first painted frame (ms)", first[0], first[1],
-                goalFirstFrameMs, verdict(first[0], goalFirstFrameMs));
-    std::printf("%-48s %12.1f %12.1f %10.0f  %s\n", "peak PSS above the idle process (MiB)", pss[0], pss[1], goalPssMiB,
-                verdict(pss[0], goalPssMiB));
+    // Our engine in this process and in its own, side by side; the goals are the launcher's, which
+    // plays it in its own: its first frame once the pointer rested on the link, as it does before a click.
+    std::printf("%-48s %12s %12s %14s %12s %10s\n", "median", qPrintable(native.engine), qPrintable(process.engine),
+                qPrintable(ahead.engine), qPrintable(ruffle.engine), "goal");
+    const auto medians = [&](int column) {
+        return std::array{bench::median(native.values[column]), bench::median(process.values[column]),
+                          bench::median(ahead.values[column]), bench::median(ruffle.values[column])};
+    };
+    const auto cpu = medians(1);
+    const auto first = medians(0);
+    const auto pss = medians(2);
+    std::printf("%-48s %12.4f %12.4f %14.4f %12.4f %10.2f  %s\n", "CPU cores while playing (process tree, 5 s)", cpu[0],
+                cpu[1], cpu[2], cpu[3], goalCpu, verdict(cpu[1], goalCpu));
+    std::printf("%-48s %12.1f %12.1f %14.1f %12.1f %10.0f  %s\n", "Reproducir to first painted frame (ms)", first[0],
+                first[1], first[2], first[3], goalFirstFrameMs, verdict(first[2], goalFirstFrameMs));
+    std::printf("%-48s %12.1f %12.1f %14.1f %12.1f %10.0f  %s\n", "peak PSS above the idle process (MiB)", pss[0],
+                pss[1], pss[2], pss[3], goalPssMiB, verdict(pss[1], goalPssMiB));
     const ReaderFigures reader = readerFigures(bytes);
     std::printf("%-48s %12.2f %12s %10.0f  %s\n", "parse + classify the movie (ms)", reader.readerMs, "", goalReaderMs,
                 reader.readerMs >= 0 ? verdict(reader.readerMs, goalReaderMs) : "not native");

@@ -128,7 +128,7 @@ int runOnce(int argc, char **argv, const QString &engine, const QString &movie)
 {
     const auto application = prepareApplication(argc, argv);
     const Figures f = measureOnce(readMovieFile(movie),
-                                  engine == QLatin1String("ruffle") ? bench::ruffleOutright() : player::EngineSetup());
+                                  engine == QLatin1String("ruffle") ? bench::ruffleOutright() : bench::ourEngineHere());
     std::printf("%.1f %.1f %.3f %.1f %.1f\n", f.creationMs, f.firstFrameMs, f.cpuPerSecond, f.peakPssMiB,
                 f.addedPssMiB);
     return 0;

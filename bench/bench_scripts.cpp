@@ -46,7 +46,7 @@ void click(QWidget *view, QPointF at)
 int runOnce(int argc, char **argv, const QString &engine, const QString &movie, QPointF seekBar)
 {
     const auto application = prepareApplication(argc, argv);
-    TfrmVideo window(nullptr, engine == u"ruffle" ? bench::ruffleOutright() : player::EngineSetup());
+    TfrmVideo window(nullptr, engine == u"ruffle" ? bench::ruffleOutright() : bench::ourEngineHere());
     double cpuAtStart = 0;
     double cpuPerSecond = 0;
     double clickMs = -1;

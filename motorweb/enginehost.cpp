@@ -1,7 +1,7 @@
 #include "motorweb/enginehost.h"
 
 #include "base/errors.h"
-#include "player/ruffle/enginechannel.h"
+#include "player/process/enginechannel.h"
 #include "player/ruffle/ruffleengine.h"
 
 #include <QCoreApplication>

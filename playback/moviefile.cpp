@@ -28,7 +28,8 @@ LoadResult loadMovieFile(const QString &path)
         return unreadable(opened.refusal);
     if (opened.file->size() > largestMovieBytes)
         return unreadable(QStringLiteral("larger than %1 bytes").arg(largestMovieBytes));
-    return Movie::load(opened.file->read(largestMovieBytes), info.absolutePath());
+    // Read for its size, not for the largest: a read of the largest would allocate all of it first.
+    return Movie::load(opened.file->read(opened.file->size()), info.absolutePath());
 }
 
 } // namespace playback

@@ -1,8 +1,8 @@
 #include "player/defaultengine.h"
 
 #include "player/enginechoice.h"
-#include "player/native/keptload.h"
-#include "player/native/nativeengine.h"
+#include "player/motor/motorengine.h"
+#include "player/process/endingprocess.h"
 #include "player/ruffle/ruffleprocessengine.h"
 
 namespace player {
@@ -11,11 +11,9 @@ namespace {
 
 EngineProcessPlace processPlace(const EngineSetup &setup) { return {setup.engineProgram, setup.engineFolder}; }
 
-// The movie read while the pointer rested on its link, for the play that follows.
-KeptLoad &preparedLoad()
+QString motorProgram(const EngineSetup &setup)
 {
-    static KeptLoad load;
-    return load;
+    return engineProgram(setup.nativeProgram, QStringLiteral("zafrel-motor"));
 }
 
 } // namespace
@@ -29,26 +27,29 @@ std::unique_ptr<PlayerEngine> createEngine(QWidget *parent, const EngineSetup &s
         ruffle = [place = processPlace(setup)](QWidget *area) {
             return std::make_unique<RuffleProcessEngine>(area, place);
         };
-    return std::make_unique<ChoosingEngine>(
-        parent,
-        [](QWidget *area, const QString &moviePath, playback::EngineFailure *why) {
-            return NativeEngine::open(area, preparedLoad().take(moviePath), why);
-        },
-        std::move(ruffle));
+    NativeOpener native = setup.nativeOpener;
+    if (!native)
+        native = [program = motorProgram(setup)](QWidget *area, const QString &moviePath,
+                                                 playback::EngineFailure *why) {
+            return MotorEngine::open(area, program, moviePath, why);
+        };
+    return std::make_unique<ChoosingEngine>(parent, std::move(native), std::move(ruffle));
 }
 
 void preparePlay(const QString &moviePath, const EngineSetup &setup)
 {
-    if (setup.factory)
+    if (setup.factory || setup.nativeOpener)
         return;
-    if (!preparedLoad().keep(moviePath).movie && !setup.ruffleFactory)
-        warmEngineProcess(processPlace(setup));
+    warmMotorProcess(motorProgram(setup), moviePath, [setup] {
+        if (!setup.ruffleFactory)
+            warmEngineProcess(processPlace(setup));
+    });
 }
 
 void forgetPlay()
 {
     dropWarmEngineProcess();
-    preparedLoad().forget();
+    dropWarmMotorProcess();
 }
 
 } // namespace player

@@ -15,9 +15,10 @@ namespace player {
 // Error when the engine cannot start.
 std::unique_ptr<PlayerEngine> createEngine(QWidget *parent, const EngineSetup &setup);
 
-// The user is about to play the movie at moviePath (the pointer rests on its link): it is read now
-// and kept for the play, and when Ruffle will play it, its engine process starts now, so that the
-// play starts sooner. forgetPlay() lets both go when the play does not come.
+// The user is about to play the movie at moviePath (the pointer rests on its link): our engine's
+// process starts for it now and checks and loads it, and when it answers that Ruffle will play it,
+// Ruffle's engine process starts, so that the play starts sooner. forgetPlay() lets both go when the
+// play does not come.
 void preparePlay(const QString &moviePath, const EngineSetup &setup);
 void forgetPlay();
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "player/playerengine.h"
+#include "player/enginesetup.h"
 
 #include <QPointer>
 #include <QWidget>
@@ -10,10 +10,6 @@
 #include <optional>
 
 namespace player {
-
-// Opens the native engine for a movie; null when it does not play all of it, and then `why` says why.
-using NativeOpener = std::function<std::unique_ptr<PlayerEngine>(QWidget *parent, const QString &moviePath,
-                                                                 playback::EngineFailure *why)>;
 
 // The engine the player control talks to: it chooses, when it is given the movie, who plays it. The
 // native engine when it plays all of the movie, the fallback (Ruffle) otherwise, and the fallback

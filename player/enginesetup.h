@@ -6,6 +6,10 @@
 
 namespace player {
 
+// Opens our engine for a movie; null when it does not play all of it, and then `why` says why.
+using NativeOpener = std::function<std::unique_ptr<PlayerEngine>(QWidget *parent, const QString &moviePath,
+                                                                 playback::EngineFailure *why)>;
+
 // How a player window brings up its engine. A field left empty means the program's own way.
 struct EngineSetup
 {
@@ -18,6 +22,10 @@ struct EngineSetup
     QString engineProgram;
     // The folder of Ruffle's files; empty: "ruffle" beside the executable.
     QString engineFolder;
+    // Opens that engine's own; empty: ours in a process of its own.
+    NativeOpener nativeOpener;
+    // Our engine process's program; empty: "zafrel-motor" beside the executable.
+    QString nativeProgram;
 };
 
 } // namespace player

@@ -2,9 +2,9 @@
 
 #include "base/zafreldemopublic.h"
 #include "player/playertexts.h"
+#include "player/process/failurenotice.h"
 #include "player/ruffle/enginefiles.h"
 #include "player/ruffle/engineprocesses.h"
-#include "player/ruffle/failurenotice.h"
 #include "player/ruffle/moviecheck.h"
 #include "player/ruffle/rufflehost.h"
 #include "player/ruffle/rufflepage.h"

@@ -1,13 +1,13 @@
 #include "player/ruffle/ruffleprocessengine.h"
 
 #include "base/errors.h"
-#include "base/helperprograms.h"
 #include "player/controldata.h"
 #include "player/playertexts.h"
+#include "player/process/endingprocess.h"
+#include "player/process/enginechannel.h"
+#include "player/process/failurenotice.h"
 #include "player/ruffle/embeddedfocus.h"
-#include "player/ruffle/enginechannel.h"
 #include "player/ruffle/enginefiles.h"
-#include "player/ruffle/failurenotice.h"
 
 #include <QCoreApplication>
 #include <QEventLoop>
@@ -25,41 +25,8 @@ namespace {
 
 // How long the process may take to bring up the web engine with the engine's page in it.
 constexpr int startTimeoutMs = 30000;
-// How long a process told to end may take before it is killed.
-constexpr int endTimeoutMs = 5000;
-
 // Only X11 lets one process's window be drawn inside another's.
 bool canEmbedWindows() { return QGuiApplication::platformName() == QLatin1String("xcb"); }
-
-// An engine process told to end, kept until it has: killed when it takes too long, waited for when
-// the application goes first.
-class EndingProcess final : public QObject
-{
-    Q_DISABLE_COPY_MOVE(EndingProcess)
-
-public:
-    explicit EndingProcess(std::unique_ptr<QProcess> process)
-        : QObject(QCoreApplication::instance()), m_process(std::move(process))
-    {
-        if (m_process->state() == QProcess::NotRunning) {
-            deleteLater();
-            return;
-        }
-        connect(m_process.get(), &QProcess::finished, this, &QObject::deleteLater);
-        QTimer::singleShot(endTimeoutMs, this, [this] { m_process->kill(); });
-        m_process->closeWriteChannel();
-    }
-
-    ~EndingProcess() override
-    {
-        if (m_process->state() != QProcess::NotRunning && !m_process->waitForFinished(endTimeoutMs))
-            m_process->kill();
-        m_process->waitForFinished(endTimeoutMs);
-    }
-
-private:
-    std::unique_ptr<QProcess> m_process;
-};
 
 // Owned by the application, so that it goes with it at the latest.
 QPointer<QProcess> &warmProcess()
@@ -71,9 +38,7 @@ QPointer<QProcess> &warmProcess()
 // The place, every field filled in.
 EngineProcessPlace resolved(const EngineProcessPlace &place)
 {
-    const QString program =
-        place.program.isEmpty() ? helperprograms::path(QStringLiteral("zafrel-motorweb")) : place.program;
-    return {program, engineFolder(place.engineFolder)};
+    return {engineProgram(place.program, QStringLiteral("zafrel-motorweb")), engineFolder(place.engineFolder)};
 }
 
 std::unique_ptr<QProcess> startProcess(const EngineProcessPlace &place)
@@ -89,12 +54,6 @@ EngineProcessPlace &warmPlace()
 {
     static EngineProcessPlace place;
     return place;
-}
-
-void endProcess(std::unique_ptr<QProcess> process)
-{
-    if (process)
-        new EndingProcess(std::move(process));
 }
 
 } // namespace

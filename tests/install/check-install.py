@@ -62,8 +62,9 @@ def check_everything(build):
         check(os.path.islink(link), "bin/zafrel9demo is not a link")
         check(os.path.realpath(link) == os.path.realpath(os.path.join(stage, COURSE, "zafrel9demo")),
               "bin/zafrel9demo does not lead to the course folder's launcher")
-        check(os.access(os.path.join(stage, HELPERS, "zafrel-motorweb"), os.X_OK), "no engine process in libexec")
-        check(not os.path.exists(os.path.join(stage, COURSE, "zafrel-motorweb")), "the engine process in the course folder")
+        for engine in ("zafrel-motor", "zafrel-motorweb"):
+            check(os.access(os.path.join(stage, HELPERS, engine), os.X_OK), f"no {engine} in libexec")
+            check(not os.path.exists(os.path.join(stage, COURSE, engine)), f"{engine} in the course folder")
         check(os.path.isdir(os.path.join(stage, COURSE, "ruffle")), "no engine files beside the launcher")
         check(os.path.isfile(os.path.join(stage, COURSE, "swfframes")), "no swfframes in the full install")
         check(any(f.startswith(COURSE) and f.endswith(".swf") for f in files), "no movies in the full install")

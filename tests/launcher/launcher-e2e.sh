@@ -123,7 +123,7 @@ for row in "${cases[@]}"; do
   # The size holds once the movie plays: nothing resizes the window afterwards.
   got=$(outer_size "$player")
   [ "$got" = "$size" ] || fail "player for \"$caption\" is $got outside once playing, not $size"
-  # Our own engine plays the sample movies in the launcher; Ruffle would play in a process of its own.
+  # Our own engine plays the sample movies in a process of its own, as Ruffle would in another.
   # Either way the launcher never loads the web engine.
   grep -q libQt6WebEngineCore "/proc/$app_pid/maps" && fail "the launcher loaded the web engine for \"$caption\""
   engine=$(descendants "$app_pid")

@@ -7,6 +7,7 @@
 #include "player/defaultengine.h"
 #include "player/tfrmvideo.h"
 #include "player/tshockwaveflash.h"
+#include "tests/playback/moviefixtures.h"
 #include "tests/support/keypresses.h"
 #include "tests/support/messageboxes.h"
 #include "widgets/expanderpanel.h"
@@ -110,7 +111,19 @@ QList<int> descendants()
 // The engine program and files of the build: the suite's own folder holds neither.
 player::EngineSetup buildEngines(const QString &engineFolder = QStringLiteral(ZAFREL_COURSE_DIR "/ruffle"))
 {
-    return {{}, {}, QStringLiteral(ZAFREL_COURSE_DIR "/zafrel-motorweb"), engineFolder};
+    return {{},           {}, QStringLiteral(ZAFREL_COURSE_DIR "/zafrel-motorweb"),
+            engineFolder, {}, QStringLiteral(ZAFREL_COURSE_DIR "/zafrel-motor")};
+}
+
+// A descendant running the program, or 0.
+int descendantRunning(const QByteArray &program)
+{
+    for (const int pid : descendants()) {
+        QFile name(QStringLiteral("/proc/%1/comm").arg(pid));
+        if (name.open(QIODevice::ReadOnly) && name.readAll().trimmed() == program)
+            return pid;
+    }
+    return 0;
 }
 
 bool webEngineIsLoaded()
@@ -144,7 +157,14 @@ private slots:
             QDesktopServices::unsetUrlHandler(QLatin1String(scheme));
     }
 
-    void init() { m_opens.opened.clear(); }
+    void init()
+    {
+        m_opens.opened.clear();
+        // A case whose pointer rested on a link leaves our engine's process started ahead for the
+        // next: each case counts only its own processes.
+        player::forgetPlay();
+        QTRY_VERIFY_WITH_TIMEOUT(descendants().isEmpty(), 15000);
+    }
 
     void pathJoiningUsesOneSeparator_data()
     {
@@ -404,26 +424,35 @@ private slots:
     // never comes for ends when the pointer leaves.
     void processStartedAheadIsTakenOrEnds_data()
     {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<QByteArray>("program");
         QTest::addColumn<bool>("played");
+        const QByteArray ours = fixtures::buttonMovie();
+        const QByteArray notOurs("no es un video que nuestro motor reproduzca");
         // clang-format off
-        QTest::newRow("the link is clicked") << true;
-        QTest::newRow("the pointer leaves") << false;
+        QTest::newRow("ours, the link is clicked") << ours << QByteArray("zafrel-motor") << true;
+        QTest::newRow("ours, the pointer leaves") << ours << QByteArray("zafrel-motor") << false;
+        QTest::newRow("Ruffle's, the link is clicked") << notOurs << QByteArray("zafrel-motorweb") << true;
+        QTest::newRow("Ruffle's, the pointer leaves") << notOurs << QByteArray("zafrel-motorweb") << false;
         // clang-format on
     }
 
     void processStartedAheadIsTakenOrEnds()
     {
+        QFETCH(QByteArray, bytes);
+        QFETCH(QByteArray, program);
         QFETCH(bool, played);
         const QTemporaryDir folder;
         const QString movie = folder.filePath(QStringLiteral("leccion.swf"));
         QFile file(movie);
         QVERIFY(file.open(QIODevice::WriteOnly));
-        file.write("no es un video que nuestro motor reproduzca");
+        file.write(bytes);
         file.close();
 
+        // Our engine's process checks the movie; when it refuses it, Ruffle's starts.
         player::preparePlay(movie, buildEngines());
-        QTRY_VERIFY_WITH_TIMEOUT(!descendants().isEmpty(), 5000);
-        const int startedAhead = descendants().constFirst();
+        int startedAhead = 0;
+        QTRY_VERIFY_WITH_TIMEOUT((startedAhead = descendantRunning(program)) != 0, 10000);
         QList<int> whilePlaying{startedAhead};
         if (played) {
             TfrmVideo window(nullptr, buildEngines());

@@ -118,4 +118,65 @@ QByteArray crossingEdgesMovie(int edges) { return zigzagMovie(edges, stage.heigh
 
 QByteArray wideEdgesMovie(int edges, int placements) { return zigzagMovie(edges, 8 * 20, placements); }
 
+QByteArray code(const QString &source) { return assembleActions(source, scriptVersion) + QByteArray(1, '\0'); }
+
+swf::MovieWriter scriptMovie()
+{
+    return swf::MovieWriter(scriptVersion, swf::Rect{0, stage.width() * 20, 0, stage.height() * 20});
+}
+
+swf::MovieWriter spriteOf(const swf::PlaceObject &placement)
+{
+    swf::MovieWriter sprite;
+    sprite.placeObject(placement).showFrame();
+    return sprite;
+}
+
+QByteArray selfPlacingSprite()
+{
+    swf::MovieWriter movie = newMovie();
+    movie.defineShape(rectangle(1, hostileSquare));
+    movie.defineSprite(2, 1, spriteOf(place(1, 1)));
+    movie.defineSprite(2, 1, spriteOf(place(1, 2)));
+    movie.placeObject(place(1, 2)).showFrame();
+    return movie.movie();
+}
+
+QByteArray spritesPlacingEachOther()
+{
+    swf::MovieWriter movie = newMovie();
+    movie.defineShape(rectangle(1, hostileSquare));
+    movie.defineSprite(2, 1, spriteOf(place(1, 1)));
+    movie.defineSprite(3, 1, spriteOf(place(1, 2)));
+    movie.defineSprite(2, 1, spriteOf(place(1, 3)));
+    movie.placeObject(place(1, 3)).showFrame();
+    return movie.movie();
+}
+
+QByteArray spriteChain(int length)
+{
+    swf::MovieWriter movie = newMovie();
+    movie.defineShape(rectangle(1, hostileSquare));
+    for (int id = 2; id < length + 2; ++id)
+        movie.defineSprite(quint16(id), 1, spriteOf(place(1, quint16(id - 1))));
+    movie.placeObject(place(1, quint16(length + 1))).showFrame();
+    return movie.movie();
+}
+
+QByteArray nestedEmptyClips(int count)
+{
+    swf::MovieWriter movie = scriptMovie();
+    movie.defineShape(rectangle(1, hostileSquare));
+    movie.placeObject(place(1, 1));
+    movie.doAction(code(QStringLiteral(R"(
+        push "c"; push "_root"; getvariable; setvariable; push "i", 0; setvariable
+        loop: push "i"; getvariable; push %1; less2; not; if done
+        push "c"; push 1, "n", 2; push "c"; getvariable; push "createEmptyMovieClip"; callmethod; setvariable
+        push "i"; push "i"; getvariable; increment; setvariable; jump loop
+        done: stop)")
+                            .arg(count)));
+    movie.showFrame();
+    return movie.movie();
+}
+
 } // namespace fixtures

@@ -152,4 +152,39 @@ QImage picture(playback::Player &player, QSize size)
     return image;
 }
 
+// A red button over the stage's left half, whose release action goes to a green second frame.
+QByteArray buttonMovie()
+{
+    const QSize size(768, 576);
+    swf::MovieWriter movie(6, swf::Rect{0, size.width() * 20, 0, size.height() * 20});
+    movie.setBackgroundColor({255, 255, 255, 255});
+    movie.defineShape(rectangle(1, QColor(255, 0, 0), {384, 576}));
+    movie.defineShape(rectangle(2, QColor(0, 160, 0), size));
+    swf::ByteWriter button;
+    button.u16(20).u8(0);
+    swf::ByteWriter records;
+    for (quint8 state : {quint8(0x1), quint8(0x2), quint8(0x4), quint8(0x8)})
+        records.u8(state).u16(1).u16(state).matrix({}).colorTransform({}, true);
+    records.u8(0);
+    button.u16(0).bytes(records.data());
+    button.u16(0).u16(0x0008).bytes(swf::ActionWriter().gotoFrame(1).play().end().data());
+    QByteArray body = button.data();
+    // The offset to the first condition action counts from its own field.
+    const quint16 offset = quint16(records.data().size() + 2);
+    body[3] = char(offset & 0xFF);
+    body[4] = char(offset >> 8);
+    movie.tag(swf::TagCode::DefineButton2, body);
+    const swf::PlaceObject red = place(1, 20);
+    movie.placeObject(red);
+    movie.doAction(swf::ActionWriter().stop().end().data());
+    movie.showFrame();
+    movie.removeObject2(1);
+    swf::PlaceObject green = red;
+    green.characterId = 2;
+    movie.placeObject(green);
+    movie.doAction(swf::ActionWriter().stop().end().data());
+    movie.showFrame();
+    return movie.movie();
+}
+
 } // namespace fixtures

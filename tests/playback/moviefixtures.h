@@ -35,6 +35,8 @@ swf::PlaceObject replace(quint16 depth, quint16 characterId);
 QByteArray undecodableBitmapMovie();
 // A red stage whose second frame's script jumps to itself for ever, until the machine stops it.
 QByteArray endlessScriptMovie();
+// A red button over the stage's left half (768 x 576), whose release action goes to a green second frame.
+QByteArray buttonMovie();
 
 std::shared_ptr<const playback::Movie> load(const QByteArray &bytes);
 // The picture of a player's current frame at the stage size, painted afresh.

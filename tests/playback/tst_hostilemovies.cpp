@@ -3,6 +3,7 @@
 #include "playback/timelinerunner.h"
 #include "swf/bytewriter.h"
 #include "swf/moviewriter.h"
+#include "tests/playback/hostilefixtures.h"
 #include "tests/playback/moviefixtures.h"
 #include "tests/support/actionassembler.h"
 
@@ -15,79 +16,11 @@ using Kind = playback::EngineFailure::Kind;
 
 namespace {
 
-constexpr int version = 8;
-const QColor shown = Qt::red;
-
-QByteArray code(const QString &source) { return assembleActions(source, version) + QByteArray(1, '\0'); }
-
-swf::MovieWriter scriptMovie()
-{
-    return swf::MovieWriter(version, swf::Rect{0, stage.width() * 20, 0, stage.height() * 20});
-}
-
-swf::MovieWriter spriteOf(const swf::PlaceObject &placement)
-{
-    swf::MovieWriter sprite;
-    sprite.placeObject(placement).showFrame();
-    return sprite;
-}
-
-// Sprite 2 shows the red square; a second sprite 2 places sprite 2 inside itself.
-QByteArray selfPlacingSprite()
-{
-    swf::MovieWriter movie = newMovie();
-    movie.defineShape(rectangle(1, shown));
-    movie.defineSprite(2, 1, spriteOf(place(1, 1)));
-    movie.defineSprite(2, 1, spriteOf(place(1, 2)));
-    movie.placeObject(place(1, 2)).showFrame();
-    return movie.movie();
-}
-
-// Sprites 2 and 3 each place the other, through a second definition of sprite 2.
-QByteArray spritesPlacingEachOther()
-{
-    swf::MovieWriter movie = newMovie();
-    movie.defineShape(rectangle(1, shown));
-    movie.defineSprite(2, 1, spriteOf(place(1, 1)));
-    movie.defineSprite(3, 1, spriteOf(place(1, 2)));
-    movie.defineSprite(2, 1, spriteOf(place(1, 3)));
-    movie.placeObject(place(1, 3)).showFrame();
-    return movie.movie();
-}
-
-// Sprite n places sprite n - 1, down to the square; the root places the last.
-QByteArray spriteChain(int length)
-{
-    swf::MovieWriter movie = newMovie();
-    movie.defineShape(rectangle(1, shown));
-    for (int id = 2; id < length + 2; ++id)
-        movie.defineSprite(quint16(id), 1, spriteOf(place(1, quint16(id - 1))));
-    movie.placeObject(place(1, quint16(length + 1))).showFrame();
-    return movie.movie();
-}
-
-// A frame script that makes `count` empty clips, each inside the one before.
-QByteArray nestedEmptyClips(int count)
-{
-    swf::MovieWriter movie = scriptMovie();
-    movie.defineShape(rectangle(1, shown));
-    movie.placeObject(place(1, 1));
-    movie.doAction(code(QStringLiteral(R"(
-        push "c"; push "_root"; getvariable; setvariable; push "i", 0; setvariable
-        loop: push "i"; getvariable; push %1; less2; not; if done
-        push "c"; push 1, "n", 2; push "c"; getvariable; push "createEmptyMovieClip"; callmethod; setvariable
-        push "i"; push "i"; getvariable; increment; setvariable; jump loop
-        done: stop)")
-                            .arg(count)));
-    movie.showFrame();
-    return movie.movie();
-}
-
 // An exported sprite whose first frame attaches another of itself inside.
 QByteArray selfAttachingSprite()
 {
     swf::MovieWriter movie = scriptMovie();
-    movie.defineShape(rectangle(1, shown));
+    movie.defineShape(rectangle(1, hostileSquare));
     swf::MovieWriter sprite;
     sprite.placeObject(place(1, 1));
     sprite.doAction(code(R"(push 1, "inner", "self", 3; push "this"; getvariable; push "attachMovie"; callmethod;
@@ -105,7 +38,7 @@ QByteArray recursion(int depth, std::optional<int> limit = std::nullopt)
     swf::MovieWriter movie = scriptMovie();
     if (limit)
         movie.tag(swf::TagCode::ScriptLimits, swf::ByteWriter().u16(quint16(*limit)).u16(15).data());
-    movie.defineShape(rectangle(1, shown));
+    movie.defineShape(rectangle(1, hostileSquare));
     movie.placeObject(place(1, 1));
     movie.doAction(code(QStringLiteral(R"(
         function down(n) { push "n"; getvariable; push 1; less2; if bottom
@@ -175,7 +108,7 @@ void tst_HostileMovies::playsToItsOutcome()
     }
     const std::optional<playback::EngineFailure> found = player.failure();
     QCOMPARE(found ? int(found->kind) : -1, failure);
-    QCOMPARE(frame.pixelColor(5, 5) == shown, showsSquare);
+    QCOMPARE(frame.pixelColor(5, 5) == hostileSquare, showsSquare);
 }
 
 QTEST_MAIN(tst_HostileMovies)

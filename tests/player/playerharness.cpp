@@ -1,6 +1,8 @@
 #include "tests/player/playerharness.h"
 
 #include "base/application.h"
+#include "playback/moviefile.h"
+#include "player/native/nativeengine.h"
 #include "player/ruffle/playerprocess.h"
 #include "player/ruffle/ruffleengine.h"
 #include "player/ruffle/ruffleprocessengine.h"
@@ -32,9 +34,21 @@ player::EngineFactory ruffleHere(const QString &folder)
     return [folder](QWidget *parent) { return std::make_unique<player::RuffleEngine>(parent, folder); };
 }
 
+player::NativeOpener nativeHere()
+{
+    return [](QWidget *parent, const QString &moviePath, playback::EngineFailure *why) {
+        return player::NativeEngine::open(parent, playback::loadMovieFile(moviePath), why);
+    };
+}
+
 player::EngineSetup engineSetup(player::EngineFactory factory, const QString &folder)
 {
-    return {std::move(factory), ruffleHere(folder), QStringLiteral(ZAFREL_COURSE_DIR "/zafrel-motorweb"), folder};
+    return {std::move(factory),
+            ruffleHere(folder),
+            QStringLiteral(ZAFREL_COURSE_DIR "/zafrel-motorweb"),
+            folder,
+            nativeHere(),
+            {}};
 }
 
 player::EngineSetup inEngineProcess(qint64 *processId)

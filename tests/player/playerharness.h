@@ -26,8 +26,11 @@ QString engineFolder();
 // grabbed on any platform.
 player::EngineFactory ruffleHere(const QString &folder = engineFolder());
 
-// The engines of the suite's player windows: the build's engine program, Ruffle in this process, the
-// engine files read from the folder; a factory given makes every engine.
+// Our engine in this process, its view within reach of the suite.
+player::NativeOpener nativeHere();
+
+// The engines of the suite's player windows: the build's engine program, Ruffle and our engine in
+// this process, the engine files read from the folder; a factory given makes every engine.
 player::EngineSetup engineSetup(player::EngineFactory factory = {}, const QString &folder = engineFolder());
 
 // Ruffle asked for outright, in the engine process as the launcher has it, whatever the movie; each

@@ -40,41 +40,6 @@ QString windowProperty(const QWidget &window, const QString &property)
     return QString::fromLatin1(xprop.readAllStandardOutput());
 }
 
-// A red button over the stage's left half, whose release action goes to a green second frame.
-QByteArray movieWithButton()
-{
-    const QSize stage(768, 576);
-    swf::MovieWriter movie(6, swf::Rect{0, stage.width() * 20, 0, stage.height() * 20});
-    movie.setBackgroundColor({255, 255, 255, 255});
-    movie.defineShape(fixtures::rectangle(1, QColor(255, 0, 0), {384, 576}));
-    movie.defineShape(fixtures::rectangle(2, QColor(0, 160, 0), stage));
-    swf::ByteWriter button;
-    button.u16(20).u8(0);
-    swf::ByteWriter records;
-    for (quint8 state : {quint8(0x1), quint8(0x2), quint8(0x4), quint8(0x8)})
-        records.u8(state).u16(1).u16(state).matrix({}).colorTransform({}, true);
-    records.u8(0);
-    button.u16(0).bytes(records.data());
-    button.u16(0).u16(0x0008).bytes(swf::ActionWriter().gotoFrame(1).play().end().data());
-    QByteArray body = button.data();
-    // The offset to the first condition action counts from its own field.
-    const quint16 offset = quint16(records.data().size() + 2);
-    body[3] = char(offset & 0xFF);
-    body[4] = char(offset >> 8);
-    movie.tag(swf::TagCode::DefineButton2, body);
-    const swf::PlaceObject place = fixtures::place(1, 20);
-    movie.placeObject(place);
-    movie.doAction(swf::ActionWriter().stop().end().data());
-    movie.showFrame();
-    movie.removeObject2(1);
-    swf::PlaceObject green = place;
-    green.characterId = 2;
-    movie.placeObject(green);
-    movie.doAction(swf::ActionWriter().stop().end().data());
-    movie.showFrame();
-    return movie.movie();
-}
-
 // The window another process draws in, embedded in one of ours.
 const QWindow *embeddedWindow()
 {
@@ -340,7 +305,7 @@ void tst_PlayerWindow::buttonClickedInTheWindowPlaysOn()
 {
     const QString path = m_folder.filePath(QStringLiteral("botón.swf"));
     QFile file(path);
-    const QByteArray bytes = movieWithButton();
+    const QByteArray bytes = fixtures::buttonMovie();
     QVERIFY(file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size());
     file.close();
     TfrmVideo window(nullptr, engineSetup());

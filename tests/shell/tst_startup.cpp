@@ -104,6 +104,8 @@ private slots:
         QTest::newRow("engine help") << "zafrel-motorweb" << "--help" << 0
                                      << "Uso: zafrel-motorweb --engine-folder CARPETA\n" << "";
         QTest::newRow("engine version") << "zafrel-motorweb" << "--version" << 0 << "zafrel-motorweb 1.0.1.0\n" << "";
+        QTest::newRow("our engine's help") << "zafrel-motor" << "--help" << 0 << "Uso: zafrel-motor CARPETA VIDEO\n" << "";
+        QTest::newRow("our engine's version") << "zafrel-motor" << "--version" << 0 << "zafrel-motor 1.0.1.0\n" << "";
         QTest::newRow("engine unknown option") << "zafrel-motorweb" << "--otra=1" << 1 << ""
             << "zafrel-motorweb: la opción «--otra» no existe. Vea la ayuda con --help.\n";
         QTest::newRow("engine unknown short option") << "zafrel-motorweb" << "-x" << 1 << ""

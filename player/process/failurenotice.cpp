@@ -1,4 +1,4 @@
-#include "player/ruffle/failurenotice.h"
+#include "player/process/failurenotice.h"
 
 #include "player/playertexts.h"
 

@@ -1,4 +1,4 @@
-#include "player/ruffle/enginechannel.h"
+#include "player/process/enginechannel.h"
 
 #include <QJsonDocument>
 
@@ -50,6 +50,44 @@ PlayerSettings settingsFrom(const QJsonObject &arguments)
         arguments.value(QStringLiteral("allowNetworking")).toString(),
         arguments.value(QStringLiteral("allowFullScreen")).toBool(),
     };
+}
+
+} // namespace player::channel
+
+namespace player::channel {
+
+QJsonObject failureArguments(const playback::EngineFailure &failure)
+{
+    return {
+        {QStringLiteral("kind"), int(failure.kind)},
+        {QStringLiteral("detail"), failure.detail},
+        {QStringLiteral("frame"), failure.frame},
+        {QStringLiteral("script"), int(failure.script)},
+    };
+}
+
+playback::EngineFailure failureFrom(const QJsonObject &arguments)
+{
+    playback::EngineFailure failure;
+    // Another process's word: a kind this program does not know reads as an unreadable movie.
+    const int kind = arguments.value(QStringLiteral("kind")).toInt();
+    if (kind >= 0 && kind <= int(playback::EngineFailure::Kind::LacksBuiltin))
+        failure.kind = playback::EngineFailure::Kind(kind);
+    failure.detail = arguments.value(QStringLiteral("detail")).toString();
+    failure.frame = arguments.value(QStringLiteral("frame")).toInt();
+    failure.script = avm1::Status(arguments.value(QStringLiteral("script")).toInt());
+    return failure;
+}
+
+QList<Message> takeMessages(QByteArray &pending)
+{
+    QList<Message> messages;
+    for (qsizetype end = pending.indexOf('\n'); end >= 0; end = pending.indexOf('\n')) {
+        if (std::optional<Message> message = decode(pending.left(end)))
+            messages.append(std::move(*message));
+        pending.remove(0, end + 1);
+    }
+    return messages;
 }
 
 } // namespace player::channel
