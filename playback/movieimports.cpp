@@ -6,7 +6,9 @@
 
 #include <QtEndian>
 
+#include <algorithm>
 #include <deque>
+#include <iterator>
 #include <map>
 
 namespace playback {
