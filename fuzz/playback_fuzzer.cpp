@@ -1,21 +1,84 @@
 // Loads a movie into the native engine and plays it: classification, timelines built from the tags,
 // display lists, frame actions and gotos, scripts, buttons and text fields under mouse and key input,
-// seeks, the sound mixed and the stage painted small.
+// seeks, the sound mixed and the stage painted small. The movie lies in a folder beside a movie it
+// may import from; one outside the folder, whose sprite carries a label made up at each run, must
+// never lend it anything.
 
 #include "playback/movie.h"
 #include "playback/player.h"
+#include "swf/bytewriter.h"
+#include "swf/moviewriter.h"
 
 #include <QByteArray>
+#include <QDir>
+#include <QFile>
 #include <QImage>
+#include <QTemporaryDir>
+#include <QUuid>
 
 #include <cstdint>
 
+namespace {
+
+// Exports as "cuadro" a sprite labelled `label`.
+QByteArray lender(const QString &label)
+{
+    swf::MovieWriter sprite;
+    sprite.frameLabel(label).showFrame();
+    swf::MovieWriter movie(6);
+    movie.defineSprite(1, 1, sprite);
+    swf::ByteWriter exports;
+    exports.u16(1).u16(1).string(QStringLiteral("cuadro"));
+    movie.tag(swf::TagCode::ExportAssets, exports.data());
+    return movie.showFrame().movie();
+}
+
+void writeFile(const QString &path, const QByteArray &bytes)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size())
+        __builtin_trap();
+}
+
+struct Folders
+{
+    QTemporaryDir root;
+    QString course;
+    QString outsideLabel = QUuid::createUuid().toString(QUuid::Id128);
+
+    Folders() : course(root.filePath(QStringLiteral("curso")))
+    {
+        if (!root.isValid() || !QDir().mkpath(course))
+            __builtin_trap();
+        writeFile(course + QStringLiteral("/prestamo.swf"), lender(QStringLiteral("dentro")));
+        writeFile(root.filePath(QStringLiteral("prestamo.swf")), lender(outsideLabel));
+        writeFile(root.filePath(QStringLiteral("fuera.swf")), lender(outsideLabel));
+    }
+};
+
+void checkNothingCameFromOutside(const playback::Movie &movie, const QByteArray &file, const Folders &folders)
+{
+    const QString outside = playback::labelKey(folders.outsideLabel);
+    if (file.toLower().contains(outside.toUtf8()))
+        return;
+    for (const auto &[id, sprite] : movie.sprites()) {
+        for (const auto &[label, frame] : sprite.labels) {
+            if (label == outside)
+                __builtin_trap();
+        }
+    }
+}
+
+} // namespace
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
+    static const Folders folders;
     const QByteArray file = QByteArray::fromRawData(reinterpret_cast<const char *>(data), qsizetype(size));
-    const playback::LoadResult loaded = playback::Movie::load(file);
+    const playback::LoadResult loaded = playback::Movie::load(file, folders.course);
     if (!loaded.movie)
         return 0;
+    checkNothingCameFromOutside(*loaded.movie, file, folders);
     playback::Player player(loaded.movie);
     player.setSoundEnabled(true);
     QImage image(64, 48, QImage::Format_ARGB32_Premultiplied);

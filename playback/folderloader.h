@@ -37,14 +37,15 @@ public:
 
     static bool isNetworkAddress(const QString &address);
 
+    // Reads at once a path inside the folder, as a resolved address gives it.
+    Loaded read(const QString &path) const;
+
 private:
     struct Pending
     {
         QString path; // inside the folder; empty when refused
         Done done;
     };
-
-    Loaded read(const QString &path) const;
 
     QString m_folder;
     std::vector<Pending> m_pending;

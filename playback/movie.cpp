@@ -2,6 +2,7 @@
 
 #include "playback/displayobject.h"
 #include "playback/moviebuilder.h"
+#include "playback/movieimports.h"
 #include "playback/supporttable.h"
 
 #include <algorithm>
@@ -39,6 +40,8 @@ LoadResult Movie::load(const QByteArray &bytes, const QString &folder)
         result.failure = EngineFailure::unreadable(file.error());
         return result;
     }
+    MovieImports imports(folder);
+    imports.resolve(file.value());
     result.classification = classify(*file);
     if (!result.classification.playsNatively()) {
         result.failure = EngineFailure::unsupported(result.classification);
@@ -53,6 +56,7 @@ LoadResult Movie::load(const QByteArray &bytes, const QString &folder)
     MovieBuilder builder(
         [&characters](const swf::Tag &tag, std::optional<quint16> &id) { return characters.define(tag, id); });
     movie->m_file = std::move(*file);
+    movie->m_importedBytes = imports.takeBytes();
     builder.setSwfVersion(movie->m_header.version);
     builder.build(movie->m_file.tags, movie->m_root);
     if (builder.failed()) {

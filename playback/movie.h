@@ -18,6 +18,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <vector>
 
 namespace playback {
 
@@ -76,6 +77,8 @@ private:
     swf::Header m_header;
     // Sound blocks and video frames are views into its bytes; the drawing layer keeps copies.
     swf::Movie m_file;
+    // What the imported characters' tags view.
+    std::vector<QByteArray> m_importedBytes;
     TimelineData m_root;
     std::map<quint16, TimelineData> m_sprites;
     std::map<quint16, ButtonData> m_buttons;

@@ -136,6 +136,26 @@ Result<AssetList> decodeAssetList(const Tag &tag)
     return detail::finish(reader, tag, std::move(list));
 }
 
+Result<ImportedAssets> decodeImportAssets(const Tag &tag)
+{
+    if (auto wrong = detail::checkTag(tag, {TagCode::ImportAssets, TagCode::ImportAssets2}))
+        return *wrong;
+    ByteReader reader(tag.body);
+    ImportedAssets imported;
+    imported.url = reader.string();
+    if (tag.is(TagCode::ImportAssets2))
+        reader.skip(2); // reserved
+    const qsizetype count = reader.u16();
+    detail::reserveFor(imported.assets, count, reader);
+    for (qsizetype i = 0; i < count && reader.ok(); ++i) {
+        ExportedAsset asset;
+        asset.id = reader.u16();
+        asset.name = reader.string();
+        imported.assets.push_back(std::move(asset));
+    }
+    return detail::finish(reader, tag, std::move(imported));
+}
+
 Result<DoAbc> decodeDoAbc(const Tag &tag)
 {
     if (auto wrong = detail::checkTag(tag, {TagCode::DoAbc, TagCode::DoAbc2}))

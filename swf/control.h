@@ -100,6 +100,15 @@ struct AssetList
 };
 Result<AssetList> decodeAssetList(const Tag &tag);
 
+// ImportAssets (57) and ImportAssets2 (71): the movie at `url` lends the characters it exports
+// under these names, to be known here by these ids.
+struct ImportedAssets
+{
+    QString url;
+    std::vector<ExportedAsset> assets;
+};
+Result<ImportedAssets> decodeImportAssets(const Tag &tag);
+
 // DoABC (72) and DoABC2 (82): ActionScript 3 bytecode, which only Ruffle plays.
 struct DoAbc
 {

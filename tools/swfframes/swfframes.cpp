@@ -18,11 +18,12 @@ namespace swfframes {
 namespace {
 
 // The engine the player would choose: ours when it plays all of the movie.
-Engine chosenEngine(Engine requested, const QByteArray &movie)
+Engine chosenEngine(Engine requested, const FrameJob &job)
 {
     if (requested != Engine::Auto)
         return requested;
-    return playback::Movie::load(movie).movie ? Engine::Native : Engine::Ruffle;
+    return playback::Movie::load(job.movie, QFileInfo(job.moviePath).absolutePath()).movie ? Engine::Native
+                                                                                           : Engine::Ruffle;
 }
 
 std::unique_ptr<FrameRenderer> rendererFor(Engine engine)
@@ -86,7 +87,7 @@ int run(const QStringList &arguments, QTextStream &out, QTextStream &err)
     }
 
     // As the player does, auto hands a movie the native engine fails on halfway to Ruffle.
-    Engine engine = chosenEngine(options.engine, job.movie);
+    Engine engine = chosenEngine(options.engine, job);
     QString traceText;
     QStringList problems;
     RenderOutcome outcome = RenderOutcome::Refused;
