@@ -9,19 +9,19 @@ using namespace fixtures;
 
 namespace {
 
-// A call of one of _root's methods; numbers and quoted strings as the assembler writes them.
-QString call(const QString &method, QStringList arguments = {})
+// A call of one of a clip's methods; numbers and quoted strings as the assembler writes them.
+QString call(const QString &method, QStringList arguments = {}, const QString &clip = QStringLiteral("_root"))
 {
     std::reverse(arguments.begin(), arguments.end());
-    arguments << QString::number(arguments.size()) << QStringLiteral("\"_root\"");
+    arguments << QString::number(arguments.size()) << QStringLiteral("\"%1\"").arg(clip);
     return QStringLiteral("push %1; getvariable; push \"%2\"; callmethod; pop\n").arg(arguments.join(u", "), method);
 }
 
-QString rectangleFrom10To70By10To50()
+QString rectangleFrom10To70By10To50(const QString &clip = QStringLiteral("_root"))
 {
-    return call(QStringLiteral("moveTo"), {"10", "10"}) + call(QStringLiteral("lineTo"), {"70", "10"}) +
-           call(QStringLiteral("lineTo"), {"70", "50"}) + call(QStringLiteral("lineTo"), {"10", "50"}) +
-           call(QStringLiteral("lineTo"), {"10", "10"});
+    return call(QStringLiteral("moveTo"), {"10", "10"}, clip) + call(QStringLiteral("lineTo"), {"70", "10"}, clip) +
+           call(QStringLiteral("lineTo"), {"70", "50"}, clip) + call(QStringLiteral("lineTo"), {"10", "50"}, clip) +
+           call(QStringLiteral("lineTo"), {"10", "10"}, clip);
 }
 
 swf::StyleChange change(std::optional<swf::Point> moveTo, std::optional<quint32> fill1, std::optional<quint32> line)
@@ -73,6 +73,8 @@ class tst_Drawing : public QObject
 private slots:
     void aDrawnShapeLooksLikeTheSameDefineShape_data();
     void aDrawnShapeLooksLikeTheSameDefineShape();
+    void theDrawingLiesUnderTheClipsChildren();
+    void aDrawnClipMasks();
 };
 
 void tst_Drawing::aDrawnShapeLooksLikeTheSameDefineShape_data()
@@ -113,13 +115,12 @@ void tst_Drawing::aDrawnShapeLooksLikeTheSameDefineShape_data()
     curve.shape.styles.lines = {line(0, Qt::black)};
     curve.shape.records = {change(swf::Point{200, 600}, 1, 1), swf::CurvedEdge{600, -800, 600, 800},
                            swf::StraightEdge{-1200, 0}};
-    QTest::newRow("curve with a hairline") << call(QStringLiteral("beginFill"), {"40960"}) +
-                                                  call(QStringLiteral("lineStyle"), {"0"}) +
-                                                  call(QStringLiteral("moveTo"), {"10", "30"}) +
-                                                  call(QStringLiteral("curveTo"), {"40", "-10", "70", "30"}) +
-                                                  call(QStringLiteral("lineTo"), {"10", "30"}) +
-                                                  call(QStringLiteral("endFill"))
-                                           << curve;
+    QTest::newRow("curve with a hairline")
+        << call(QStringLiteral("beginFill"), {"40960"}) + call(QStringLiteral("lineStyle"), {"0"}) +
+               call(QStringLiteral("moveTo"), {"10", "30"}) +
+               call(QStringLiteral("curveTo"), {"40", "-10", "70", "30"}) +
+               call(QStringLiteral("lineTo"), {"10", "30"}) + call(QStringLiteral("endFill"))
+        << curve;
 
     swf::DefineShape open = shape;
     open.shape.styles.fills = {solid(Qt::red)};
@@ -154,16 +155,15 @@ void tst_Drawing::aDrawnShapeLooksLikeTheSameDefineShape_data()
     linear.matrix.translateY = (10 + 25.6) * 20;
     gradient.shape.styles.fills = {linear};
     gradient.shape.records = rectangleRecords();
-    QTest::newRow("gradient in a box")
-        << QStringLiteral(R"(push "reflect"
+    QTest::newRow("gradient in a box") << QStringLiteral(R"(push "reflect"
                              push "matrixType", "box", "x", 10, "y", 10, "w", 102.4, "h", 51.2, "r", 0, 6; initobject
                              push 255, 0, 2; initarray
                              push 100, 100, 2; initarray
                              push 255, 16711680, 2; initarray
                              push "linear", 6, "_root"; getvariable; push "beginGradientFill"; callmethod; pop
-                             )") +
-               rectangleFrom10To70By10To50() + call(QStringLiteral("endFill"))
-        << gradient;
+                             )") + rectangleFrom10To70By10To50() +
+                                              call(QStringLiteral("endFill"))
+                                       << gradient;
 }
 
 void tst_Drawing::aDrawnShapeLooksLikeTheSameDefineShape()
@@ -183,6 +183,47 @@ void tst_Drawing::aDrawnShapeLooksLikeTheSameDefineShape()
     blank.fill(Qt::white);
     QVERIFY(definedPicture != blank);
     QCOMPARE(drawnPicture, definedPicture);
+}
+
+void tst_Drawing::theDrawingLiesUnderTheClipsChildren()
+{
+    swf::MovieWriter drawn = newMovie();
+    drawn.defineShape(rectangle(2, Qt::blue)).placeObject(place(1, 2, {20, 20}));
+    drawn.doAction(assembleActions(call(QStringLiteral("beginFill"), {"16711680"}) + rectangleFrom10To70By10To50()))
+        .showFrame();
+    swf::MovieWriter defined = newMovie();
+    defined.defineShape(rectangle(1, Qt::red, {60, 40})).defineShape(rectangle(2, Qt::blue));
+    defined.placeObject(place(1, 1, {10, 10})).placeObject(place(2, 2, {20, 20})).showFrame();
+    QCOMPARE(pictureOf(drawn.movie()), pictureOf(defined.movie()));
+}
+
+// A sprite whose drawing is its only content masks the depths above it as a shape would.
+void tst_Drawing::aDrawnClipMasks()
+{
+    const auto maskedMovie = [](bool drawnMask) {
+        swf::MovieWriter movie = newMovie();
+        movie.defineShape(rectangle(1, Qt::red, {60, 40})).defineShape(rectangle(2, Qt::blue, stage));
+        swf::MovieWriter sprite;
+        if (!drawnMask)
+            sprite.placeObject(place(1, 1, {10, 10}));
+        sprite.showFrame();
+        movie.defineSprite(3, 1, sprite);
+        swf::PlaceObject mask = place(1, 3);
+        mask.name = QStringLiteral("mask");
+        mask.clipDepth = 2;
+        movie.placeObject(mask).placeObject(place(2, 2));
+        if (drawnMask) {
+            const QString clip = QStringLiteral("mask");
+            movie.doAction(
+                assembleActions(call(QStringLiteral("beginFill"), {"0"}, clip) + rectangleFrom10To70By10To50(clip)));
+        }
+        movie.showFrame();
+        return movie.movie();
+    };
+    const QImage drawn = pictureOf(maskedMovie(true));
+    QCOMPARE(drawn.pixelColor(40, 30), QColor(Qt::blue));
+    QCOMPARE(drawn.pixelColor(5, 5), QColor(Qt::white));
+    QCOMPARE(drawn, pictureOf(maskedMovie(false)));
 }
 
 QTEST_MAIN(tst_Drawing)
