@@ -181,6 +181,12 @@ void defineDrawingMethods(Machine &installing, Object *prototype)
         }
         return Value();
     });
+    method("lineGradientStyle", [](Machine &machine, Object *t, Arguments a) {
+        render::Drawing *drawing = drawingOf(t);
+        if (const std::optional<swf::FillStyle> fill = gradientFill(machine, a); drawing && fill)
+            drawing->lineGradient(*fill);
+        return Value();
+    });
     method("lineStyle", [](Machine &machine, Object *t, Arguments a) {
         if (render::Drawing *drawing = drawingOf(t))
             drawing->lineStyle(lineStyle(machine, a));

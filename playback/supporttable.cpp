@@ -745,7 +745,7 @@ constexpr MissingBuiltin missingTable[] = {
     {"setMask", "MovieClip"}, {"attachAudio", "MovieClip"},
     {"attachBitmap", "MovieClip"}, {"getInstanceAtDepth", "MovieClip"}, {"getSWFVersion", "MovieClip"},
     {"getTextSnapshot", "MovieClip"}, {"getRect", "MovieClip"},
-    {"beginBitmapFill", "MovieClip"}, {"lineGradientStyle", "MovieClip"},
+    {"beginBitmapFill", "MovieClip"},
     {"getFontList", "TextField"},
     {"Point", "flash.geom"}, {"Rectangle", "flash.geom"}, {"Matrix", "flash.geom"},
     {"ColorTransform", "flash.geom"}, {"Transform", "flash.geom"},

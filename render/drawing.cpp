@@ -29,6 +29,15 @@ void Drawing::lineStyle(std::optional<swf::LineStyle> line)
     m_line = quint32(m_shape.styles.lines.size());
 }
 
+void Drawing::lineGradient(const swf::FillStyle &fill)
+{
+    if (m_line == 0)
+        return;
+    swf::LineStyle line = m_shape.styles.lines[m_line - 1];
+    line.fill = fill;
+    lineStyle(line);
+}
+
 void Drawing::moveTo(QPoint to)
 {
     closeFill();

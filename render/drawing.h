@@ -22,6 +22,8 @@ public:
     void endFill();
     // None draws the following edges without a line.
     void lineStyle(std::optional<swf::LineStyle> line);
+    // The line in use, painted with a gradient from here on; nothing without a line.
+    void lineGradient(const swf::FillStyle &fill);
     void moveTo(QPoint to);
     void lineTo(QPoint to);
     void curveTo(QPoint control, QPoint anchor);

@@ -164,6 +164,24 @@ void tst_Drawing::aDrawnShapeLooksLikeTheSameDefineShape_data()
                              )") + rectangleFrom10To70By10To50() +
                                               call(QStringLiteral("endFill"))
                                        << gradient;
+
+    swf::DefineShape gradientLine = shape;
+    swf::FillStyle radial = linear;
+    radial.type = swf::FillType::RadialGradient;
+    radial.gradient.spread = swf::SpreadMode::Pad;
+    swf::LineStyle painted = line(120, Qt::black);
+    painted.fill = radial;
+    gradientLine.shape.styles.lines = {line(120, Qt::black), painted};
+    gradientLine.shape.records = {change(swf::Point{200, 600}, std::nullopt, 2), swf::StraightEdge{1200, 0}};
+    QTest::newRow("line with a gradient") << call(QStringLiteral("lineStyle"), {"6", "0"}) + QStringLiteral(R"(
+                             push "matrixType", "box", "x", 10, "y", 10, "w", 102.4, "h", 51.2, "r", 0, 6; initobject
+                             push 255, 0, 2; initarray
+                             push 100, 100, 2; initarray
+                             push 255, 16711680, 2; initarray
+                             push "radial", 5, "_root"; getvariable; push "lineGradientStyle"; callmethod; pop
+                             )") + call(QStringLiteral("moveTo"), {"10", "30"}) +
+                                                 call(QStringLiteral("lineTo"), {"70", "30"})
+                                          << gradientLine;
 }
 
 void tst_Drawing::aDrawnShapeLooksLikeTheSameDefineShape()

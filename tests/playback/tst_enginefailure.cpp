@@ -124,8 +124,8 @@ void tst_EngineFailure::aBuiltinReachedWhilePlayingHandsOver_data()
         << R"(push "lesson.swf", 1, "_root"; getvariable; push "load", "Movie"; add2; callmethod; pop)"
         << "loadMovie";
     QTest::newRow("a clip's drawing method")
-        << R"(push 0, "_root"; getvariable; push "lineGradientStyle"; callmethod; pop)"
-        << "MovieClip.lineGradientStyle";
+        << R"(push 0, "_root"; getvariable; push "beginBitmapFill"; callmethod; pop)"
+        << "MovieClip.beginBitmapFill";
     const QString field =
         R"(push 40, 100, 0, 0, 1, "t", 6, "_root"; getvariable; push "createTextField"; callmethod; pop
                              push "t"; getvariable; push "text", "abc"; setmember
