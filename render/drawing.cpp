@@ -10,7 +10,6 @@ void Drawing::beginFill(const swf::FillStyle &fill)
     m_shape.styles.fills.push_back(fill);
     m_fill = quint32(m_shape.styles.fills.size());
     m_fillStart = m_pen;
-    m_graphic.reset();
 }
 
 void Drawing::endFill()

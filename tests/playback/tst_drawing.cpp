@@ -75,6 +75,7 @@ private slots:
     void aDrawnShapeLooksLikeTheSameDefineShape();
     void theDrawingLiesUnderTheClipsChildren();
     void aDrawnClipMasks();
+    void repaintingWhatWasRedrawnEqualsRepaintingEverything();
 };
 
 void tst_Drawing::aDrawnShapeLooksLikeTheSameDefineShape_data()
@@ -242,6 +243,34 @@ void tst_Drawing::aDrawnClipMasks()
     QCOMPARE(drawn.pixelColor(40, 30), QColor(Qt::blue));
     QCOMPARE(drawn.pixelColor(5, 5), QColor(Qt::white));
     QCOMPARE(drawn, pictureOf(maskedMovie(false)));
+}
+
+// Each frame clears the drawing and draws it elsewhere, or draws on.
+void tst_Drawing::repaintingWhatWasRedrawnEqualsRepaintingEverything()
+{
+    swf::MovieWriter movie = newMovie();
+    movie.doAction(assembleActions(call(QStringLiteral("beginFill"), {"16711680"}) + rectangleFrom10To70By10To50()))
+        .showFrame();
+    movie
+        .doAction(assembleActions(call(QStringLiteral("clear")) + call(QStringLiteral("lineStyle"), {"2", "255"}) +
+                                  call(QStringLiteral("moveTo"), {"30", "30"}) +
+                                  call(QStringLiteral("lineTo"), {"40", "35"})))
+        .showFrame();
+    movie.doAction(assembleActions(call(QStringLiteral("lineTo"), {"75", "55"}))).showFrame();
+    movie.doAction(assembleActions(call(QStringLiteral("clear")))).showFrame();
+    const auto loaded = load(movie.movie());
+    QVERIFY(loaded);
+    playback::Player incremental(loaded);
+    playback::Player full(loaded);
+    QImage kept(stage, QImage::Format_ARGB32_Premultiplied);
+    for (int frame = 1; frame <= 4; ++frame) {
+        incremental.advance();
+        full.advance();
+        const QRegion repainted = incremental.render(kept);
+        if (frame > 1)
+            QVERIFY(!repainted.isEmpty() && repainted != QRegion(kept.rect()));
+        QCOMPARE(kept, picture(full));
+    }
 }
 
 QTEST_MAIN(tst_Drawing)
