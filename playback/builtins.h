@@ -21,6 +21,8 @@ using avm1::builtins::argument;
 
 // MovieClip and Button return the prototype their instances get.
 Object *installMovieClip(Machine &machine, ScriptHost &host);
+// beginFill, lineTo and the rest, drawing into the clip's own shape.
+void defineDrawingMethods(Machine &machine, Object *movieClipPrototype);
 Object *installButton(Machine &machine);
 void installStage(Machine &machine, const Movie &movie);
 void installKey(Machine &machine, ScriptHost &host);

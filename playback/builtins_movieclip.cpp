@@ -213,6 +213,7 @@ Object *installMovieClip(Machine &machine, ScriptHost &host)
     defineDepthMethods(methods, host);
     defineGeometryMethods(methods, host);
     defineDragAndUrlMethods(methods, host);
+    defineDrawingMethods(machine, prototype);
     return prototype;
 }
 

@@ -65,6 +65,15 @@ QString Characters::draw(QPainter &painter, quint16 id, const QTransform &world,
     return failure;
 }
 
+void Characters::drawShape(QPainter &painter, const render::ShapeGraphic &shape, const QTransform &world,
+                           const render::ColorTransform &colors, render::Quality quality,
+                           qreal stagePixelsPerTwip) const
+{
+    m_painter->setQuality(quality);
+    m_painter->setStagePixelsPerTwip(stagePixelsPerTwip);
+    m_painter->drawShape(painter, shape, world, colors);
+}
+
 qreal Characters::fillCost(quint16 id, const QTransform &world, quint16 ratio) const
 {
     return m_painter->fillCost(id, world, ratio);

@@ -16,6 +16,7 @@
 class QPainter;
 
 namespace render {
+struct ShapeGraphic;
 class CharacterLibrary;
 class Painter;
 } // namespace render
@@ -47,6 +48,9 @@ public:
     QString draw(QPainter &painter, quint16 id, const QTransform &world, const render::ColorTransform &colors,
                  quint16 ratio, render::Quality quality, qreal stagePixelsPerTwip) const;
     QPainterPath clipPath(quint16 id, const QTransform &world, quint16 ratio) const;
+    // A script's drawing, which may fill with the movie's bitmaps.
+    void drawShape(QPainter &painter, const render::ShapeGraphic &shape, const QTransform &world,
+                   const render::ColorTransform &colors, render::Quality quality, qreal stagePixelsPerTwip) const;
     // What Qt's fill of the character costs, in device pixels of edge length (render::Painter).
     qreal fillCost(quint16 id, const QTransform &world, quint16 ratio) const;
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "playback/timelinedata.h"
+#include "render/drawing.h"
 #include "swf/basictypes.h"
 
 #include <QString>
@@ -24,6 +25,7 @@ struct TimelineState
     int nesting = 0;                          // how many sprites this timeline is inside: the root's is 0
     quint64 serial = 0;                       // the order it was made in: each frame runs the newest first
     std::map<int, DisplayObject> displayList; // by depth; drawn in ascending order
+    render::Drawing drawing;                  // a script's, drawn under the display list
 };
 
 struct DisplayObject

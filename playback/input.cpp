@@ -6,6 +6,7 @@
 #include "playback/movie.h"
 #include "playback/scripthost.h"
 #include "playback/textfields.h"
+#include "render/painter.h"
 #include "render/shapeconversion.h"
 
 #include <algorithm>
@@ -123,6 +124,9 @@ bool StageInput::hitsShape(const ScriptClip *clip, const QPointF &stageTwips) co
     }
     std::function<bool(const TimelineState &, const QPointF &)> hits = [&](const TimelineState &timeline,
                                                                            const QPointF &point) {
+        if (!timeline.drawing.isEmpty() &&
+            render::Painter::clipPath(*timeline.drawing.graphic(), QTransform()).contains(point))
+            return true;
         for (const auto &[depth, object] : timeline.displayList) {
             if (!object.visible)
                 continue;

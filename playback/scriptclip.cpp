@@ -65,6 +65,8 @@ namespace {
 QRectF contentBounds(const Movie &movie, const TimelineState &timeline)
 {
     QRectF bounds;
+    if (!timeline.drawing.isEmpty())
+        bounds = timeline.drawing.graphic()->bounds;
     for (const auto &[depth, object] : timeline.displayList) {
         QRectF local;
         if (const EditTextData *field = movie.editTextOf(object)) {

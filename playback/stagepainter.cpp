@@ -1,6 +1,7 @@
 #include "playback/stagepainter.h"
 
 #include "playback/movie.h"
+#include "render/painter.h"
 #include "render/shapeconversion.h"
 
 #include <QPainter>
@@ -52,6 +53,7 @@ void StagePainter::collect(const TimelineState &timeline, Context &context, Draw
     };
     std::vector<ActiveMask> levelMasks;
     const std::vector<int> inherited = context.masks;
+    collectDrawing(timeline, context, list);
     for (const auto &[depth, object] : timeline.displayList) {
         const int current = depth; // structured bindings cannot be captured before C++20 in clang 14
         std::erase_if(levelMasks, [current](const ActiveMask &mask) { return mask.lastDepth < current; });
@@ -117,9 +119,29 @@ void StagePainter::collect(const TimelineState &timeline, Context &context, Draw
     context.masks = inherited;
 }
 
+void StagePainter::collectDrawing(const TimelineState &timeline, const Context &context, DrawList &list)
+{
+    if (timeline.drawing.isEmpty())
+        return;
+    Item item;
+    item.path = context.path;
+    item.drawing = timeline.drawing.graphic();
+    item.transform = context.transform;
+    item.colors = context.colors;
+    item.masks = context.masks;
+    // A pixel of slack, as for characters: hairlines and anti-aliased edges reach past the outline.
+    item.bounds = context.transform.mapRect(item.drawing->bounds).toAlignedRect().adjusted(-1, -1, 1, 1);
+    if (!item.drawing->bounds.isEmpty())
+        list.items.push_back(std::move(item));
+}
+
 void StagePainter::collectMask(const DisplayObject &object, const QTransform &transform, QPainterPath &clip) const
 {
     if (object.timeline) {
+        if (!object.timeline->drawing.isEmpty()) {
+            const QPainterPath drawn = render::Painter::clipPath(*object.timeline->drawing.graphic(), transform);
+            clip = clip.isEmpty() ? drawn : clip.united(drawn);
+        }
         for (const auto &[depth, child] : object.timeline->displayList)
             collectMask(child, toTransform(child.matrix) * transform, clip);
         return;
@@ -131,7 +153,7 @@ void StagePainter::collectMask(const DisplayObject &object, const QTransform &tr
 bool StagePainter::samePlacement(const Item &a, const DrawList &inA, const Item &b, const DrawList &inB)
 {
     if (a.characterId != b.characterId || a.transform != b.transform || !(a.colors == b.colors) || a.text != b.text ||
-        a.field != b.field || a.masks.size() != b.masks.size())
+        a.field != b.field || a.drawing != b.drawing || a.masks.size() != b.masks.size())
         return false;
     for (std::size_t i = 0; i < a.masks.size(); ++i) {
         if (inA.masks[a.masks[i]].path != inB.masks[b.masks[i]].path)
@@ -208,7 +230,9 @@ qreal StagePainter::fillCost(const DrawList &list) const
 {
     qreal cost = 0;
     for (const Item &item : list.items) {
-        if (!item.video && !item.field)
+        if (item.drawing)
+            cost += render::Painter::fillCost(*item.drawing, item.transform);
+        else if (!item.video && !item.field)
             cost += m_movie.characters().fillCost(item.characterId, item.transform, item.ratio);
     }
     return cost;
@@ -245,6 +269,11 @@ void StagePainter::draw(QPainter &painter, const Item &item, Quality quality)
 {
     if (item.video)
         return drawVideo(painter, item, quality);
+    if (item.drawing) {
+        m_movie.characters().drawShape(painter, *item.drawing, item.transform, item.colors, quality,
+                                       m_stagePixelsPerTwip);
+        return;
+    }
     if (item.field) {
         painter.setRenderHint(QPainter::TextAntialiasing, quality != Quality::Low);
         drawEditText(painter, *item.field, item.text, item.transform, item.colors);

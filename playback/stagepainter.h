@@ -69,6 +69,7 @@ private:
         const EditTextData *field = nullptr; // a text field: drawn from `text`
         // A field a script made or changed lives as long as the list that compares it.
         std::shared_ptr<const EditTextData> scriptField;
+        std::shared_ptr<const render::ShapeGraphic> drawing; // a script's drawing, instead of a character
         QString text;
         std::vector<int> masks; // indices into the frame's masks, outermost first
         QRect bounds;
@@ -82,6 +83,7 @@ private:
 
     struct Context;
     void collect(const TimelineState &timeline, Context &context, DrawList &list) const;
+    static void collectDrawing(const TimelineState &timeline, const Context &context, DrawList &list);
     void collectMask(const DisplayObject &object, const QTransform &transform, QPainterPath &clip) const;
     QRegion changes(const DrawList &now);
     // All but the ratio alike.

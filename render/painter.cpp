@@ -27,18 +27,36 @@ void Painter::draw(QPainter &painter, quint16 id, const QTransform &world, const
     FillPainter fills(painter, m_library.bitmaps(), colors, m_quality, m_stagePixelsPerTwip);
     if (const ShapeGraphic *shape = m_library.shape(id, ratio)) {
         painter.setTransform(world);
-        for (const ShapeLayer &layer : shape->layers) {
-            for (const StyledPath &path : layer.fillPaths)
-                fills.fill(layer.fills[path.style], path);
-            for (const StyledPath &path : layer.strokePaths)
-                fills.stroke(layer.strokes[path.style], path.path);
-        }
+        paintLayers(fills, *shape);
     } else if (const TextGraphic *text = m_library.text(id)) {
         painter.setTransform(text->matrix * world);
         for (const TextRun &run : text->runs)
             fills.fillSolid(run.color, run.path);
     }
     painter.restore();
+}
+
+void Painter::drawShape(QPainter &painter, const ShapeGraphic &shape, const QTransform &world,
+                        const ColorTransform &colors)
+{
+    if (colors.hidesEverything() || shape.bounds.isEmpty() ||
+        outsideClip(painter, world.mapRect(shape.bounds).adjusted(-1, -1, 1, 1)))
+        return;
+    painter.save();
+    FillPainter fills(painter, m_library.bitmaps(), colors, m_quality, m_stagePixelsPerTwip);
+    painter.setTransform(world);
+    paintLayers(fills, shape);
+    painter.restore();
+}
+
+void Painter::paintLayers(FillPainter &fills, const ShapeGraphic &shape)
+{
+    for (const ShapeLayer &layer : shape.layers) {
+        for (const StyledPath &path : layer.fillPaths)
+            fills.fill(layer.fills[path.style], path);
+        for (const StyledPath &path : layer.strokePaths)
+            fills.stroke(layer.strokes[path.style], path.path);
+    }
 }
 
 QRectF Painter::deviceBounds(quint16 id, const QTransform &world, quint16 ratio)
@@ -53,24 +71,34 @@ QRectF Painter::deviceBounds(quint16 id, const QTransform &world, quint16 ratio)
 qreal Painter::fillCost(quint16 id, const QTransform &world, quint16 ratio)
 {
     const ShapeGraphic *shape = m_library.shape(id, ratio);
-    if (!shape)
-        return 0;
+    return shape ? fillCost(*shape, world) : 0;
+}
+
+qreal Painter::fillCost(const ShapeGraphic &shape, const QTransform &world)
+{
     const qreal across = std::hypot(world.m11(), world.m12());
     const qreal down = std::hypot(world.m21(), world.m22());
-    return shape->edgeRun.width() * across + shape->edgeRun.height() * down + shape->edgeCount * pixelsPerEdge;
+    return shape.edgeRun.width() * across + shape.edgeRun.height() * down + shape.edgeCount * pixelsPerEdge;
 }
 
 QPainterPath Painter::clipPath(quint16 id, const QTransform &world, quint16 ratio)
 {
+    if (const ShapeGraphic *shape = m_library.shape(id, ratio))
+        return clipPath(*shape, world);
     QPainterPath result;
-    if (const ShapeGraphic *shape = m_library.shape(id, ratio)) {
-        for (const ShapeLayer &layer : shape->layers) {
-            for (const StyledPath &path : layer.fillPaths)
-                unite(result, world.map(path.path));
-        }
-    } else if (const TextGraphic *text = m_library.text(id)) {
+    if (const TextGraphic *text = m_library.text(id)) {
         for (const TextRun &run : text->runs)
             unite(result, (text->matrix * world).map(run.path));
+    }
+    return result;
+}
+
+QPainterPath Painter::clipPath(const ShapeGraphic &shape, const QTransform &world)
+{
+    QPainterPath result;
+    for (const ShapeLayer &layer : shape.layers) {
+        for (const StyledPath &path : layer.fillPaths)
+            unite(result, world.map(path.path));
     }
     return result;
 }

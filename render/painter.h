@@ -27,6 +27,10 @@ public:
     void draw(QPainter &painter, quint16 id, const QTransform &world, const ColorTransform &colors = {},
               quint16 ratio = 0);
 
+    // A shape of no character, as a script's drawing is.
+    void drawShape(QPainter &painter, const ShapeGraphic &shape, const QTransform &world,
+                   const ColorTransform &colors = {});
+
     // Where a draw of the character can touch, in device pixels: for dirty rectangles.
     QRectF deviceBounds(quint16 id, const QTransform &world, quint16 ratio = 0);
 
@@ -34,11 +38,15 @@ public:
     // counting as `pixelsPerEdge` more; glyphs and bitmaps count as nothing.
     static constexpr qreal pixelsPerEdge = 40;
     qreal fillCost(quint16 id, const QTransform &world, quint16 ratio = 0);
+    static qreal fillCost(const ShapeGraphic &shape, const QTransform &world);
 
     // The union of the character's filled areas in device pixels, to clip the objects it masks.
     QPainterPath clipPath(quint16 id, const QTransform &world, quint16 ratio = 0);
+    static QPainterPath clipPath(const ShapeGraphic &shape, const QTransform &world);
 
 private:
+    static void paintLayers(FillPainter &fills, const ShapeGraphic &shape);
+
     CharacterLibrary &m_library;
     Quality m_quality = Quality::High;
     qreal m_stagePixelsPerTwip = 1.0 / 20;

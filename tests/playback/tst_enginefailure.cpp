@@ -123,8 +123,9 @@ void tst_EngineFailure::aBuiltinReachedWhilePlayingHandsOver_data()
     QTest::newRow("a loading method through []")
         << R"(push "lesson.swf", 1, "_root"; getvariable; push "load", "Movie"; add2; callmethod; pop)"
         << "loadMovie";
-    QTest::newRow("a clip's drawing method") << R"(push 0, "_root"; getvariable; push "clear"; callmethod; pop)"
-                                             << "MovieClip.clear";
+    QTest::newRow("a clip's drawing method")
+        << R"(push 0, "_root"; getvariable; push "beginBitmapFill"; callmethod; pop)"
+        << "MovieClip.beginBitmapFill";
     const QString field =
         R"(push 40, 100, 0, 0, 1, "t", 6, "_root"; getvariable; push "createTextField"; callmethod; pop
                              push "t"; getvariable; push "text", "abc"; setmember

@@ -268,6 +268,21 @@ void tst_Scripts::scriptsPrintWhatRufflePrints_data()
         push false, 25, 15, 3; push "box"; getvariable; push "hitTest"; callmethod; trace
         push true, 5, 5, 3; push "box"; getvariable; push "hitTest"; callmethod; trace
         stop)"}) << 2;
+    QTest::newRow("a drawn shape's bounds and hit tests") << scriptedMovie(7, {R"(
+        push 3, "drawn", 2; push "_root"; getvariable; push "createEmptyMovieClip"; callmethod; store 1; pop
+        push 100, 16711680, 2, r:1; push "beginFill"; callmethod; pop
+        push 10, 10, 2, r:1; push "moveTo"; callmethod; pop
+        push 10, 50, 2, r:1; push "lineTo"; callmethod; pop
+        push 40, 10, 2, r:1; push "lineTo"; callmethod; pop
+        push 0, r:1; push "endFill"; callmethod; pop
+        push r:1; push "_width"; getmember; trace; push r:1; push "_height"; getmember; trace
+        push "_root"; getvariable; push 1, r:1; push "getBounds"; callmethod; store 2; pop
+        push r:2; push "xMin"; getmember; trace; push r:2; push "yMax"; getmember; trace
+        push true, 35, 45, 3, r:1; push "hitTest"; callmethod; trace
+        push true, 15, 15, 3, r:1; push "hitTest"; callmethod; trace
+        push 0, r:1; push "clear"; callmethod; pop
+        push r:1; push "_width"; getmember; trace
+        stop)"}) << 2;
     QTest::newRow("the whole file is loaded") << scriptedMovie(6, {R"(
         push 0; push "_root"; getvariable; push "getBytesLoaded"; callmethod;
         push 0; push "_root"; getvariable; push "getBytesTotal"; callmethod; equals2; trace
