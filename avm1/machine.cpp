@@ -83,6 +83,7 @@ void Machine::installBuiltins()
     builtins::installNumberAndBoolean(*this, m_numberPrototype, m_booleanPrototype);
     builtins::installMath(*this);
     builtins::installDate(*this, m_datePrototype);
+    builtins::installError(*this);
     builtins::installGlobals(*this);
     builtins::installXml(*this);
 }

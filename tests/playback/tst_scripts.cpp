@@ -430,6 +430,22 @@ void tst_Scripts::pathsAndHostAnswers_data()
         push "t"; getvariable; typeof; trace
         stop)"})
         << QStringList{"undefined", "object"};
+    QTest::newRow("setFocus answers false once a clip has the focus") << scriptedMovie(7, {R"(
+        push 0, "Selection"; getvariable; push "setFocus"; callmethod; trace
+        push "box", 1, "Selection"; getvariable; push "setFocus"; callmethod; trace
+        push 0, "Selection"; getvariable; push "getFocus"; callmethod; trace
+        push null, 1, "Selection"; getvariable; push "setFocus"; callmethod; trace
+        stop)"})
+        << QStringList{"false", "false", "_level0.box", "true"};
+    QTest::newRow("broadcastMessage calls each listener with the arguments after the name") << scriptedMovie(7, {R"(
+        push "listener", 0; initobject; setvariable
+        push "listener"; getvariable; push "onPing"; function (a, b) {
+            push "a"; getvariable; push "b"; getvariable; add2; trace
+        }; setmember
+        push "listener"; getvariable; push 1; push "Mouse"; getvariable; push "addListener"; callmethod; pop
+        push 2, 3, "onPing", 3; push "Mouse"; getvariable; push "broadcastMessage"; callmethod; typeof; trace
+        stop)"})
+        << QStringList{"5", "undefined"};
     // clang-format on
 }
 
