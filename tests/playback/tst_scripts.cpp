@@ -430,6 +430,16 @@ void tst_Scripts::pathsAndHostAnswers_data()
         push "t"; getvariable; typeof; trace
         stop)"})
         << QStringList{"undefined", "object"};
+    QTest::newRow("Color keeps its target and wraps what does not fit 16 bits") << scriptedMovie(7, {R"(
+        push 4, 1, "Color"; newobject; store 1; pop
+        push r:1; push "target"; getmember; trace
+        push 0, r:1; push "getRGB"; callmethod; typeof; trace
+        push 0, r:1; push "getTransform"; callmethod; typeof; trace
+        push "box", 1, "Color"; newobject; store 2; pop
+        push "aa", 12800, 1; initobject; push 1, r:2; push "setTransform"; callmethod; pop
+        push "box"; getvariable; push "_alpha"; getmember; trace
+        stop)"})
+        << QStringList{"4", "undefined", "undefined", "-12800"};
     QTest::newRow("setFocus answers false once a clip has the focus") << scriptedMovie(7, {R"(
         push 0, "Selection"; getvariable; push "setFocus"; callmethod; trace
         push "box", 1, "Selection"; getvariable; push "setFocus"; callmethod; trace
