@@ -282,6 +282,7 @@ void tst_Avm1Machine::programPrintsWhatFlashPrints_data()
         next: store 0; push null; equals2; if done; push r:0; trace; jump next
         done:)",
            "x");
+    addRow("for..in ends its names with undefined", 8, R"(push 0; initobject; enumerate2; typeof; trace)", "undefined");
     addRow("try, catch and finally", 8,
            R"(try { push "boom"; throw } catch(e) { push "e"; getvariable; trace } finally { push "fin"; trace })",
            "boom\nfin");

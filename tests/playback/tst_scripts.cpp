@@ -440,6 +440,11 @@ void tst_Scripts::pathsAndHostAnswers_data()
         push "box"; getvariable; push "_alpha"; getmember; trace
         stop)"})
         << QStringList{"4", "undefined", "undefined", "-12800"};
+    QTest::newRow("for..in over a clip lists its named children") << scriptedMovie(7, {R"(
+        push "_root"; enumerate
+        next: store 0; push null; equals2; if done; push r:0; trace; jump next
+        done: stop)"})
+        << QStringList{"box"};
     QTest::newRow("setFocus answers false once a clip has the focus") << scriptedMovie(7, {R"(
         push 0, "Selection"; getvariable; push "setFocus"; callmethod; trace
         push "box", 1, "Selection"; getvariable; push "setFocus"; callmethod; trace
