@@ -65,7 +65,14 @@ Interpreter::Outcome Interpreter::runTry(Step &step)
     const auto isThrow = [&](const Outcome &o) {
         return o.kind == Outcome::Kind::Unwind && m.m_unwind == Machine::Unwind::Throw;
     };
-    Outcome outcome = execute(tryStart, catchStart);
+    // Compilers end a try or catch body with a jump to what follows it in the same statement:
+    // that is the block ending, not a jump out past the finally body.
+    const auto runPart = [&](qsizetype start, qsizetype end) {
+        const Outcome o = execute(start, end);
+        const bool intoStatement = o.kind == Outcome::Kind::JumpOut && o.jumpTarget >= end && o.jumpTarget <= after;
+        return intoStatement ? Outcome{} : o;
+    };
+    Outcome outcome = runPart(tryStart, catchStart);
     if (isThrow(outcome) && (flags & 1)) {
         const Value exception = m.m_exception;
         m.m_unwind = Machine::Unwind::None;
@@ -75,7 +82,7 @@ Interpreter::Outcome Interpreter::runTry(Step &step)
                 *slot = exception;
         } else
             defineLocal(catchName, exception);
-        outcome = execute(catchStart, finallyStart);
+        outcome = runPart(catchStart, finallyStart);
     }
     if ((flags & 2) && !(outcome.kind == Outcome::Kind::Unwind && m.m_unwind == Machine::Unwind::Abort)) {
         const bool pendingThrow = isThrow(outcome);

@@ -196,7 +196,8 @@ void Interpreter::doCallMethod(Step &step)
 void Interpreter::pushEnumeration(const Value &value)
 {
     const std::vector<QString> names = m_machine.enumerableNames(value.object());
-    pushValue(Value::null());
+    // The end of the names is undefined, which scripts tell from null with ===.
+    pushValue(Value());
     for (auto it = names.rbegin(); it != names.rend() && !m_machine.unwinding(); ++it)
         pushValue(*it);
 }

@@ -16,6 +16,7 @@ void installString(Machine &machine, Object *prototype);
 void installNumberAndBoolean(Machine &machine, Object *numberPrototype, Object *booleanPrototype);
 void installMath(Machine &machine);
 void installDate(Machine &machine, Object *prototype);
+void installError(Machine &machine);
 void installGlobals(Machine &machine);
 // XML and XMLNode; loading stays the host's.
 void installXml(Machine &machine);

@@ -51,7 +51,10 @@ void installNumberAndBoolean(Machine &machine, Object *numberPrototype, Object *
 
     FunctionObject *boolean = machine.newClass(
         booleanPrototype,
-        [](Machine &m, Object *, Arguments args) -> Value { return !args.empty() && m.toBoolean(args[0]); },
+        // Called with nothing, Flash's Boolean gives undefined rather than false.
+        [](Machine &m, Object *, Arguments args) -> Value {
+            return args.empty() ? Value() : Value(m.toBoolean(args[0]));
+        },
         [](Machine &m, Object *, Arguments args) -> Value {
             return m.toObject(!args.empty() && m.toBoolean(args[0]));
         });

@@ -4,6 +4,8 @@
 
 #include <QString>
 
+#include <vector>
+
 namespace avm1 {
 
 class Machine;
@@ -47,6 +49,8 @@ public:
     virtual Clip *parent() const = 0;
     // The child with that instance name.
     virtual Clip *child(const QString &name, bool caseSensitive) const = 0;
+    // The instance names of the children child() finds, for for..in.
+    virtual std::vector<QString> childNames() const { return {}; }
     // _levelN when this is a level, -1 otherwise.
     virtual int level() const { return -1; }
     // typeof names a text field "object".

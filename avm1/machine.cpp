@@ -83,6 +83,7 @@ void Machine::installBuiltins()
     builtins::installNumberAndBoolean(*this, m_numberPrototype, m_booleanPrototype);
     builtins::installMath(*this);
     builtins::installDate(*this, m_datePrototype);
+    builtins::installError(*this);
     builtins::installGlobals(*this);
     builtins::installXml(*this);
 }
@@ -748,6 +749,12 @@ std::vector<QString> Machine::enumerableNames(Object *object)
                 add(property.name);
         });
         chargeSteps(quint64(current->properties().size()));
+        if (current == object && object->kind() == Object::Kind::Clip) {
+            if (const Clip *clip = static_cast<ClipObject *>(object)->clip()) {
+                for (const QString &name : clip->childNames())
+                    add(name);
+            }
+        }
     }
     std::reverse(names.begin(), names.end());
     return names;

@@ -48,8 +48,8 @@ bool loadText(ScriptHost &host, Object *self, const QString &address);
 
 // A global class with that constructor, or one that does nothing; returns its prototype.
 Object *defineClass(Machine &machine, const QString &name, avm1::NativeFunction constructor = {});
-// A global object with a listener list, as Stage, Key and Mouse are; it gets addListener and
-// removeListener from defineListenerMethods once its own members are in place.
+// A global object with a listener list, as Stage, Key and Mouse are; it gets addListener,
+// removeListener and broadcastMessage from defineListenerMethods once its own members are in place.
 Object *newBroadcaster(Machine &machine, const QString &name);
 void defineListenerMethods(Machine &machine, Object *broadcaster, const QString &name);
 

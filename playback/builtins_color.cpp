@@ -2,8 +2,6 @@
 #include "playback/builtins.h"
 #include "playback/scripthost.h"
 
-#include <algorithm>
-
 namespace playback::builtins {
 
 // A colour transform on the target clip.
@@ -11,13 +9,13 @@ void installColor(Machine &m, ScriptHost &host)
 {
     Object *colorPrototype = defineClass(m, QStringLiteral("Color"), [](Machine &, Object *t, Arguments a) {
         if (t)
-            t->define(QStringLiteral("_target"), argument(a, 0), avm1::PropertyFlag::DontEnum);
+            t->define(QStringLiteral("target"), argument(a, 0), avm1::PropertyFlag::DontEnum);
         return Value();
     });
     const auto colorTarget = [&host](Machine &machine, Object *t) -> ScriptClip * {
         if (!t)
             return nullptr;
-        const Value target = machine.getMember(t, QStringLiteral("_target"));
+        const Value target = machine.getMember(t, QStringLiteral("target"));
         if (ScriptClip *clip = ScriptHost::asClip(target.object()))
             return clip;
         return static_cast<ScriptClip *>(machine.resolveTarget(host.root(), machine.toString(target)));
@@ -37,7 +35,7 @@ void installColor(Machine &m, ScriptHost &host)
     m.defineMethod(colorPrototype, QStringLiteral("getRGB"), [colorTarget](Machine &machine, Object *t, Arguments) {
         ScriptClip *clip = colorTarget(machine, t);
         if (!clip || !clip->object())
-            return Value(0);
+            return Value();
         const swf::ColorTransform &c = clip->object()->colorTransform;
         return Value(double((c.redAdd & 0xFF) << 16 | (c.greenAdd & 0xFF) << 8 | (c.blueAdd & 0xFF)));
     });
@@ -50,8 +48,9 @@ void installColor(Machine &m, ScriptHost &host)
                        swf::ColorTransform &c = clip->object()->colorTransform;
                        const auto field = [&](const char *name, qint16 &out, double scale) {
                            const Value value = machine.getMember(transform, QString::fromLatin1(name));
+                           // Flash keeps 16 bits of each, wrapping what does not fit.
                            if (!value.isUndefined())
-                               out = qint16(std::clamp(machine.toNumber(value) * scale, -32768.0, 32767.0));
+                               out = qint16(avm1::toInt32(machine.toNumber(value) * scale));
                        };
                        field("ra", c.redMultiplier, 2.56);
                        field("ga", c.greenMultiplier, 2.56);
@@ -66,9 +65,10 @@ void installColor(Machine &m, ScriptHost &host)
     m.defineMethod(colorPrototype, QStringLiteral("getTransform"),
                    [colorTarget](Machine &machine, Object *t, Arguments) {
                        ScriptClip *clip = colorTarget(machine, t);
+                       if (!clip || !clip->object())
+                           return Value();
                        Object *result = machine.newObject();
-                       const swf::ColorTransform c =
-                           clip && clip->object() ? clip->object()->colorTransform : swf::ColorTransform{};
+                       const swf::ColorTransform c = clip->object()->colorTransform;
                        machine.setMember(result, QStringLiteral("ra"), c.redMultiplier / 2.56);
                        machine.setMember(result, QStringLiteral("ga"), c.greenMultiplier / 2.56);
                        machine.setMember(result, QStringLiteral("ba"), c.blueMultiplier / 2.56);

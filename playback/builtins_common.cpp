@@ -59,6 +59,19 @@ void defineListenerMethods(Machine &machine, Object *broadcaster, const QString 
         listen(m, name, argument(a, 0).object(), false);
         return Value(true);
     });
+    // Calls the named method of each listener with the arguments that follow the name.
+    machine.defineMethod(broadcaster, QStringLiteral("broadcastMessage"), [](Machine &m, Object *self, Arguments a) {
+        Object *held = self && !a.empty() ? m.getMember(self, QStringLiteral("_listeners")).object() : nullptr;
+        if (!held || held->kind() != Object::Kind::Array)
+            return Value();
+        const QString method = m.toString(a[0]);
+        const std::vector<Value> listeners = static_cast<avm1::ArrayObject *>(held)->dense();
+        for (const Value &listener : listeners) {
+            if (listener.object() && !m.unwinding())
+                m.callMethod(listener.object(), method, a.subspan(1));
+        }
+        return Value();
+    });
 }
 
 } // namespace playback::builtins

@@ -53,10 +53,11 @@ void installSelection(Machine &machine, ScriptHost &host)
     machine.defineMethod(selection, QStringLiteral("setFocus"), [&host](Machine &m, Object *, Arguments a) {
         const Value target = argument(a, 0);
         ScriptClip *clip = target.isNullish() ? nullptr : targetOf(m, host, target);
-        if (!target.isNullish() && !clip)
+        if (a.empty() || (!target.isNullish() && !clip))
             return Value(false);
         moveFocus(m, host, clip);
-        return Value(true);
+        // Flash answers false once the focus is on an object, true when it is taken away.
+        return Value(!clip);
     });
     const auto index = [&host](bool begin, bool caret) {
         return [&host, begin, caret](Machine &, Object *, Arguments) {

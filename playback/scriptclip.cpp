@@ -35,6 +35,16 @@ avm1::Clip *ScriptClip::child(const QString &name, bool caseSensitive) const
     return nullptr;
 }
 
+std::vector<QString> ScriptClip::childNames() const
+{
+    std::vector<QString> names;
+    for (const auto &[depth, object] : m_timeline.displayList) {
+        if (object.timeline && !object.name.isEmpty())
+            names.push_back(object.name);
+    }
+    return names;
+}
+
 int ScriptClip::depth() const
 {
     if (!m_parent)

@@ -30,6 +30,7 @@ public:
     QString name() const override;
     avm1::Clip *parent() const override { return m_parent; }
     avm1::Clip *child(const QString &name, bool caseSensitive) const override;
+    std::vector<QString> childNames() const override;
     int level() const override { return m_parent ? -1 : 0; }
     bool isTextField() const override;
     avm1::Value property(avm1::ClipProperty property) const override;

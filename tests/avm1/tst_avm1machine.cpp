@@ -282,9 +282,16 @@ void tst_Avm1Machine::programPrintsWhatFlashPrints_data()
         next: store 0; push null; equals2; if done; push r:0; trace; jump next
         done:)",
            "x");
+    addRow("for..in ends its names with undefined", 8, R"(push 0; initobject; enumerate2; typeof; trace)", "undefined");
     addRow("try, catch and finally", 8,
            R"(try { push "boom"; throw } catch(e) { push "e"; getvariable; trace } finally { push "fin"; trace })",
            "boom\nfin");
+    // The try body ends with a jump over the seven bytes of the catch body, as compilers write it.
+    addRow(
+        "a try body that jumps to its finally runs it once", 8,
+        R"(try { push "body"; trace; bytes 99 02 00 07 00 } catch(e) { push "c"; trace } finally { push "fin"; trace }
+        push "after"; trace)",
+        "body\nfin\nafter");
     addRow("catch into a register", 8, R"(try { push 7; throw } catch(r:1) { push r:1; trace })", "7");
     addRow("return inside try runs finally", 8, R"(function f() { try { push 1; return } finally { push "f"; trace } }
         push 0, "f"; callfunction; trace)",
@@ -392,8 +399,15 @@ void tst_Avm1Machine::programPrintsWhatFlashPrints_data()
         push 16, 1, 255, 1, "Number"; newobject; push "toString"; callmethod; trace
         push 2, 1, -5, 1, "Number"; newobject; push "toString"; callmethod; trace
         push 0, 1, "Boolean"; newobject; trace
-        push "Number"; getvariable; push "MAX_VALUE"; getmember; trace)",
-           "ff\n-101\nfalse\n1.79769313486231e+308");
+        push "Number"; getvariable; push "MAX_VALUE"; getmember; trace
+        push 0, "Boolean"; callfunction; typeof; trace; push 0, 1, "Boolean"; callfunction; typeof; trace)",
+           "ff\n-101\nfalse\n1.79769313486231e+308\nundefined\nboolean");
+    addRow("Error keeps the prototype's message unless given one", 6, R"(push 0, "Error"; newobject; store 1; pop
+        push 0, r:1; push "toString"; callmethod; trace; push r:1; push "name"; getmember; trace
+        push "o", 0; initobject; setvariable; push "o"; getvariable; push 1, "Error"; newobject; store 2; pop
+        push 0, r:2; push "toString"; callmethod; typeof; trace
+        push undefined, 1, "Error"; newobject; push "message"; getmember; trace)",
+           "Error\nError\nobject\nError");
     addRow("global functions", 8, R"(push "0x1F", 1, "parseInt"; callfunction; trace
         push "12abc", 1, "parseInt"; callfunction; trace
         push 2, "11", 2, "parseInt"; callfunction; trace

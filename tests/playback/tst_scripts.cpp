@@ -445,6 +445,37 @@ void tst_Scripts::pathsAndHostAnswers_data()
         push "t"; getvariable; typeof; trace
         stop)"})
         << QStringList{"undefined", "object"};
+    QTest::newRow("Color keeps its target and wraps what does not fit 16 bits") << scriptedMovie(7, {R"(
+        push 4, 1, "Color"; newobject; store 1; pop
+        push r:1; push "target"; getmember; trace
+        push 0, r:1; push "getRGB"; callmethod; typeof; trace
+        push 0, r:1; push "getTransform"; callmethod; typeof; trace
+        push "box", 1, "Color"; newobject; store 2; pop
+        push "aa", 12800, 1; initobject; push 1, r:2; push "setTransform"; callmethod; pop
+        push "box"; getvariable; push "_alpha"; getmember; trace
+        stop)"})
+        << QStringList{"4", "undefined", "undefined", "-12800"};
+    QTest::newRow("for..in over a clip lists its named children") << scriptedMovie(7, {R"(
+        push "_root"; enumerate
+        next: store 0; push null; equals2; if done; push r:0; trace; jump next
+        done: stop)"})
+        << QStringList{"box"};
+    QTest::newRow("setFocus answers false once a clip has the focus") << scriptedMovie(7, {R"(
+        push 0, "Selection"; getvariable; push "setFocus"; callmethod; trace
+        push "box", 1, "Selection"; getvariable; push "setFocus"; callmethod; trace
+        push 0, "Selection"; getvariable; push "getFocus"; callmethod; trace
+        push null, 1, "Selection"; getvariable; push "setFocus"; callmethod; trace
+        stop)"})
+        << QStringList{"false", "false", "_level0.box", "true"};
+    QTest::newRow("broadcastMessage calls each listener with the arguments after the name") << scriptedMovie(7, {R"(
+        push "listener", 0; initobject; setvariable
+        push "listener"; getvariable; push "onPing"; function (a, b) {
+            push "a"; getvariable; push "b"; getvariable; add2; trace
+        }; setmember
+        push "listener"; getvariable; push 1; push "Mouse"; getvariable; push "addListener"; callmethod; pop
+        push 2, 3, "onPing", 3; push "Mouse"; getvariable; push "broadcastMessage"; callmethod; typeof; trace
+        stop)"})
+        << QStringList{"5", "undefined"};
     // clang-format on
 }
 
