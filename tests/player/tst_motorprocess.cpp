@@ -8,13 +8,16 @@
 #include "player/motor/motorprocess.h"
 #include "player/native/nativeview.h"
 #include "player/tfrmvideo.h"
+#include "swf/actionwriter.h"
 
+#include <QDesktopServices>
 #include <QDir>
 #include <QFile>
 #include <QLabel>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <QUrl>
 
 #include <csignal>
 
@@ -39,6 +42,63 @@ QString writeMovie(const QTemporaryDir &folder, const QString &name, const QByte
         return {};
     return path;
 }
+
+// The red stage, the address asked for on its second frame, then the one that says the first had
+// its turn.
+const QString lastAddress = QStringLiteral("https://www.zafrel.example/fin");
+
+QByteArray movieOpening(const QString &address)
+{
+    swf::MovieWriter movie = fixtures::newMovie();
+    movie.defineShape(fixtures::rectangle(1, Qt::red, fixtures::stage));
+    movie.placeObject(fixtures::place(1, 1)).showFrame();
+    movie.doAction(swf::ActionWriter()
+                       .stop()
+                       .getUrl(address, QStringLiteral("_blank"))
+                       .getUrl(lastAddress, QStringLiteral("_blank"))
+                       .end()
+                       .data());
+    movie.showFrame();
+    return movie.movie();
+}
+
+// The empty stage, then a frame whose script does what our engine leaves to another.
+QByteArray movieFailingOnItsSecondFrame(const QString &script)
+{
+    swf::MovieWriter movie = fixtures::scriptMovie();
+    movie.showFrame().doAction(fixtures::code(script)).showFrame();
+    return movie.movie();
+}
+
+// The desktop's handler of the addresses of every scheme a movie might ask for.
+class BrowserSpy final : public QObject
+{
+    Q_OBJECT
+
+public:
+    BrowserSpy()
+    {
+        for (const QString &scheme : schemes())
+            QDesktopServices::setUrlHandler(scheme, this, "open");
+    }
+    ~BrowserSpy() override
+    {
+        for (const QString &scheme : schemes())
+            QDesktopServices::unsetUrlHandler(scheme);
+    }
+
+    QList<QUrl> opened;
+
+public slots:
+    void open(const QUrl &address) { opened.append(address); }
+
+private:
+    static QStringList schemes()
+    {
+        return {QStringLiteral("http"),   QStringLiteral("https"),      QStringLiteral("file"),
+                QStringLiteral("mailto"), QStringLiteral("javascript"), QStringLiteral("ftp")};
+    }
+};
 
 // This process's children running our engine's program.
 QList<int> motorProcesses()
@@ -77,6 +137,26 @@ bool showsFailure(const QWidget &window)
     return notice && notice->isVisible();
 }
 
+bool playsInRuffle(const QWidget &window)
+{
+    return window.findChild<QWidget *>(QStringLiteral("engineProcessArea")) && !pictureOf(window);
+}
+
+// The band of a stopped script's message across the bottom of the red stage: the stage darkened
+// there, white letters on it.
+bool showsScriptMessage(const QImage &picture)
+{
+    const int bottom = picture.height() - 3;
+    if (picture.pixelColor(picture.width() / 2, picture.height() / 4) != QColor(Qt::red) ||
+        picture.pixelColor(2, bottom).red() > 100)
+        return false;
+    for (int x = 0; x < picture.width(); ++x)
+        for (int y = picture.height() * 9 / 10; y < picture.height(); ++y)
+            if (picture.pixelColor(x, y).lightness() > 200)
+                return true;
+    return false;
+}
+
 // Our engine's picture of the movie at that size, painted in this process.
 QImage paintedHere(const QString &path, const QSize &size)
 {
@@ -97,6 +177,11 @@ private slots:
     void processPicturesTheMovieAndTakesItsInput();
     void processThatEndsOrHangsGivesTheNotice_data();
     void processThatEndsOrHangsGivesTheNotice();
+    void stoppedScriptShowsTheMessageAndTheMovieStays();
+    void webAddressReachesTheDesktop_data();
+    void webAddressReachesTheDesktop();
+    void failureWhilePlayingGoesOnInRuffle_data();
+    void failureWhilePlayingGoesOnInRuffle();
     void hostileMovieLeavesTheLauncherWell_data();
     void hostileMovieLeavesTheLauncherWell();
 
@@ -186,6 +271,110 @@ void tst_MotorProcess::processThatEndsOrHangsGivesTheNotice()
         plays = !showsFailure(next);
     });
     QVERIFY(plays);
+}
+
+// The process stops the movie and paints the message over its picture; the movie is not handed to
+// Ruffle, and the process stays for the picture.
+void tst_MotorProcess::stoppedScriptShowsTheMessageAndTheMovieStays()
+{
+    const QString path = writeMovie(m_folder, QStringLiteral("bucle.swf"), fixtures::endlessScriptMovie());
+    QVERIFY(!path.isEmpty());
+    QTest::ignoreMessage(QtInfoMsg, qPrintable(path + QStringLiteral(": script stopped: it ran too long (frame 2)")));
+    bool shown = false;
+    bool stays = false;
+    {
+        TfrmVideo window(nullptr, launcherEngines());
+        harness::playWhileShown(window, path, QSize(774, 608), [&] {
+            QTRY_VERIFY_WITH_TIMEOUT(pictureOf(window) && showsScriptMessage(pictureOf(window)->grab().toImage()),
+                                     20000);
+            shown = true;
+            // Whatever comes after the stop would come by then.
+            QTest::qWait(1000);
+            stays = pictureOf(window) && showsScriptMessage(pictureOf(window)->grab().toImage()) &&
+                    !playsInRuffle(window) && !showsFailure(window) && motorProcesses().size() == 1;
+        });
+    }
+    QVERIFY(shown);
+    QVERIFY(stays);
+}
+
+void tst_MotorProcess::webAddressReachesTheDesktop_data()
+{
+    QTest::addColumn<QString>("address");
+    QTest::addColumn<bool>("reaches");
+    // clang-format off
+    QTest::newRow("https") << "https://www.zafrel.example/ayuda" << true;
+    QTest::newRow("http, a query and a fragment") << "http://www.zafrel.example/buscar?q=verbo&n=2#lista" << true;
+    QTest::newRow("a file of the machine") << "file:///etc/passwd" << false;
+    QTest::newRow("a mail") << "mailto:alumno@zafrel.example" << false;
+    QTest::newRow("a script") << "javascript:alert(1)" << false;
+    QTest::newRow("ftp") << "ftp://www.zafrel.example/leccion.swf" << false;
+    // clang-format on
+}
+
+// getURL's web addresses, asked for in the process, reach the desktop's browser from the launcher
+// as they are; no other address leaves the process.
+void tst_MotorProcess::webAddressReachesTheDesktop()
+{
+    QFETCH(QString, address);
+    QFETCH(bool, reaches);
+    const QString path = writeMovie(m_folder, QStringLiteral("enlace.swf"), movieOpening(address));
+    QVERIFY(!path.isEmpty());
+    BrowserSpy browser;
+    {
+        TfrmVideo window(nullptr, launcherEngines());
+        harness::playWhileShown(window, path, QSize(774, 608),
+                                [&] { QTRY_VERIFY_WITH_TIMEOUT(browser.opened.contains(QUrl(lastAddress)), 10000); });
+    }
+    QList<QUrl> expected;
+    if (reaches)
+        expected.append(QUrl(address));
+    expected.append(QUrl(lastAddress));
+    QCOMPARE(browser.opened, expected);
+}
+
+void tst_MotorProcess::failureWhilePlayingGoesOnInRuffle_data()
+{
+    QTest::addColumn<QByteArray>("movie");
+    QTest::addColumn<QString>("why");
+    // clang-format off
+    QTest::newRow("a class through eval")
+        << movieFailingOnItsSecondFrame(R"(push "XML", "Socket"; add2; getvariable; pop)")
+        << playback::failureText(playback::EngineFailure::lacksBuiltin(QStringLiteral("XMLSocket"), 2));
+    QTest::newRow("a class constructed by a built name")
+        << movieFailingOnItsSecondFrame(R"(push 0, "Shared", "Object"; add2; newobject; pop)")
+        << playback::failureText(playback::EngineFailure::lacksBuiltin(QStringLiteral("SharedObject"), 2));
+    QTest::newRow("a movie loaded into a level")
+        << movieFailingOnItsSecondFrame(
+               R"(push "a.swf", 1, "_level", 1; add2; push 2, "load", "MovieNum"; add2; callfunction; pop)")
+        << playback::failureText(playback::EngineFailure::lacksBuiltin(QStringLiteral("loadMovieNum"), 2));
+    QTest::newRow("a bitmap that cannot be decoded") << fixtures::undecodableBitmapMovie()
+        << QStringLiteral("bitmap 1 cannot be decoded (frame 2)");
+    // clang-format on
+}
+
+// What our engine finds it cannot do while it plays, in its process, hands the movie to Ruffle in
+// the same window, and the process goes.
+void tst_MotorProcess::failureWhilePlayingGoesOnInRuffle()
+{
+    QFETCH(QByteArray, movie);
+    QFETCH(QString, why);
+    const QString path = writeMovie(m_folder, QStringLiteral("relevo.swf"), movie);
+    QVERIFY(!path.isEmpty());
+    QTest::ignoreMessage(QtInfoMsg, qPrintable(path + QStringLiteral(" goes to Ruffle: ") + why));
+    bool startedHere = false;
+    bool tookOver = false;
+    {
+        TfrmVideo window(nullptr, launcherEngines());
+        harness::playWhileShown(window, path, QSize(774, 608), [&] {
+            startedHere = pictureOf(window) != nullptr;
+            QTRY_VERIFY_WITH_TIMEOUT(playsInRuffle(window), 15000);
+            tookOver = !showsFailure(window);
+            QTRY_VERIFY_WITH_TIMEOUT(motorProcesses().isEmpty(), 15000);
+        });
+    }
+    QVERIFY(startedHere);
+    QVERIFY(tookOver);
 }
 
 void tst_MotorProcess::hostileMovieLeavesTheLauncherWell_data()
