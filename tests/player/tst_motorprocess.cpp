@@ -4,15 +4,19 @@
 #include "tests/support/picturedifference.h"
 
 #include "playback/moviefile.h"
+#include "player/defaultengine.h"
+#include "player/motor/motorengine.h"
 #include "player/motor/motorpicture.h"
 #include "player/motor/motorprocess.h"
 #include "player/native/nativeview.h"
 #include "player/tfrmvideo.h"
 #include "swf/actionwriter.h"
 
+#include <QDateTime>
 #include <QDesktopServices>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLabel>
 #include <QTemporaryDir>
 #include <QTest>
@@ -41,6 +45,25 @@ QString writeMovie(const QTemporaryDir &folder, const QString &name, const QByte
     if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size())
         return {};
     return path;
+}
+
+bool writeDated(const QString &path, const QByteArray &bytes, const QDateTime &modified)
+{
+    QFile file(path);
+    // Written out before the time is set: a write on closing would change it again.
+    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size() && file.flush() &&
+           file.setFileTime(modified, QFileDevice::FileModificationTime);
+}
+
+// A stage of one colour, shown for `frames` frames: more frames, a longer file.
+QByteArray colourMovie(const QColor &colour, int frames)
+{
+    swf::MovieWriter writer = fixtures::newMovie();
+    writer.defineShape(fixtures::rectangle(1, colour, fixtures::stage));
+    writer.placeObject(fixtures::place(1, 1));
+    for (int frame = 0; frame < frames; ++frame)
+        writer.showFrame();
+    return writer.movie();
 }
 
 // The red stage, the address asked for on its second frame, then the one that says the first had
@@ -99,6 +122,9 @@ private:
                 QStringLiteral("mailto"), QStringLiteral("javascript"), QStringLiteral("ftp")};
     }
 };
+
+// What happens to the file, or to the pointer, between the hover and the click.
+enum class HoverChange { Nothing, OtherSize, OtherModification, Replaced, OtherMovie, PointerLeft };
 
 // This process's children running our engine's program.
 QList<int> motorProcesses()
@@ -167,6 +193,8 @@ QImage paintedHere(const QString &path, const QSize &size)
 
 } // namespace
 
+Q_DECLARE_METATYPE(HoverChange)
+
 class tst_MotorProcess final : public QObject
 {
     Q_OBJECT
@@ -182,6 +210,8 @@ private slots:
     void webAddressReachesTheDesktop();
     void failureWhilePlayingGoesOnInRuffle_data();
     void failureWhilePlayingGoesOnInRuffle();
+    void processStartedAtHoverServesTheSameFileOnly_data();
+    void processStartedAtHoverServesTheSameFileOnly();
     void hostileMovieLeavesTheLauncherWell_data();
     void hostileMovieLeavesTheLauncherWell();
 
@@ -375,6 +405,74 @@ void tst_MotorProcess::failureWhilePlayingGoesOnInRuffle()
     }
     QVERIFY(startedHere);
     QVERIFY(tookOver);
+}
+
+void tst_MotorProcess::processStartedAtHoverServesTheSameFileOnly_data()
+{
+    QTest::addColumn<HoverChange>("change");
+    QTest::addColumn<bool>("reused");
+    // clang-format off
+    QTest::newRow("the same file, unchanged") << HoverChange::Nothing << true;
+    QTest::newRow("another size, the same modification") << HoverChange::OtherSize << false;
+    QTest::newRow("another modification, the same bytes") << HoverChange::OtherModification << false;
+    QTest::newRow("replaced by a file of the same size and time") << HoverChange::Replaced << false;
+    QTest::newRow("another movie of the same bytes") << HoverChange::OtherMovie << false;
+    QTest::newRow("the pointer left the link") << HoverChange::PointerLeft << false;
+    // clang-format on
+}
+
+// The process started while the pointer rests on a link plays that movie's click if the file is
+// still the one it loaded; otherwise the play has a process of its own, and the one that waited
+// goes.
+void tst_MotorProcess::processStartedAtHoverServesTheSameFileOnly()
+{
+    QFETCH(HoverChange, change);
+    QFETCH(bool, reused);
+    const QTemporaryDir folder;
+    const QString path = folder.filePath(QStringLiteral("leccion.swf"));
+    const QDateTime modified = QDateTime::currentDateTime().addDays(-1);
+    QVERIFY(writeDated(path, colourMovie(Qt::red, 2), modified));
+
+    player::preparePlay(path, launcherEngines());
+    QTRY_COMPARE_WITH_TIMEOUT(motorProcesses().size(), 1, 10000);
+    const int waiting = motorProcesses().constFirst();
+    QString played = path;
+    switch (change) {
+    case HoverChange::Nothing:
+        break;
+    case HoverChange::OtherSize:
+        QVERIFY(writeDated(path, colourMovie(Qt::red, 3), modified));
+        break;
+    case HoverChange::OtherModification:
+        QVERIFY(writeDated(path, colourMovie(Qt::red, 2), modified.addSecs(1)));
+        break;
+    case HoverChange::Replaced: {
+        const QString replacement = folder.filePath(QStringLiteral("nueva.swf"));
+        const QByteArray bytes = colourMovie(Qt::blue, 2);
+        QCOMPARE(bytes.size(), QFileInfo(path).size());
+        QVERIFY(writeDated(replacement, bytes, modified));
+        QVERIFY(QFile::remove(path));
+        QVERIFY(QFile::rename(replacement, path));
+        break;
+    }
+    case HoverChange::OtherMovie:
+        played = folder.filePath(QStringLiteral("copia.swf"));
+        QVERIFY(writeDated(played, colourMovie(Qt::red, 2), modified));
+        break;
+    case HoverChange::PointerLeft:
+        player::forgetPlay();
+        QTRY_VERIFY_WITH_TIMEOUT(motorProcesses().isEmpty(), 10000);
+        break;
+    }
+
+    QWidget parent;
+    playback::EngineFailure why;
+    const std::unique_ptr<player::MotorEngine> engine =
+        player::MotorEngine::open(&parent, QStringLiteral(ZAFREL_COURSE_DIR "/zafrel-motor"), played, &why);
+    QVERIFY(engine);
+    QCOMPARE(engine->processId() == waiting, reused);
+    // The process that waited and was not taken goes.
+    QTRY_COMPARE_WITH_TIMEOUT(motorProcesses(), QList<int>{int(engine->processId())}, 10000);
 }
 
 void tst_MotorProcess::hostileMovieLeavesTheLauncherWell_data()
