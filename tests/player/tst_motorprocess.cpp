@@ -15,6 +15,7 @@
 #include <QDateTime>
 #include <QDesktopServices>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QLabel>
@@ -23,7 +24,9 @@
 #include <QTimer>
 #include <QUrl>
 
+#include <atomic>
 #include <csignal>
+#include <thread>
 
 namespace {
 
@@ -156,6 +159,53 @@ double residentMegabytes()
             return line.mid(6).trimmed().split(' ').constFirst().toDouble() / 1024;
     return 0;
 }
+
+// Calls posted to this thread's event loop from a thread of its own, every 50 ms, each timed from
+// its post to its run; and this process's resident memory, read at each.
+class LoopProbe final
+{
+    Q_DISABLE_COPY_MOVE(LoopProbe)
+
+public:
+    LoopProbe()
+        : m_before(residentMegabytes()), m_poster([this] {
+              while (!m_over) {
+                  QElapsedTimer posted;
+                  posted.start();
+                  QMetaObject::invokeMethod(
+                      &m_receiver, [this, posted] { answer(posted.elapsed()); }, Qt::QueuedConnection);
+                  std::this_thread::sleep_for(std::chrono::milliseconds(50));
+              }
+          })
+    {
+    }
+    ~LoopProbe()
+    {
+        m_over = true;
+        m_poster.join();
+    }
+
+    int answered() const { return m_answered; }
+    qint64 slowestMs() const { return m_slowest; }
+    // The most memory that came above what the process held at the start.
+    double addedMegabytes() const { return m_peak - m_before; }
+
+private:
+    void answer(qint64 latency)
+    {
+        ++m_answered;
+        m_slowest = std::max(m_slowest, latency);
+        m_peak = std::max(m_peak, residentMegabytes());
+    }
+
+    QObject m_receiver;
+    const double m_before;
+    double m_peak = m_before;
+    int m_answered = 0;
+    qint64 m_slowest = 0;
+    std::atomic<bool> m_over = false;
+    std::thread m_poster;
+};
 
 bool showsFailure(const QWidget &window)
 {
@@ -491,46 +541,47 @@ void tst_MotorProcess::hostileMovieLeavesTheLauncherWell_data()
     // clang-format on
 }
 
-// Whatever the movie asks of an engine, the launcher's loop keeps turning and its memory stays its
-// own: the player plays the movie or says in its place why it does not, and the next movie plays.
+// Whatever the movie asks of an engine, the launcher's loop keeps answering while the process loads
+// and plays it, and its memory stays its own: the player plays the movie or says in its place why
+// it does not, and the next movie plays.
 void tst_MotorProcess::hostileMovieLeavesTheLauncherWell()
 {
     QFETCH(QByteArray, movie);
     const QString path = writeMovie(m_folder, QStringLiteral("hostil.swf"), movie);
     QVERIFY(!path.isEmpty());
     movie.clear();
-    int turns = 0;
-    QTimer loop;
-    connect(&loop, &QTimer::timeout, this, [&turns] { ++turns; });
-    loop.start(20);
-    bool answered = false;
+    int answered = 0;
+    qint64 slowestMs = 0;
     double added = 0;
-    // The suite's own process holds more than the launcher does (its fixtures, the test library):
-    // what counts is what the play adds to it.
-    const double before = residentMegabytes();
     {
+        // The suite's own process holds more than the launcher does (its fixtures, the test
+        // library): what counts is what the play adds to it.
+        const LoopProbe probe;
         TfrmVideo window(nullptr, launcherEngines());
         harness::playWhileShown(window, path, QSize(774, 608), [&] {
-            const int turnsAtShow = turns;
             QTRY_VERIFY_WITH_TIMEOUT((pictureOf(window) && pictureOf(window)->framesShown() > 0) ||
                                          showsFailure(window) ||
                                          window.findChild<QWidget *>(QStringLiteral("engineProcessArea")),
                                      30000);
             QTest::qWait(1000);
-            answered = turns > turnsAtShow;
-            added = residentMegabytes() - before;
         });
+        answered = probe.answered();
+        slowestMs = probe.slowestMs();
+        added = probe.addedMegabytes();
     }
-    QVERIFY(answered);
+    qInfo("loop answered %d calls, the slowest in %lld ms; memory grew by %.1f MB", answered, slowestMs, added);
+    QVERIFY(answered > 0);
+    // A bound on liveness, far above a turn of the loop: a launcher that waits on the movie misses it.
+    QVERIFY2(slowestMs < 1000, qPrintable(QString::number(slowestMs)));
     QVERIFY2(added < 100, qPrintable(QString::number(added)));
     QTRY_VERIFY_WITH_TIMEOUT(motorProcesses().isEmpty(), 15000);
     TfrmVideo next(nullptr, launcherEngines());
-    bool plays = false;
+    int frames = 0;
     harness::playWhileShown(next, m_button, QSize(774, 608), [&] {
         QTRY_VERIFY_WITH_TIMEOUT(pictureOf(next) && pictureOf(next)->framesShown() > 0, 10000);
-        plays = true;
+        frames = pictureOf(next)->framesShown();
     });
-    QVERIFY(plays);
+    QVERIFY(frames > 0);
 }
 
 int main(int argc, char **argv)
