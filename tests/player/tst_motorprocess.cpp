@@ -69,7 +69,7 @@ QByteArray colourMovie(const QColor &colour, int frames)
     return writer.movie();
 }
 
-// The red stage, the address asked for on its second frame, then the one that says the first had
+// The red stage, the address asked for on its first frame, then the one that says the first had
 // its turn.
 const QString lastAddress = QStringLiteral("https://www.zafrel.example/fin");
 
@@ -77,7 +77,7 @@ QByteArray movieOpening(const QString &address)
 {
     swf::MovieWriter movie = fixtures::newMovie();
     movie.defineShape(fixtures::rectangle(1, Qt::red, fixtures::stage));
-    movie.placeObject(fixtures::place(1, 1)).showFrame();
+    movie.placeObject(fixtures::place(1, 1));
     movie.doAction(swf::ActionWriter()
                        .stop()
                        .getUrl(address, QStringLiteral("_blank"))
@@ -381,26 +381,35 @@ void tst_MotorProcess::stoppedScriptShowsTheMessageAndTheMovieStays()
 void tst_MotorProcess::webAddressReachesTheDesktop_data()
 {
     QTest::addColumn<QString>("address");
+    QTest::addColumn<bool>("hovered");
     QTest::addColumn<bool>("reaches");
     // clang-format off
-    QTest::newRow("https") << "https://www.zafrel.example/ayuda" << true;
-    QTest::newRow("http, a query and a fragment") << "http://www.zafrel.example/buscar?q=verbo&n=2#lista" << true;
-    QTest::newRow("a file of the machine") << "file:///etc/passwd" << false;
-    QTest::newRow("a mail") << "mailto:alumno@zafrel.example" << false;
-    QTest::newRow("a script") << "javascript:alert(1)" << false;
-    QTest::newRow("ftp") << "ftp://www.zafrel.example/leccion.swf" << false;
+    QTest::newRow("https") << "https://www.zafrel.example/ayuda" << false << true;
+    QTest::newRow("https, the process started at the hover")
+        << "https://www.zafrel.example/ayuda" << true << true;
+    QTest::newRow("http, a query and a fragment")
+        << "http://www.zafrel.example/buscar?q=verbo&n=2#lista" << false << true;
+    QTest::newRow("a file of the machine") << "file:///etc/passwd" << false << false;
+    QTest::newRow("a mail") << "mailto:alumno@zafrel.example" << false << false;
+    QTest::newRow("a script") << "javascript:alert(1)" << false << false;
+    QTest::newRow("ftp") << "ftp://www.zafrel.example/leccion.swf" << false << false;
     // clang-format on
 }
 
 // getURL's web addresses, asked for in the process, reach the desktop's browser from the launcher
-// as they are; no other address leaves the process.
+// as they are, once the movie plays; no other address leaves the process.
 void tst_MotorProcess::webAddressReachesTheDesktop()
 {
     QFETCH(QString, address);
+    QFETCH(bool, hovered);
     QFETCH(bool, reaches);
     const QString path = writeMovie(m_folder, QStringLiteral("enlace.swf"), movieOpening(address));
     QVERIFY(!path.isEmpty());
     BrowserSpy browser;
+    if (hovered) {
+        player::preparePlay(path, launcherEngines());
+        QTRY_COMPARE_WITH_TIMEOUT(motorProcesses().size(), 1, 10000);
+    }
     {
         TfrmVideo window(nullptr, launcherEngines());
         harness::playWhileShown(window, path, QSize(774, 608),
