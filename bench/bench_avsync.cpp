@@ -1,5 +1,6 @@
-// Prints how far the sound heard is from the picture seen, for our own engine, for Ruffle in the
-// engine process as the launcher runs it, and for ffplay on the same movie in the same run: a
+// Prints how far the sound heard is from the picture seen, for our own engine in this process and in
+// its own process as the launcher runs it, for Ruffle in the engine process as the launcher runs it,
+// and for ffplay on the same movie in the same run: a
 // 320 x 240 15 fps H.263 + MP3 movie (ffmpeg's SWF muxer), red for two seconds, that turns white when
 // a 1 kHz tone starts. The tone's time is read from a PulseAudio pipe sink, the picture's from the X
 // screen (one pixel polled every 2 ms). Positive: the tone comes after the white.
@@ -10,6 +11,7 @@
 #include "playback/movie.h"
 #include "playback/moviefile.h"
 #include "player/controldata.h"
+#include "player/defaultengine.h"
 #include "player/native/nativeview.h"
 #include "tests/support/pipesinkrecorder.h"
 
@@ -99,14 +101,14 @@ int playNatively(const QString &moviePath)
     return qApp->exec();
 }
 
-// The child: the movie in Ruffle, in the engine process embedded in a window at the top left, given
-// its commands in the player window's order: settings, halt, movie, then play as the window shows.
-int playInRuffle(const QString &moviePath)
+// The child: the movie in the engine the setup makes, in a window at the top left, given its
+// commands in the player window's order: settings, halt, movie, then play as the window shows.
+int playInWindow(const QString &moviePath, const player::EngineSetup &setup)
 {
     QWidget window(nullptr, Qt::FramelessWindowHint);
     auto *layout = new QVBoxLayout(&window);
     layout->setContentsMargins(0, 0, 0, 0);
-    const std::unique_ptr<player::PlayerEngine> engine = bench::ruffleOutright().factory(&window);
+    const std::unique_ptr<player::PlayerEngine> engine = player::createEngine(&window, setup);
     layout->addWidget(engine->widget());
     window.setGeometry(movieArea);
     engine->takeSettings(player::settingsFrom(player::parseControlData(player::storedControlData())));
@@ -185,6 +187,7 @@ struct Player
 // clang-format off
 constexpr Player players[] = {
     {"native", "--play"},
+    {"process", "--play-process"},
     {"ruffle", "--play-ruffle"},
     {"ffplay", nullptr},
 };
@@ -197,8 +200,10 @@ int main(int argc, char **argv)
     QApplication application(argc, argv);
     if (argc == 3 && QByteArrayView(argv[1]) == "--play")
         return playNatively(QString::fromLocal8Bit(argv[2]));
+    if (argc == 3 && QByteArrayView(argv[1]) == "--play-process")
+        return playInWindow(QString::fromLocal8Bit(argv[2]), bench::ourEngineProcess());
     if (argc == 3 && QByteArrayView(argv[1]) == "--play-ruffle")
-        return playInRuffle(QString::fromLocal8Bit(argv[2]));
+        return playInWindow(QString::fromLocal8Bit(argv[2]), bench::ruffleOutright());
     const QString fifo = qEnvironmentVariable("ZAFREL_SOUND_FIFO");
     if (fifo.isEmpty()) {
         std::fprintf(stderr, "run inside run-with-sound-server.sh (and a window manager)\n");

@@ -3,6 +3,8 @@
 #include "playback/movie.h"
 #include "playback/scripthost.h"
 
+#include <utility>
+
 namespace playback {
 
 namespace {
@@ -41,14 +43,21 @@ void Player::startScripts()
         if (m_onTrace)
             m_onTrace(text);
     });
+    m_unsentUrls.clear();
     m_scripts->setUrlHandler([this](const QString &url) {
         if (m_onUrl)
             m_onUrl(url);
+        else
+            m_unsentUrls.append(url);
     });
 }
 
 void Player::step(bool sounding)
 {
+    // The first frame ran as the player was made, before a handler could be given for its addresses.
+    if (m_onUrl)
+        for (const QString &url : std::exchange(m_unsentUrls, {}))
+            m_onUrl(url);
     if (m_scripts) {
         if (m_scripts->halted())
             return;

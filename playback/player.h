@@ -10,6 +10,7 @@
 #include <QObject>
 #include <QRegion>
 #include <QString>
+#include <QStringList>
 
 #include <QPointF>
 
@@ -117,6 +118,7 @@ private:
     std::unique_ptr<ScriptHost> m_scripts; // movies with scripts only
     std::function<void(const QString &)> m_onTrace;
     std::function<void(const QString &)> m_onUrl;
+    QStringList m_unsentUrls; // asked for before there was a handler
 };
 
 } // namespace playback

@@ -3,12 +3,14 @@
 #include "player/process/endingprocess.h"
 
 #include <QEventLoop>
+#include <QFile>
 #include <QFileInfo>
 #include <QProcess>
 
 #include <fcntl.h>
 #include <sys/resource.h>
 #include <sys/socket.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace player {
@@ -16,7 +18,10 @@ namespace player {
 MovieStamp stampOf(const QString &moviePath)
 {
     const QFileInfo file(moviePath);
-    return {moviePath, file.size(), file.lastModified()};
+    struct stat status = {};
+    if (::stat(QFile::encodeName(moviePath).constData(), &status) != 0)
+        return {moviePath, file.size(), file.lastModified()};
+    return {moviePath, file.size(), file.lastModified(), quint64(status.st_dev), quint64(status.st_ino)};
 }
 
 MotorProcess::MotorProcess(const QString &program, const QString &moviePath)

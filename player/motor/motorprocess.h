@@ -14,12 +14,14 @@ class QProcess;
 namespace player {
 
 // What a process is kept for between the hover and the click: the movie file's path, size and
-// last modification.
+// last modification, and the file itself, which another moved in its place is not.
 struct MovieStamp
 {
     QString path;
     qint64 size = 0;
     QDateTime modified;
+    quint64 device = 0;
+    quint64 inode = 0;
 
     bool operator==(const MovieStamp &) const = default;
 };

@@ -181,6 +181,7 @@ private slots:
     void oldButtonsActOnRelease();
     void clipHandlersAnswerTheMouseAndKeys();
     void getUrlOpensOnlyWebAddresses();
+    void firstFrameAddressesWaitForTheHandler();
     void scriptsStartAndStopSounds_data();
     void scriptsStartAndStopSounds();
     void buttonsPlayTheirSounds();
@@ -738,6 +739,23 @@ void tst_Scripts::getUrlOpensOnlyWebAddresses()
     player.setUrlHandler([&opened](const QString &url) { opened << url; });
     player.restart();
     QCOMPARE(opened, (QStringList{"https://example.com/ayuda", "http://example.com/"}));
+}
+
+// The first frame runs as the player is made: its addresses go to the handler given after, with
+// the next frame, once.
+void tst_Scripts::firstFrameAddressesWaitForTheHandler()
+{
+    const QByteArray movie = scriptedMovie(6, {R"(
+        geturl "https://example.com/ayuda", "_blank"
+        stop)"});
+    playback::Player player(load(movie));
+    QStringList opened;
+    player.setUrlHandler([&opened](const QString &url) { opened << url; });
+    QVERIFY(opened.isEmpty());
+    player.advance();
+    QCOMPARE(opened, QStringList{"https://example.com/ayuda"});
+    player.advance();
+    QCOMPARE(opened, QStringList{"https://example.com/ayuda"});
 }
 
 namespace {

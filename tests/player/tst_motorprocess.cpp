@@ -4,19 +4,29 @@
 #include "tests/support/picturedifference.h"
 
 #include "playback/moviefile.h"
+#include "player/defaultengine.h"
+#include "player/motor/motorengine.h"
 #include "player/motor/motorpicture.h"
 #include "player/motor/motorprocess.h"
 #include "player/native/nativeview.h"
 #include "player/tfrmvideo.h"
+#include "swf/actionwriter.h"
 
+#include <QDateTime>
+#include <QDesktopServices>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QLabel>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <QUrl>
 
+#include <atomic>
 #include <csignal>
+#include <thread>
 
 namespace {
 
@@ -39,6 +49,85 @@ QString writeMovie(const QTemporaryDir &folder, const QString &name, const QByte
         return {};
     return path;
 }
+
+bool writeDated(const QString &path, const QByteArray &bytes, const QDateTime &modified)
+{
+    QFile file(path);
+    // Written out before the time is set: a write on closing would change it again.
+    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size() && file.flush() &&
+           file.setFileTime(modified, QFileDevice::FileModificationTime);
+}
+
+// A stage of one colour, shown for `frames` frames: more frames, a longer file.
+QByteArray colourMovie(const QColor &colour, int frames)
+{
+    swf::MovieWriter writer = fixtures::newMovie();
+    writer.defineShape(fixtures::rectangle(1, colour, fixtures::stage));
+    writer.placeObject(fixtures::place(1, 1));
+    for (int frame = 0; frame < frames; ++frame)
+        writer.showFrame();
+    return writer.movie();
+}
+
+// The red stage, the address asked for on its first frame, then the one that says the first had
+// its turn.
+const QString lastAddress = QStringLiteral("https://www.zafrel.example/fin");
+
+QByteArray movieOpening(const QString &address)
+{
+    swf::MovieWriter movie = fixtures::newMovie();
+    movie.defineShape(fixtures::rectangle(1, Qt::red, fixtures::stage));
+    movie.placeObject(fixtures::place(1, 1));
+    movie.doAction(swf::ActionWriter()
+                       .stop()
+                       .getUrl(address, QStringLiteral("_blank"))
+                       .getUrl(lastAddress, QStringLiteral("_blank"))
+                       .end()
+                       .data());
+    movie.showFrame();
+    return movie.movie();
+}
+
+// The empty stage, then a frame whose script does what our engine leaves to another.
+QByteArray movieFailingOnItsSecondFrame(const QString &script)
+{
+    swf::MovieWriter movie = fixtures::scriptMovie();
+    movie.showFrame().doAction(fixtures::code(script)).showFrame();
+    return movie.movie();
+}
+
+// The desktop's handler of the addresses of every scheme a movie might ask for.
+class BrowserSpy final : public QObject
+{
+    Q_OBJECT
+
+public:
+    BrowserSpy()
+    {
+        for (const QString &scheme : schemes())
+            QDesktopServices::setUrlHandler(scheme, this, "open");
+    }
+    ~BrowserSpy() override
+    {
+        for (const QString &scheme : schemes())
+            QDesktopServices::unsetUrlHandler(scheme);
+    }
+
+    QList<QUrl> opened;
+
+public slots:
+    void open(const QUrl &address) { opened.append(address); }
+
+private:
+    static QStringList schemes()
+    {
+        return {QStringLiteral("http"),   QStringLiteral("https"),      QStringLiteral("file"),
+                QStringLiteral("mailto"), QStringLiteral("javascript"), QStringLiteral("ftp")};
+    }
+};
+
+// What happens to the file, or to the pointer, between the hover and the click.
+enum class HoverChange { Nothing, OtherSize, OtherModification, Replaced, OtherMovie, PointerLeft };
 
 // This process's children running our engine's program.
 QList<int> motorProcesses()
@@ -71,10 +160,77 @@ double residentMegabytes()
     return 0;
 }
 
+// Calls posted to this thread's event loop from a thread of its own, every 50 ms, each timed from
+// its post to its run; and this process's resident memory, read at each.
+class LoopProbe final
+{
+    Q_DISABLE_COPY_MOVE(LoopProbe)
+
+public:
+    LoopProbe()
+        : m_before(residentMegabytes()), m_poster([this] {
+              while (!m_over) {
+                  QElapsedTimer posted;
+                  posted.start();
+                  QMetaObject::invokeMethod(
+                      &m_receiver, [this, posted] { answer(posted.elapsed()); }, Qt::QueuedConnection);
+                  std::this_thread::sleep_for(std::chrono::milliseconds(50));
+              }
+          })
+    {
+    }
+    ~LoopProbe()
+    {
+        m_over = true;
+        m_poster.join();
+    }
+
+    int answered() const { return m_answered; }
+    qint64 slowestMs() const { return m_slowest; }
+    // The most memory that came above what the process held at the start.
+    double addedMegabytes() const { return m_peak - m_before; }
+
+private:
+    void answer(qint64 latency)
+    {
+        ++m_answered;
+        m_slowest = std::max(m_slowest, latency);
+        m_peak = std::max(m_peak, residentMegabytes());
+    }
+
+    QObject m_receiver;
+    const double m_before;
+    double m_peak = m_before;
+    int m_answered = 0;
+    qint64 m_slowest = 0;
+    std::atomic<bool> m_over = false;
+    std::thread m_poster;
+};
+
 bool showsFailure(const QWidget &window)
 {
     const auto *notice = window.findChild<QLabel *>(QStringLiteral("playerFailure"));
     return notice && notice->isVisible();
+}
+
+bool playsInRuffle(const QWidget &window)
+{
+    return window.findChild<QWidget *>(QStringLiteral("engineProcessArea")) && !pictureOf(window);
+}
+
+// The band of a stopped script's message across the bottom of the red stage: the stage darkened
+// there, white letters on it.
+bool showsScriptMessage(const QImage &picture)
+{
+    const int bottom = picture.height() - 3;
+    if (picture.pixelColor(picture.width() / 2, picture.height() / 4) != QColor(Qt::red) ||
+        picture.pixelColor(2, bottom).red() > 100)
+        return false;
+    for (int x = 0; x < picture.width(); ++x)
+        for (int y = picture.height() * 9 / 10; y < picture.height(); ++y)
+            if (picture.pixelColor(x, y).lightness() > 200)
+                return true;
+    return false;
 }
 
 // Our engine's picture of the movie at that size, painted in this process.
@@ -87,6 +243,8 @@ QImage paintedHere(const QString &path, const QSize &size)
 
 } // namespace
 
+Q_DECLARE_METATYPE(HoverChange)
+
 class tst_MotorProcess final : public QObject
 {
     Q_OBJECT
@@ -97,6 +255,13 @@ private slots:
     void processPicturesTheMovieAndTakesItsInput();
     void processThatEndsOrHangsGivesTheNotice_data();
     void processThatEndsOrHangsGivesTheNotice();
+    void stoppedScriptShowsTheMessageAndTheMovieStays();
+    void webAddressReachesTheDesktop_data();
+    void webAddressReachesTheDesktop();
+    void failureWhilePlayingGoesOnInRuffle_data();
+    void failureWhilePlayingGoesOnInRuffle();
+    void processStartedAtHoverServesTheSameFileOnly_data();
+    void processStartedAtHoverServesTheSameFileOnly();
     void hostileMovieLeavesTheLauncherWell_data();
     void hostileMovieLeavesTheLauncherWell();
 
@@ -188,6 +353,187 @@ void tst_MotorProcess::processThatEndsOrHangsGivesTheNotice()
     QVERIFY(plays);
 }
 
+// The process stops the movie and paints the message over its picture; the movie is not handed to
+// Ruffle, and the process stays for the picture.
+void tst_MotorProcess::stoppedScriptShowsTheMessageAndTheMovieStays()
+{
+    const QString path = writeMovie(m_folder, QStringLiteral("bucle.swf"), fixtures::endlessScriptMovie());
+    QVERIFY(!path.isEmpty());
+    QTest::ignoreMessage(QtInfoMsg, qPrintable(path + QStringLiteral(": script stopped: it ran too long (frame 2)")));
+    bool shown = false;
+    bool stays = false;
+    {
+        TfrmVideo window(nullptr, launcherEngines());
+        harness::playWhileShown(window, path, QSize(774, 608), [&] {
+            QTRY_VERIFY_WITH_TIMEOUT(pictureOf(window) && showsScriptMessage(pictureOf(window)->grab().toImage()),
+                                     20000);
+            shown = true;
+            // Whatever comes after the stop would come by then.
+            QTest::qWait(1000);
+            stays = pictureOf(window) && showsScriptMessage(pictureOf(window)->grab().toImage()) &&
+                    !playsInRuffle(window) && !showsFailure(window) && motorProcesses().size() == 1;
+        });
+    }
+    QVERIFY(shown);
+    QVERIFY(stays);
+}
+
+void tst_MotorProcess::webAddressReachesTheDesktop_data()
+{
+    QTest::addColumn<QString>("address");
+    QTest::addColumn<bool>("hovered");
+    QTest::addColumn<bool>("reaches");
+    // clang-format off
+    QTest::newRow("https") << "https://www.zafrel.example/ayuda" << false << true;
+    QTest::newRow("https, the process started at the hover")
+        << "https://www.zafrel.example/ayuda" << true << true;
+    QTest::newRow("http, a query and a fragment")
+        << "http://www.zafrel.example/buscar?q=verbo&n=2#lista" << false << true;
+    QTest::newRow("a file of the machine") << "file:///etc/passwd" << false << false;
+    QTest::newRow("a mail") << "mailto:alumno@zafrel.example" << false << false;
+    QTest::newRow("a script") << "javascript:alert(1)" << false << false;
+    QTest::newRow("ftp") << "ftp://www.zafrel.example/leccion.swf" << false << false;
+    // clang-format on
+}
+
+// getURL's web addresses, asked for in the process, reach the desktop's browser from the launcher
+// as they are, once the movie plays; no other address leaves the process.
+void tst_MotorProcess::webAddressReachesTheDesktop()
+{
+    QFETCH(QString, address);
+    QFETCH(bool, hovered);
+    QFETCH(bool, reaches);
+    const QString path = writeMovie(m_folder, QStringLiteral("enlace.swf"), movieOpening(address));
+    QVERIFY(!path.isEmpty());
+    BrowserSpy browser;
+    if (hovered) {
+        player::preparePlay(path, launcherEngines());
+        QTRY_COMPARE_WITH_TIMEOUT(motorProcesses().size(), 1, 10000);
+    }
+    {
+        TfrmVideo window(nullptr, launcherEngines());
+        harness::playWhileShown(window, path, QSize(774, 608),
+                                [&] { QTRY_VERIFY_WITH_TIMEOUT(browser.opened.contains(QUrl(lastAddress)), 10000); });
+    }
+    QList<QUrl> expected;
+    if (reaches)
+        expected.append(QUrl(address));
+    expected.append(QUrl(lastAddress));
+    QCOMPARE(browser.opened, expected);
+}
+
+void tst_MotorProcess::failureWhilePlayingGoesOnInRuffle_data()
+{
+    QTest::addColumn<QByteArray>("movie");
+    QTest::addColumn<QString>("why");
+    // clang-format off
+    QTest::newRow("a class through eval")
+        << movieFailingOnItsSecondFrame(R"(push "XML", "Socket"; add2; getvariable; pop)")
+        << playback::failureText(playback::EngineFailure::lacksBuiltin(QStringLiteral("XMLSocket"), 2));
+    QTest::newRow("a class constructed by a built name")
+        << movieFailingOnItsSecondFrame(R"(push 0, "Shared", "Object"; add2; newobject; pop)")
+        << playback::failureText(playback::EngineFailure::lacksBuiltin(QStringLiteral("SharedObject"), 2));
+    QTest::newRow("a movie loaded into a level")
+        << movieFailingOnItsSecondFrame(
+               R"(push "a.swf", 1, "_level", 1; add2; push 2, "load", "MovieNum"; add2; callfunction; pop)")
+        << playback::failureText(playback::EngineFailure::lacksBuiltin(QStringLiteral("loadMovieNum"), 2));
+    QTest::newRow("a bitmap that cannot be decoded") << fixtures::undecodableBitmapMovie()
+        << QStringLiteral("bitmap 1 cannot be decoded (frame 2)");
+    // clang-format on
+}
+
+// What our engine finds it cannot do while it plays, in its process, hands the movie to Ruffle in
+// the same window, and the process goes.
+void tst_MotorProcess::failureWhilePlayingGoesOnInRuffle()
+{
+    QFETCH(QByteArray, movie);
+    QFETCH(QString, why);
+    const QString path = writeMovie(m_folder, QStringLiteral("relevo.swf"), movie);
+    QVERIFY(!path.isEmpty());
+    QTest::ignoreMessage(QtInfoMsg, qPrintable(path + QStringLiteral(" goes to Ruffle: ") + why));
+    bool startedHere = false;
+    bool tookOver = false;
+    {
+        TfrmVideo window(nullptr, launcherEngines());
+        harness::playWhileShown(window, path, QSize(774, 608), [&] {
+            startedHere = pictureOf(window) != nullptr;
+            QTRY_VERIFY_WITH_TIMEOUT(playsInRuffle(window), 15000);
+            tookOver = !showsFailure(window);
+            QTRY_VERIFY_WITH_TIMEOUT(motorProcesses().isEmpty(), 15000);
+        });
+    }
+    QVERIFY(startedHere);
+    QVERIFY(tookOver);
+}
+
+void tst_MotorProcess::processStartedAtHoverServesTheSameFileOnly_data()
+{
+    QTest::addColumn<HoverChange>("change");
+    QTest::addColumn<bool>("reused");
+    // clang-format off
+    QTest::newRow("the same file, unchanged") << HoverChange::Nothing << true;
+    QTest::newRow("another size, the same modification") << HoverChange::OtherSize << false;
+    QTest::newRow("another modification, the same bytes") << HoverChange::OtherModification << false;
+    QTest::newRow("replaced by a file of the same size and time") << HoverChange::Replaced << false;
+    QTest::newRow("another movie of the same bytes") << HoverChange::OtherMovie << false;
+    QTest::newRow("the pointer left the link") << HoverChange::PointerLeft << false;
+    // clang-format on
+}
+
+// The process started while the pointer rests on a link plays that movie's click if the file is
+// still the one it loaded; otherwise the play has a process of its own, and the one that waited
+// goes.
+void tst_MotorProcess::processStartedAtHoverServesTheSameFileOnly()
+{
+    QFETCH(HoverChange, change);
+    QFETCH(bool, reused);
+    const QTemporaryDir folder;
+    const QString path = folder.filePath(QStringLiteral("leccion.swf"));
+    const QDateTime modified = QDateTime::currentDateTime().addDays(-1);
+    QVERIFY(writeDated(path, colourMovie(Qt::red, 2), modified));
+
+    player::preparePlay(path, launcherEngines());
+    QTRY_COMPARE_WITH_TIMEOUT(motorProcesses().size(), 1, 10000);
+    const int waiting = motorProcesses().constFirst();
+    QString played = path;
+    switch (change) {
+    case HoverChange::Nothing:
+        break;
+    case HoverChange::OtherSize:
+        QVERIFY(writeDated(path, colourMovie(Qt::red, 3), modified));
+        break;
+    case HoverChange::OtherModification:
+        QVERIFY(writeDated(path, colourMovie(Qt::red, 2), modified.addSecs(1)));
+        break;
+    case HoverChange::Replaced: {
+        const QString replacement = folder.filePath(QStringLiteral("nueva.swf"));
+        const QByteArray bytes = colourMovie(Qt::blue, 2);
+        QCOMPARE(bytes.size(), QFileInfo(path).size());
+        QVERIFY(writeDated(replacement, bytes, modified));
+        QVERIFY(QFile::remove(path));
+        QVERIFY(QFile::rename(replacement, path));
+        break;
+    }
+    case HoverChange::OtherMovie:
+        played = folder.filePath(QStringLiteral("copia.swf"));
+        QVERIFY(writeDated(played, colourMovie(Qt::red, 2), modified));
+        break;
+    case HoverChange::PointerLeft:
+        player::forgetPlay();
+        QTRY_VERIFY_WITH_TIMEOUT(motorProcesses().isEmpty(), 10000);
+        break;
+    }
+
+    QWidget parent;
+    playback::EngineFailure why;
+    const std::unique_ptr<player::MotorEngine> engine =
+        player::MotorEngine::open(&parent, QStringLiteral(ZAFREL_COURSE_DIR "/zafrel-motor"), played, &why);
+    QVERIFY(engine);
+    QCOMPARE(engine->processId() == waiting, reused);
+    // The process that waited and was not taken goes.
+    QTRY_COMPARE_WITH_TIMEOUT(motorProcesses(), QList<int>{int(engine->processId())}, 10000);
+}
+
 void tst_MotorProcess::hostileMovieLeavesTheLauncherWell_data()
 {
     QTest::addColumn<QByteArray>("movie");
@@ -204,46 +550,47 @@ void tst_MotorProcess::hostileMovieLeavesTheLauncherWell_data()
     // clang-format on
 }
 
-// Whatever the movie asks of an engine, the launcher's loop keeps turning and its memory stays its
-// own: the player plays the movie or says in its place why it does not, and the next movie plays.
+// Whatever the movie asks of an engine, the launcher's loop keeps answering while the process loads
+// and plays it, and its memory stays its own: the player plays the movie or says in its place why
+// it does not, and the next movie plays.
 void tst_MotorProcess::hostileMovieLeavesTheLauncherWell()
 {
     QFETCH(QByteArray, movie);
     const QString path = writeMovie(m_folder, QStringLiteral("hostil.swf"), movie);
     QVERIFY(!path.isEmpty());
     movie.clear();
-    int turns = 0;
-    QTimer loop;
-    connect(&loop, &QTimer::timeout, this, [&turns] { ++turns; });
-    loop.start(20);
-    bool answered = false;
+    int answered = 0;
+    qint64 slowestMs = 0;
     double added = 0;
-    // The suite's own process holds more than the launcher does (its fixtures, the test library):
-    // what counts is what the play adds to it.
-    const double before = residentMegabytes();
     {
+        // The suite's own process holds more than the launcher does (its fixtures, the test
+        // library): what counts is what the play adds to it.
+        const LoopProbe probe;
         TfrmVideo window(nullptr, launcherEngines());
         harness::playWhileShown(window, path, QSize(774, 608), [&] {
-            const int turnsAtShow = turns;
             QTRY_VERIFY_WITH_TIMEOUT((pictureOf(window) && pictureOf(window)->framesShown() > 0) ||
                                          showsFailure(window) ||
                                          window.findChild<QWidget *>(QStringLiteral("engineProcessArea")),
                                      30000);
             QTest::qWait(1000);
-            answered = turns > turnsAtShow;
-            added = residentMegabytes() - before;
         });
+        answered = probe.answered();
+        slowestMs = probe.slowestMs();
+        added = probe.addedMegabytes();
     }
-    QVERIFY(answered);
+    qInfo("loop answered %d calls, the slowest in %lld ms; memory grew by %.1f MB", answered, slowestMs, added);
+    QVERIFY(answered > 0);
+    // A bound on liveness, far above a turn of the loop: a launcher that waits on the movie misses it.
+    QVERIFY2(slowestMs < 1000, qPrintable(QString::number(slowestMs)));
     QVERIFY2(added < 100, qPrintable(QString::number(added)));
     QTRY_VERIFY_WITH_TIMEOUT(motorProcesses().isEmpty(), 15000);
     TfrmVideo next(nullptr, launcherEngines());
-    bool plays = false;
+    int frames = 0;
     harness::playWhileShown(next, m_button, QSize(774, 608), [&] {
         QTRY_VERIFY_WITH_TIMEOUT(pictureOf(next) && pictureOf(next)->framesShown() > 0, 10000);
-        plays = true;
+        frames = pictureOf(next)->framesShown();
     });
-    QVERIFY(plays);
+    QVERIFY(frames > 0);
 }
 
 int main(int argc, char **argv)
