@@ -196,7 +196,7 @@ void Interpreter::doCallMethod(Step &step)
 void Interpreter::pushEnumeration(const Value &value)
 {
     const std::vector<QString> names = m_machine.enumerableNames(value.object());
-    pushValue(Value::null());
+    pushValue(Value());
     for (auto it = names.rbegin(); it != names.rend() && !m_machine.unwinding(); ++it)
         pushValue(*it);
 }
