@@ -34,13 +34,19 @@ void Interpreter::doAdd2(Step &)
         pushValue(a.number() + b.number());
         return;
     }
-    // Flash converts the right operand first.
+    // Flash converts the right operand first; an operand whose valueOf gave an object is asked again,
+    // left before right, for its text or its number.
     const Value pb = m.toPrimitive(b);
     const Value pa = m.toPrimitive(a);
-    if (pa.isString() || pb.isString())
-        pushJoined(m.toString(pa) + m.toString(pb));
-    else
-        pushValue(m.toNumber(pa) + m.toNumber(pb));
+    const Value &left = pa.isObject() ? a : pa;
+    const Value &right = pb.isObject() ? b : pb;
+    if (pa.isString() || pb.isString()) {
+        const QString leftText = m.toString(left);
+        pushJoined(leftText + m.toString(right));
+    } else {
+        const double leftNumber = m.toNumber(left);
+        pushValue(leftNumber + m.toNumber(right));
+    }
 }
 
 void Interpreter::doIncrement(Step &) { pushValue(m_machine.toNumber(pop()) + 1); }

@@ -43,7 +43,10 @@ void Interpreter::doSetTarget(Step &step)
 
 void Interpreter::doSetTarget2(Step &)
 {
-    const Value target = pop();
+    // Flash goes by the target's text, a clip's being its path: of two clips of one name, the first wins.
+    Value target = pop();
+    if (target.isObject())
+        target = m_machine.toString(target);
     if (target.isString() && target.string().isEmpty())
         setTarget(nullptr, true);
     else

@@ -16,12 +16,21 @@ Value lessThan(Machine &machine, const Value &a, const Value &b)
             return {};
         return a.number() < b.number();
     }
+    // An object that stays an object makes the answer false, and the right one is not converted after a
+    // left one that did; a clip counts as no number.
+    const auto staysObject = [](const Value &value) {
+        return value.isObject() && value.object()->kind() != Object::Kind::Clip;
+    };
     const Value pa = machine.toPrimitive(a);
+    if (staysObject(pa))
+        return false;
     const Value pb = machine.toPrimitive(b);
+    if (staysObject(pb))
+        return false;
     if (pa.isString() && pb.isString())
         return pa.string() < pb.string();
-    const double x = machine.toNumber(pa);
-    const double y = machine.toNumber(pb);
+    const double x = pa.isObject() ? std::nan("") : machine.toNumber(pa);
+    const double y = pb.isObject() ? std::nan("") : machine.toNumber(pb);
     if (std::isnan(x) || std::isnan(y))
         return {};
     return x < y;

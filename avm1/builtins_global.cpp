@@ -2,6 +2,7 @@
 #include "avm1/machine.h"
 #include "avm1/text.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -34,32 +35,61 @@ int hexValue(QChar c)
 
 Value unescape(Machine &m, Object *, Arguments args) { return unescapeText(m, m.toString(argument(args, 0))); }
 
+bool isSign(QChar c) { return c == QLatin1Char('-') || c == QLatin1Char('+'); }
+
+bool hasHexPrefix(QStringView text)
+{
+    return text.size() >= 2 && text[0] == QLatin1Char('0') &&
+           (text[1] == QLatin1Char('x') || text[1] == QLatin1Char('X'));
+}
+
+// A sign, a zero and nothing but octal digits, read before any space is skipped.
+bool looksOctal(QStringView text)
+{
+    if (!text.isEmpty() && isSign(text[0]))
+        text = text.mid(1);
+    if (text.isEmpty() || text[0] != QLatin1Char('0'))
+        return false;
+    return std::all_of(text.begin(), text.end(),
+                       [](QChar c) { return c >= QLatin1Char('0') && c <= QLatin1Char('7'); });
+}
+
+// Flash's own reading: a hex prefix only at the very start, a sign allowed after it, octal only without
+// spaces around, and a sign before "0x" dropped with the zero, leaving the x as a digit or the end.
 Value parseInteger(Machine &m, Object *, Arguments args)
 {
-    const QString text = m.toString(argument(args, 0)).trimmed();
-    int radix = args.size() > 1 ? m.toInt32(args[1]) : 0;
-    qsizetype i = 0;
-    bool negative = false;
-    if (i < text.size() && (text[i] == QLatin1Char('-') || text[i] == QLatin1Char('+')))
-        negative = text[i++] == QLatin1Char('-');
-    const bool hexPrefix = text.mid(i, 2).compare(QLatin1String("0x"), Qt::CaseInsensitive) == 0;
-    if ((radix == 0 || radix == 16) && hexPrefix) {
-        radix = 16;
-        i += 2;
-    } else if (radix == 0) {
-        // A leading zero means octal when every digit allows it, as Flash reads it.
-        const QStringView digits = QStringView(text).mid(i);
-        bool octal = digits.size() > 1 && digits[0] == QLatin1Char('0');
-        for (QChar c : digits)
-            octal = octal && c >= QLatin1Char('0') && c <= QLatin1Char('7');
-        radix = octal ? 8 : 10;
+    if (args.empty())
+        return {};
+    constexpr double nan = std::numeric_limits<double>::quiet_NaN();
+    const QString string = m.toString(args[0]);
+    QStringView text(string);
+    int radix = 0;
+    if (args.size() > 1) {
+        const double number = m.toNumber(args[1]);
+        if (!(number >= 2 && number < 37))
+            return nan;
+        radix = int(number);
     }
-    if (radix < 2 || radix > 36)
-        return std::numeric_limits<double>::quiet_NaN();
+    bool negative = false;
+    if (hasHexPrefix(text)) {
+        text = text.mid(2);
+        radix = radix ? radix : 16;
+    } else if (text.size() >= 3 && isSign(text[0]) && hasHexPrefix(text.mid(1))) {
+        text = text.mid(2);
+        radix = radix ? radix : 10;
+    } else if (!radix) {
+        radix = looksOctal(text) ? 8 : 10;
+    }
+    while (!text.isEmpty() && text[0].isSpace())
+        text = text.mid(1);
+    if (!text.isEmpty() && isSign(text[0])) {
+        negative = text[0] == QLatin1Char('-');
+        text = text.mid(1);
+    }
     double result = 0;
     qsizetype digits = 0;
-    for (; i < text.size(); ++i, ++digits) {
-        const QChar c = text[i];
+    for (; digits < text.size(); ++digits) {
+        const QChar c = text[digits];
         int digit = hexValue(c);
         if (c.isLetter() && c.unicode() < 128)
             digit = c.toLower().unicode() - 'a' + 10;
@@ -68,7 +98,7 @@ Value parseInteger(Machine &m, Object *, Arguments args)
         result = result * radix + digit;
     }
     if (digits == 0)
-        return std::numeric_limits<double>::quiet_NaN();
+        return nan;
     return negative ? -result : result;
 }
 

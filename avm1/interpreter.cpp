@@ -59,7 +59,9 @@ Value Interpreter::callFunction(Machine &machine, FunctionObject *function, Obje
         };
         preload(PreloadThis, [&] { return Value(thisObject); });
         preload(PreloadArguments, [&] { return Value(interpreter.argumentsObject()); });
-        preload(PreloadSuper, [&] { return Value(interpreter.superObject()); });
+        // Suppressing super wins over preloading it: the register stays undefined.
+        preload(PreloadSuper,
+                [&] { return script.flags & SuppressSuper ? Value() : Value(interpreter.superObject()); });
         preload(PreloadRoot, [&] { return interpreter.rootObject(); });
         preload(PreloadParent, [&] {
             Clip *clip = interpreter.targetClip();

@@ -13,6 +13,7 @@ namespace avm1 {
 namespace {
 
 constexpr int prototypeChainLimit = 256;
+constexpr int accessorNestingLimit = 65;
 // What an object and a property take, with their allocations and index entries, as measured.
 constexpr qsizetype objectBytes = qsizetype(sizeof(Object)) + 96;
 constexpr qsizetype propertyBytes = qsizetype(sizeof(Property)) + 96;
@@ -114,6 +115,7 @@ Status Machine::finish(const Value &result)
         m_unwind = Unwind::None;
         m_stack.clear();
         m_depth = 0;
+        m_accessorDepths.clear();
         constexpr qsizetype smallHeap = 20000;
         if (m_heap.size() > std::max(smallHeap, 2 * m_liveAfterCollection))
             collect(result);
@@ -401,15 +403,18 @@ Object *Machine::toObject(const Value &value)
 
 Value Machine::toPrimitive(const Value &value, bool preferString)
 {
-    // Flash asks one method only: valueOf for numbers and sums (toString for dates), toString for text.
-    // Whatever it returns, even an object, is the answer.
+    // Flash asks one method only: valueOf for numbers and sums (toString for dates from SWF 6), toString for
+    // text. Whatever it returns, even an object, is the answer; without the method, and for _global, it is
+    // undefined.
     Object *object = value.object();
     if (!object)
         return value;
-    const bool useString = preferString || object->kind() == Object::Kind::Date;
+    if (object == m_global)
+        return {};
+    const bool useString = preferString || (object->kind() == Object::Kind::Date && m_swfVersion > 5);
     const Value function = getMember(object, useString ? QStringLiteral("toString") : QStringLiteral("valueOf"));
     if (unwinding() || !function.object() || function.object()->kind() != Object::Kind::Function)
-        return value;
+        return {};
     return callValue(function, object, {});
 }
 
@@ -486,13 +491,16 @@ Value Machine::lookup(Object *object, const QString &name, bool *found)
         Property *property = object->properties().find(name, sensitive);
         if (property && !hiddenFromVersion(property->flags, m_swfVersion)) {
             *found = true;
-            if (property->getter) {
-                Object *getter = property->getter;
-                return callValue(getter, self, {});
-            }
+            // A getter skipped past the nesting limit shows the value kept beside it.
+            Value result;
+            if (property->getter && callAccessor(object, name, property->getter, self, {}, &result))
+                return result;
             return property->value;
         }
     }
+    // Flash ends the whole script on a prototype chain that loops.
+    if (object)
+        abort(Status::StackOverflow);
     *found = false;
     return {};
 }
@@ -521,8 +529,9 @@ Value Machine::getClipMember(ClipObject *object, const QString &name, bool *foun
     Property *own = object->properties().find(name, caseSensitive());
     if (own && !hiddenFromVersion(own->flags, m_swfVersion)) {
         *found = true;
-        if (own->getter)
-            return callValue(own->getter, object, {});
+        Value result;
+        if (own->getter && callAccessor(object, name, own->getter, object, {}, &result))
+            return result;
         return own->value;
     }
     *found = false;
@@ -622,7 +631,7 @@ void Machine::setMember(Object *object, const QString &name, const Value &value)
     if (object->kind() == Object::Kind::Super)
         object = static_cast<SuperObject *>(object)->self();
     if (name == QLatin1String("__proto__")) {
-        if (value.isObject() || value.isNull())
+        if (value.isObject() || value.isNullish())
             object->setPrototype(value.object());
         return;
     }
@@ -634,9 +643,12 @@ void Machine::setMember(Object *object, const QString &name, const Value &value)
     for (const Watcher &watcher : object->watchers()) {
         if (watcher.name.compare(name, sensitive ? Qt::CaseSensitive : Qt::CaseInsensitive) != 0)
             continue;
-        const Value old = getMember(object, name);
+        // The old value is the one stored, without asking a getter.
+        const Property *own = object->properties().find(name, sensitive);
+        const Value old = own ? own->value : getMember(object, name);
         const Value arguments[] = {name, old, value, watcher.userData};
-        stored = callValue(watcher.callback, object, arguments);
+        if (!callAccessor(object, name, watcher.callback, object, arguments, &stored))
+            stored = value;
         if (unwinding())
             return;
         break;
@@ -669,8 +681,11 @@ void Machine::setMember(Object *object, const QString &name, const Value &value)
         if (property->getter) {
             if (Object *setter = property->setter) {
                 const Value arguments[] = {stored};
-                callValue(setter, object, arguments);
+                callAccessor(object, name, setter, object, arguments);
             }
+            // Kept after the setter ran, for a getter skipped past the nesting limit.
+            if (Property *kept = object->properties().find(name, sensitive); kept && kept->getter)
+                kept->value = stored;
             return;
         }
         property->value = stored;
@@ -684,7 +699,7 @@ void Machine::setMember(Object *object, const QString &name, const Value &value)
             if (property->getter) {
                 if (Object *setter = property->setter) {
                     const Value arguments[] = {stored};
-                    callValue(setter, object, arguments);
+                    callAccessor(prototype, name, setter, object, arguments);
                 }
                 return;
             }
@@ -712,6 +727,9 @@ bool Machine::deleteMember(Object *object, const QString &name)
     Property *property = object->properties().find(name, caseSensitive());
     if (!property || (property->flags & DontDelete))
         return false;
+    // A property made again under the same name starts its accessor nesting afresh.
+    if (!m_accessorDepths.isEmpty())
+        m_accessorDepths.remove({object, name.toLower()});
     return object->properties().remove(property->name, true);
 }
 
@@ -784,6 +802,22 @@ Value Machine::callValue(const Value &function, const Value &thisValue, Argument
     if (result.isString())
         chargeSteps(quint64(result.string().size()) / 16);
     return result;
+}
+
+bool Machine::callAccessor(Object *holder, const QString &name, Object *function, Object *thisObject,
+                           Arguments arguments, Value *result)
+{
+    const std::pair<Object *, QString> key{holder, name.toLower()};
+    int &depth = m_accessorDepths[key];
+    if (depth >= accessorNestingLimit)
+        return false;
+    ++depth;
+    const Value value = callValue(function, thisObject, arguments);
+    if (const auto found = m_accessorDepths.find(key); found != m_accessorDepths.end() && --*found == 0)
+        m_accessorDepths.erase(found);
+    if (result)
+        *result = value;
+    return true;
 }
 
 Value Machine::callScript(FunctionObject *function, Object *thisObject, Arguments arguments, Object *superBase)
@@ -883,10 +917,17 @@ bool Machine::strictEquals(const Value &a, const Value &b) const
 
 bool Machine::looseEquals(const Value &a, const Value &b)
 {
+    // NaN equals NaN here, and an object meets a primitive as its own primitive, undefined included.
+    if (a.isNumber() && b.isNumber() && std::isnan(a.number()) && std::isnan(b.number()))
+        return true;
     if (a.type() == b.type())
         return strictEquals(a, b);
     if (a.isNullish() && b.isNullish())
         return true;
+    if (a.isObject() != b.isObject()) {
+        const Value primitive = toPrimitive(a.isObject() ? a : b);
+        return !primitive.isObject() && looseEquals(a.isObject() ? primitive : a, a.isObject() ? b : primitive);
+    }
     if (a.isNullish() || b.isNullish())
         return false;
     if (a.isBoolean())
@@ -897,14 +938,6 @@ bool Machine::looseEquals(const Value &a, const Value &b)
         return a.number() == stringToNumber(b.string(), m_swfVersion);
     if (a.isString() && b.isNumber())
         return stringToNumber(a.string(), m_swfVersion) == b.number();
-    if (a.isObject() && !b.isObject()) {
-        const Value primitive = toPrimitive(a);
-        return !primitive.isObject() && looseEquals(primitive, b);
-    }
-    if (b.isObject() && !a.isObject()) {
-        const Value primitive = toPrimitive(b);
-        return !primitive.isObject() && looseEquals(a, primitive);
-    }
     return false;
 }
 

@@ -171,6 +171,10 @@ private:
     bool setClipMember(ClipObject *clip, const QString &name, const Value &value);
     Value lookup(Object *object, const QString &name, bool *found);
     Value callScript(FunctionObject *function, Object *thisObject, Arguments arguments, Object *superBase);
+    // Getters, setters and watchers of one property of `holder`: false, with nothing called, once they
+    // nest past Flash's limit for that property.
+    bool callAccessor(Object *holder, const QString &name, Object *function, Object *thisObject, Arguments arguments,
+                      Value *result = nullptr);
     Value clipProperty(Clip *clip, ClipProperty property);
     void setClipProperty(Clip *clip, ClipProperty property, const Value &value);
     Clip *childOrSpecial(Clip *base, const QString &segment);
@@ -199,6 +203,8 @@ private:
     Value m_exception;
     int m_swfVersion = 6;
     int m_depth = 0;
+    // Accessor calls in progress by holder and case-folded property name.
+    QHash<std::pair<Object *, QString>, int> m_accessorDepths;
     int m_entries = 0;
     quint64 m_steps = 0;
     quint64 m_skippedActions = 0;

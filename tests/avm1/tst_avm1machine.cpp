@@ -183,6 +183,17 @@ void tst_Avm1Machine::programPrintsWhatFlashPrints_data()
             push r:2; targetpath; trace; push r:3; push "Math"; getmember; typeof; trace }
         settarget ""; push "a", "b", 2; push "child"; getvariable; push "f"; callmethod; pop)",
            "2\n_level0\nobject");
+    addRow("function2 suppressing super leaves a preloaded register undefined", 8,
+           R"(function2 f() regs=2 flags=0x30 { push r:1; trace }
+        function2 g() regs=2 flags=0x10 { push r:1; typeof; trace }
+        push "o", "f", "f"; getvariable; push "g", "g"; getvariable; push 2; initobject; setvariable
+        push 0; push "o"; getvariable; push "f"; callmethod; pop; push 0; push "o"; getvariable; push "g"; callmethod; pop)",
+           "undefined\nobject");
+    addRow("tellTarget of an object goes by its text", 8,
+           R"(function () { push "toString"; trace; push "child"; return }; store 1; pop
+        push "o", "toString", r:1, 1; initobject; setvariable
+        push "o"; getvariable; settarget2; push "", 13; getproperty; trace; push ""; settarget2)",
+           "toString\nchild");
     // Control flow, registers and the constant pool.
     addRow("a loop sums 1 to 10", 8, R"(push "i", 0; setvariable; push "s", 0; setvariable
         loop: push "i"; getvariable; push 10; less2; not; if done
@@ -322,6 +333,62 @@ void tst_Avm1Machine::programPrintsWhatFlashPrints_data()
         push "x", 1; push "o"; getvariable; push "unwatch"; callmethod; trace
         push "o"; getvariable; push "x", 3; setmember; push "o"; getvariable; push "x"; getmember; trace)",
            "true\n3");
+    // Getters, setters and watchers re-entering their own property nest 65 deep; past that the call is
+    // skipped: an assignment stores its value, a read shows the value stored beside the getter.
+    addRow("a setter assigning its own property runs 65 deep", 8, R"(push "n", 0; setvariable
+        push "o", 0; initobject; setvariable
+        function () { push "g"; return }; store 1; pop
+        function (v) { push "n"; push "n"; getvariable; increment; setvariable; push "o"; getvariable; push "p", 1; setmember }; store 2; pop
+        push r:2, r:1, "p", 3; push "o"; getvariable; push "addProperty"; callmethod; pop
+        push "o"; getvariable; push "p", 0; setmember
+        push "n"; getvariable; trace)",
+           "65");
+    addRow("a getter reading its own property ends on the stored value", 8, R"(push "o", 0; initobject; setvariable
+        function () { push "o"; getvariable; push "p"; getmember; return }; store 1; pop
+        function (v) { push "set"; pop }; store 2; pop
+        push r:2, r:1, "p", 3; push "o"; getvariable; push "addProperty"; callmethod; pop
+        push "o"; getvariable; push "p", "kept"; setmember
+        push "o"; getvariable; push "p"; getmember; trace)",
+           "kept");
+    addRow("a watcher assigning its own property runs 65 deep", 8, R"(push "c", 0; setvariable
+        push "o", 0; initobject; setvariable
+        function w(p, old, n) { push "c"; push "c"; getvariable; increment; setvariable; push "o"; getvariable; push "x", "inner"; setmember; push "n"; getvariable; return }
+        push "w"; getvariable; push "x", 2; push "o"; getvariable; push "watch"; callmethod; pop
+        push "o"; getvariable; push "x", "outer"; setmember
+        push "c"; getvariable; trace; push "o"; getvariable; push "x"; getmember; trace)",
+           "65\nouter");
+
+    // Conversions of objects in comparisons and sums.
+    addRow("NaN equals NaN in a loose comparison", 8, "push 0, 0; divide; push 0, 0; divide; equals2; trace", "true");
+    addRow("_global converts to undefined", 6, R"(push "_global"; getvariable; push undefined; equals2; trace
+        push "_global"; getvariable; push 1; add2; trace)",
+           "true\n1");
+    addRow("an object without valueOf equals undefined", 8, R"(push 0; initobject; store 1; pop
+        push r:1, "__proto__", undefined; setmember; push r:1, undefined; equals2; trace
+        push 0; initobject; push undefined; equals2; trace)",
+           "true\nfalse");
+    addRow("an object that stays an object is not less", 8, R"(push 0; initobject; push 0; less2; trace
+        push 0; push 0; initobject; less2; trace; push "this"; getvariable; push 1; less2; trace)",
+           "false\nfalse\nundefined");
+    addRow("a valueOf giving an object is asked again", 8,
+           R"(function () { push "v"; trace; push 0; initobject; return }; store 1; pop
+        function () { push "t"; trace; push 0; initobject; return }; store 2; pop
+        push "o", "valueOf", r:1, 1; initobject; setvariable
+        push "o"; getvariable; push 1; add2; trace
+        push "p", "valueOf", r:1, "toString", r:2, 2; initobject; setvariable
+        push "x"; push "p"; getvariable; add2; trace)",
+           "v\nv\nNaN\nv\nt\nx[type Object]");
+    addRow("a date sums by valueOf in SWF 5", 5, R"(push ""; push 0, 1, "Date"; newobject; add2; trace)", "0");
+    addRow("parseInt reads as Flash did", 8, R"(push 0, "parseInt"; callfunction; trace
+        push 0, "100", 2, "parseInt"; callfunction; trace
+        push "077", 1, "parseInt"; callfunction; trace
+        push "  077", 1, "parseInt"; callfunction; trace
+        push "0x-100", 1, "parseInt"; callfunction; trace
+        push "-0x100", 1, "parseInt"; callfunction; trace
+        push 34, "+0x123", 2, "parseInt"; callfunction; trace)",
+           "undefined\nNaN\n63\n77\n-256\nNaN\n1298259");
+    addRow("for..in lists end with undefined", 8,
+           R"(push undefined; enumerate2; trace; push "nothing"; enumerate; trace)", "undefined\nundefined");
     addRow("ASSetPropFlags hides from for..in", 8, R"(push "o", "a", 1, "b", 2, 2; initobject; setvariable
         push 0, 1, "b"; push "o"; getvariable; push 4, "ASSetPropFlags"; callfunction; pop
         push "o"; getvariable; enumerate2
@@ -511,11 +578,11 @@ void tst_Avm1Machine::badCodeStopsCleanly_data()
     addRow("an array that prints itself overflows", 8, R"(push 0; initarray; store 1; push 0; push r:1; setmember
         push r:1; trace)",
            "", Status::StackOverflow);
-    addRow("a cyclic prototype chain ends the lookup", 8,
+    addRow("a cyclic prototype chain ends the script", 8,
            R"(push 0; initobject; store 1; push "__proto__"; push r:1; setmember
         push r:1; push "__proto__"; getmember; push "__proto__"; push r:1; setmember
         push r:1; push "missing"; getmember; trace)",
-           "undefined");
+           "", Status::StackOverflow);
     addRow("a string that doubles forever runs out of memory", 8, R"(push "x"; store 1
         loop: push r:1, r:1; add2; store 1; pop; jump loop)",
            "", Status::OutOfMemory);
