@@ -103,8 +103,12 @@ public:
     void runScript(TimelineState &timeline, const QByteArray &code) override;
     void runInitActions(const QByteArray &code) override;
     void placed(TimelineState &parent, DisplayObject &object) override;
+    void initializing(TimelineState &timeline) override;
+    void constructing(TimelineState &timeline) override;
     void clipLoaded(TimelineState &timeline) override;
     void enteringFrame(TimelineState &timeline) override;
+    bool handlesUnload(DisplayObject &object) override;
+    void clipUnloading(TimelineState &timeline) override;
     void removing(DisplayObject &object) override;
 
     // For the input, the text fields and the built-ins.
@@ -150,7 +154,6 @@ private:
     void forget(TimelineState &timeline);
     void finishInput();
     void installBuiltins();
-    void construct(ScriptClip *clip);
 
     const Movie &m_movie;
     TimelineRunner &m_runner;
