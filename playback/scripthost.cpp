@@ -114,8 +114,9 @@ ScriptClip *ScriptHost::asClip(avm1::Object *object)
 // load event find it.
 void ScriptHost::placed(TimelineState &parent, DisplayObject &object)
 {
-    // Flash names the unnamed clips, buttons and fields the timelines place, counting from 1.
-    if (object.name.isEmpty() &&
+    // Flash names the unnamed clips, buttons and fields the timelines place, counting from 1; an empty
+    // name given (not null) is a name.
+    if (object.name.isNull() &&
         (object.timeline || m_movie.editTextOf(object) || m_movie.buttons().count(object.characterId)))
         object.name = QStringLiteral("instance%1").arg(++m_unnamedPlaced);
     if (m_movie.editTextOf(object)) {

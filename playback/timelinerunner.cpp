@@ -392,13 +392,12 @@ void TimelineRunner::rebuildAt(TimelineState &timeline, int frame, bool queue)
 
     if (rewind) {
         std::vector<int> stale;
-        // Clips that scripts made at the timeline's own depths go too; one that a script swapped to the
-        // depths scripts use stays.
+        // Clips that scripts made at the timeline's own depths go too; whatever stands at the depths
+        // scripts use stays.
         for (const auto &[depth, child] : timeline.displayList) {
-            const bool scriptsDepth = depth >= scriptDepthOffset;
-            if (isUnloadingDepth(depth) || (scriptsDepth && child.movedByScript))
+            if (isUnloadingDepth(depth) || depth >= scriptDepthOffset)
                 continue;
-            if (child.placeFrame > frame || (child.placeFrame == 0 && !scriptsDepth))
+            if (child.placeFrame > frame || child.placeFrame == 0)
                 stale.push_back(depth);
         }
         for (int depth : stale)
