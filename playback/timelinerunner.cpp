@@ -161,15 +161,12 @@ void TimelineRunner::place(TimelineState &timeline, const Placement &placement, 
     DisplayObject &object = existing->second;
     if (placement.characterId && *placement.characterId != object.characterId) {
         if (object.timeline || m_sprites.count(*placement.characterId)) {
-            // A sprite cannot take another character's place in Flash: the new character starts afresh
-            // where the old one stood.
-            Placement fresh{placement.depth,       false,
-                            placement.characterId, object.matrix,
-                            object.colorTransform, object.ratio,
-                            object.clipDepth,      object.name,
-                            object.visible,        object.clipActions};
-            mergeInto(fresh, placement);
-            instantiate(timeline, fresh, frame);
+            // Flash swaps characters between shapes only: a sprite, or a shape a sprite would take the
+            // place of, stays, and the placement only moves it, without its name or clip actions.
+            Placement move = placement;
+            move.name.reset();
+            move.clipActions = {};
+            applyFields(object, move);
             return;
         }
         object.characterId = *placement.characterId;
