@@ -399,7 +399,8 @@ void ScriptHost::constructing(TimelineState &timeline)
     }
 }
 
-ScriptClip *ScriptHost::attach(ScriptClip *parent, quint16 characterId, const QString &name, int depth)
+ScriptClip *ScriptHost::attach(ScriptClip *parent, quint16 characterId, const QString &name, int depth,
+                               ClipEventHandlers clipActions)
 {
     const bool attachable =
         characterId == 0 || m_movie.sprites().count(characterId) || m_movie.buttons().count(characterId);
@@ -420,7 +421,7 @@ ScriptClip *ScriptHost::attach(ScriptClip *parent, quint16 characterId, const QS
         empty.timeline->serial = m_runner.nextSerial();
         object = &timeline.displayList.insert_or_assign(depth, std::move(empty)).first->second;
     } else {
-        object = m_runner.placeCharacter(timeline, characterId, depth, name);
+        object = m_runner.placeCharacter(timeline, characterId, depth, name, std::move(clipActions));
     }
     return object ? childClip(parent, *object) : nullptr;
 }
@@ -463,12 +464,12 @@ void ScriptHost::duplicate(ScriptClip *clip, const QString &name, int depth)
     if (!clip || !clip->object() || !clip->parentClip())
         return;
     const DisplayObject original = *clip->object();
-    ScriptClip *copy = attach(clip->parentClip(), original.characterId, name, depth);
+    // The copy runs the clip events it copies as it is made.
+    ScriptClip *copy = attach(clip->parentClip(), original.characterId, name, depth, original.clipActions);
     if (!copy || !copy->object())
         return;
     copy->object()->matrix = original.matrix;
     copy->object()->colorTransform = original.colorTransform;
-    copy->object()->clipActions = original.clipActions;
     copy->object()->visible = original.visible;
 }
 

@@ -141,7 +141,8 @@ public:
     std::optional<quint16> exportedCharacter(const QString &name) const;
     void requestSound(SoundRequest request) { m_soundRequests.push_back(std::move(request)); }
     // attachMovie, createEmptyMovieClip, duplicateMovieClip: a new child of `parent`.
-    ScriptClip *attach(ScriptClip *parent, quint16 characterId, const QString &name, int depth);
+    ScriptClip *attach(ScriptClip *parent, quint16 characterId, const QString &name, int depth,
+                       ClipEventHandlers clipActions = {});
     // createTextField: an empty dynamic field of that box, in twips of the parent's space.
     ScriptClip *createTextField(ScriptClip *parent, const QString &name, int depth, const QRect &box);
     // duplicateMovieClip: a copy of `clip` beside it, at a depth as scripts number them.

@@ -228,12 +228,13 @@ void TimelineRunner::runCreationEvents()
 }
 
 DisplayObject *TimelineRunner::placeCharacter(TimelineState &timeline, quint16 characterId, int depth,
-                                              const QString &name)
+                                              const QString &name, ClipEventHandlers clipActions)
 {
     Placement placement;
     placement.depth = depth;
     placement.characterId = characterId;
     placement.name = name;
+    placement.clipActions = std::move(clipActions);
     instantiate(timeline, placement, timeline.currentFrame);
     const auto placed = timeline.displayList.find(placement.depth);
     if (placed == timeline.displayList.end())

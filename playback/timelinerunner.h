@@ -66,9 +66,10 @@ public:
     // queued behind those pending; runQueuedActions() runs them when no frame is being played.
     void gotoFrame(TimelineState &timeline, int frame);
     void runQueuedActions() { runActions(); }
-    // attachMovie and duplicateMovieClip: a new instance of `characterId` at `depth`; none when the
-    // nesting is too deep.
-    DisplayObject *placeCharacter(TimelineState &timeline, quint16 characterId, int depth, const QString &name);
+    // attachMovie and duplicateMovieClip: a new instance of `characterId` at `depth`, with the clip actions
+    // a duplicate copies; none when the nesting is too deep.
+    DisplayObject *placeCharacter(TimelineState &timeline, quint16 characterId, int depth, const QString &name,
+                                  ClipEventHandlers clipActions = {});
     void removeDepth(TimelineState &timeline, int depth) { remove(timeline, depth); }
     // Moves the root timeline to `frame` between two frames, as a viewer's command does, and runs the
     // actions of the frames it enters.
