@@ -1,5 +1,6 @@
 #include "avm1/machine.h"
 #include "playback/builtins.h"
+#include "playback/movie.h"
 #include "playback/scripthost.h"
 
 #include <algorithm>
@@ -70,7 +71,9 @@ void defineDepthMethods(const Methods &method, ScriptHost &host)
         if (!made)
             return Value();
         Object *object = machine.clipObject(made);
-        if (Object *init = argument(a, 3).object()) {
+        // Flash gives a button nothing of the init object.
+        const bool button = made->object() && host.movie().buttons().count(made->object()->characterId);
+        if (Object *init = argument(a, 3).object(); init && !button) {
             for (const QString &name : machine.enumerableNames(init))
                 machine.setMember(object, name, machine.getMember(init, name));
         }

@@ -28,6 +28,10 @@ struct TimelineState
     render::Drawing drawing;                  // a script's, drawn under the display list
 };
 
+// Where a clip waits for its unload events once off the stage: below every depth a movie may use.
+inline constexpr int unloadingDepth(int depth) { return -(depth + 1); }
+inline constexpr bool isUnloadingDepth(int depth) { return depth < 0; }
+
 struct DisplayObject
 {
     quint16 characterId = 0;
@@ -38,7 +42,8 @@ struct DisplayObject
     quint16 clipDepth = 0; // masks the depths above this one up to clipDepth
     QString name;
     bool visible = true;
-    int placeFrame = 0; // the parent's frame that placed this character, for rewinds; 0 for a script's clip
+    int placeFrame = 0;         // the parent's frame that placed this character, for rewinds; 0 for a script's clip
+    bool movedByScript = false; // by position, scale, rotation or depth: placements no longer move it
     ClipEventHandlers clipActions;
     std::optional<QString> text; // a text field's, once a script set it; before, its initial text
     // A text field a script made or changed; the others are the movie's definitions.

@@ -16,6 +16,13 @@ using render::toTransform;
 
 constexpr double pi = 3.14159265358979323846;
 
+bool movesClip(avm1::ClipProperty property)
+{
+    using P = avm1::ClipProperty;
+    return property == P::X || property == P::Y || property == P::XScale || property == P::YScale ||
+           property == P::Rotation || property == P::Width || property == P::Height;
+}
+
 } // namespace
 
 ScriptClip::ScriptClip(ScriptHost &host, TimelineState &timeline, playback::DisplayObject *object, ScriptClip *parent)
@@ -166,6 +173,7 @@ void ScriptClip::setProperty(avm1::ClipProperty property, const avm1::Value &val
         m.rotateSkew1 = -std::sin(r) * sy;
         m.scaleY = std::cos(r) * sy;
     };
+    m_object->movedByScript = m_object->movedByScript || movesClip(property);
     switch (property) {
     case P::X:
         m.translateX = qint32(std::clamp(std::round(number * 20), -1e9, 1e9));

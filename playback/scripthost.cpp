@@ -114,8 +114,9 @@ ScriptClip *ScriptHost::asClip(avm1::Object *object)
 // load event find it.
 void ScriptHost::placed(TimelineState &parent, DisplayObject &object)
 {
-    // Flash names the unnamed clips, buttons and fields the timelines place, counting from 1.
-    if (object.name.isEmpty() &&
+    // Flash names the unnamed clips, buttons and fields the timelines place, counting from 1; an empty
+    // name given (not null) is a name.
+    if (object.name.isNull() &&
         (object.timeline || m_movie.editTextOf(object) || m_movie.buttons().count(object.characterId)))
         object.name = QStringLiteral("instance%1").arg(++m_unnamedPlaced);
     if (m_movie.editTextOf(object)) {
@@ -127,7 +128,7 @@ void ScriptHost::placed(TimelineState &parent, DisplayObject &object)
     const auto button = m_movie.buttons().find(object.characterId);
     if (button == m_movie.buttons().end()) {
         if (ScriptClip *parentClip = clipFor(parent); parentClip && object.timeline)
-            construct(childClip(parentClip, object));
+            childClip(parentClip, object);
         return;
     }
     giveStillTimeline(parent, object);
@@ -148,10 +149,38 @@ void ScriptHost::clipLoaded(TimelineState &timeline)
 void ScriptHost::enteringFrame(TimelineState &timeline)
 {
     ScriptClip *clip = clipFor(timeline);
-    if (!clip)
+    // Buttons and text fields have a still timeline only to be addressed: they have no frames to enter.
+    if (!clip || (clip->object() &&
+                  (m_movie.buttons().count(clip->object()->characterId) || m_movie.editTextOf(*clip->object()))))
         return;
     runClipEvents(clip, ClipEnterFrame);
     callHandler(clip, QStringLiteral("onEnterFrame"));
+}
+
+bool ScriptHost::handlesUnload(DisplayObject &object)
+{
+    if (!object.timeline)
+        return false;
+    if (object.clipActions && std::any_of(object.clipActions->begin(), object.clipActions->end(),
+                                          [](const ClipEventHandler &handler) { return handler.events & ClipUnload; }))
+        return true;
+    if (ScriptClip *clip = clipFor(*object.timeline)) {
+        const avm1::Value handler = m_machine.getMember(m_machine.clipObject(clip), QStringLiteral("onUnload"));
+        if (handler.object() && handler.object()->kind() == avm1::Object::Kind::Function)
+            return true;
+    }
+    return std::any_of(object.timeline->displayList.begin(), object.timeline->displayList.end(),
+                       [this](auto &entry) { return handlesUnload(entry.second); });
+}
+
+void ScriptHost::clipUnloading(TimelineState &timeline)
+{
+    ScriptClip *clip = clipFor(timeline);
+    if (!clip)
+        return;
+    runClipEvents(clip, ClipUnload);
+    if (clipFor(timeline) == clip)
+        callHandler(clip, QStringLiteral("onUnload"));
 }
 
 void ScriptHost::removing(DisplayObject &object)
@@ -341,16 +370,20 @@ std::optional<quint16> ScriptHost::exportedCharacter(const QString &name) const
     return found->second;
 }
 
-// As a sprite is placed its initialize and construct handlers run, then the constructor of the
-// class registered for its symbol, if any: it becomes an instance of that class.
-void ScriptHost::construct(ScriptClip *clip)
+void ScriptHost::initializing(TimelineState &timeline)
 {
+    if (ScriptClip *clip = clipFor(timeline); clip && clip->object())
+        runClipEvents(clip, ClipInitialize);
+}
+
+// The construct handlers run, then the constructor of the class registered for its symbol, if any:
+// it becomes an instance of that class.
+void ScriptHost::constructing(TimelineState &timeline)
+{
+    ScriptClip *clip = clipFor(timeline);
     if (!clip || !clip->object())
         return;
-    TimelineState &timeline = clip->timeline();
-    runClipEvents(clip, ClipInitialize);
-    if (clipFor(timeline) == clip)
-        runClipEvents(clip, ClipConstruct);
+    runClipEvents(clip, ClipConstruct);
     if (clipFor(timeline) != clip || m_registered.isEmpty())
         return;
     for (auto it = m_registered.constBegin(); it != m_registered.constEnd(); ++it) {
@@ -366,9 +399,12 @@ void ScriptHost::construct(ScriptClip *clip)
     }
 }
 
-ScriptClip *ScriptHost::attach(ScriptClip *parent, quint16 characterId, const QString &name, int depth)
+ScriptClip *ScriptHost::attach(ScriptClip *parent, quint16 characterId, const QString &name, int depth,
+                               ClipEventHandlers clipActions)
 {
-    if (!parent || !isScriptDepth(depth) || (characterId != 0 && !m_movie.sprites().count(characterId)))
+    const bool attachable =
+        characterId == 0 || m_movie.sprites().count(characterId) || m_movie.buttons().count(characterId);
+    if (!parent || !isScriptDepth(depth) || !attachable)
         return nullptr;
     depth += scriptDepthOffset;
     TimelineState &timeline = parent->timeline();
@@ -382,9 +418,10 @@ ScriptClip *ScriptHost::attach(ScriptClip *parent, quint16 characterId, const QS
         empty.timeline = std::make_unique<TimelineState>();
         empty.timeline->data = &emptyTimeline;
         empty.timeline->nesting = timeline.nesting + 1;
+        empty.timeline->serial = m_runner.nextSerial();
         object = &timeline.displayList.insert_or_assign(depth, std::move(empty)).first->second;
     } else {
-        object = m_runner.placeCharacter(timeline, characterId, depth, name);
+        object = m_runner.placeCharacter(timeline, characterId, depth, name, std::move(clipActions));
     }
     return object ? childClip(parent, *object) : nullptr;
 }
@@ -427,12 +464,12 @@ void ScriptHost::duplicate(ScriptClip *clip, const QString &name, int depth)
     if (!clip || !clip->object() || !clip->parentClip())
         return;
     const DisplayObject original = *clip->object();
-    ScriptClip *copy = attach(clip->parentClip(), original.characterId, name, depth);
+    // The copy runs the clip events it copies as it is made.
+    ScriptClip *copy = attach(clip->parentClip(), original.characterId, name, depth, original.clipActions);
     if (!copy || !copy->object())
         return;
     copy->object()->matrix = original.matrix;
     copy->object()->colorTransform = original.colorTransform;
-    copy->object()->clipActions = original.clipActions;
     copy->object()->visible = original.visible;
 }
 
@@ -459,6 +496,7 @@ void ScriptHost::swapDepths(ScriptClip *clip, int depth)
     auto &list = parent->timeline().displayList;
     auto mine = list.extract(from);
     auto theirs = list.extract(depth);
+    mine.mapped().movedByScript = true;
     mine.key() = depth;
     list.insert(std::move(mine));
     if (!theirs.empty()) {

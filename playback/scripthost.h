@@ -103,8 +103,12 @@ public:
     void runScript(TimelineState &timeline, const QByteArray &code) override;
     void runInitActions(const QByteArray &code) override;
     void placed(TimelineState &parent, DisplayObject &object) override;
+    void initializing(TimelineState &timeline) override;
+    void constructing(TimelineState &timeline) override;
     void clipLoaded(TimelineState &timeline) override;
     void enteringFrame(TimelineState &timeline) override;
+    bool handlesUnload(DisplayObject &object) override;
+    void clipUnloading(TimelineState &timeline) override;
     void removing(DisplayObject &object) override;
 
     // For the input, the text fields and the built-ins.
@@ -137,7 +141,8 @@ public:
     std::optional<quint16> exportedCharacter(const QString &name) const;
     void requestSound(SoundRequest request) { m_soundRequests.push_back(std::move(request)); }
     // attachMovie, createEmptyMovieClip, duplicateMovieClip: a new child of `parent`.
-    ScriptClip *attach(ScriptClip *parent, quint16 characterId, const QString &name, int depth);
+    ScriptClip *attach(ScriptClip *parent, quint16 characterId, const QString &name, int depth,
+                       ClipEventHandlers clipActions = {});
     // createTextField: an empty dynamic field of that box, in twips of the parent's space.
     ScriptClip *createTextField(ScriptClip *parent, const QString &name, int depth, const QRect &box);
     // duplicateMovieClip: a copy of `clip` beside it, at a depth as scripts number them.
@@ -150,7 +155,6 @@ private:
     void forget(TimelineState &timeline);
     void finishInput();
     void installBuiltins();
-    void construct(ScriptClip *clip);
 
     const Movie &m_movie;
     TimelineRunner &m_runner;

@@ -13,7 +13,7 @@ constexpr int maxActionListsPerFrame = 10000;
 
 void applyFields(DisplayObject &object, const Placement &placement)
 {
-    if (placement.matrix)
+    if (placement.matrix && !object.movedByScript)
         object.matrix = *placement.matrix;
     if (placement.colorTransform)
         object.colorTransform = *placement.colorTransform;
@@ -34,7 +34,8 @@ void applyFields(DisplayObject &object, const Placement &placement)
 // The instance stays, and so does its name, the one Flash gave it if it had none.
 void resetFields(DisplayObject &object)
 {
-    object.matrix = {};
+    if (!object.movedByScript)
+        object.matrix = {};
     object.colorTransform = {};
     object.ratio = 0;
     object.hasRatio = false;
@@ -96,16 +97,20 @@ void TimelineRunner::collectTimelines(TimelineState &timeline, std::vector<Timel
 {
     into.push_back(&timeline);
     for (auto &[depth, child] : timeline.displayList) {
-        if (child.timeline)
+        if (child.timeline && !isUnloadingDepth(depth))
             collectTimelines(*child.timeline, into);
     }
 }
 
-void TimelineRunner::runFrame(TimelineState &timeline)
+void TimelineRunner::runFrame(TimelineState &timeline, bool placing)
 {
     const int frames = timeline.data->frameCount();
-    if (frames == 0)
+    // A clip without frames still has its enter-frame event, from the frame after the one that made it.
+    if (frames == 0) {
+        if (!placing)
+            queueEnterFrame(timeline);
         return;
+    }
     if (timeline.currentFrame != 0)
         queueEnterFrame(timeline);
     if (timeline.currentFrame == 0) {
@@ -156,15 +161,12 @@ void TimelineRunner::place(TimelineState &timeline, const Placement &placement, 
     DisplayObject &object = existing->second;
     if (placement.characterId && *placement.characterId != object.characterId) {
         if (object.timeline || m_sprites.count(*placement.characterId)) {
-            // A sprite cannot take another character's place in Flash: the new character starts afresh
-            // where the old one stood.
-            Placement fresh{placement.depth,       false,
-                            placement.characterId, object.matrix,
-                            object.colorTransform, object.ratio,
-                            object.clipDepth,      object.name,
-                            object.visible,        object.clipActions};
-            mergeInto(fresh, placement);
-            instantiate(timeline, fresh, frame);
+            // Flash swaps characters between shapes only: a sprite, or a shape a sprite would take the
+            // place of, stays, and the placement only moves it, without its name or clip actions.
+            Placement move = placement;
+            move.name.reset();
+            move.clipActions = {};
+            applyFields(object, move);
             return;
         }
         object.characterId = *placement.characterId;
@@ -193,27 +195,46 @@ void TimelineRunner::instantiate(TimelineState &timeline, const Placement &place
     TimelineState *placedTimeline = placed.timeline.get();
     if (m_scripts) {
         m_scripts->placed(timeline, placed);
-        // Its initialize and construct handlers ran: they may have removed it.
-        const auto still = timeline.displayList.find(placement.depth);
-        if (still == timeline.displayList.end() || still->second.timeline.get() != placedTimeline)
-            return;
     }
     // A sprite shows its first frame in the frame that places it; its load event goes ahead of that
-    // frame's actions and of the sprites the frame places.
-    if (placedTimeline) {
-        if (m_scripts)
-            m_queue.push_back({placedTimeline, nullptr, 0, 0, QueuedActions::Kind::Load});
-        runFrame(*placedTimeline);
+    // frame's actions and of the sprites the frame places. Its initialize event runs once the sprites of
+    // that frame exist, before theirs; it is constructed after them.
+    if (!placedTimeline)
+        return;
+    if (m_scripts) {
+        m_queue.push_back({placedTimeline, nullptr, 0, 0, QueuedActions::Kind::Load});
+        m_creating.push_back({placedTimeline, false});
+    }
+    ++m_placing;
+    runFrame(*placedTimeline, true);
+    --m_placing;
+    if (!m_scripts)
+        return;
+    m_creating.push_back({placedTimeline, true});
+    if (m_placing == 0)
+        runCreationEvents();
+}
+
+void TimelineRunner::runCreationEvents()
+{
+    while (!m_creating.empty()) {
+        const Creation next = m_creating.front();
+        m_creating.erase(m_creating.begin());
+        if (next.constructs)
+            m_scripts->constructing(*next.timeline);
+        else
+            m_scripts->initializing(*next.timeline);
     }
 }
 
 DisplayObject *TimelineRunner::placeCharacter(TimelineState &timeline, quint16 characterId, int depth,
-                                              const QString &name)
+                                              const QString &name, ClipEventHandlers clipActions)
 {
     Placement placement;
     placement.depth = depth;
     placement.characterId = characterId;
     placement.name = name;
+    placement.clipActions = std::move(clipActions);
     instantiate(timeline, placement, timeline.currentFrame);
     const auto placed = timeline.displayList.find(placement.depth);
     if (placed == timeline.displayList.end())
@@ -236,23 +257,57 @@ void TimelineRunner::remove(TimelineState &timeline, int depth)
     const auto found = timeline.displayList.find(depth);
     if (found == timeline.displayList.end())
         return;
+    if (isUnloadingDepth(depth) || !m_scripts || !found->second.timeline || !m_scripts->handlesUnload(found->second)) {
+        erase(timeline, found);
+        return;
+    }
+    // It waits below the others, its script object alive, until its unload events and those of the
+    // clips in it ran; the node moves, so handles to the object stay valid.
+    const int waiting = unloadingDepth(depth);
+    remove(timeline, waiting);
+    auto node = timeline.displayList.extract(found);
+    node.key() = waiting;
+    TimelineState &removed = *node.mapped().timeline;
+    timeline.displayList.insert(std::move(node));
+    forgetActions(removed, true);
+    queueUnloads(removed);
+    m_unloading.push_back({&timeline, waiting, &removed});
+}
+
+void TimelineRunner::erase(TimelineState &timeline, std::map<int, DisplayObject>::iterator found)
+{
     if (m_scripts)
         m_scripts->removing(found->second);
-    if (found->second.timeline)
-        forgetActions(*found->second.timeline);
+    if (const TimelineState *gone = found->second.timeline.get()) {
+        forgetActions(*gone);
+        std::erase_if(m_unloading, [gone](const Unloading &clip) { return clip.timeline == gone; });
+    }
     timeline.displayList.erase(found);
 }
 
-void TimelineRunner::forgetActions(const TimelineState &timeline)
+// The clips inside unload before the clip that holds them.
+void TimelineRunner::queueUnloads(TimelineState &timeline)
+{
+    for (auto &[depth, child] : timeline.displayList) {
+        if (child.timeline && !isUnloadingDepth(depth))
+            queueUnloads(*child.timeline);
+    }
+    m_queue.push_back({&timeline, nullptr, 0, 0, QueuedActions::Kind::Unload});
+}
+
+void TimelineRunner::forgetActions(const TimelineState &timeline, bool keepUnloads)
 {
     for (QueuedActions &queued : m_queue) {
-        if (queued.target == &timeline)
+        if (queued.target == &timeline && !(keepUnloads && queued.kind == QueuedActions::Kind::Unload))
             queued.target = nullptr;
     }
     m_unplayed.erase(&timeline);
+    std::erase_if(m_creating, [&timeline](const Creation &event) { return event.timeline == &timeline; });
+    if (!keepUnloads)
+        std::erase_if(m_unloading, [&timeline](const Unloading &clip) { return clip.parent == &timeline; });
     for (const auto &[depth, child] : timeline.displayList) {
         if (child.timeline)
-            forgetActions(*child.timeline);
+            forgetActions(*child.timeline, keepUnloads);
     }
 }
 
@@ -335,9 +390,12 @@ void TimelineRunner::rebuildAt(TimelineState &timeline, int frame, bool queue)
 
     if (rewind) {
         std::vector<int> stale;
-        // Clips that scripts made at the timeline's own depths go too.
+        // Clips that scripts made at the timeline's own depths go too; whatever stands at the depths
+        // scripts use stays.
         for (const auto &[depth, child] : timeline.displayList) {
-            if (child.placeFrame > frame || (child.placeFrame == 0 && depth < scriptDepthOffset))
+            if (isUnloadingDepth(depth) || depth >= scriptDepthOffset)
+                continue;
+            if (child.placeFrame > frame || child.placeFrame == 0)
                 stale.push_back(depth);
         }
         for (int depth : stale)
@@ -385,24 +443,46 @@ void TimelineRunner::runActions()
     if (m_running)
         return;
     m_running = true;
-    int lists = 0;
-    for (std::size_t i = 0; i < m_queue.size() && lists < maxActionListsPerFrame; ++i, ++lists) {
-        const QueuedActions queued = m_queue[i];
-        if (!queued.target)
-            continue;
-        if (queued.kind == QueuedActions::Kind::Load) {
-            m_scripts->clipLoaded(*queued.target);
-            continue;
-        }
-        if (queued.kind == QueuedActions::Kind::EnterFrame) {
-            m_scripts->enteringFrame(*queued.target);
-            continue;
-        }
-        for (std::size_t a = queued.begin; a < queued.end && m_queue[i].target; ++a)
-            runAction(*queued.target, (*queued.actions)[a]);
-    }
+    for (std::size_t i = 0; i < m_queue.size() && i < std::size_t(maxActionListsPerFrame); ++i)
+        runQueued(i);
     m_queue.clear();
+    eraseUnloaded();
     m_running = false;
+}
+
+// Flash keeps the clips it unloads, and what their handlers made in them, until the actions are done.
+void TimelineRunner::eraseUnloaded()
+{
+    while (!m_unloading.empty()) {
+        const Unloading clip = m_unloading.front();
+        m_unloading.erase(m_unloading.begin());
+        const auto found = clip.parent->displayList.find(clip.depth);
+        if (found != clip.parent->displayList.end() && found->second.timeline.get() == clip.timeline)
+            erase(*clip.parent, found);
+    }
+}
+
+void TimelineRunner::runQueued(std::size_t index)
+{
+    // Copied: what runs may grow the queue.
+    const QueuedActions queued = m_queue[index];
+    if (!queued.target)
+        return;
+    switch (queued.kind) {
+    case QueuedActions::Kind::Load:
+        m_scripts->clipLoaded(*queued.target);
+        return;
+    case QueuedActions::Kind::EnterFrame:
+        m_scripts->enteringFrame(*queued.target);
+        return;
+    case QueuedActions::Kind::Unload:
+        m_scripts->clipUnloading(*queued.target);
+        return;
+    case QueuedActions::Kind::Actions:
+        for (std::size_t a = queued.begin; a < queued.end && m_queue[index].target; ++a)
+            runAction(*queued.target, (*queued.actions)[a]);
+        return;
+    }
 }
 
 void TimelineRunner::runAction(TimelineState &timeline, const FrameAction &action)

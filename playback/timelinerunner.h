@@ -32,9 +32,17 @@ public:
     virtual void runInitActions(const QByteArray &code) = 0;
     // Right after an object is placed, before anything runs: a button sets up its state here.
     virtual void placed(TimelineState &parent, DisplayObject &object) = 0;
+    // A sprite placed, once its first frame is built: its initialize handlers, then later its construct
+    // handlers and its class's constructor.
+    virtual void initializing(TimelineState &timeline) = 0;
+    virtual void constructing(TimelineState &timeline) = 0;
     // A sprite's load and enter-frame events, in the order of the frame's actions.
     virtual void clipLoaded(TimelineState &timeline) = 0;
     virtual void enteringFrame(TimelineState &timeline) = 0;
+    // Whether the object or anything in it handles unload: Flash then keeps it, below every depth,
+    // until its unload events ran.
+    virtual bool handlesUnload(DisplayObject &object) = 0;
+    virtual void clipUnloading(TimelineState &timeline) = 0;
     // Before an object leaves the stage, while it and everything under it still exist.
     virtual void removing(DisplayObject &object) = 0;
 };
@@ -58,9 +66,10 @@ public:
     // queued behind those pending; runQueuedActions() runs them when no frame is being played.
     void gotoFrame(TimelineState &timeline, int frame);
     void runQueuedActions() { runActions(); }
-    // attachMovie and duplicateMovieClip: a new instance of `characterId` at `depth`; none when the
-    // nesting is too deep.
-    DisplayObject *placeCharacter(TimelineState &timeline, quint16 characterId, int depth, const QString &name);
+    // attachMovie and duplicateMovieClip: a new instance of `characterId` at `depth`, with the clip actions
+    // a duplicate copies; none when the nesting is too deep.
+    DisplayObject *placeCharacter(TimelineState &timeline, quint16 characterId, int depth, const QString &name,
+                                  ClipEventHandlers clipActions = {});
     void removeDepth(TimelineState &timeline, int depth) { remove(timeline, depth); }
     // Moves the root timeline to `frame` between two frames, as a viewer's command does, and runs the
     // actions of the frames it enters.
@@ -68,29 +77,50 @@ public:
     // Whether a new timeline may go into `parent`; when not, the stage is too deep from then on.
     bool mayNestIn(const TimelineState &parent);
     bool tooDeep() const { return m_tooDeep; }
+    // The place in the order of frames for a timeline a script makes.
+    quint64 nextSerial() { return ++m_serial; }
     // The sound frames entered since the last call, in the order entered.
     std::vector<SoundFrame> takeSoundFrames() { return std::exchange(m_soundFrames, {}); }
 
 private:
     struct QueuedActions
     {
-        enum class Kind : quint8 { Actions, Load, EnterFrame };
+        enum class Kind : quint8 { Actions, Load, EnterFrame, Unload };
         TimelineState *target = nullptr; // null once the sprite left the stage
         const std::vector<FrameAction> *actions = nullptr;
         std::size_t begin = 0; // the actions run, [begin, end)
         std::size_t end = 0;
         Kind kind = Kind::Actions;
     };
+    // A sprite's initialize or construct event, waiting for the sprites its first frame places.
+    struct Creation
+    {
+        TimelineState *timeline = nullptr;
+        bool constructs = false;
+    };
+    // A clip off the stage kept for its unload handlers, until the queue has run.
+    struct Unloading
+    {
+        TimelineState *parent = nullptr;
+        int depth = 0;
+        const TimelineState *timeline = nullptr;
+    };
 
     static void collectTimelines(TimelineState &timeline, std::vector<TimelineState *> &into);
-    void runFrame(TimelineState &timeline);
+    void runFrame(TimelineState &timeline, bool placing = false);
     void enterFrame(TimelineState &timeline, int frame);
     void queueEnterFrame(TimelineState &timeline);
     void rebuildAt(TimelineState &timeline, int frame, bool queue = true);
     void place(TimelineState &timeline, const Placement &placement, int frame);
     void instantiate(TimelineState &timeline, const Placement &placement, int frame);
+    void runCreationEvents();
     void remove(TimelineState &timeline, int depth);
-    void forgetActions(const TimelineState &timeline);
+    void erase(TimelineState &timeline, std::map<int, DisplayObject>::iterator found);
+    void queueUnloads(TimelineState &timeline);
+    void runQueued(std::size_t index);
+    void eraseUnloaded();
+    // A clip off the stage waiting for its unload keeps those events.
+    void forgetActions(const TimelineState &timeline, bool keepUnloads = false);
     // Queues the frame's actions from index `from` that follow at most `commandsDone` of its display
     // commands; returns the index of the first left out.
     std::size_t queueActions(TimelineState &timeline, int frame, std::size_t from = 0,
@@ -103,6 +133,9 @@ private:
     const std::map<quint16, TimelineData> &m_sprites;
     TimelineScripts *m_scripts = nullptr;
     std::vector<QueuedActions> m_queue;
+    std::vector<Unloading> m_unloading;
+    std::vector<Creation> m_creating;
+    int m_placing = 0; // how many sprites are building their first frame now
     std::vector<SoundFrame> m_soundFrames;
     bool m_running = false;
     bool m_tooDeep = false;

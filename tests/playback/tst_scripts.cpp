@@ -110,7 +110,8 @@ QByteArray movieWithInitActions()
 
 // A root timeline whose frames hold scripts and placements of sprite 10 in the tag order given; a
 // placement is written "@NAME DEPTH", or "@ DEPTH" for a clip without a name, with "events" after it
-// for handlers that trace their event. Sprite 10 has one frame per script in `spriteScripts`.
+// for handlers that trace their event; "-DEPTH" removes. Sprite 10 has one frame per script in
+// `spriteScripts`.
 QByteArray taggedMovie(const std::vector<QStringList> &frames, const QStringList &spriteScripts)
 {
     swf::MovieWriter movie(7, swf::Rect{0, stage.width() * 20, 0, stage.height() * 20});
@@ -124,9 +125,14 @@ QByteArray taggedMovie(const std::vector<QStringList> &frames, const QStringList
     movie.defineSprite(10, quint16(spriteScripts.size()), sprite);
     const QByteArray events = clipActions({{0x200, R"(push "initialize"; trace)"},
                                            {0x40000, R"(push "construct"; trace)"},
-                                           {0x1, R"(push "load"; trace)"}});
+                                           {0x1, R"(push "load"; trace)"},
+                                           {0x4, R"(push "unload"; trace)"}});
     for (const QStringList &tags : frames) {
         for (const QString &tag : tags) {
+            if (tag.startsWith(u'-')) {
+                movie.removeObject2(quint16(tag.mid(1).toInt()));
+                continue;
+            }
             if (!tag.startsWith(u'@')) {
                 movie.doAction(code(tag, 7));
                 continue;
@@ -521,6 +527,16 @@ void tst_Scripts::timelinesRunInFlashsOrder_data()
     QTest::newRow("a goto into a frame runs its script before the sprites it places")
         << taggedMovie({{"gotoframe 2"}, {}, {R"(push "root 3"; trace; stop)", "@clip 1"}}, {nameAndStop})
         << 3 << QStringList{"root 3", "clip"};
+    QTest::newRow("a clip the timeline removes unloads where the removal stands, then is gone")
+        << taggedMovie({{"@clip 1 events"}, {R"(push "before"; trace)", "-1", R"(push "after"; trace)"},
+                        {R"(push "clip"; getvariable; typeof; trace; stop)"}}, {nameAndStop}) << 3
+        << QStringList{"initialize", "construct", "load", "clip", "before", "unload", "after", "undefined"};
+    QTest::newRow("an unloading clip waits below every depth, under its parent")
+        << taggedMovie({{"@clip 1", R"(push "clip"; getvariable; push "onUnload"; function () {
+                                          push 0; push "this"; getvariable; push "getDepth"; callmethod; trace
+                                          push "this"; getvariable; push "_parent"; getmember; push ""; add2; trace
+                                      }; setmember)"}, {"-1", "stop"}}, {nameAndStop}) << 2
+        << QStringList{"clip", "-16386", "_level0"};
     // clang-format on
 }
 
