@@ -18,9 +18,19 @@ constexpr int audible = 2000;
 
 } // namespace
 
-// Ruffle in the engine process, as the launcher plays it, on a real sound server (the suite runs
-// inside run-with-sound-server.sh, on an X server of its own).
-class tst_RuffleSound final : public QObject
+// The launcher's way: one of the engines in its own process, on a real sound server (the suite runs
+// inside run-with-sound-server.sh, on an X server of its own). Built once per engine, as the server
+// goes away in the test.
+player::EngineSetup engineUnderTest()
+{
+#ifdef ZAFREL_TEST_OUR_ENGINE
+    return {{}, {}, {}, engineFolder(), {}, QStringLiteral(ZAFREL_COURSE_DIR "/zafrel-motor")};
+#else
+    return inEngineProcess();
+#endif
+}
+
+class tst_EngineSound final : public QObject
 {
     Q_OBJECT
 
@@ -35,7 +45,7 @@ private:
     std::unique_ptr<testsupport::PipeSinkRecorder> m_recorder;
 };
 
-void tst_RuffleSound::initTestCase()
+void tst_EngineSound::initTestCase()
 {
     if (QGuiApplication::platformName() != QLatin1String("xcb"))
         QSKIP("needs an X server, where the engine process's window is embedded");
@@ -49,10 +59,10 @@ void tst_RuffleSound::initTestCase()
         QSKIP("ffmpeg is not installed or cannot write SWF movies");
 }
 
-// Ruffle's picture stood still for good once the sound server had gone.
-void tst_RuffleSound::thePictureGoesOnWhenTheServerGoes()
+// Ruffle's picture stood still for good once the sound server had gone; ours goes on too.
+void tst_EngineSound::thePictureGoesOnWhenTheServerGoes()
 {
-    TfrmVideo window(nullptr, inEngineProcess());
+    TfrmVideo window(nullptr, engineUnderTest());
     bool heard = false;
     int stillSpells = -1;
     playWhileShown(window, m_movie, QSize(326, 272), [&] {
@@ -78,9 +88,9 @@ void tst_RuffleSound::thePictureGoesOnWhenTheServerGoes()
 int main(int argc, char **argv)
 {
     return runSuite(argc, argv, [](int count, char **arguments) {
-        tst_RuffleSound suite;
+        tst_EngineSound suite;
         return QTest::qExec(&suite, count, arguments);
     });
 }
 
-#include "tst_rufflesound.moc"
+#include "tst_enginesound.moc"
