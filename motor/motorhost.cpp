@@ -13,7 +13,6 @@
 #include <condition_variable>
 #include <mutex>
 #include <thread>
-#include <unistd.h>
 
 namespace motor {
 
@@ -25,16 +24,6 @@ using namespace player::channel;
 // silent seconds.
 constexpr int beatMs = 1000;
 
-void writeOut(const QByteArray &bytes)
-{
-    for (qsizetype written = 0; written < bytes.size();) {
-        const ssize_t count = ::write(STDOUT_FILENO, bytes.constData() + written, size_t(bytes.size() - written));
-        if (count <= 0)
-            return;
-        written += count;
-    }
-}
-
 // Beats from a thread of its own while the loop is busy loading the movie.
 class LoadBeat final
 {
@@ -45,7 +34,7 @@ public:
         : m_thread([this] {
               std::unique_lock lock(m_mutex);
               while (!m_done.wait_for(lock, std::chrono::milliseconds(beatMs), [this] { return m_over; }))
-                  writeOut(encode(QLatin1String(beatCommand)));
+                  LauncherLink::say(QLatin1String(beatCommand));
           })
     {
     }
@@ -68,17 +57,13 @@ private:
 
 } // namespace
 
-MotorHost::MotorHost() : m_input(STDIN_FILENO, QSocketNotifier::Read)
+MotorHost::MotorHost() : m_link([this](const Message &message) { handle(message); })
 {
-    m_input.setEnabled(false);
-    connect(&m_input, &QSocketNotifier::activated, this, &MotorHost::readInput);
     m_beat.setInterval(beatMs);
-    connect(&m_beat, &QTimer::timeout, this, [] { say(QLatin1String(beatCommand)); });
+    connect(&m_beat, &QTimer::timeout, this, [] { LauncherLink::say(QLatin1String(beatCommand)); });
 }
 
 MotorHost::~MotorHost() = default;
-
-void MotorHost::say(const QString &command, const QJsonObject &arguments) { writeOut(encode(command, arguments)); }
 
 bool MotorHost::start(const QString &moviePath)
 {
@@ -88,38 +73,24 @@ bool MotorHost::start(const QString &moviePath)
         loaded = playback::loadMovieFile(moviePath);
     }
     if (!loaded.movie) {
-        say(QLatin1String(refusedCommand), failureArguments(*loaded.failure));
+        LauncherLink::say(QLatin1String(refusedCommand), failureArguments(*loaded.failure));
         return false;
     }
     m_play = std::make_unique<player::NativePlay>(std::move(loaded.movie));
     m_play->setUrlHandler([](const QUrl &address) {
-        say(QLatin1String(urlCommand), {{QStringLiteral("address"), address.toString()}});
+        LauncherLink::say(QLatin1String(urlCommand), {{QStringLiteral("address"), address.toString()}});
     });
-    m_play->setFailureHandler(
-        [](const playback::EngineFailure &failure) { say(QLatin1String(failureCommand), failureArguments(failure)); });
+    m_play->setFailureHandler([](const playback::EngineFailure &failure) {
+        LauncherLink::say(QLatin1String(failureCommand), failureArguments(failure));
+    });
     connect(m_play.get(), &player::NativePlay::pictureChanged, this, &MotorHost::sendPicture);
     connect(m_play.get(), &player::NativePlay::cursorChanged, this, [](Qt::CursorShape shape) {
-        say(QLatin1String(cursorCommand), {{QStringLiteral("shape"), int(shape)}});
+        LauncherLink::say(QLatin1String(cursorCommand), {{QStringLiteral("shape"), int(shape)}});
     });
-    say(QLatin1String(loadedCommand));
-    m_input.setEnabled(true);
+    LauncherLink::say(QLatin1String(loadedCommand));
+    m_link.listen();
     m_beat.start();
     return true;
-}
-
-void MotorHost::readInput()
-{
-    char buffer[4096];
-    const ssize_t count = ::read(STDIN_FILENO, buffer, sizeof buffer);
-    if (count <= 0) {
-        // The launcher closed the channel (or went away): the play is over.
-        m_input.setEnabled(false);
-        QCoreApplication::quit();
-        return;
-    }
-    m_pending.append(buffer, qsizetype(count));
-    for (const Message &message : takeMessages(m_pending))
-        handle(message);
 }
 
 void MotorHost::handle(const Message &message)
@@ -197,10 +168,10 @@ void MotorHost::newBuffers(const QJsonObject &arguments)
     ++m_generation;
     m_shown = -1;
     m_sent = false;
-    say(QLatin1String(buffersCommand), {{QStringLiteral("generation"), m_generation},
-                                        {QStringLiteral("width"), pixels.width()},
-                                        {QStringLiteral("height"), pixels.height()},
-                                        {QStringLiteral("ratio"), ratio}});
+    LauncherLink::say(QLatin1String(buffersCommand), {{QStringLiteral("generation"), m_generation},
+                                                      {QStringLiteral("width"), pixels.width()},
+                                                      {QStringLiteral("height"), pixels.height()},
+                                                      {QStringLiteral("ratio"), ratio}});
     m_play->setArea(area, ratio);
 }
 
@@ -220,10 +191,10 @@ void MotorHost::sendPicture()
         m_play->paint(painter, QRect(QPoint(), m_play->area()));
     }
     m_sent = true;
-    say(QLatin1String(frameCommand), {{QStringLiteral("generation"), m_generation},
-                                      {QStringLiteral("buffer"), buffer},
-                                      {QStringLiteral("plays"), m_play->moviePlays()},
-                                      {QStringLiteral("quality"), int(m_play->quality())}});
+    LauncherLink::say(QLatin1String(frameCommand), {{QStringLiteral("generation"), m_generation},
+                                                    {QStringLiteral("buffer"), buffer},
+                                                    {QStringLiteral("plays"), m_play->moviePlays()},
+                                                    {QStringLiteral("quality"), int(m_play->quality())}});
 }
 
 } // namespace motor

@@ -1,9 +1,9 @@
 #pragma once
 
 #include "player/process/enginechannel.h"
+#include "player/process/launcherlink.h"
 
 #include <QObject>
-#include <QSocketNotifier>
 #include <QTimer>
 
 #include <array>
@@ -33,17 +33,14 @@ public:
     bool start(const QString &moviePath);
 
 private:
-    void readInput();
     void handle(const player::channel::Message &message);
     void handleViewer(const QJsonObject &arguments);
     void newBuffers(const QJsonObject &arguments);
     void sendPicture();
-    static void say(const QString &command, const QJsonObject &arguments = {});
 
     std::unique_ptr<player::NativePlay> m_play;
-    QSocketNotifier m_input;
+    player::channel::LauncherLink m_link;
     QTimer m_beat;
-    QByteArray m_pending;
     std::array<std::unique_ptr<player::SharedPicture>, 2> m_buffers;
     qreal m_ratio = 1.0;
     int m_generation = 0;

@@ -11,10 +11,9 @@
 #include <QWebEngineView>
 #include <QWidget>
 
-#include <cstdio>
-#include <unistd.h>
-
 namespace motorweb {
+
+using player::channel::LauncherLink;
 
 namespace {
 
@@ -23,11 +22,7 @@ constexpr QPoint offScreen{-20000, -20000};
 
 } // namespace
 
-EngineHost::EngineHost() : m_input(STDIN_FILENO, QSocketNotifier::Read)
-{
-    m_input.setEnabled(false);
-    connect(&m_input, &QSocketNotifier::activated, this, &EngineHost::readInput);
-}
+EngineHost::EngineHost() : m_link([this](const player::channel::Message &message) { handle(message); }) {}
 
 EngineHost::~EngineHost()
 {
@@ -45,18 +40,17 @@ bool EngineHost::start(const QString &engineFolder)
     try {
         m_engine = std::make_unique<player::RuffleEngine>(m_window.get(), engineFolder);
     } catch (const Error &error) {
-        say(player::channel::encode(QLatin1String(player::channel::errorCommand),
-                                    {{QStringLiteral("text"), error.message()}}));
+        LauncherLink::say(QLatin1String(player::channel::errorCommand), {{QStringLiteral("text"), error.message()}});
         return false;
     }
     layout->addWidget(m_engine->widget());
     reportRendererDeath();
     m_window->move(offScreen);
     m_window->show();
-    say(player::channel::encode(QLatin1String(player::channel::windowCommand),
-                                {{QStringLiteral("id"), QString::number(quint64(m_window->winId()))}}));
-    say(player::channel::encode(QLatin1String(player::channel::readyCommand)));
-    m_input.setEnabled(true);
+    LauncherLink::say(QLatin1String(player::channel::windowCommand),
+                      {{QStringLiteral("id"), QString::number(quint64(m_window->winId()))}});
+    LauncherLink::say(QLatin1String(player::channel::readyCommand));
+    m_link.listen();
     return true;
 }
 
@@ -67,47 +61,20 @@ void EngineHost::reportRendererDeath()
     connect(view->page(), &QWebEnginePage::renderProcessTerminated, this,
             [](QWebEnginePage::RenderProcessTerminationStatus status) {
                 if (status != QWebEnginePage::NormalTerminationStatus)
-                    say(player::channel::encode(QLatin1String(player::channel::failedCommand)));
+                    LauncherLink::say(QLatin1String(player::channel::failedCommand));
             });
 }
 
-void EngineHost::say(const QByteArray &message)
-{
-    std::fwrite(message.constData(), 1, size_t(message.size()), stdout);
-    std::fflush(stdout);
-}
-
-void EngineHost::readInput()
-{
-    char buffer[4096];
-    const ssize_t count = ::read(STDIN_FILENO, buffer, sizeof buffer);
-    if (count <= 0) {
-        // The launcher closed the channel (or went away): the play is over.
-        m_input.setEnabled(false);
-        QCoreApplication::quit();
-        return;
-    }
-    m_pending.append(buffer, qsizetype(count));
-    for (qsizetype end = m_pending.indexOf('\n'); end >= 0; end = m_pending.indexOf('\n')) {
-        const QByteArray line = m_pending.left(end);
-        m_pending.remove(0, end + 1);
-        handle(line);
-    }
-}
-
-void EngineHost::handle(const QByteArray &line)
+void EngineHost::handle(const player::channel::Message &message)
 {
     using namespace player::channel;
-    const std::optional<Message> message = decode(line);
-    if (!message)
-        return;
-    if (message->command == QLatin1String(settingsCommand))
-        m_engine->takeSettings(settingsFrom(message->arguments));
-    else if (message->command == QLatin1String(movieCommand))
-        m_engine->setMovie(message->arguments.value(QStringLiteral("path")).toString());
-    else if (message->command == QLatin1String(playCommand))
+    if (message.command == QLatin1String(settingsCommand))
+        m_engine->takeSettings(settingsFrom(message.arguments));
+    else if (message.command == QLatin1String(movieCommand))
+        m_engine->setMovie(message.arguments.value(QStringLiteral("path")).toString());
+    else if (message.command == QLatin1String(playCommand))
         m_engine->play();
-    else if (message->command == QLatin1String(haltCommand))
+    else if (message.command == QLatin1String(haltCommand))
         m_engine->halt();
 }
 

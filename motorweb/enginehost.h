@@ -1,8 +1,8 @@
 #pragma once
 
-#include <QByteArray>
+#include "player/process/launcherlink.h"
+
 #include <QObject>
-#include <QSocketNotifier>
 #include <QString>
 
 #include <memory>
@@ -17,8 +17,8 @@ namespace motorweb {
 
 // The engine process's side of the channel: Ruffle in a window of its own, driven by the launcher's
 // messages on the standard input, its window, its readiness and a renderer's death told on the
-// standard output. The window
-// is never managed as a top-level window: it waits off the screen until the launcher takes it in.
+// standard output. The window is never managed as a top-level window: it waits off the screen until
+// the launcher takes it in.
 class EngineHost final : public QObject
 {
     Q_OBJECT
@@ -34,14 +34,11 @@ public:
 
 private:
     void reportRendererDeath();
-    void readInput();
-    void handle(const QByteArray &line);
-    static void say(const QByteArray &message);
+    void handle(const player::channel::Message &message);
 
     std::unique_ptr<QWidget> m_window;
     std::unique_ptr<player::RuffleEngine> m_engine;
-    QSocketNotifier m_input;
-    QByteArray m_pending;
+    player::channel::LauncherLink m_link;
 };
 
 // The graphics the web engine's views paint with: without a GPU the software painter, which costs
