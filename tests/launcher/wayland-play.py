@@ -16,6 +16,7 @@ import time
 
 SKIPPED = 77
 TIMEOUT = 30
+ENGINE_NAME = "Reproductor de videos de zafrel9demo"
 LESSONS = [
     # (the link's caption, the movie it plays, the engine process that should play it)
     ("Introducción al curso en videos", None, "zafrel-motor"),
@@ -59,7 +60,7 @@ def wait_for(what, seconds=TIMEOUT):
     return None
 
 
-def accessible_application(pid):
+def accessible_application(pid, seconds=TIMEOUT):
     def find():
         desktop = pyatspi.Registry.getDesktop(0)
         for index in range(desktop.childCount):
@@ -68,7 +69,12 @@ def accessible_application(pid):
                 return application
         return None
 
-    return wait_for(find)
+    return wait_for(find, seconds)
+
+
+def frame_names(application):
+    return [application.getChildAtIndex(index).name for index in range(application.childCount)
+            if application.getChildAtIndex(index) is not None]
 
 
 def link_named(node, caption):
@@ -143,9 +149,16 @@ def play(launcher, caption, engine, work):
         for before, after in zip(shots, shots[1:]):
             if wait_for(lambda: picture(player, after) and pixels_changed(before, after) > 100, 15) is None:
                 return f"the movie of {caption!r} does not play"
-        names = {program_name(pid) for pid in descendants(process.pid)}
-        if engine not in names:
-            return f"{caption!r} was not played by {engine} (processes: {sorted(names)})"
+        engines = {program_name(pid): pid for pid in descendants(process.pid)}
+        if engine not in engines:
+            return f"{caption!r} was not played by {engine} (processes: {sorted(engines)})"
+        # A screen reader lists the web engine's process beside the launcher: by a Spanish name.
+        if engine == "zafrel-motorweb":
+            accessible = accessible_application(engines[engine], 10)
+            frames = frame_names(accessible) if accessible is not None else []
+            if accessible is None or accessible.name != ENGINE_NAME or set(frames) != {ENGINE_NAME}:
+                name = accessible.name if accessible is not None else None
+                return f"the web engine's process reads as {name!r} with frames {frames}, not {ENGINE_NAME!r}"
         return None
     finally:
         process.terminate()
