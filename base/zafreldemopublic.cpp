@@ -77,6 +77,12 @@ QString engineUsage()
     return qtTrId("options.engine-usage");
 }
 
+QString engineProcessName()
+{
+    //% "Reproductor de videos de zafrel9demo"
+    return qtTrId("engine.process-name");
+}
+
 QString motorUsage()
 {
     //% "Uso: zafrel-motor CARPETA VIDEO\n\n"

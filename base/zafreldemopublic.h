@@ -23,6 +23,7 @@ QString noDocumentViewerFormat(); // file name
 QString noBrowserFormat();        // address
 QString launcherUsage();
 QString engineUsage();
+QString engineProcessName(); // how the desktop and screen readers name the web engine's process
 QString motorUsage();
 QString unknownOptionFormat(); // program, option
 QString missingValueFormat();  // program, option

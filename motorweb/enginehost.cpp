@@ -1,15 +1,18 @@
 #include "motorweb/enginehost.h"
 
 #include "base/errors.h"
+#include "base/zafreldemopublic.h"
 #include "player/process/enginechannel.h"
 #include "player/ruffle/ruffleengine.h"
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QGuiApplication>
 #include <QVBoxLayout>
 #include <QWebEnginePage>
 #include <QWebEngineView>
 #include <QWidget>
+#include <QWindow>
 
 namespace motorweb {
 
@@ -35,6 +38,7 @@ bool EngineHost::start(const QString &engineFolder)
     // Bypassing the window manager, it is never framed or placed as a window of its own.
     m_window = std::make_unique<QWidget>(nullptr, Qt::FramelessWindowHint | Qt::X11BypassWindowManagerHint);
     m_window->setObjectName(QStringLiteral("enginePicture"));
+    m_window->setWindowTitle(texts::engineProcessName());
     auto *layout = new QVBoxLayout(m_window.get());
     layout->setContentsMargins(0, 0, 0, 0);
     try {
@@ -44,6 +48,10 @@ bool EngineHost::start(const QString &engineFolder)
         return false;
     }
     layout->addWidget(m_engine->widget());
+    // The web engine paints through a window of its own, titled "Offscreen"; screen readers list
+    // every window as this process's frame, so each takes the process's name.
+    for (QWindow *window : QGuiApplication::topLevelWindows())
+        window->setTitle(texts::engineProcessName());
     reportRendererDeath();
     m_window->move(offScreen);
     m_window->show();

@@ -39,6 +39,8 @@ int main(int argc, char **argv)
     motorweb::chooseQuickBackend();
     player::prepareProcess();
     const auto application = prepareApplication(argc, argv);
+    // Screen readers list this process beside the launcher: it is named for what it is to the user.
+    QGuiApplication::setApplicationName(texts::engineProcessName());
     QCommandLineParser parser;
     const QCommandLineOption engineFolder(QStringLiteral("engine-folder"), QString(), QStringLiteral("folder"));
     parser.addOption(engineFolder);

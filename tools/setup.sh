@@ -18,6 +18,7 @@ packages=(
   fonts-wine fonts-liberation fonts-dejavu-core
   desktop-file-utils appstream
   dbus at-spi2-core python3-pyatspi
+  weston xwayland
 )
 # The conformance test runs on python3 (3.11 or later, for tomllib); the benchmarks also use it, with bc,
 # to serve Debian's Chromium the page it plays the same Ruffle in, and to count.

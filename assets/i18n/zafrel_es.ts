@@ -139,6 +139,10 @@
         <source>Uso: zafrel-motorweb --engine-folder CARPETA&#xa;&#xa;Reproduce con Ruffle los videos que le pide zafrel9demo; no se usa por sí solo.&#xa;&#xa;  --engine-folder CARPETA  la carpeta de los archivos de Ruffle&#xa;  --help                   muestra esta ayuda y termina&#xa;  --version                muestra la versión y termina&#xa;</source>
         <translation>Uso: zafrel-motorweb --engine-folder CARPETA&#xa;&#xa;Reproduce con Ruffle los videos que le pide zafrel9demo; no se usa por sí solo.&#xa;&#xa;  --engine-folder CARPETA  la carpeta de los archivos de Ruffle&#xa;  --help                   muestra esta ayuda y termina&#xa;  --version                muestra la versión y termina&#xa;</translation>
     </message>
+    <message id="engine.process-name">
+        <source>Reproductor de videos de zafrel9demo</source>
+        <translation>Reproductor de videos de zafrel9demo</translation>
+    </message>
     <message id="options.motor-usage">
         <source>Uso: zafrel-motor CARPETA VIDEO&#xa;&#xa;Reproduce con nuestro motor el VIDEO de la CARPETA que le pide zafrel9demo; no se usa por sí solo.&#xa;&#xa;  --help     muestra esta ayuda y termina&#xa;  --version  muestra la versión y termina&#xa;</source>
         <translation>Uso: zafrel-motor CARPETA VIDEO&#xa;&#xa;Reproduce con nuestro motor el VIDEO de la CARPETA que le pide zafrel9demo; no se usa por sí solo.&#xa;&#xa;  --help     muestra esta ayuda y termina&#xa;  --version  muestra la versión y termina&#xa;</translation>

@@ -272,7 +272,7 @@ private slots:
         QTest::addColumn<QString>("link");
         QTest::addColumn<qreal>("ratio");
         for (const catalogue::Link &link : catalogue::links())
-            for (const qreal ratio : {1.5, 2.0})
+            for (const qreal ratio : {1.25, 1.5, 2.0})
                 QTest::addRow("%s at %g", link.name, ratio) << QString::fromLatin1(link.name) << ratio;
     }
     void linkCaptionsKeepTheirProportionsWhenScaled()
