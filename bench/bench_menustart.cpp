@@ -111,10 +111,9 @@ int runAll(int runs)
         }
         if (start.isEmpty())
             return 1;
-        const QString playing = menu ? QStringLiteral("%1 (%2)")
-                                           .arg(bench::median(during), 0, 'f', 1)
-                                           .arg(bench::median(processes))
-                                     : QStringLiteral("-");
+        const QString playing =
+            menu ? QStringLiteral("%1 (%2)").arg(bench::median(during), 0, 'f', 1).arg(bench::median(processes))
+                 : QStringLiteral("-");
         const QString afterMovie = menu ? QString::number(bench::median(after), 'f', 1) : QStringLiteral("-");
         std::printf("%-34s %18.1f %16.1f %26s %25s\n",
                     menu ? "menu (zafrel9demo's window)" : "bare QWidget 622 x 572, own binary", bench::median(start),
