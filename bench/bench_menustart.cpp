@@ -21,6 +21,7 @@
 #include <QWidget>
 
 #include <cstdio>
+#include <functional>
 #include <unistd.h>
 
 TfrmMain *frmMain = nullptr;
@@ -30,9 +31,32 @@ namespace {
 constexpr int restMs = 1000;
 constexpr int moviePlayMs = 3000;
 constexpr int engineGoneTimeoutMs = 10000;
+constexpr int repeatedPlays = 10;
+constexpr int repeatedPlayMs = 1000;
 const char sampleMovie[] = ZAFREL_COURSE_DIR "/Acceso Zafrel9.swf";
 
-// One run of the menu in this process: prints "startMs restPss duringMoviePss afterMoviePss processes".
+// Plays the movie in a player window for `ms`, calls `playing` then, closes the window and waits for
+// its engine's process to end.
+void playFor(QWidget *menu, const player::EngineSetup &engines, const QString &movie, int ms,
+             const std::function<void()> &playing)
+{
+    {
+        TfrmVideo player(menu, engines);
+        QTimer::singleShot(ms, &player, [&] {
+            playing();
+            player.close();
+        });
+        player.Reproducir(QStringLiteral("Prueba"), movie, 774, 608);
+    }
+    QElapsedTimer gone;
+    gone.start();
+    while (bench::processTree().size() > 1 && gone.elapsed() < engineGoneTimeoutMs)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+    QCoreApplication::processEvents();
+}
+
+// One run of the menu in this process: prints "startMs restPss duringMoviePss afterMoviePss processes
+// afterRepeatedPss", the last the menu's own PSS after the movie and ten more plays of a second each.
 int runMenu(int argc, char **argv, qint64 startedNs)
 {
     const auto application = prepareApplication(argc, argv);
@@ -48,6 +72,7 @@ int runMenu(int argc, char **argv, qint64 startedNs)
     double afterMoviePss = -1;
     double duringMoviePss = -1;
     int duringMovieProcesses = 0;
+    double afterRepeatedPss = -1;
     window->winId();
     bench::ExposeWatch watch(window->windowHandle(), [&] {
         startMs = double(bench::monotonicNs() - startedNs) / 1e6;
@@ -57,38 +82,32 @@ int runMenu(int argc, char **argv, qint64 startedNs)
                 QCoreApplication::quit();
                 return;
             }
-            {
-                TfrmVideo player(window.get(), engines);
-                QTimer::singleShot(moviePlayMs, &player, [&] {
-                    const QList<int> tree = bench::processTree();
-                    duringMoviePss = bench::pssMiB(tree);
-                    duringMovieProcesses = int(tree.size());
-                    player.close();
-                });
-                player.Reproducir(QStringLiteral("Prueba"), QLatin1String(sampleMovie), 774, 608);
-            }
-            QElapsedTimer gone;
-            gone.start();
-            while (bench::processTree().size() > 1 && gone.elapsed() < engineGoneTimeoutMs)
-                QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
-            QCoreApplication::processEvents();
+            playFor(window.get(), engines, QLatin1String(sampleMovie), moviePlayMs, [&] {
+                const QList<int> tree = bench::processTree();
+                duringMoviePss = bench::pssMiB(tree);
+                duringMovieProcesses = int(tree.size());
+            });
             afterMoviePss = bench::pssMiB(bench::processTree());
+            for (int play = 0; play < repeatedPlays; ++play)
+                playFor(window.get(), engines, QLatin1String(sampleMovie), repeatedPlayMs, [] {});
+            afterRepeatedPss = bench::pssMiB({int(getpid())});
             QCoreApplication::quit();
         });
     });
     window->show();
     application->exec();
-    std::printf("%.1f %.1f %.1f %.1f %d\n", startMs, restPss, duringMoviePss, afterMoviePss, duringMovieProcesses);
+    std::printf("%.1f %.1f %.1f %.1f %d %.1f\n", startMs, restPss, duringMoviePss, afterMoviePss, duringMovieProcesses,
+                afterRepeatedPss);
     return 0;
 }
 
 int runAll(int runs)
 {
-    std::printf("%-34s %18s %16s %26s %25s\n", "window", "start to shown ms", "PSS at rest MiB",
-                "tree PSS playing MiB (n)", "tree PSS after movie MiB");
+    std::printf("%-34s %18s %16s %26s %25s %28s\n", "window", "start to shown ms", "PSS at rest MiB",
+                "tree PSS playing MiB (n)", "tree PSS after movie MiB", "PSS after 10 more plays MiB");
     const QString bareWindow = QCoreApplication::applicationDirPath() + QStringLiteral("/bench_barewindow");
     for (const bool menu : {false, true}) {
-        QList<double> start, rest, during, processes, after;
+        QList<double> start, rest, during, processes, after, repeated;
         for (int run = 0; run < runs; ++run) {
             QProcess child;
             child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
@@ -99,7 +118,7 @@ int runAll(int runs)
                 child.start(bareWindow, {started});
             child.waitForFinished(60000);
             const QList<QByteArray> figures = child.readAllStandardOutput().trimmed().split(' ');
-            if (figures.size() != (menu ? 5 : 2))
+            if (figures.size() != (menu ? 6 : 2))
                 continue;
             start << figures[0].toDouble();
             rest << figures[1].toDouble();
@@ -107,6 +126,7 @@ int runAll(int runs)
                 during << figures[2].toDouble();
                 after << figures[3].toDouble();
                 processes << figures[4].toDouble();
+                repeated << figures[5].toDouble();
             }
         }
         if (start.isEmpty())
@@ -115,9 +135,10 @@ int runAll(int runs)
             menu ? QStringLiteral("%1 (%2)").arg(bench::median(during), 0, 'f', 1).arg(bench::median(processes))
                  : QStringLiteral("-");
         const QString afterMovie = menu ? QString::number(bench::median(after), 'f', 1) : QStringLiteral("-");
-        std::printf("%-34s %18.1f %16.1f %26s %25s\n",
+        const QString afterRepeated = menu ? QString::number(bench::median(repeated), 'f', 1) : QStringLiteral("-");
+        std::printf("%-34s %18.1f %16.1f %26s %25s %28s\n",
                     menu ? "menu (zafrel9demo's window)" : "bare QWidget 622 x 572, own binary", bench::median(start),
-                    bench::median(rest), qPrintable(playing), qPrintable(afterMovie));
+                    bench::median(rest), qPrintable(playing), qPrintable(afterMovie), qPrintable(afterRepeated));
     }
     return 0;
 }
