@@ -7,8 +7,10 @@ whether the run itself worked."""
 
 import argparse
 import concurrent.futures
+import contextlib
 import os
 import re
+import shutil
 import subprocess
 import sys
 import tempfile
@@ -205,9 +207,47 @@ def compare_pictures(plan, pngdiff, out):
     return problems
 
 
-def command_for(plan, tools, engine, out):
+class WebGlDisplay:
+    """An X server of the runner's own for Ruffle's runs. The web engine gives WebGL only in windows
+    on a display (on the machine's software OpenGL where there is no GPU), and with it Ruffle draws
+    with the renderer its own tests draw with; without an X server Ruffle draws on its canvas."""
+
+    def __init__(self):
+        self.server = None
+        self.environment = None
+
+    def __enter__(self):
+        if not shutil.which("Xvfb"):
+            return self
+        reader, writer = os.pipe()
+        self.server = subprocess.Popen(["Xvfb", "-displayfd", str(writer), "-screen", "0", "1280x1024x24",
+                                        "-nolisten", "tcp"], pass_fds=[writer], stderr=subprocess.DEVNULL)
+        os.close(writer)
+        with os.fdopen(reader) as announced:
+            number = announced.readline().strip()
+        if not number.isdigit():
+            self.__exit__()
+            return self
+        self.environment = dict(os.environ, DISPLAY=":" + number, QT_QPA_PLATFORM="xcb")
+        # The web engine's list of drivers refuses software OpenGL for WebGL, as too slow for pages.
+        flags = self.environment.get("QTWEBENGINE_CHROMIUM_FLAGS", "")
+        self.environment["QTWEBENGINE_CHROMIUM_FLAGS"] = (flags + " --ignore-gpu-blocklist").strip()
+        return self
+
+    def __exit__(self, *_):
+        if self.server:
+            self.server.terminate()
+            self.server.wait()
+        self.server = None
+
+
+def command_for(plan, tools, engine, out, webgl):
     swfframes, _ = tools
     command = [swfframes, "--trace", "--engine", engine]
+    if engine == "ruffle":
+        command.append("--file-address")
+    if webgl:
+        command.append("--webgl")
     if plan.quality != "high":
         command += ["--quality", plan.quality]
     if plan.size:
@@ -220,7 +260,7 @@ def command_for(plan, tools, engine, out):
     return command + ["--", os.path.join(plan.folder, "test.swf"), out] + [str(frame) for frame in frames]
 
 
-def run_test(tools, engine, timeout, folder):
+def run_test(tools, engine, timeout, environment, folder):
     name = os.path.basename(folder)
     try:
         toml = read_toml(os.path.join(folder, "test.toml"))
@@ -235,7 +275,8 @@ def run_test(tools, engine, timeout, folder):
         return name, "not run", "needs what the runner cannot give: " + needs
     with tempfile.TemporaryDirectory() as out:
         try:
-            done = subprocess.run(command_for(plan, tools, engine, out), capture_output=True, timeout=timeout)
+            done = subprocess.run(command_for(plan, tools, engine, out, environment is not None), capture_output=True,
+                                  timeout=timeout, env=environment)
         except subprocess.TimeoutExpired:
             return name, "hung", "no end after %d s" % timeout
         err = done.stderr.decode("utf-8", "replace").strip().replace("\n", " | ")
@@ -282,15 +323,21 @@ def main():
 
     counts = {}
     outcomes = {}
-    with concurrent.futures.ThreadPoolExecutor(max_workers=max(1, options.jobs)) as pool:
-        for name, status, detail in pool.map(lambda f: run_test(tools, options.engine, timeout, f), folders):
-            counts[status] = counts.get(status, 0) + 1
-            outcomes[name] = (status, detail)
-            if not options.summary_only:
-                print("%s\t%s\t%s" % (name, status, detail), flush=True)
+    with WebGlDisplay() if options.engine == "ruffle" else contextlib.nullcontext() as display:
+        environment = display.environment if display else None
+        with concurrent.futures.ThreadPoolExecutor(max_workers=max(1, options.jobs)) as pool:
+            for name, status, detail in pool.map(lambda f: run_test(tools, options.engine, timeout, environment, f),
+                                                 folders):
+                counts[status] = counts.get(status, 0) + 1
+                outcomes[name] = (status, detail)
+                if not options.summary_only:
+                    print("%s\t%s\t%s" % (name, status, detail), flush=True)
     order = ["passed", "failed", "refused", "crashed", "hung", "not run"]
     figures = ", ".join("%s %d" % (status, counts.get(status, 0)) for status in order)
-    print("conformance (%s): %d tests: %s" % (options.engine, len(folders), figures))
+    drawn = ""
+    if options.engine == "ruffle":
+        drawn = " (pictures by Ruffle's %s renderer)" % ("WebGL" if environment else "canvas: no Xvfb for WebGL")
+    print("conformance (%s): %d tests: %s%s" % (options.engine, len(folders), figures, drawn))
     return check_kept(options.keep, outcomes) if options.keep else 0
 
 

@@ -25,6 +25,11 @@ constexpr char helpLines[] =
     "                    each frame, up to each \"Wait\" after one frame; frames are then played in order\n"
     "  --log-fetch       (ruffle) the trace also lists each file the movie fetches, as Ruffle's tests\n"
     "                    log them\n"
+    "  --webgl           (ruffle) pictures from Ruffle's WebGL renderer, as Ruffle's tests draw them,\n"
+    "                    where the web engine gives WebGL (default: its canvas renderer, the same on\n"
+    "                    every machine)\n"
+    "  --file-address    (ruffle) the movie plays at file:///NAME, as in Ruffle's tests: its _url, its\n"
+    "                    sandbox and the addresses of the files it loads beside it are those\n"
     "  --trace           prints the movie's trace() calls up to the last frame as Flash's log does:\n"
     "                    each text as it is, then a newline\n"
     "\n"
@@ -129,6 +134,10 @@ ParsedOptions parseOptions(const QStringList &arguments)
             options.trace = true;
         } else if (argument == u"--log-fetch") {
             options.logFetch = true;
+        } else if (argument == u"--webgl") {
+            options.webgl = true;
+        } else if (argument == u"--file-address") {
+            options.fileAddress = true;
         } else {
             const qsizetype equals = argument.indexOf(u'=');
             const QString name = equals < 0 ? argument : argument.left(equals);
