@@ -71,9 +71,9 @@ QString oneLine(QString text)
 
 // The options the player gives the engine, plus those that keep a stepped run steady: the canvas
 // renderer on every machine unless WebGL is asked for, no ticking of its own while the page is hidden.
-QJsonObject engineOptions(RuffleFrames::Quality quality, bool webgl)
+QJsonObject engineOptions(RuffleFrames::Quality quality, const RuffleFrames::Extras &extras)
 {
-    return {
+    QJsonObject options{
         {QStringLiteral("scale"), QStringLiteral("showAll")},
         {QStringLiteral("letterbox"), QStringLiteral("on")},
         {QStringLiteral("wmode"), QStringLiteral("window")},
@@ -83,10 +83,13 @@ QJsonObject engineOptions(RuffleFrames::Quality quality, bool webgl)
         {QStringLiteral("splashScreen"), false},
         {QStringLiteral("unmuteOverlay"), QStringLiteral("hidden")},
         {QStringLiteral("contextMenu"), QStringLiteral("off")},
-        {QStringLiteral("preferredRenderer"), webgl ? QStringLiteral("wgpu-webgl") : QStringLiteral("canvas")},
+        {QStringLiteral("preferredRenderer"), extras.webgl ? QStringLiteral("wgpu-webgl") : QStringLiteral("canvas")},
         {QStringLiteral("backgroundExecutionMode"), QStringLiteral("none")},
         {QStringLiteral("base"), player::movieFolderUrl().toString(QUrl::FullyEncoded)},
     };
+    if (extras.playerVersion > 0)
+        options.insert(QStringLiteral("playerVersion"), extras.playerVersion);
+    return options;
 }
 
 QString engineSaid(const QVariantMap &report)
@@ -168,8 +171,8 @@ class Run final
 public:
     Run(const QString &moviePath, QSize outputSize, RuffleFrames::Quality quality, const QList<int> &frames,
         const QString &outDir, QTextStream *trace, const QString &engineFolder, const RuffleFrames::Extras &extras)
-        : m_moviePath(moviePath), m_outputSize(outputSize), m_options(engineOptions(quality, extras.webgl)),
-          m_frames(frames), m_outDir(outDir), m_trace(trace), m_extras(extras), m_stepper(engineFolder)
+        : m_moviePath(moviePath), m_outputSize(outputSize), m_options(engineOptions(quality, extras)), m_frames(frames),
+          m_outDir(outDir), m_trace(trace), m_extras(extras), m_stepper(engineFolder)
     {
     }
 

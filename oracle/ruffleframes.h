@@ -46,6 +46,8 @@ public:
         // The movie plays at file:///NAME, its folder standing for file:///, as in Ruffle's own
         // tests: its _url, its sandbox and the addresses of the files it loads are theirs.
         bool fileAddress; // false in Extras{}
+        // The Flash Player version the engine plays as (what the movie reads of it); 0: its own.
+        int playerVersion; // 0 in Extras{}
     };
 
     // Writes outDir/N.png for each N of frames (1 is the first frame shown; any order, repeats

@@ -29,6 +29,7 @@ struct FrameJob
     bool logFetch = false;    // the trace also lists the files the movie fetches
     bool webgl = false;       // Ruffle draws with WebGL where the web engine has it
     bool fileAddress = false; // the movie's address is file:///NAME, its folder file:///
+    int playerVersion = 0;    // the Flash Player Ruffle plays as; 0: its own
 };
 
 enum class RenderOutcome {

@@ -23,6 +23,7 @@ struct Options
     bool logFetch = false;    // Ruffle only: the trace lists each file fetched as Ruffle's tests log it
     bool webgl = false;       // Ruffle only: its WebGL renderer draws the pictures where there is WebGL
     bool fileAddress = false; // Ruffle only: the movie plays at file:///NAME as in Ruffle's tests
+    int playerVersion = 0;    // Ruffle only: the Flash Player it plays as; 0: its own
     QString inputPath;        // an input file whose events are injected after each frame; empty: none
     QString moviePath;
     QString outDir;
@@ -42,9 +43,9 @@ ParsedOptions parseOptions(const QStringList &arguments);
 // The sides of --size are at most this: larger pictures the web engine's canvas does not draw.
 inline constexpr int largestSide = 8192;
 
-inline constexpr auto usage =
-    "usage: swfframes [--engine native|ruffle|auto] [--quality low|medium|high] "
-    "[--size WxH] [--trace] [--input FILE] [--log-fetch] [--webgl] [--file-address] MOVIE.swf OUTDIR FRAME...";
+inline constexpr auto usage = "usage: swfframes [--engine native|ruffle|auto] [--quality low|medium|high] "
+                              "[--size WxH] [--trace] [--input FILE] [--log-fetch] [--webgl] [--file-address] "
+                              "[--player-version N] MOVIE.swf OUTDIR FRAME...";
 
 // What --help prints after the usage line.
 QString helpText();

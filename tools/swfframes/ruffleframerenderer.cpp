@@ -70,7 +70,7 @@ RenderOutcome RuffleFrameRenderer::render(const FrameJob &job, QTextStream &trac
     const QList<int> frames(job.frames.begin(), job.frames.end());
     const oracle::RuffleFrames::Result result = oracle::RuffleFrames::render(
         job.moviePath, job.size.value_or(QSize()), ruffleQuality(job.quality), frames, job.outDir, &trace, {},
-        {webInput(job.input), job.logFetch, job.webgl, job.fileAddress});
+        {webInput(job.input), job.logFetch, job.webgl, job.fileAddress, job.playerVersion});
     if (!result.message.isEmpty())
         problems << result.message;
     switch (result.status) {

@@ -70,11 +70,13 @@ int run(const QStringList &arguments, QTextStream &out, QTextStream &err)
     job.logFetch = options.logFetch;
     job.webgl = options.webgl;
     job.fileAddress = options.fileAddress;
+    job.playerVersion = options.playerVersion;
     // clang-format off
     const std::pair<bool, const char *> ruffleOnly[] = {
         {options.logFetch,    "--log-fetch needs --engine ruffle: the native engine does not log its fetches"},
         {options.webgl,       "--webgl needs --engine ruffle: it chooses Ruffle's renderer"},
         {options.fileAddress, "--file-address needs --engine ruffle: the native engine plays the file where it is"},
+        {options.playerVersion > 0, "--player-version needs --engine ruffle: the native engine plays as its own"},
     };
     // clang-format on
     for (const auto &[given, complaint] : ruffleOnly) {
