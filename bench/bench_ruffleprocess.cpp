@@ -1,14 +1,13 @@
-// Prints, for a generated 774 x 608 movie played in a 774 x 608 window: the time from Reproducir to
-// the first painted movie frame, the CPU seconds per second of playback of the whole process tree
-// (the program, the engine process and the web engine's processes; the program itself at rest while
-// it is measured, as bench_chromium.sh leaves Chromium) in the first five seconds after that frame
-// and in the five after them, and the peak PSS of that tree,
-// side by side for Ruffle in the engine process as the launcher runs it (with the painter chosen for
-// the machine, and with Qt Quick's default painter forced), and Ruffle in the program's own process
-// as it ran before. Each run is a fresh process; the figures are the medians of the runs. The frames
-// are read off the screen, so it needs an X server:
+// Prints, for a generated 774 x 608 movie (or each movie given) played in a 774 x 608 window: the time from Reproducir
+// to the first painted movie frame, the CPU seconds per second of playback of the whole process tree (the program, the
+// engine process and the web engine's processes; the program itself at rest while it is measured, as bench_chromium.sh
+// leaves Chromium) in the first five seconds after that frame and in the five after them, and the peak PSS of that
+// tree, side by side for Ruffle in the engine process as the launcher runs it (with the painter chosen for the machine,
+// with Qt Quick's default painter forced, and with that painter and WebGL on the machine's OpenGL, which without a GPU
+// is Mesa's software one), and Ruffle in the program's own process as it ran before. Each run is a fresh process; the
+// figures are the medians of the runs. The frames are read off the screen, so it needs an X server:
 //
-//   tests/support/run-with-window-manager.sh build/bench/bench_ruffleprocess [runs]     (default 5)
+//   tests/support/run-with-window-manager.sh build/bench/bench_ruffleprocess [runs [MOVIE...]]   (default 5)
 
 #include "base/application.h"
 #include "bench/askforruffle.h"
@@ -23,6 +22,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcessEnvironment>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -30,6 +30,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <iterator>
+#include <utility>
 
 namespace {
 
@@ -108,14 +109,17 @@ struct Arrangement
     const char *quickBackend;
     // Started while the pointer rested on the link, this long before the click.
     int warmMs;
+    // For the web engine: without a GPU its list of drivers refuses the software OpenGL for WebGL.
+    const char *chromiumFlags;
 };
 
 // clang-format off
 constexpr Arrangement arrangements[] = {
-    {"process", "engine process, painter for the machine", false, "", 0},
-    {"process-warm", "the same, started 3 s before the click", false, "", 3000},
-    {"process-rhi", "engine process, Qt Quick default painter", false, "rhi", 0},
-    {"in-process", "in the program's process (before)", true, "", 0},
+    {"process", "engine process, painter for the machine", false, "", 0, ""},
+    {"process-warm", "the same, started 3 s before the click", false, "", 3000, ""},
+    {"process-rhi", "engine process, Qt Quick default painter", false, "rhi", 0, ""},
+    {"process-webgl", "the same, WebGL on the machine's OpenGL", false, "rhi", 0, "--ignore-gpu-blocklist"},
+    {"in-process", "in the program's process (before)", true, "", 0, ""},
 };
 // clang-format on
 
@@ -141,14 +145,8 @@ int runOnce(int argc, char **argv, const QString &movie, const Arrangement &arra
     return 0;
 }
 
-int runAll(int runs)
+int runMovie(int runs, const QString &movie)
 {
-    QTemporaryDir folder;
-    const QString movie = harness::makeMovie(folder.path(), QStringLiteral("bench.swf"), movieSize, movieSeconds);
-    if (movie.isEmpty()) {
-        std::fprintf(stderr, "ffmpeg could not make the movie\n");
-        return 1;
-    }
     constexpr int figureCount = 5;
     QList<double> columns[std::size(arrangements)][figureCount];
     for (int run = 0; run < runs; ++run) {
@@ -156,6 +154,9 @@ int runAll(int runs)
             QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
             if (*arrangements[a].quickBackend)
                 environment.insert(QStringLiteral("QT_QUICK_BACKEND"), QLatin1String(arrangements[a].quickBackend));
+            if (*arrangements[a].chromiumFlags)
+                environment.insert(QStringLiteral("QTWEBENGINE_CHROMIUM_FLAGS"),
+                                   QLatin1String(arrangements[a].chromiumFlags));
             const QList<QByteArray> values =
                 bench::runSelf({QStringLiteral("--run"), movie, QLatin1String(arrangements[a].name)}, environment);
             if (values.isEmpty()) {
@@ -166,15 +167,32 @@ int runAll(int runs)
                 columns[a][i].append(values.at(i).toDouble());
         }
     }
-    std::printf("movie %dx%d, 15 fps, MP3 sound; window %dx%d; %d runs; platform %s\n", movieSize.width(),
-                movieSize.height(), windowSize.width(), windowSize.height(), runs,
-                qgetenv("QT_QPA_PLATFORM").constData());
+    std::printf("movie %s; window %dx%d; %d runs; platform %s\n", qPrintable(QFileInfo(movie).fileName()),
+                windowSize.width(), windowSize.height(), runs, qgetenv("QT_QPA_PLATFORM").constData());
     std::printf("%-44s %14s %14s %12s %12s %12s\n", "Ruffle", "window ms", "first frame ms", "CPU s/s 0-5",
                 "CPU s/s 5-10", "peak PSS MiB");
     for (size_t a = 0; a < std::size(arrangements); ++a)
         std::printf("%-44s %14.1f %14.1f %12.3f %12.3f %12.1f\n", arrangements[a].title, bench::median(columns[a][0]),
                     bench::median(columns[a][1]), bench::median(columns[a][2]), bench::median(columns[a][3]),
                     bench::median(columns[a][4]));
+    return 0;
+}
+
+int runAll(int runs, QStringList movies)
+{
+    QTemporaryDir folder;
+    if (movies.isEmpty()) {
+        // The test pattern at 774x608, 15 fps, with MP3 sound.
+        movies << harness::makeMovie(folder.path(), QStringLiteral("bench.swf"), movieSize, movieSeconds);
+        if (movies.constFirst().isEmpty()) {
+            std::fprintf(stderr, "ffmpeg could not make the movie\n");
+            return 1;
+        }
+    }
+    for (const QString &movie : std::as_const(movies)) {
+        if (const int failed = runMovie(runs, QFileInfo(movie).absoluteFilePath()))
+            return failed;
+    }
     return 0;
 }
 
@@ -189,5 +207,8 @@ int main(int argc, char **argv)
         return 2;
     }
     QCoreApplication application(argc, argv);
-    return runAll(argc > 1 ? std::max(1, atoi(argv[1])) : 5);
+    QStringList movies;
+    for (int i = 2; i < argc; ++i)
+        movies << QString::fromLocal8Bit(argv[i]);
+    return runAll(argc > 1 ? std::max(1, atoi(argv[1])) : 5, movies);
 }

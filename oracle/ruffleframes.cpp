@@ -70,10 +70,10 @@ QString oneLine(QString text)
 }
 
 // The options the player gives the engine, plus those that keep a stepped run steady: the canvas
-// renderer on every machine, no ticking of its own while the page is hidden.
-QJsonObject engineOptions(RuffleFrames::Quality quality)
+// renderer on every machine unless WebGL is asked for, no ticking of its own while the page is hidden.
+QJsonObject engineOptions(RuffleFrames::Quality quality, const RuffleFrames::Extras &extras)
 {
-    return {
+    QJsonObject options{
         {QStringLiteral("scale"), QStringLiteral("showAll")},
         {QStringLiteral("letterbox"), QStringLiteral("on")},
         {QStringLiteral("wmode"), QStringLiteral("window")},
@@ -83,10 +83,13 @@ QJsonObject engineOptions(RuffleFrames::Quality quality)
         {QStringLiteral("splashScreen"), false},
         {QStringLiteral("unmuteOverlay"), QStringLiteral("hidden")},
         {QStringLiteral("contextMenu"), QStringLiteral("off")},
-        {QStringLiteral("preferredRenderer"), QStringLiteral("canvas")},
+        {QStringLiteral("preferredRenderer"), extras.webgl ? QStringLiteral("wgpu-webgl") : QStringLiteral("canvas")},
         {QStringLiteral("backgroundExecutionMode"), QStringLiteral("none")},
         {QStringLiteral("base"), player::movieFolderUrl().toString(QUrl::FullyEncoded)},
     };
+    if (extras.playerVersion > 0)
+        options.insert(QStringLiteral("playerVersion"), extras.playerVersion);
+    return options;
 }
 
 QString engineSaid(const QVariantMap &report)
@@ -108,6 +111,13 @@ std::optional<StageInfo> stageOf(const QVariantMap &metadata)
     if (stage.size.isEmpty() || stage.frameRate <= 0)
         return std::nullopt;
     return stage;
+}
+
+// The address Ruffle's own tests give a movie: its name in the root of file:.
+QString fileAddressOf(const QString &moviePath)
+{
+    return QStringLiteral("file:///") +
+           QString::fromLatin1(QUrl::toPercentEncoding(QFileInfo(moviePath).fileName(), "!$&'()*+,;=:@"));
 }
 
 QString markerText()
@@ -161,7 +171,7 @@ class Run final
 public:
     Run(const QString &moviePath, QSize outputSize, RuffleFrames::Quality quality, const QList<int> &frames,
         const QString &outDir, QTextStream *trace, const QString &engineFolder, const RuffleFrames::Extras &extras)
-        : m_moviePath(moviePath), m_outputSize(outputSize), m_options(engineOptions(quality)), m_frames(frames),
+        : m_moviePath(moviePath), m_outputSize(outputSize), m_options(engineOptions(quality, extras)), m_frames(frames),
           m_outDir(outDir), m_trace(trace), m_extras(extras), m_stepper(engineFolder)
     {
     }
@@ -241,18 +251,24 @@ private:
         for (const int frame : wanted)
             frameList.append(frame);
 
-        const QString movieUrl = player::movieUrl(m_moviePath).toString(QUrl::FullyEncoded);
+        const QString servedUrl = player::movieUrl(m_moviePath).toString(QUrl::FullyEncoded);
+        const QString movieUrl = m_extras.fileAddress ? fileAddressOf(m_moviePath) : servedUrl;
         const QString marker = markerText();
         QJsonObject options = m_options;
+        // The page fetches what a file: address names from the folder served in its place.
+        const QString servedFolder =
+            m_extras.fileAddress ? options.value(QStringLiteral("base")).toString() : QString();
+        if (m_extras.fileAddress)
+            options.insert(QStringLiteral("base"), QStringLiteral("file:///"));
         QByteArray wrapper;
         if (counting == Counting::Steps)
             options.insert(QStringLiteral("url"), movieUrl);
         else
             wrapper = wrapperMovie(stage, movieUrl, marker);
-        m_stepper.evaluate(QStringLiteral("zafrelFrames.play(%1, %2, %3, %4, %5, %6, %7)")
+        m_stepper.evaluate(QStringLiteral("zafrelFrames.play(%1, %2, %3, %4, %5, %6, %7, %8)")
                                .arg(jsonText(options), jsonText(QString::fromLatin1(wrapper.toBase64())),
                                     jsonText(marker), jsonText(frameList), jsonText(m_extras.input),
-                                    jsonText(m_extras.logFetch), jsonText(movieUrl)));
+                                    jsonText(m_extras.logFetch), jsonText(movieUrl), jsonText(servedFolder)));
         std::optional<Result> result;
         QStringList traces;
         const bool answered = m_stepper.follow(

@@ -40,6 +40,14 @@ public:
         QJsonArray input;
         // The trace log also lists each file the engine fetches, as Ruffle's own tests log them.
         bool logFetch; // false in Extras{}
+        // Ruffle's WebGL renderer, which draws as its own tests' renderer does, where the web engine
+        // gives WebGL; otherwise the canvas renderer, which draws the same on every machine.
+        bool webgl; // false in Extras{}
+        // The movie plays at file:///NAME, its folder standing for file:///, as in Ruffle's own
+        // tests: its _url, its sandbox and the addresses of the files it loads are theirs.
+        bool fileAddress; // false in Extras{}
+        // The Flash Player version the engine plays as (what the movie reads of it); 0: its own.
+        int playerVersion; // 0 in Extras{}
     };
 
     // Writes outDir/N.png for each N of frames (1 is the first frame shown; any order, repeats

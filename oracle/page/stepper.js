@@ -29,6 +29,14 @@
         static now() { return clockStartsAt + clock.now; }
     };
 
+    // The pictures are read from the canvas after the frame that drew them; a WebGL canvas keeps
+    // its drawing only when asked to.
+    const getContext = HTMLCanvasElement.prototype.getContext;
+    HTMLCanvasElement.prototype.getContext = function (type, attributes) {
+        const kept = type === "webgl" || type === "webgl2" ? { ...attributes, preserveDrawingBuffer: true } : attributes;
+        return getContext.call(this, type, kept);
+    };
+
     let nextFrameRequest = 1;
     const frameRequests = new Map();
     window.requestAnimationFrame = callback => {
@@ -132,11 +140,26 @@
                     session.traces.push(`Navigator::fetch: not logged: ${error}`);
                 }
             }
-            const reply = pageFetch(...args);
+            const reply = fromServedFolder(pageFetch, args[0], args[1]);
             reply.then(() => --pendingRequests, () => --pendingRequests);
             return reply;
         };
     });
+
+    // A file: address stands for the folder served in its place; the engine is told the address it asked for.
+    function fromServedFolder(pageFetch, resource, init) {
+        const fileRoot = "file:///";
+        // Read without making a request of it: that would take the body of a request given.
+        const url = resource instanceof Request ? resource.url : new URL(String(resource), document.baseURI).href;
+        if (!session.servedFolder || !url.startsWith(fileRoot))
+            return pageFetch(resource, init);
+        const served = new Request(session.servedFolder + url.slice(fileRoot.length), new Request(resource, init));
+        return pageFetch(served).then(response => {
+            const named = new Response(response.body, response);
+            Object.defineProperty(named, "url", { value: url });
+            return named;
+        });
+    }
 
     // A fetch as the engine's own test harness logs it: the address as the movie gave it, relative
     // to the movie's folder, then the method and any body. A request's body is read later: its
@@ -213,6 +236,7 @@
         logFetch: false,
         movieFolder: "",
         movieUrl: "",
+        servedFolder: "",
         input: [],
         typed: null,
         clipboard: "",
@@ -447,8 +471,9 @@
                 }
                 break;
             case "SetClipboardText": session.clipboard = event.text; break;
-            case "FocusGained": window.dispatchEvent(new FocusEvent("focus")); break;
-            case "FocusLost": window.dispatchEvent(new FocusEvent("blur")); break;
+            // The engine hears the player's focus come and go, not the window's.
+            case "FocusGained": canvas.dispatchEvent(new FocusEvent("focusin", { bubbles: true, composed: true })); break;
+            case "FocusLost": canvas.dispatchEvent(new FocusEvent("focusout", { bubbles: true, composed: true })); break;
             }
         }
     }
@@ -465,8 +490,9 @@
 
     // With a stepping movie, the frames shown are counted from its markers; a movie played as
     // it is shows one frame in each step that begins with the movie in the engine.
-    async function play(options, wrapperBase64, marker, frames, input, logFetch, movieUrl) {
-        Object.assign(session, { phase: "playing", shown: 0, steps: 0, traces: [], captures: [], input, logFetch });
+    async function play(options, wrapperBase64, marker, frames, input, logFetch, movieUrl, servedFolder) {
+        Object.assign(session, { phase: "playing", shown: 0, steps: 0, traces: [], captures: [], input, logFetch,
+                                 servedFolder });
         session.movieFolder = options.base || "";
         session.movieUrl = movieUrl;
         clock.now = 0;
@@ -526,8 +552,8 @@
 
     window.zafrelFrames = {
         probe(options) { probe(options); },
-        play(options, wrapperBase64, marker, frames, input, logFetch, movieUrl) {
-            play(options, wrapperBase64, marker, frames, input, logFetch, movieUrl);
+        play(options, wrapperBase64, marker, frames, input, logFetch, movieUrl, servedFolder) {
+            play(options, wrapperBase64, marker, frames, input, logFetch, movieUrl, servedFolder);
         },
         // What happened since the last call: the state, and the traces and pictures it produced.
         take() {

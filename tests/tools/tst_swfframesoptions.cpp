@@ -15,6 +15,8 @@ class tst_SwfFramesOptions final : public QObject
 private slots:
     void validCommandLinesAreRead_data();
     void validCommandLinesAreRead();
+    void rufflesOptionsAreRead_data();
+    void rufflesOptionsAreRead();
     void invalidCommandLinesAreRefusedWithAReason_data();
     void invalidCommandLinesAreRefusedWithAReason();
     void helpNeedsNoOperands_data();
@@ -63,6 +65,39 @@ void tst_SwfFramesOptions::validCommandLinesAreRead()
     QVERIFY(!parsed.options.moviePath.isEmpty() && parsed.options.outDir == QLatin1String("out"));
 }
 
+void tst_SwfFramesOptions::rufflesOptionsAreRead_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<bool>("logFetch");
+    QTest::addColumn<bool>("webgl");
+    QTest::addColumn<bool>("fileAddress");
+    QTest::addColumn<int>("playerVersion");
+
+    QTest::newRow("none") << QStringList{"a.swf", "out", "1"} << false << false << false << 0;
+    QTest::newRow("all, as the conformance runner gives them")
+        << QStringList{"--log-fetch", "--webgl", "--file-address", "--player-version", "10", "a.swf", "out", "1"}
+        << true << true << true << 10;
+    QTest::newRow("one, after the operands")
+        << QStringList{"a.swf", "out", "1", "--webgl"} << false << true << false << 0;
+    QTest::newRow("version joined with =")
+        << QStringList{"--player-version=9", "a.swf", "out", "1"} << false << false << false << 9;
+}
+
+void tst_SwfFramesOptions::rufflesOptionsAreRead()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(bool, logFetch);
+    QFETCH(bool, webgl);
+    QFETCH(bool, fileAddress);
+    QFETCH(int, playerVersion);
+    const swfframes::ParsedOptions parsed = parseOptions(arguments);
+    QCOMPARE(parsed.error, QString());
+    QCOMPARE(parsed.options.logFetch, logFetch);
+    QCOMPARE(parsed.options.webgl, webgl);
+    QCOMPARE(parsed.options.fileAddress, fileAddress);
+    QCOMPARE(parsed.options.playerVersion, playerVersion);
+}
+
 void tst_SwfFramesOptions::invalidCommandLinesAreRefusedWithAReason_data()
 {
     QTest::addColumn<QStringList>("arguments");
@@ -82,6 +117,10 @@ void tst_SwfFramesOptions::invalidCommandLinesAreRefusedWithAReason_data()
     QTest::newRow("size past the canvas") << QStringList{"--size", "8193x10", "a.swf", "out", "1"} << "\"8193x10\"";
     QTest::newRow("input without its file") << QStringList{"a.swf", "out", "1", "--input"} << "--input";
     QTest::newRow("input of an empty name") << QStringList{"--input=", "a.swf", "out", "1"} << "--input";
+    QTest::newRow("player version zero") << QStringList{"--player-version", "0", "a.swf", "out", "1"} << "\"0\"";
+    QTest::newRow("player version past 99") << QStringList{"--player-version=100", "a.swf", "out", "1"} << "\"100\"";
+    QTest::newRow("player version without its value")
+        << QStringList{"a.swf", "out", "1", "--player-version"} << "--player-version";
     QTest::newRow("unknown option") << QStringList{"--fast", "a.swf", "out", "1"} << "\"--fast\"";
     QTest::newRow("unknown option with a line break, shown on one line")
         << QStringList{"-\n\t", "a.swf", "out", "1"} << "\"-\\n\\x09\"";

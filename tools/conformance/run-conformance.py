@@ -7,11 +7,14 @@ whether the run itself worked."""
 
 import argparse
 import concurrent.futures
+import contextlib
 import os
 import re
+import shutil
 import subprocess
 import sys
 import tempfile
+import time
 
 try:
     import tomllib
@@ -72,19 +75,26 @@ class Plan:
         self.images, self.skipped_images = self.read_images(toml)
 
     def read_outputs(self, toml):
-        """(label, path, counted) for each trace log to compare with: the test's own, or one per
-        subtest. A subtest Ruffle marks as a known failure is compared but not counted."""
+        """(name, path, counted, version) for each trace log to compare with: the test's own, or one
+        per subtest, with the Flash Player version it asks for (None: the engine's own). A subtest
+        Ruffle marks as a known failure is compared but not counted."""
         subtests = toml.get("subtests")
         if not subtests:
-            return [("", os.path.join(self.folder, toml.get("output_path", "output.txt")), True)]
-        outputs = []
-        for name, sub in sorted(subtests.items()):
-            version = sub.get("player_options", {}).get("version")
-            # Neither engine can be told which Flash Player to be: each plays as its own.
-            label = "%s (asks for Flash Player %s, played as the engine's own)" % (name, version) if version else name
-            outputs.append((label, os.path.join(self.folder, sub.get("output_path", "output.txt")),
-                            not sub.get("known_failure")))
-        return outputs
+            return [("", os.path.join(self.folder, toml.get("output_path", "output.txt")), True, None)]
+        return [(name, os.path.join(self.folder, sub.get("output_path", "output.txt")), not sub.get("known_failure"),
+                 sub.get("player_options", {}).get("version")) for name, sub in sorted(subtests.items())]
+
+    def plays(self, engine):
+        """The runs to make, each a Flash Player version (None: the engine's own) and the trace logs
+        it is compared with. Ruffle is told the version a subtest asks for; our engine cannot be, and
+        one run of its own serves every subtest."""
+        if engine != "ruffle":
+            return [(None, self.outputs)]
+        versions = []
+        for output in self.outputs:
+            if output[3] not in versions:
+                versions.append(output[3])
+        return [(version, [output for output in self.outputs if output[3] == version]) for version in versions]
 
     def read_images(self, toml):
         """The pictures to compare, {frame: (name, tolerance, max_outliers)}, and the names of those
@@ -109,7 +119,7 @@ class Plan:
             return "a quality other than low, medium and high"
         if any(not isinstance(frame, int) or not 1 <= frame <= self.frames for frame in self.images):
             return "a picture taken at an fscommand or outside the frames played"
-        for _, path, _ in self.outputs:
+        for _, path, _, _ in self.outputs:
             if not os.path.exists(path):
                 return "its trace log %s, which is missing" % os.path.basename(path)
         if os.path.exists(os.path.join(self.folder, "socket.json")):
@@ -173,12 +183,18 @@ def read_text(path):
         return file.read().decode("utf-8", "replace")
 
 
-def compare_traces(plan, actual):
-    """None when every counted trace log matches, else the first difference. Subtests all play the
-    same movie the same way: one run serves them all."""
+def subtest_label(name, version, engine):
+    if not version:
+        return name
+    return "%s (Flash Player %s%s)" % (name, version, "" if engine == "ruffle" else ", played as the engine's own")
+
+
+def compare_traces(plan, outputs, engine, actual):
+    """The differences of the counted trace logs of outputs from the run's, and notes on the others."""
     problems, notes = [], []
-    for label, path, counted in plan.outputs:
+    for name, path, counted, version in outputs:
         difference = first_difference(read_text(path), actual, plan.approximations)
+        label = subtest_label(name, version, engine)
         where = "subtest %s: " % label if label else ""
         if difference and counted:
             problems.append(where + difference)
@@ -205,9 +221,63 @@ def compare_pictures(plan, pngdiff, out):
     return problems
 
 
-def command_for(plan, tools, engine, out):
+DISPLAY_TOOLS = ("Xvfb", "openbox", "xprop")
+
+
+class WebGlDisplay:
+    """An X server and a window manager of their own for one of Ruffle's runs. The web engine gives
+    WebGL only in windows on a display (on the machine's software OpenGL where there is no GPU), and
+    with it Ruffle draws with the renderer its own tests draw with; without them Ruffle draws on its
+    canvas. The window manager gives the player's window the keyboard; one display a run, since only
+    one window of a display has it."""
+
+    def __init__(self):
+        self.processes = []
+        self.environment = None
+
+    def __enter__(self):
+        if not all(shutil.which(tool) for tool in DISPLAY_TOOLS):
+            return self
+        reader, writer = os.pipe()
+        self.processes.append(subprocess.Popen(["Xvfb", "-displayfd", str(writer), "-screen", "0", "1280x1024x24",
+                                                "-nolisten", "tcp"], pass_fds=[writer], stderr=subprocess.DEVNULL))
+        os.close(writer)
+        with os.fdopen(reader) as announced:
+            number = announced.readline().strip()
+        if not number.isdigit():
+            return self
+        environment = dict(os.environ, DISPLAY=":" + number, QT_QPA_PLATFORM="xcb")
+        self.processes.append(subprocess.Popen(["openbox", "--sm-disable"], env=environment,
+                                               stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL))
+        # The window manager is up once it announces itself on the root window.
+        for _ in range(100):
+            check = subprocess.run(["xprop", "-root", "_NET_SUPPORTING_WM_CHECK"], env=environment,
+                                   capture_output=True, text=True)
+            if "window id" in check.stdout:
+                break
+            time.sleep(0.05)
+        # The web engine's list of drivers refuses software OpenGL for WebGL, as too slow for pages.
+        flags = environment.get("QTWEBENGINE_CHROMIUM_FLAGS", "")
+        environment["QTWEBENGINE_CHROMIUM_FLAGS"] = (flags + " --ignore-gpu-blocklist").strip()
+        self.environment = environment
+        return self
+
+    def __exit__(self, *_):
+        for process in reversed(self.processes):
+            process.terminate()
+            process.wait()
+        self.processes = []
+
+
+def command_for(plan, tools, engine, out, webgl, version):
     swfframes, _ = tools
     command = [swfframes, "--trace", "--engine", engine]
+    if engine == "ruffle":
+        command.append("--file-address")
+    if version:
+        command += ["--player-version", str(version)]
+    if webgl:
+        command.append("--webgl")
     if plan.quality != "high":
         command += ["--quality", plan.quality]
     if plan.size:
@@ -233,20 +303,28 @@ def run_test(tools, engine, timeout, folder):
     needs = plan.cannot_give(engine)
     if needs:
         return name, "not run", "needs what the runner cannot give: " + needs
-    with tempfile.TemporaryDirectory() as out:
-        try:
-            done = subprocess.run(command_for(plan, tools, engine, out), capture_output=True, timeout=timeout)
-        except subprocess.TimeoutExpired:
-            return name, "hung", "no end after %d s" % timeout
-        err = done.stderr.decode("utf-8", "replace").strip().replace("\n", " | ")
-        if done.returncode == 1:
-            return name, "refused", err
-        if done.returncode < 0:
-            return name, "crashed", "signal %d %s" % (-done.returncode, err)
-        if done.returncode != 0:
-            return name, "crashed", "exit %d %s" % (done.returncode, err)
-        problems, notes = compare_traces(plan, done.stdout.decode("utf-8", "replace"))
-        problems += compare_pictures(plan, tools[1], out)
+    problems, notes = [], []
+    for run, (version, outputs) in enumerate(plan.plays(engine)):
+        with tempfile.TemporaryDirectory() as out, WebGlDisplay() if engine == "ruffle" else contextlib.nullcontext() as display:
+            environment = display.environment if display else None
+            try:
+                done = subprocess.run(command_for(plan, tools, engine, out, environment is not None, version),
+                                      capture_output=True, timeout=timeout, env=environment)
+            except subprocess.TimeoutExpired:
+                return name, "hung", "no end after %d s" % timeout
+            err = done.stderr.decode("utf-8", "replace").strip().replace("\n", " | ")
+            if done.returncode == 1:
+                return name, "refused", err
+            if done.returncode < 0:
+                return name, "crashed", "signal %d %s" % (-done.returncode, err)
+            if done.returncode != 0:
+                return name, "crashed", "exit %d %s" % (done.returncode, err)
+            differences, remarks = compare_traces(plan, outputs, engine, done.stdout.decode("utf-8", "replace"))
+            problems += differences
+            notes += remarks
+            # The pictures do not depend on the subtest: the first run's are compared.
+            if run == 0:
+                problems += compare_pictures(plan, tools[1], out)
     notes += ["picture %s: Ruffle marks it a known failure, not compared" % image for image in plan.skipped_images]
     if plan.known_failure:
         notes.append("Ruffle marks the test a known failure")
@@ -290,7 +368,10 @@ def main():
                 print("%s\t%s\t%s" % (name, status, detail), flush=True)
     order = ["passed", "failed", "refused", "crashed", "hung", "not run"]
     figures = ", ".join("%s %d" % (status, counts.get(status, 0)) for status in order)
-    print("conformance (%s): %d tests: %s" % (options.engine, len(folders), figures))
+    drawn = ""
+    if options.engine == "ruffle":
+        drawn = " (pictures by Ruffle's %s renderer)" % ("WebGL" if all(shutil.which(tool) for tool in DISPLAY_TOOLS) else "canvas: no Xvfb, openbox and xprop for WebGL")
+    print("conformance (%s): %d tests: %s%s" % (options.engine, len(folders), figures, drawn))
     return check_kept(options.keep, outcomes) if options.keep else 0
 
 

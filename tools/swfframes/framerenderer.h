@@ -26,7 +26,10 @@ struct FrameJob
     std::vector<int> frames; // ascending, distinct, 1 = the first frame shown
     QString outDir;          // receives FRAME.png for each frame
     InputScript input;
-    bool logFetch = false; // the trace also lists the files the movie fetches
+    bool logFetch = false;    // the trace also lists the files the movie fetches
+    bool webgl = false;       // Ruffle draws with WebGL where the web engine has it
+    bool fileAddress = false; // the movie's address is file:///NAME, its folder file:///
+    int playerVersion = 0;    // the Flash Player Ruffle plays as; 0: its own
 };
 
 enum class RenderOutcome {

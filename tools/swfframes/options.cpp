@@ -4,6 +4,8 @@
 
 #include <QRegularExpression>
 
+#include <algorithm>
+#include <array>
 #include <utility>
 
 namespace swfframes {
@@ -25,12 +27,30 @@ constexpr char helpLines[] =
     "                    each frame, up to each \"Wait\" after one frame; frames are then played in order\n"
     "  --log-fetch       (ruffle) the trace also lists each file the movie fetches, as Ruffle's tests\n"
     "                    log them\n"
+    "  --webgl           (ruffle) pictures from Ruffle's WebGL renderer, as Ruffle's tests draw them,\n"
+    "                    where the web engine gives WebGL (default: its canvas renderer, the same on\n"
+    "                    every machine)\n"
+    "  --player-version N  (ruffle) plays as Flash Player N (default: Ruffle's own)\n"
+    "  --file-address    (ruffle) the movie plays at file:///NAME, as in Ruffle's tests: its _url, its\n"
+    "                    sandbox and the addresses of the files it loads beside it are those\n"
     "  --trace           prints the movie's trace() calls up to the last frame as Flash's log does:\n"
     "                    each text as it is, then a newline\n"
     "\n"
     "Exit 0: written; 1: the engine refused the movie; 2: a bad command line or an unreadable file.\n";
 
 // clang-format off
+constexpr std::pair<const char *, bool Options::*> switchNames[] = {
+    {"--trace",        &Options::trace},
+    {"--log-fetch",    &Options::logFetch},
+    {"--webgl",        &Options::webgl},
+    {"--file-address", &Options::fileAddress},
+};
+
+constexpr std::array<QLatin1StringView, 5> valueNames = {
+    QLatin1StringView("--engine"), QLatin1StringView("--quality"), QLatin1StringView("--size"),
+    QLatin1StringView("--input"), QLatin1StringView("--player-version"),
+};
+
 constexpr std::pair<const char *, Engine> engineNames[] = {
     {"auto",   Engine::Auto},
     {"native", Engine::Native},
@@ -85,6 +105,11 @@ QString takeValue(Options &options, const QString &name, const QString &value)
         if (value.isEmpty())
             return QStringLiteral("--input needs a file");
         options.inputPath = value;
+    } else if (name == u"--player-version") {
+        static const QRegularExpression pattern(QStringLiteral("^[0-9]{1,2}$"));
+        if (!pattern.match(value).hasMatch() || value.toInt() < 1)
+            return QStringLiteral("player version %1 is not a number from 1 to 99").arg(quoted(value));
+        options.playerVersion = value.toInt();
     } else {
         options.size = parseSize(value);
         if (!options.size)
@@ -125,14 +150,12 @@ ParsedOptions parseOptions(const QStringList &arguments)
             optionsEnded = true;
         } else if (argument == u"--help" || argument == u"-h") {
             options.help = true;
-        } else if (argument == u"--trace") {
-            options.trace = true;
-        } else if (argument == u"--log-fetch") {
-            options.logFetch = true;
+        } else if (const auto flag = lookUp(switchNames, argument)) {
+            options.*(*flag) = true;
         } else {
             const qsizetype equals = argument.indexOf(u'=');
             const QString name = equals < 0 ? argument : argument.left(equals);
-            if (name != u"--engine" && name != u"--quality" && name != u"--size" && name != u"--input") {
+            if (std::find(valueNames.cbegin(), valueNames.cend(), name) == valueNames.cend()) {
                 parsed.error = QStringLiteral("unknown option %1").arg(quoted(argument));
                 return parsed;
             }

@@ -20,8 +20,11 @@ struct Options
     playback::Quality quality = playback::Quality::High;
     std::optional<QSize> size; // none: the stage size in pixels
     bool trace = false;
-    bool logFetch = false; // Ruffle only: the trace lists each file fetched as Ruffle's tests log it
-    QString inputPath;     // an input file whose events are injected after each frame; empty: none
+    bool logFetch = false;    // Ruffle only: the trace lists each file fetched as Ruffle's tests log it
+    bool webgl = false;       // Ruffle only: its WebGL renderer draws the pictures where there is WebGL
+    bool fileAddress = false; // Ruffle only: the movie plays at file:///NAME as in Ruffle's tests
+    int playerVersion = 0;    // Ruffle only: the Flash Player it plays as; 0: its own
+    QString inputPath;        // an input file whose events are injected after each frame; empty: none
     QString moviePath;
     QString outDir;
     std::vector<int> frames; // as given, 1 = the first frame shown
@@ -41,7 +44,8 @@ ParsedOptions parseOptions(const QStringList &arguments);
 inline constexpr int largestSide = 8192;
 
 inline constexpr auto usage = "usage: swfframes [--engine native|ruffle|auto] [--quality low|medium|high] "
-                              "[--size WxH] [--trace] [--input FILE] [--log-fetch] MOVIE.swf OUTDIR FRAME...";
+                              "[--size WxH] [--trace] [--input FILE] [--log-fetch] [--webgl] [--file-address] "
+                              "[--player-version N] MOVIE.swf OUTDIR FRAME...";
 
 // What --help prints after the usage line.
 QString helpText();

@@ -68,9 +68,9 @@ RenderOutcome RuffleFrameRenderer::render(const FrameJob &job, QTextStream &trac
 {
     using Status = oracle::RuffleFrames::Result::Status;
     const QList<int> frames(job.frames.begin(), job.frames.end());
-    const oracle::RuffleFrames::Result result =
-        oracle::RuffleFrames::render(job.moviePath, job.size.value_or(QSize()), ruffleQuality(job.quality), frames,
-                                     job.outDir, &trace, {}, {webInput(job.input), job.logFetch});
+    const oracle::RuffleFrames::Result result = oracle::RuffleFrames::render(
+        job.moviePath, job.size.value_or(QSize()), ruffleQuality(job.quality), frames, job.outDir, &trace, {},
+        {webInput(job.input), job.logFetch, job.webgl, job.fileAddress, job.playerVersion});
     if (!result.message.isEmpty())
         problems << result.message;
     switch (result.status) {

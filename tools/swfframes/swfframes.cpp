@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <utility>
 
 namespace swfframes {
 
@@ -67,9 +68,22 @@ int run(const QStringList &arguments, QTextStream &out, QTextStream &err)
     job.frames.erase(std::unique(job.frames.begin(), job.frames.end()), job.frames.end());
     job.outDir = options.outDir;
     job.logFetch = options.logFetch;
-    if (options.logFetch && options.engine != Engine::Ruffle) {
-        err << "swfframes: --log-fetch needs --engine ruffle: the native engine does not log its fetches" << Qt::endl;
-        return BadUsage;
+    job.webgl = options.webgl;
+    job.fileAddress = options.fileAddress;
+    job.playerVersion = options.playerVersion;
+    // clang-format off
+    const std::pair<bool, const char *> ruffleOnly[] = {
+        {options.logFetch,    "--log-fetch needs --engine ruffle: the native engine does not log its fetches"},
+        {options.webgl,       "--webgl needs --engine ruffle: it chooses Ruffle's renderer"},
+        {options.fileAddress, "--file-address needs --engine ruffle: the native engine plays the file where it is"},
+        {options.playerVersion > 0, "--player-version needs --engine ruffle: the native engine plays as its own"},
+    };
+    // clang-format on
+    for (const auto &[given, complaint] : ruffleOnly) {
+        if (given && options.engine != Engine::Ruffle) {
+            err << "swfframes: " << complaint << Qt::endl;
+            return BadUsage;
+        }
     }
     if (!options.inputPath.isEmpty()) {
         QFile inputFile(options.inputPath);
