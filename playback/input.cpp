@@ -3,6 +3,7 @@
 #include "avm1/machine.h"
 #include "playback/buttondata.h"
 #include "playback/clipactions.h"
+#include "playback/focustracker.h"
 #include "playback/movie.h"
 #include "playback/scripthost.h"
 #include "playback/textfields.h"
@@ -18,6 +19,10 @@ namespace playback {
 namespace {
 
 using render::toTransform;
+
+constexpr int tabKey = 9;
+constexpr int enterKey = 13;
+constexpr int shiftKey = 16;
 
 // Fills a button's own display list with the records of `state`.
 void show(TimelineState &timeline, const ButtonData &button, quint8 state)
@@ -257,7 +262,9 @@ void StageInput::mouseMove(const QPointF &stageTwips)
 
 void StageInput::mousePress()
 {
-    m_fields.setFocus(m_host.halted() ? nullptr : m_fields.fieldAt(m_host.root()->timeline(), QTransform(), m_mouse));
+    FocusTracker &focus = m_host.focus();
+    focus.clicked(m_host.halted() ? nullptr : m_fields.fieldAt(m_host.root()->timeline(), QTransform(), m_mouse));
+    focus.hideHighlight();
     m_host.broadcastToClips(QStringLiteral("onMouseDown"), ClipMouseDown);
     m_host.broadcast(QStringLiteral("Mouse"), QStringLiteral("onMouseDown"));
     if (m_hover && m_host.clipFor(m_hover->timeline()) == m_hover) {
@@ -297,21 +304,55 @@ void StageInput::keyPress(int keyCode, int ascii)
     m_keysDown.insert(keyCode);
     m_lastKey = keyCode;
     m_lastAscii = ascii;
-    m_fields.type(keyCode, ascii);
-    m_host.broadcastToClips(QStringLiteral("onKeyDown"), ClipKeyDown);
+    m_host.broadcastToClips(QString(), ClipKeyDown);
+    callFocusKeyHandler(QStringLiteral("onKeyDown"));
     m_host.broadcast(QStringLiteral("Key"), QStringLiteral("onKeyDown"));
     // Button key conditions name the key by its character, or by Flash's codes below 32 for the
     // arrows and editing keys.
     static const QHash<int, int> specialKeys = {{37, 1},  {39, 2},  {36, 3},  {35, 4},  {45, 5},  {46, 6}, {8, 8},
                                                 {13, 13}, {38, 14}, {40, 15}, {33, 16}, {34, 17}, {9, 18}, {27, 19}};
     const int buttonKey = specialKeys.value(keyCode, ascii >= 32 ? ascii : 0);
+    bool taken = false;
     if (buttonKey != 0) {
-        runButtonKeys(buttonKey);
+        taken = runButtonKeys(buttonKey);
         m_host.broadcastToClips(QString(), ClipKeyPress, buttonKey);
     }
+    // A button's key action takes the key from the field in focus, from Tab and from the click Enter
+    // and Space make on the focus shown.
+    if (taken || m_host.halted())
+        return;
+    m_fields.type(keyCode, ascii);
+    FocusTracker &focus = m_host.focus();
+    if (keyCode == tabKey)
+        focus.cycle(m_keysDown.contains(shiftKey));
+    else if ((keyCode == enterKey || ascii == ' ') && focus.highlight() == FocusTracker::Highlight::Shown)
+        pressFocused();
 }
 
-void StageInput::runButtonKeys(int buttonKey)
+void StageInput::pressFocused()
+{
+    ScriptClip *clip = m_host.focus().focus();
+    if (!clip || clip->isTextField())
+        return;
+    TimelineState *timeline = &clip->timeline();
+    setButtonState(clip, ButtonDown);
+    buttonEvent(clip, OverUpToOverDown, QStringLiteral("onPress"), ClipPress);
+    clip = m_host.clipFor(*timeline);
+    if (!clip)
+        return;
+    setButtonState(clip, ButtonOver);
+    buttonEvent(clip, OverDownToOverUp, QStringLiteral("onRelease"), ClipRelease);
+}
+
+void StageInput::callFocusKeyHandler(const QString &method)
+{
+    ScriptClip *clip = m_host.focus().focus();
+    if (clip && !clip->isTextField() && m_host.focus().highlight() != FocusTracker::Highlight::Inactive &&
+        m_movie.swfVersion() >= 6)
+        m_host.callHandler(clip, method);
+}
+
+bool StageInput::runButtonKeys(int buttonKey)
 {
     std::vector<TimelineState *> buttons;
     for (TimelineState *timeline : m_host.clipTimelines()) {
@@ -320,15 +361,19 @@ void StageInput::runButtonKeys(int buttonKey)
             buttons.push_back(timeline);
     }
     // The actions may remove buttons: each is found again by its timeline.
+    bool ran = false;
     for (TimelineState *timeline : buttons) {
         ScriptClip *clip = m_host.clipFor(*timeline);
         if (!clip)
             continue;
         for (const ButtonActionData &action : m_movie.buttons().at(clip->object()->characterId).actions) {
-            if (action.keyCode() == buttonKey)
+            if (action.keyCode() == buttonKey) {
+                ran = true;
                 m_host.run(action.code, clip->parentClip());
+            }
         }
     }
+    return ran;
 }
 
 void StageInput::keyRelease(int keyCode, int ascii)
@@ -336,8 +381,32 @@ void StageInput::keyRelease(int keyCode, int ascii)
     m_keysDown.remove(keyCode);
     m_lastKey = keyCode;
     m_lastAscii = ascii;
-    m_host.broadcastToClips(QStringLiteral("onKeyUp"), ClipKeyUp);
+    m_host.broadcastToClips(QString(), ClipKeyUp);
+    callFocusKeyHandler(QStringLiteral("onKeyUp"));
     m_host.broadcast(QStringLiteral("Key"), QStringLiteral("onKeyUp"));
+}
+
+TimelineState *StageInput::hovered() const { return m_hover ? &m_hover->timeline() : nullptr; }
+
+void StageInput::setHovered(ScriptClip *clip) { m_hover = clip && !clip->isTextField() ? clip : nullptr; }
+
+void StageInput::rollEvents(TimelineState *from, TimelineState *to)
+{
+    if (ScriptClip *left = from ? m_host.clipFor(*from) : nullptr; left && !left->isTextField()) {
+        setButtonState(left, ButtonUp);
+        buttonEvent(left, OverUpToIdle, QStringLiteral("onRollOut"), ClipRollOut);
+    }
+    if (ScriptClip *entered = to ? m_host.clipFor(*to) : nullptr; entered && !entered->isTextField()) {
+        setButtonState(entered, ButtonOver);
+        buttonEvent(entered, IdleToOverUp, QStringLiteral("onRollOver"), ClipRollOver);
+    }
+}
+
+void StageInput::rollTo(ScriptClip *clip)
+{
+    TimelineState *from = hovered();
+    setHovered(clip);
+    rollEvents(from, &clip->timeline());
 }
 
 bool StageInput::wantsHandCursor() const

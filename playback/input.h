@@ -55,6 +55,14 @@ public:
     bool hitsShape(const ScriptClip *clip, const QPointF &stageTwips) const;
     void forget(TimelineState &timeline, const ScriptClip *clip);
 
+    // The focus moving rolls the pointer's hover over to the object focused, as Flash does: a text
+    // field takes it without events. rollTo() fires the roll events at once; a script's setFocus fires
+    // them later, by timeline, with rollEvents().
+    TimelineState *hovered() const;
+    void setHovered(ScriptClip *clip);
+    void rollEvents(TimelineState *from, TimelineState *to);
+    void rollTo(ScriptClip *clip);
+
 private:
     struct Drag
     {
@@ -68,7 +76,11 @@ private:
     void setButtonState(ScriptClip *clip, quint8 state);
     void playButtonSound(const ButtonData &button, quint16 condition);
     void buttonEvent(ScriptClip *clip, quint16 condition, const QString &method, quint32 clipEvent);
-    void runButtonKeys(int buttonKey);
+    // Whether a button had actions for the key.
+    bool runButtonKeys(int buttonKey);
+    // onKeyDown and onKeyUp reach the object in focus only, while its highlight is on.
+    void callFocusKeyHandler(const QString &method);
+    void pressFocused();
     void updateDrag();
 
     const Movie &m_movie;

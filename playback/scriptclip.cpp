@@ -144,7 +144,7 @@ avm1::Value ScriptClip::property(avm1::ClipProperty property) const
     case P::HighQuality:
         return 1;
     case P::FocusRect:
-        return true;
+        return m_focusRect.value_or(true);
     case P::SoundBufTime:
         return 5;
     case P::Quality:
@@ -160,6 +160,10 @@ avm1::Value ScriptClip::property(avm1::ClipProperty property) const
 void ScriptClip::setProperty(avm1::ClipProperty property, const avm1::Value &value)
 {
     using P = avm1::ClipProperty;
+    if (property == P::FocusRect) {
+        m_focusRect = value.isBoolean() && value.boolean();
+        return;
+    }
     if (!m_object)
         return;
     swf::Matrix &m = m_object->matrix;

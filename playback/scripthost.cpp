@@ -40,7 +40,7 @@ void giveStillTimeline(const TimelineState &parent, DisplayObject &object)
 ScriptHost::ScriptHost(const Movie &movie, StageState &stage, TimelineRunner &runner)
     : m_movie(movie), m_runner(runner), m_machine(*this),
       m_root(std::make_unique<ScriptClip>(*this, stage.root, nullptr, nullptr)), m_fields(movie, m_machine, *this),
-      m_input(movie, *this, m_fields), m_loader(movie.folder())
+      m_input(movie, *this, m_fields), m_focus(*this), m_loader(movie.folder())
 {
     m_machine.setStepLimit(stepsPerCall);
     if (const std::optional<int> limit = movie.recursionLimit())
@@ -121,8 +121,11 @@ void ScriptHost::placed(TimelineState &parent, DisplayObject &object)
         object.name = QStringLiteral("instance%1").arg(++m_unnamedPlaced);
     if (m_movie.editTextOf(object)) {
         giveStillTimeline(parent, object);
-        if (ScriptClip *parentClip = clipFor(parent))
-            m_fields.setUp(childClip(parentClip, object));
+        if (ScriptClip *parentClip = clipFor(parent)) {
+            ScriptClip *field = childClip(parentClip, object);
+            m_fields.setUp(field);
+            m_focus.defineTabIndex(m_machine.clipObject(field), 0);
+        }
         return;
     }
     const auto button = m_movie.buttons().find(object.characterId);
@@ -134,7 +137,7 @@ void ScriptHost::placed(TimelineState &parent, DisplayObject &object)
     giveStillTimeline(parent, object);
     m_input.buttonPlaced(*object.timeline, button->second);
     if (ScriptClip *parentClip = clipFor(parent))
-        childClip(parentClip, object);
+        m_focus.defineTabIndex(m_machine.clipObject(childClip(parentClip, object)), 0);
 }
 
 void ScriptHost::clipLoaded(TimelineState &timeline)
@@ -197,6 +200,7 @@ void ScriptHost::forget(TimelineState &timeline)
     }
     ScriptClip *clip = m_clips.take(&timeline);
     m_input.forget(timeline, clip);
+    m_focus.forget(timeline, clip);
     m_fields.forget(timeline, clip);
     if (!clip)
         return;
@@ -243,6 +247,7 @@ void ScriptHost::deliverLoads()
 {
     if (halted())
         return;
+    m_focus.runPendingRollOver();
     m_loader.deliver();
     m_runner.runQueuedActions();
 }
@@ -449,6 +454,7 @@ ScriptClip *ScriptHost::createTextField(ScriptClip *parent, const QString &name,
     DisplayObject &placed = timeline.displayList.insert_or_assign(depth, std::move(field)).first->second;
     ScriptClip *clip = childClip(parent, placed);
     m_fields.setUp(clip);
+    m_focus.defineTabIndex(m_machine.clipObject(clip), 0);
     return clip;
 }
 
@@ -572,6 +578,8 @@ void ScriptHost::keyRelease(int keyCode, int ascii)
 void ScriptHost::finishInput()
 {
     m_runner.runQueuedActions();
+    if (!halted())
+        m_focus.runPendingRollOver();
     updateTextFields();
 }
 
@@ -616,6 +624,7 @@ void ScriptHost::broadcast(const QString &broadcaster, const QString &method)
 void ScriptHost::installBuiltins()
 {
     m_clipPrototype = builtins::installMovieClip(m_machine, *this);
+    m_focus.defineTabIndex(m_clipPrototype, avm1::PropertyFlag::DontEnum);
     m_buttonPrototype = builtins::installButton(m_machine);
     builtins::installStage(m_machine, m_movie);
     builtins::installKey(m_machine, *this);

@@ -3,6 +3,7 @@
 #include "avm1/host.h"
 #include "avm1/machine.h"
 #include "playback/displayobject.h"
+#include "playback/focustracker.h"
 #include "playback/folderloader.h"
 #include "playback/input.h"
 #include "playback/scriptclip.h"
@@ -65,7 +66,8 @@ public:
 
     // The host clock in milliseconds since the start; timers run from it.
     void advanceClock(double milliseconds);
-    // After a frame's actions: the loads asked for until then arrive, as Flash's arrive between frames.
+    // After a frame's actions: the roll-overs a setFocus brought, then the loads asked for until then
+    // arrive, as Flash's arrive between frames.
     void deliverLoads();
     // Input in stage twips; each runs the actions it queued and updates the text fields.
     void mouseMove(const QPointF &stageTwips);
@@ -116,6 +118,7 @@ public:
     TimelineRunner &runner() { return m_runner; }
     avm1::Machine &machine() { return m_machine; }
     StageInput &input() { return m_input; }
+    FocusTracker &focus() { return m_focus; }
     const TextFields &textFields() const { return m_fields; }
     TextFields &textFields() { return m_fields; }
     // A built-in the engine does only in part was asked for what it does not do: the movie is another
@@ -164,6 +167,7 @@ private:
     std::vector<std::unique_ptr<ScriptClip>> m_owned;
     TextFields m_fields;
     StageInput m_input;
+    FocusTracker m_focus;
     QSet<const QByteArray *> m_initsRun; // the movie's own code, which lives as long as the host
     QHash<QString, avm1::Object *> m_registered;
     avm1::Object *m_clipPrototype = nullptr;
