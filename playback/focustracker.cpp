@@ -244,24 +244,37 @@ void FocusTracker::setTabIndex(TimelineState &timeline, std::optional<qint32> in
         m_tabIndices.remove(&timeline);
 }
 
-void FocusTracker::defineTabIndex(avm1::Object *holder, quint16 flags)
+void FocusTracker::defineTabIndex(avm1::Object *holder, TabIndexStyle style)
 {
     const QString name = QStringLiteral("tabIndex");
-    holder->define(name, avm1::Value(), flags);
+    const bool clip = style != TabIndexStyle::Field;
+    holder->define(name, avm1::Value(), style == TabIndexStyle::Clip ? avm1::PropertyFlag::DontEnum : 0);
     avm1::Property *property = holder->properties().find(name, true);
     FocusTracker *tracker = this;
-    property->getter = m_host.machine().newFunction([tracker](avm1::Machine &, avm1::Object *self, avm1::Arguments) {
-        ScriptClip *clip = ScriptHost::asClip(self);
-        const std::optional<qint32> index = clip ? tracker->tabIndex(clip->timeline()) : std::nullopt;
-        return index ? avm1::Value(double(quint32(*index))) : avm1::Value();
-    });
+    property->getter =
+        m_host.machine().newFunction([tracker, clip](avm1::Machine &, avm1::Object *self, avm1::Arguments) {
+            ScriptClip *owner = ScriptHost::asClip(self);
+            const std::optional<qint32> index = owner ? tracker->tabIndex(owner->timeline()) : std::nullopt;
+            if (!index)
+                return avm1::Value();
+            return avm1::Value(clip ? double(*index) : double(quint32(*index)));
+        });
     property->setter = m_host.machine().newFunction(
-        [tracker](avm1::Machine &machine, avm1::Object *self, avm1::Arguments arguments) {
-            if (ScriptClip *clip = ScriptHost::asClip(self)) {
-                const avm1::Value value = arguments.empty() ? avm1::Value() : arguments[0];
-                tracker->setTabIndex(clip->timeline(), value.isUndefined() ? std::nullopt
-                                                                           : std::optional(machine.toInt32(value)));
+        [tracker, clip](avm1::Machine &machine, avm1::Object *self, avm1::Arguments arguments) {
+            ScriptClip *owner = ScriptHost::asClip(self);
+            const avm1::Value value = arguments.empty() ? avm1::Value() : arguments[0];
+            if (!owner)
+                return avm1::Value();
+            if (value.isUndefined()) {
+                tracker->setTabIndex(owner->timeline(), std::nullopt);
+                return avm1::Value();
             }
+            const double number = machine.toNumber(value);
+            constexpr double limit = 2147483648.0;
+            const bool outOfRange = std::isnan(number) || number >= limit || number <= -limit - 1;
+            const qint32 index = clip ? (outOfRange ? std::numeric_limits<qint32>::min() : qint32(number))
+                                      : machine.toInt32(value);
+            tracker->setTabIndex(owner->timeline(), index);
             return avm1::Value();
         });
 }

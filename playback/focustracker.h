@@ -49,11 +49,14 @@ public:
     // The roll-over a script's setFocus left for after it.
     void runPendingRollOver();
 
-    // tabIndex as Flash keeps it: a 32-bit integer, -1 the same as none, that scripts read unsigned.
+    // tabIndex as Flash keeps it: a 32-bit integer, -1 the same as none.
     std::optional<qint32> tabIndex(TimelineState &timeline) const;
     void setTabIndex(TimelineState &timeline, std::optional<qint32> index);
-    // The property on `holder`: MovieClip's prototype, or a button or text field's own object.
-    void defineTabIndex(avm1::Object *holder, quint16 flags);
+    // The property on MovieClip's prototype, or a button's or text field's own, enumerated. A text
+    // field's wraps numbers and reads unsigned; the others' take a number out of range or NaN as the
+    // lowest integer.
+    enum class TabIndexStyle : quint8 { Clip, Button, Field };
+    void defineTabIndex(avm1::Object *holder, TabIndexStyle style);
     void forget(TimelineState &timeline, const ScriptClip *clip);
 
 private:

@@ -321,12 +321,23 @@ void StageInput::keyPress(int keyCode, int ascii)
     // and Space make on the focus shown.
     if (taken || m_host.halted())
         return;
-    m_fields.type(keyCode, ascii);
+    typeIntoFocus(keyCode, ascii);
     FocusTracker &focus = m_host.focus();
     if (keyCode == tabKey)
         focus.cycle(m_keysDown.contains(shiftKey));
     else if ((keyCode == enterKey || ascii == ' ') && focus.highlight() == FocusTracker::Highlight::Shown)
         pressFocused();
+}
+
+void StageInput::typeIntoFocus(int keyCode, int ascii)
+{
+    ScriptClip *field = m_host.focus().focus();
+    if (!m_fields.fieldOf(field))
+        return;
+    const QString before = m_fields.text(field);
+    m_fields.type(keyCode, ascii);
+    if (m_fields.text(field) != before)
+        m_host.callHandler(field, QStringLiteral("onChanged"));
 }
 
 void StageInput::pressFocused()
@@ -352,28 +363,36 @@ void StageInput::callFocusKeyHandler(const QString &method)
         m_host.callHandler(clip, method);
 }
 
+// The first visible button with an action for the key takes it, as Flash passes the key down the
+// display list in depth order.
 bool StageInput::runButtonKeys(int buttonKey)
 {
-    std::vector<TimelineState *> buttons;
-    for (TimelineState *timeline : m_host.clipTimelines()) {
-        const ScriptClip *clip = m_host.clipFor(*timeline);
-        if (clip->object() && m_movie.buttons().count(clip->object()->characterId))
-            buttons.push_back(timeline);
-    }
-    // The actions may remove buttons: each is found again by its timeline.
-    bool ran = false;
-    for (TimelineState *timeline : buttons) {
-        ScriptClip *clip = m_host.clipFor(*timeline);
-        if (!clip)
-            continue;
-        for (const ButtonActionData &action : m_movie.buttons().at(clip->object()->characterId).actions) {
-            if (action.keyCode() == buttonKey) {
-                ran = true;
-                m_host.run(action.code, clip->parentClip());
+    std::function<ScriptClip *(ScriptClip *)> find = [&](ScriptClip *parent) -> ScriptClip * {
+        for (auto &[depth, object] : parent->timeline().displayList) {
+            ScriptClip *clip = object.timeline && object.visible ? m_host.childClip(parent, object) : nullptr;
+            if (!clip)
+                continue;
+            const auto button = m_movie.buttons().find(object.characterId);
+            if (button == m_movie.buttons().end()) {
+                if (ScriptClip *inner = find(clip))
+                    return inner;
+                continue;
+            }
+            for (const ButtonActionData &action : button->second.actions) {
+                if (action.keyCode() == buttonKey)
+                    return clip;
             }
         }
+        return nullptr;
+    };
+    ScriptClip *clip = find(m_host.root());
+    if (!clip)
+        return false;
+    for (const ButtonActionData &action : m_movie.buttons().at(clip->object()->characterId).actions) {
+        if (action.keyCode() == buttonKey && m_host.clipFor(clip->timeline()) == clip)
+            m_host.run(action.code, clip->parentClip());
     }
-    return ran;
+    return true;
 }
 
 void StageInput::keyRelease(int keyCode, int ascii)

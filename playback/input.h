@@ -81,6 +81,8 @@ private:
     // onKeyDown and onKeyUp reach the object in focus only, while its highlight is on.
     void callFocusKeyHandler(const QString &method);
     void pressFocused();
+    // A key typed into the field in focus; onChanged follows a change.
+    void typeIntoFocus(int keyCode, int ascii);
     void updateDrag();
 
     const Movie &m_movie;

@@ -124,7 +124,7 @@ void ScriptHost::placed(TimelineState &parent, DisplayObject &object)
         if (ScriptClip *parentClip = clipFor(parent)) {
             ScriptClip *field = childClip(parentClip, object);
             m_fields.setUp(field);
-            m_focus.defineTabIndex(m_machine.clipObject(field), 0);
+            m_focus.defineTabIndex(m_machine.clipObject(field), FocusTracker::TabIndexStyle::Field);
         }
         return;
     }
@@ -137,7 +137,7 @@ void ScriptHost::placed(TimelineState &parent, DisplayObject &object)
     giveStillTimeline(parent, object);
     m_input.buttonPlaced(*object.timeline, button->second);
     if (ScriptClip *parentClip = clipFor(parent))
-        m_focus.defineTabIndex(m_machine.clipObject(childClip(parentClip, object)), 0);
+        m_focus.defineTabIndex(m_machine.clipObject(childClip(parentClip, object)), FocusTracker::TabIndexStyle::Button);
 }
 
 void ScriptHost::clipLoaded(TimelineState &timeline)
@@ -454,7 +454,7 @@ ScriptClip *ScriptHost::createTextField(ScriptClip *parent, const QString &name,
     DisplayObject &placed = timeline.displayList.insert_or_assign(depth, std::move(field)).first->second;
     ScriptClip *clip = childClip(parent, placed);
     m_fields.setUp(clip);
-    m_focus.defineTabIndex(m_machine.clipObject(clip), 0);
+    m_focus.defineTabIndex(m_machine.clipObject(clip), FocusTracker::TabIndexStyle::Field);
     return clip;
 }
 
@@ -624,7 +624,7 @@ void ScriptHost::broadcast(const QString &broadcaster, const QString &method)
 void ScriptHost::installBuiltins()
 {
     m_clipPrototype = builtins::installMovieClip(m_machine, *this);
-    m_focus.defineTabIndex(m_clipPrototype, avm1::PropertyFlag::DontEnum);
+    m_focus.defineTabIndex(m_clipPrototype, FocusTracker::TabIndexStyle::Clip);
     m_buttonPrototype = builtins::installButton(m_machine);
     builtins::installStage(m_machine, m_movie);
     builtins::installKey(m_machine, *this);
