@@ -2,6 +2,7 @@
 
 #include "avm1/machine.h"
 #include "playback/buttondata.h"
+#include "playback/edittext.h"
 #include "playback/movie.h"
 #include "playback/scripthost.h"
 #include "render/shapeconversion.h"
@@ -85,8 +86,10 @@ void FocusTracker::cycle(bool reverse)
 
 void FocusTracker::clicked(ScriptClip *field)
 {
-    m_pendingRolls.clear();
-    moveFocus(field);
+    ScriptClip *current = focus();
+    const EditTextData *focused = m_host.textFields().fieldOf(current);
+    if (field != current && (field || (focused && !focused->field.noSelect)))
+        setFocus(field);
 }
 
 // The old object hears it lost the focus, the new one that it got it, then Selection's listeners.

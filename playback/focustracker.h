@@ -39,7 +39,8 @@ public:
     void cycle(bool reverse);
     // The objects Tab visits, in order: by tabIndex when any has one, else by position.
     std::vector<ScriptClip *> tabOrder();
-    // A click on an editable field gives it the focus; anywhere else takes it away.
+    // A click on a selectable field gives it the focus; anywhere else takes a field's away. Other
+    // objects take the focus from the keys only.
     void clicked(ScriptClip *field);
 
     Highlight highlight() const { return m_highlight; }

@@ -228,10 +228,18 @@ void StageInput::buttonEvent(ScriptClip *clip, quint16 condition, const QString 
 
 void StageInput::mouseMove(const QPointF &stageTwips)
 {
+    const bool moved = stageTwips != m_mouse;
     m_mouse = stageTwips;
     updateDrag();
     m_host.broadcastToClips(QStringLiteral("onMouseMove"), ClipMouseMove);
     m_host.broadcast(QStringLiteral("Mouse"), QStringLiteral("onMouseMove"));
+    // A move to where the pointer is leaves the hover where the focus rolled it.
+    if (moved)
+        updateHover();
+}
+
+void StageInput::updateHover()
+{
     ScriptClip *under = m_host.halted() ? nullptr : pick(m_host.root()->timeline(), QTransform(), m_mouse);
     // Handlers below may remove it: it is found again by its timeline.
     TimelineState *underTimeline = under ? &under->timeline() : nullptr;
@@ -262,13 +270,16 @@ void StageInput::mouseMove(const QPointF &stageTwips)
 
 void StageInput::mousePress()
 {
+    updateHover();
+    m_host.broadcastToClips(QStringLiteral("onMouseDown"), ClipMouseDown);
+    m_host.broadcast(QStringLiteral("Mouse"), QStringLiteral("onMouseDown"));
+    // The focus moving may roll the hover away; the press goes to what was under the pointer.
+    TimelineState *target = hovered();
     FocusTracker &focus = m_host.focus();
     focus.clicked(m_host.halted() ? nullptr : m_fields.fieldAt(m_host.root()->timeline(), QTransform(), m_mouse));
     focus.hideHighlight();
-    m_host.broadcastToClips(QStringLiteral("onMouseDown"), ClipMouseDown);
-    m_host.broadcast(QStringLiteral("Mouse"), QStringLiteral("onMouseDown"));
-    if (m_hover && m_host.clipFor(m_hover->timeline()) == m_hover) {
-        m_pressed = m_hover;
+    if (ScriptClip *clip = target ? m_host.clipFor(*target) : nullptr) {
+        m_pressed = clip;
         setButtonState(m_pressed, ButtonDown);
         buttonEvent(m_pressed, OverUpToOverDown, QStringLiteral("onPress"), ClipPress);
     }
@@ -276,6 +287,7 @@ void StageInput::mousePress()
 
 void StageInput::mouseRelease()
 {
+    updateHover();
     m_host.broadcastToClips(QStringLiteral("onMouseUp"), ClipMouseUp);
     m_host.broadcast(QStringLiteral("Mouse"), QStringLiteral("onMouseUp"));
     if (ScriptClip *pressed = m_pressed) {

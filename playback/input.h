@@ -84,6 +84,8 @@ private:
     // A key typed into the field in focus; onChanged follows a change.
     void typeIntoFocus(int keyCode, int ascii);
     void updateDrag();
+    // What the pointer is over now: roll-overs and outs, or drags over and out while pressed.
+    void updateHover();
 
     const Movie &m_movie;
     ScriptHost &m_host;

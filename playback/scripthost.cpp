@@ -599,7 +599,10 @@ void ScriptHost::broadcastToClips(const QString &method, quint32 event, int keyC
         if (!clip)
             continue;
         runClipEvents(clip, event, keyCode);
-        if (!method.isEmpty() && clipFor(*timeline) == clip)
+        // Buttons and text fields hear of the mouse only through listeners.
+        const bool movieClip =
+            !clip->object() || (!m_movie.buttons().count(clip->object()->characterId) && !clip->isTextField());
+        if (!method.isEmpty() && movieClip && clipFor(*timeline) == clip)
             callHandler(clip, method);
     }
 }

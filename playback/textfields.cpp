@@ -164,7 +164,7 @@ ScriptClip *TextFields::fieldAt(TimelineState &timeline, const QTransform &toSta
         ScriptClip *clip = m_host.clipFor(*object.timeline);
         if (const EditTextData *data = fieldOf(clip)) {
             const swf::Rect &b = data->field.bounds;
-            if (!data->field.readOnly &&
+            if (!data->field.noSelect &&
                 transform.mapRect(QRectF(b.xMin, b.yMin, b.width(), b.height())).contains(point))
                 return clip;
         } else if (ScriptClip *inner = fieldAt(*object.timeline, transform, point)) {
