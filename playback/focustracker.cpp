@@ -112,6 +112,13 @@ void FocusTracker::moveFocus(ScriptClip *to)
     }
 }
 
+void FocusTracker::mouseUsed(bool leftPress)
+{
+    constexpr int lastVersionHidingOnAnyUse = 8;
+    if (leftPress || m_host.movie().swfVersion() <= lastVersionHidingOnAnyUse)
+        m_highlight = Highlight::Inactive;
+}
+
 void FocusTracker::updateHighlight()
 {
     ScriptClip *clip = focus();

@@ -44,7 +44,9 @@ public:
     void clicked(ScriptClip *field);
 
     Highlight highlight() const { return m_highlight; }
-    void hideHighlight() { m_highlight = Highlight::Inactive; }
+    // A press of the left button hides the highlight; in movies of SWF 8 and older, so does any other
+    // use of the mouse but the middle button.
+    void mouseUsed(bool leftPress);
     // The rectangle to draw around the focus, in stage twips.
     std::optional<QRectF> highlightBounds() const;
     // The roll-over a script's setFocus left for after it.

@@ -234,8 +234,10 @@ void StageInput::mouseMove(const QPointF &stageTwips)
     m_host.broadcastToClips(QStringLiteral("onMouseMove"), ClipMouseMove);
     m_host.broadcast(QStringLiteral("Mouse"), QStringLiteral("onMouseMove"));
     // A move to where the pointer is leaves the hover where the focus rolled it.
-    if (moved)
+    if (moved) {
+        m_host.focus().mouseUsed(false);
         updateHover();
+    }
 }
 
 void StageInput::updateHover()
@@ -277,7 +279,7 @@ void StageInput::mousePress()
     TimelineState *target = hovered();
     FocusTracker &focus = m_host.focus();
     focus.clicked(m_host.halted() ? nullptr : m_fields.fieldAt(m_host.root()->timeline(), QTransform(), m_mouse));
-    focus.hideHighlight();
+    focus.mouseUsed(true);
     if (ScriptClip *clip = target ? m_host.clipFor(*target) : nullptr) {
         m_pressed = clip;
         setButtonState(m_pressed, ButtonDown);
@@ -287,6 +289,7 @@ void StageInput::mousePress()
 
 void StageInput::mouseRelease()
 {
+    m_host.focus().mouseUsed(false);
     updateHover();
     m_host.broadcastToClips(QStringLiteral("onMouseUp"), ClipMouseUp);
     m_host.broadcast(QStringLiteral("Mouse"), QStringLiteral("onMouseUp"));

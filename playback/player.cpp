@@ -184,6 +184,12 @@ void Player::mouseLeave()
         m_scripts->mouseLeave();
 }
 
+void Player::rightButton()
+{
+    if (m_scripts)
+        m_scripts->focus().mouseUsed(false);
+}
+
 void Player::keyPress(int keyCode, int ascii)
 {
     if (!m_scripts)
@@ -227,7 +233,8 @@ std::optional<EngineFailure> Player::failure() const
 
 QRegion Player::render(QImage &image, Quality quality)
 {
-    const QRegion painted = m_painter.paint(m_stage, image, quality);
+    const QRegion painted =
+        m_painter.paint(m_stage, image, quality, m_scripts ? m_scripts->focus().highlightBounds() : std::nullopt);
     if (!m_drawFailure)
         m_drawFailure = m_painter.failure();
     return painted;

@@ -80,6 +80,8 @@ public:
     void mousePress();
     void mouseRelease();
     void mouseLeave();
+    // The right button, which movies do not see but the focus rectangle does.
+    void rightButton();
     // Flash's key codes (Key.LEFT is 37) and the character typed, 0 for none.
     void keyPress(int keyCode, int ascii);
     void keyRelease(int keyCode, int ascii);

@@ -78,8 +78,10 @@ QString NativeInput::untakable(const InputScript &script)
 void NativeInput::inject(playback::Player &player, const std::vector<InputEvent> &batch)
 {
     for (const InputEvent &event : batch) {
-        // Flash's movies see the left button only; the others just move the mouse there.
+        // Flash's movies see the left button only; the others just move the mouse there, and the right
+        // one hides the focus rectangle.
         const bool left = event.button == InputEvent::Button::Left;
+        const bool right = event.button == InputEvent::Button::Right;
         switch (event.kind) {
         case Kind::MouseMove:
             player.mouseMove(stageTwips(event));
@@ -88,11 +90,15 @@ void NativeInput::inject(playback::Player &player, const std::vector<InputEvent>
             player.mouseMove(stageTwips(event));
             if (left)
                 player.mousePress();
+            else if (right)
+                player.rightButton();
             break;
         case Kind::MouseUp:
             player.mouseMove(stageTwips(event));
             if (left)
                 player.mouseRelease();
+            else if (right)
+                player.rightButton();
             break;
         case Kind::KeyDown:
             player.keyPress(event.keyCode, event.ascii);
