@@ -26,8 +26,7 @@ void installSelection(Machine &machine, ScriptHost &host)
     machine.defineMethod(selection, QStringLiteral("setFocus"), [&host](Machine &m, Object *, Arguments a) {
         const Value target = argument(a, 0);
         ScriptClip *clip = target.isNullish() ? nullptr : targetOf(m, host, target);
-        // The root never takes the focus.
-        if (a.empty() || (!target.isNullish() && !clip) || clip == host.root())
+        if (a.empty() || (!target.isNullish() && !clip) || (clip && !host.focus().mayTakeFocus(clip)))
             return Value(false);
         host.focus().setFocus(clip);
         // Flash answers false once the focus is on an object, true when it is taken away.

@@ -232,10 +232,27 @@ bool FocusTracker::isTabbable(ScriptClip *clip)
     }
     if (!enabled.isUndefined())
         return machine.toBoolean(enabled);
-    if (m_host.movie().buttons().count(clip->object()->characterId) || tabIndex(clip->timeline()))
-        return true;
+    return m_host.movie().buttons().count(clip->object()->characterId) || tabIndex(clip->timeline()) ||
+           actsAsButton(clip);
+}
+
+bool FocusTracker::actsAsButton(ScriptClip *clip)
+{
+    avm1::Machine &machine = m_host.machine();
+    avm1::Object *object = machine.clipObject(clip);
     return std::any_of(std::begin(buttonHandlers), std::end(buttonHandlers),
                        [&](const QString &name) { return machine.hasProperty(object, name); });
+}
+
+bool FocusTracker::mayTakeFocus(ScriptClip *clip)
+{
+    if (clip == m_host.root())
+        return false;
+    if (clip->isTextField() || m_host.movie().buttons().count(clip->object()->characterId))
+        return true;
+    avm1::Machine &machine = m_host.machine();
+    return machine.toBoolean(machine.getMember(machine.clipObject(clip), QStringLiteral("focusEnabled"))) ||
+           actsAsButton(clip);
 }
 
 std::optional<qint32> FocusTracker::tabIndex(TimelineState &timeline) const

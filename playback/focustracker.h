@@ -33,6 +33,9 @@ public:
     Q_DISABLE_COPY_MOVE(FocusTracker)
 
     ScriptClip *focus() const;
+    // Buttons and text fields may take the focus, and clips that act as buttons or have focusEnabled;
+    // never the root.
+    bool mayTakeFocus(ScriptClip *clip);
     // A script's move: the roll-over it brings runs once the script is over, as in Flash.
     void setFocus(ScriptClip *to);
     // Tab: the next object in the tab order, or the previous one with Shift, rolled over then focused.
@@ -64,6 +67,8 @@ public:
 
 private:
     bool isTabbable(ScriptClip *clip);
+    // A clip with a button's handler, even one set to undefined.
+    bool actsAsButton(ScriptClip *clip);
     void fillTabOrder(ScriptClip *container, std::vector<ScriptClip *> &order);
     // World bounds, or a button's hit area: what Flash highlights and orders by.
     QRectF bounds(const ScriptClip *clip) const;

@@ -144,7 +144,7 @@ avm1::Value ScriptClip::property(avm1::ClipProperty property) const
     case P::HighQuality:
         return 1;
     case P::FocusRect:
-        return m_focusRect.value_or(true);
+        return (m_host.movie().swfVersion() < 6 ? m_host.root()->m_focusRect : m_focusRect).value_or(true);
     case P::SoundBufTime:
         return 5;
     case P::Quality:
@@ -161,7 +161,14 @@ void ScriptClip::setProperty(avm1::ClipProperty property, const avm1::Value &val
 {
     using P = avm1::ClipProperty;
     if (property == P::FocusRect) {
-        m_focusRect = value.isBoolean() && value.boolean();
+        // Before SWF 6 every clip's _focusrect is the stage's, and null leaves it; from 6 on null gives
+        // a clip the stage's back.
+        const bool stageOnly = m_host.movie().swfVersion() < 6;
+        ScriptClip *owner = stageOnly ? m_host.root() : this;
+        if (value.isBoolean())
+            owner->m_focusRect = value.boolean();
+        else if (!stageOnly)
+            owner->m_focusRect.reset();
         return;
     }
     if (!m_object)
