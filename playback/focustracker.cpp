@@ -54,6 +54,16 @@ void FocusTracker::setFocus(ScriptClip *to)
     moveFocus(to);
 }
 
+void FocusTracker::dropWithin(ScriptClip *clip)
+{
+    for (ScriptClip *inside = focus(); inside; inside = inside->parentClip()) {
+        if (inside == clip) {
+            setFocus(nullptr);
+            return;
+        }
+    }
+}
+
 void FocusTracker::runPendingRollOver()
 {
     // Each roll-over may queue more, from a listener's setFocus.

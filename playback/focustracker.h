@@ -38,6 +38,8 @@ public:
     bool mayTakeFocus(ScriptClip *clip);
     // A script's move: the roll-over it brings runs once the script is over, as in Flash.
     void setFocus(ScriptClip *to);
+    // The focus leaves `clip` or what is inside it, as a script removes it.
+    void dropWithin(ScriptClip *clip);
     // Tab: the next object in the tab order, or the previous one with Shift, rolled over then focused.
     void cycle(bool reverse);
     // The objects Tab visits, in order: by tabIndex when any has one, else by position.

@@ -206,6 +206,9 @@ void ScriptClip::setProperty(avm1::ClipProperty property, const avm1::Value &val
         return;
     case P::Visible:
         m_object->visible = value.isBoolean() ? value.boolean() : number != 0;
+        // Hiding the focus takes it away; what is inside keeps it.
+        if (!m_object->visible && m_host.focus().focus() == this)
+            m_host.focus().setFocus(nullptr);
         return;
     case P::Width:
     case P::Height: {

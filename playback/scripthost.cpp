@@ -486,8 +486,10 @@ void ScriptHost::removeSprite(avm1::Clip *clip)
         return;
     // Flash removes only what scripts placed, at depths from 0 up.
     const int depth = scriptClip->depth();
-    if (depth >= scriptDepthOffset)
-        m_runner.removeDepth(scriptClip->parentClip()->timeline(), depth);
+    if (depth < scriptDepthOffset)
+        return;
+    m_focus.dropWithin(scriptClip);
+    m_runner.removeDepth(scriptClip->parentClip()->timeline(), depth);
 }
 
 void ScriptHost::swapDepths(ScriptClip *clip, int depth)
