@@ -168,8 +168,7 @@ QRectF FocusTracker::bounds(const ScriptClip *clip) const
             QRectF hit;
             for (const ButtonRecordData &record : button->second.records) {
                 if (record.states & ButtonHit)
-                    hit |= movie.characters().deviceBounds(record.characterId, render::toTransform(record.matrix),
-                                                           0);
+                    hit |= movie.characters().deviceBounds(record.characterId, render::toTransform(record.matrix), 0);
             }
             return clip->toStage().mapRect(hit);
         }
@@ -203,8 +202,9 @@ std::vector<ScriptClip *> FocusTracker::tabOrder()
     for (ScriptClip *clip : order)
         keyed.emplace_back(key(clip), clip);
     std::stable_sort(keyed.begin(), keyed.end(), [](const auto &a, const auto &b) { return a.first < b.first; });
-    keyed.erase(std::unique(keyed.begin(), keyed.end(), [](const auto &a, const auto &b) { return a.first == b.first; }),
-                keyed.end());
+    keyed.erase(
+        std::unique(keyed.begin(), keyed.end(), [](const auto &a, const auto &b) { return a.first == b.first; }),
+        keyed.end());
     order.clear();
     for (const auto &[k, clip] : keyed)
         order.push_back(clip);
@@ -309,8 +309,8 @@ void FocusTracker::defineTabIndex(avm1::Object *holder, TabIndexStyle style)
             const double number = machine.toNumber(value);
             constexpr double limit = 2147483648.0;
             const bool outOfRange = std::isnan(number) || number >= limit || number <= -limit - 1;
-            const qint32 index = clip ? (outOfRange ? std::numeric_limits<qint32>::min() : qint32(number))
-                                      : machine.toInt32(value);
+            const qint32 index =
+                clip ? (outOfRange ? std::numeric_limits<qint32>::min() : qint32(number)) : machine.toInt32(value);
             tracker->setTabIndex(owner->timeline(), index);
             return avm1::Value();
         });

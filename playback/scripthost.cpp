@@ -137,7 +137,8 @@ void ScriptHost::placed(TimelineState &parent, DisplayObject &object)
     giveStillTimeline(parent, object);
     m_input.buttonPlaced(*object.timeline, button->second);
     if (ScriptClip *parentClip = clipFor(parent))
-        m_focus.defineTabIndex(m_machine.clipObject(childClip(parentClip, object)), FocusTracker::TabIndexStyle::Button);
+        m_focus.defineTabIndex(m_machine.clipObject(childClip(parentClip, object)),
+                               FocusTracker::TabIndexStyle::Button);
 }
 
 void ScriptHost::clipLoaded(TimelineState &timeline)

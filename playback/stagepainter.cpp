@@ -245,7 +245,7 @@ qreal StagePainter::fillCost(const DrawList &list) const
 }
 
 QRegion StagePainter::paint(const StageState &stage, QImage &image, Quality quality,
-                           const std::optional<QRectF> &highlight)
+                            const std::optional<QRectF> &highlight)
 {
     m_failure.reset();
     m_frame = int(stage.tick);
