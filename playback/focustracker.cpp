@@ -54,6 +54,12 @@ void FocusTracker::setFocus(ScriptClip *to)
     moveFocus(to);
 }
 
+void FocusTracker::windowLost()
+{
+    m_host.input().rollTo(nullptr);
+    moveFocus(nullptr);
+}
+
 void FocusTracker::dropWithin(ScriptClip *clip)
 {
     for (ScriptClip *inside = focus(); inside; inside = inside->parentClip()) {

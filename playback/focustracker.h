@@ -38,6 +38,8 @@ public:
     bool mayTakeFocus(ScriptClip *clip);
     // A script's move: the roll-over it brings runs once the script is over, as in Flash.
     void setFocus(ScriptClip *to);
+    // The window lost the keyboard: the focus goes, rolled out at once.
+    void windowLost();
     // The focus leaves `clip` or what is inside it, as a script removes it.
     void dropWithin(ScriptClip *clip);
     // Tab: the next object in the tab order, or the previous one with Shift, rolled over then focused.

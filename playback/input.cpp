@@ -233,11 +233,10 @@ void StageInput::mouseMove(const QPointF &stageTwips)
     updateDrag();
     m_host.broadcastToClips(QStringLiteral("onMouseMove"), ClipMouseMove);
     m_host.broadcast(QStringLiteral("Mouse"), QStringLiteral("onMouseMove"));
+    m_host.focus().mouseUsed(false);
     // A move to where the pointer is leaves the hover where the focus rolled it.
-    if (moved) {
-        m_host.focus().mouseUsed(false);
+    if (moved)
         updateHover();
-    }
 }
 
 void StageInput::updateHover()
@@ -440,7 +439,7 @@ void StageInput::rollTo(ScriptClip *clip)
 {
     TimelineState *from = hovered();
     setHovered(clip);
-    rollEvents(from, &clip->timeline());
+    rollEvents(from, clip ? &clip->timeline() : nullptr);
 }
 
 bool StageInput::wantsHandCursor() const

@@ -56,8 +56,8 @@ public:
     void forget(TimelineState &timeline, const ScriptClip *clip);
 
     // The focus moving rolls the pointer's hover over to the object focused, as Flash does: a text
-    // field takes it without events. rollTo() fires the roll events at once; a script's setFocus fires
-    // them later, by timeline, with rollEvents().
+    // field takes it without events, and null is nothing. rollTo() fires the roll events at once; a
+    // script's setFocus fires them later, by timeline, with rollEvents().
     TimelineState *hovered() const;
     void setHovered(ScriptClip *clip);
     void rollEvents(TimelineState *from, TimelineState *to);

@@ -162,6 +162,8 @@ void Player::mouseMove(const QPointF &stageTwips)
     m_pristine = false;
 }
 
+QPointF Player::mouseTwips() const { return m_scripts ? m_scripts->input().mouseTwips() : QPointF(); }
+
 void Player::mousePress()
 {
     if (!m_scripts)
@@ -188,6 +190,14 @@ void Player::rightButton()
 {
     if (m_scripts)
         m_scripts->focus().mouseUsed(false);
+}
+
+void Player::windowFocusLost()
+{
+    if (!m_scripts)
+        return;
+    m_scripts->windowFocusLost();
+    m_pristine = false;
 }
 
 void Player::keyPress(int keyCode, int ascii)

@@ -578,6 +578,12 @@ void ScriptHost::keyRelease(int keyCode, int ascii)
     finishInput();
 }
 
+void ScriptHost::windowFocusLost()
+{
+    m_focus.windowLost();
+    finishInput();
+}
+
 void ScriptHost::finishInput()
 {
     m_runner.runQueuedActions();

@@ -77,6 +77,7 @@ public:
     // Flash's key codes (Key.LEFT = 37 and so on) and the character typed, if any.
     void keyPress(int keyCode, int ascii);
     void keyRelease(int keyCode, int ascii);
+    void windowFocusLost();
     // After each frame and each input: bound text fields show their variables' values.
     void updateTextFields() { m_fields.update(); }
     // What scripts and buttons asked of the sound since the last call.

@@ -32,8 +32,10 @@ bool partOfKeyPress(const InputEvent *previous, const InputEvent &event)
 {
     if (!previous || previous->kind != Kind::KeyDown)
         return false;
+    // Enter types a line feed where Flash's key gives a carriage return.
     if (event.kind == Kind::TextInput)
-        return previous->ascii != 0 && event.text == QString(QChar(previous->ascii));
+        return previous->ascii != 0 && (event.text == QString(QChar(previous->ascii)) ||
+                                        (previous->ascii == '\r' && event.text == QLatin1String("\n")));
     return event.kind == Kind::TextControl && controlOfKey(*previous, event.text);
 }
 
@@ -48,9 +50,6 @@ QString describe(const InputEvent &event)
         return QStringLiteral("the text edit %1 without its key").arg(event.text);
     case Kind::SetClipboardText:
         return QStringLiteral("the clipboard");
-    case Kind::FocusGained:
-    case Kind::FocusLost:
-        return QStringLiteral("the window's focus");
     default:
         break;
     }
@@ -58,6 +57,14 @@ QString describe(const InputEvent &event)
 }
 
 QPointF stageTwips(const InputEvent &event) { return event.position * twipsPerPixel; }
+
+// A button's event brings the pointer only from elsewhere: Flash hears no move with it, and the
+// focus rectangle stays.
+void moveTo(playback::Player &player, const InputEvent &event)
+{
+    if (stageTwips(event) != player.mouseTwips())
+        player.mouseMove(stageTwips(event));
+}
 
 } // namespace
 
@@ -87,14 +94,14 @@ void NativeInput::inject(playback::Player &player, const std::vector<InputEvent>
             player.mouseMove(stageTwips(event));
             break;
         case Kind::MouseDown:
-            player.mouseMove(stageTwips(event));
+            moveTo(player, event);
             if (left)
                 player.mousePress();
             else if (right)
                 player.rightButton();
             break;
         case Kind::MouseUp:
-            player.mouseMove(stageTwips(event));
+            moveTo(player, event);
             if (left)
                 player.mouseRelease();
             else if (right)
@@ -106,8 +113,12 @@ void NativeInput::inject(playback::Player &player, const std::vector<InputEvent>
         case Kind::KeyUp:
             player.keyRelease(event.keyCode, event.ascii);
             break;
+        case Kind::FocusLost:
+            player.windowFocusLost();
+            break;
         default:
-            // What untakable() lets through of the rest came with its key press.
+            // What untakable() lets through of the rest came with its key press, or is the window
+            // getting the keyboard, which Flash's movies do not hear of.
             break;
         }
     }
