@@ -15,12 +15,6 @@ namespace playback {
 
 namespace {
 
-// A clip with any of these, even set to undefined, acts as a button and is in the tab order.
-const QString buttonHandlers[] = {QStringLiteral("onPress"),          QStringLiteral("onRelease"),
-                                  QStringLiteral("onReleaseOutside"), QStringLiteral("onRollOut"),
-                                  QStringLiteral("onRollOver"),       QStringLiteral("onDragOut"),
-                                  QStringLiteral("onDragOver")};
-
 avm1::Value objectOf(avm1::Machine &machine, ScriptClip *clip)
 {
     return clip ? avm1::Value(machine.clipObject(clip)) : avm1::Value::null();
@@ -256,7 +250,9 @@ bool FocusTracker::actsAsButton(ScriptClip *clip)
 {
     avm1::Machine &machine = m_host.machine();
     avm1::Object *object = machine.clipObject(clip);
-    return std::any_of(std::begin(buttonHandlers), std::end(buttonHandlers),
+    // Even a handler set to undefined.
+    const std::span<const QString> names = buttonHandlers();
+    return std::any_of(names.begin(), names.end(),
                        [&](const QString &name) { return machine.hasProperty(object, name); });
 }
 

@@ -39,6 +39,15 @@ void show(TimelineState &timeline, const ButtonData &button, quint8 state)
 
 } // namespace
 
+std::span<const QString> buttonHandlers()
+{
+    static const QString names[] = {QStringLiteral("onPress"),          QStringLiteral("onRelease"),
+                                    QStringLiteral("onReleaseOutside"), QStringLiteral("onRollOut"),
+                                    QStringLiteral("onRollOver"),       QStringLiteral("onDragOut"),
+                                    QStringLiteral("onDragOver")};
+    return names;
+}
+
 StageInput::StageInput(const Movie &movie, ScriptHost &host, TextFields &fields)
     : m_movie(movie), m_host(host), m_fields(fields)
 {
@@ -151,6 +160,12 @@ bool StageInput::hitsShape(const ScriptClip *clip, const QPointF &stageTwips) co
     return hits(clip->timeline(), local);
 }
 
+bool StageInput::tracksAsMenu(ScriptClip *clip)
+{
+    return m_host.machine().toBoolean(
+        m_host.machine().getMember(m_host.machine().clipObject(clip), QStringLiteral("trackAsMenu")));
+}
+
 bool StageInput::isActive(ScriptClip *clip)
 {
     if (!clip->object())
@@ -165,10 +180,7 @@ bool StageInput::isActive(ScriptClip *clip)
         }
     }
     avm1::Object *object = m_host.machine().clipObject(clip);
-    static const QString handlers[] = {QStringLiteral("onPress"), QStringLiteral("onRelease"),
-                                       QStringLiteral("onRollOver"), QStringLiteral("onRollOut"),
-                                       QStringLiteral("onReleaseOutside")};
-    for (const QString &name : handlers) {
+    for (const QString &name : buttonHandlers()) {
         const avm1::Value value = m_host.machine().getMember(object, name);
         if (value.object() && value.object()->kind() == avm1::Object::Kind::Function)
             return true;
@@ -244,7 +256,21 @@ void StageInput::updateHover()
     ScriptClip *under = m_host.halted() ? nullptr : pick(m_host.root()->timeline(), QTransform(), m_mouse);
     // Handlers below may remove it: it is found again by its timeline.
     TimelineState *underTimeline = under ? &under->timeline() : nullptr;
-    if (m_pressed) {
+    if (m_mouseDown && under && under != m_pressed && tracksAsMenu(under)) {
+        // A press made elsewhere goes over to an object tracked as a menu, as the pointer reaches it.
+        if (ScriptClip *left = m_pressed; left && m_hover == left) {
+            m_hover = nullptr;
+            setButtonState(left, ButtonOver);
+            buttonEvent(left, OverDownToOutDown, QStringLiteral("onDragOut"), ClipDragOut);
+        }
+        ScriptClip *entered = m_host.clipFor(*underTimeline);
+        m_pressed = entered;
+        m_hover = entered;
+        if (entered) {
+            setButtonState(entered, ButtonDown);
+            buttonEvent(entered, OutDownToOverDown, QStringLiteral("onDragOver"), ClipDragOver);
+        }
+    } else if (m_pressed) {
         const bool wasOver = m_hover == m_pressed;
         const bool isOver = under == m_pressed;
         m_hover = isOver ? m_pressed : nullptr;
@@ -272,6 +298,7 @@ void StageInput::updateHover()
 void StageInput::mousePress()
 {
     updateHover();
+    m_mouseDown = true;
     m_host.broadcastToClips(QStringLiteral("onMouseDown"), ClipMouseDown);
     m_host.broadcast(QStringLiteral("Mouse"), QStringLiteral("onMouseDown"));
     // The focus moving may roll the hover away; the press goes to what was under the pointer.
@@ -290,6 +317,7 @@ void StageInput::mouseRelease()
 {
     m_host.focus().mouseUsed(false);
     updateHover();
+    m_mouseDown = false;
     m_host.broadcastToClips(QStringLiteral("onMouseUp"), ClipMouseUp);
     m_host.broadcast(QStringLiteral("Mouse"), QStringLiteral("onMouseUp"));
     if (ScriptClip *pressed = m_pressed) {

@@ -8,8 +8,12 @@
 #include <QTransform>
 
 #include <optional>
+#include <span>
 
 namespace playback {
+
+// The handlers that make a clip act as a button.
+std::span<const QString> buttonHandlers();
 
 class Movie;
 class ScriptClip;
@@ -73,6 +77,7 @@ private:
 
     ScriptClip *pick(TimelineState &timeline, const QTransform &toStage, const QPointF &point);
     bool isActive(ScriptClip *clip);
+    bool tracksAsMenu(ScriptClip *clip);
     void setButtonState(ScriptClip *clip, quint8 state);
     void playButtonSound(const ButtonData &button, quint16 condition);
     void buttonEvent(ScriptClip *clip, quint16 condition, const QString &method, quint32 clipEvent);
@@ -95,6 +100,7 @@ private:
     bool m_mouseHidden = false;
     ScriptClip *m_hover = nullptr;
     ScriptClip *m_pressed = nullptr;
+    bool m_mouseDown = false;
     Drag m_drag;
     QSet<int> m_keysDown;
     int m_lastKey = 0;

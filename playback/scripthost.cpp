@@ -597,6 +597,10 @@ std::vector<TimelineState *> ScriptHost::clipTimelines() const
     std::vector<TimelineState *> timelines;
     for (auto it = m_clips.constBegin(); it != m_clips.constEnd(); ++it)
         timelines.push_back(it.key());
+    // Flash's order of clip events: the newest clip first, the root last.
+    std::sort(timelines.begin(), timelines.end(), [](const TimelineState *a, const TimelineState *b) {
+        return a->serial != b->serial ? a->serial > b->serial : a < b;
+    });
     return timelines;
 }
 
