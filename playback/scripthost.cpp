@@ -121,8 +121,8 @@ void ScriptHost::placed(TimelineState &parent, DisplayObject &object)
         object.name = QStringLiteral("instance%1").arg(++m_unnamedPlaced);
     if (m_movie.editTextOf(object)) {
         giveStillTimeline(parent, object);
-        if (ScriptClip *parentClip = clipFor(parent)) {
-            ScriptClip *field = childClip(parentClip, object);
+        if (ScriptClip *parentClip = clipFor(parent);
+            ScriptClip *field = parentClip ? childClip(parentClip, object) : nullptr) {
             m_fields.setUp(field);
             m_focus.defineTabIndex(m_machine.clipObject(field), FocusTracker::TabIndexStyle::Field);
         }
@@ -136,9 +136,9 @@ void ScriptHost::placed(TimelineState &parent, DisplayObject &object)
     }
     giveStillTimeline(parent, object);
     m_input.buttonPlaced(*object.timeline, button->second);
-    if (ScriptClip *parentClip = clipFor(parent))
-        m_focus.defineTabIndex(m_machine.clipObject(childClip(parentClip, object)),
-                               FocusTracker::TabIndexStyle::Button);
+    if (ScriptClip *parentClip = clipFor(parent);
+        ScriptClip *clip = parentClip ? childClip(parentClip, object) : nullptr)
+        m_focus.defineTabIndex(m_machine.clipObject(clip), FocusTracker::TabIndexStyle::Button);
 }
 
 void ScriptHost::clipLoaded(TimelineState &timeline)
