@@ -86,6 +86,8 @@ private slots:
     void setFocusTakesOnlyWhatMayHoldIt_data();
     void setFocusTakesOnlyWhatMayHoldIt();
     void theFocusRectangleShowsUntilTheMouseMoves();
+    void theMouseReachesObjectsAsInFlash_data();
+    void theMouseReachesObjectsAsInFlash();
 };
 
 void tst_Focus::tabVisitsObjectsInFlashsOrder_data()
@@ -281,6 +283,60 @@ void tst_Focus::theFocusRectangleShowsUntilTheMouseMoves()
     QCOMPARE(shown.pixelColor(39, 39), yellow);
     player.mouseMove(QPointF(70, 50) * 20);
     QCOMPARE(picture(player).pixelColor(21, 30), QColor(Qt::red));
+}
+
+void tst_Focus::theMouseReachesObjectsAsInFlash_data()
+{
+    QTest::addColumn<QString>("script");
+    QTest::addColumn<QStringList>("input");
+    QTest::addColumn<QStringList>("heard");
+
+    const auto handler = [](const QString &path, const QString &name, const QString &text) {
+        return QStringLiteral(R"(push "%1"; getvariable; push "%2"; function () { push "%3"; trace }; setmember
+        )")
+            .arg(path, name, text);
+    };
+    const QString field = QStringLiteral(R"(push 20, 20, 40, 40, 3, "t", 6; push "_root"; getvariable
+        push "createTextField"; callmethod; pop
+    )");
+    QTest::newRow("mouse handlers reach clips, not fields")
+        << square("a", 1, {0, 0}) + field + handler("a", "onMouseDown", "a down") +
+               handler("t", "onMouseDown", "t down")
+        << QStringList{"press"} << QStringList{"a down"};
+    QTest::newRow("the clip made last hears first, the root last")
+        << square("a", 2, {0, 0}) + square("b", 1, {40, 0}) + handler("a", "onMouseMove", "a") +
+               handler("b", "onMouseMove", "b") + handler("_root", "onMouseMove", "root")
+        << QStringList{"move 5 5"} << QStringList{"b", "a", "root"};
+    QTest::newRow("a press made elsewhere goes over to a clip tracked as a menu")
+        << square("a", 1, {40, 0}) + set("a", "trackAsMenu", "true") + handler("a", "onDragOver", "over a")
+        << QStringList{"move 5 50", "press", "move 45 5"} << QStringList{"over a"};
+    QTest::newRow("without trackAsMenu a press made elsewhere brings no drag-over")
+        << square("a", 1, {40, 0}) + handler("a", "onDragOver", "over a") + handler("a", "onRollOver", "rolled a")
+        << QStringList{"move 5 50", "press", "move 45 5", "release", "move 46 5"} << QStringList{"rolled a"};
+    QTest::newRow("a click focuses a selectable field, and one elsewhere takes it away")
+        << field << QStringList{"move 45 45", "press", "release", "move 5 5", "press", "release"}
+        << QStringList{"_level0.t", "null"};
+}
+
+void tst_Focus::theMouseReachesObjectsAsInFlash()
+{
+    QFETCH(QString, script);
+    QFETCH(QStringList, input);
+    QFETCH(QStringList, heard);
+    playback::Player player(load(focusMovie(script)));
+    QVERIFY(!player.scriptHalted());
+    const QStringList lines = tracesOf(player, [&] {
+        for (const QString &step : std::as_const(input)) {
+            const QStringList words = step.split(u' ');
+            if (words.first() == u"move")
+                player.mouseMove(QPointF(words.at(1).toInt(), words.at(2).toInt()) * 20);
+            else if (words.first() == u"press")
+                player.mousePress();
+            else
+                player.mouseRelease();
+        }
+    });
+    QCOMPARE(lines, heard);
 }
 
 QTEST_MAIN(tst_Focus)
