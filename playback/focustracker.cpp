@@ -20,20 +20,6 @@ avm1::Value objectOf(avm1::Machine &machine, ScriptClip *clip)
     return clip ? avm1::Value(machine.clipObject(clip)) : avm1::Value::null();
 }
 
-void tellSelectionListeners(avm1::Machine &machine, const avm1::Value &before, const avm1::Value &after)
-{
-    avm1::Object *selection = machine.getMember(machine.global(), QStringLiteral("Selection")).object();
-    avm1::Object *held = selection ? machine.getMember(selection, QStringLiteral("_listeners")).object() : nullptr;
-    if (!held || held->kind() != avm1::Object::Kind::Array)
-        return;
-    const std::vector<avm1::Value> listeners = static_cast<avm1::ArrayObject *>(held)->dense();
-    const avm1::Value arguments[] = {before, after};
-    for (const avm1::Value &listener : listeners) {
-        if (listener.object() && !machine.unwinding())
-            machine.callMethod(listener.object(), QStringLiteral("onSetFocus"), arguments);
-    }
-}
-
 } // namespace
 
 FocusTracker::FocusTracker(ScriptHost &host) : m_host(host) {}
@@ -107,16 +93,16 @@ void FocusTracker::moveFocus(ScriptClip *to)
 {
     ScriptClip *from = focus();
     if (from != to) {
-        avm1::Machine &machine = m_host.machine();
         m_host.textFields().setFocus(to);
         updateHighlight();
-        const avm1::Value before = objectOf(machine, from);
-        const avm1::Value after = objectOf(machine, to);
+        const avm1::Value before = objectOf(m_host.machine(), from);
+        const avm1::Value after = objectOf(m_host.machine(), to);
         if (from)
-            machine.callMethod(before.object(), QStringLiteral("onKillFocus"), std::span(&after, 1));
+            m_host.callMethod(before.object(), QStringLiteral("onKillFocus"), after);
         if (to)
-            machine.callMethod(after.object(), QStringLiteral("onSetFocus"), std::span(&before, 1));
-        tellSelectionListeners(machine, before, after);
+            m_host.callMethod(after.object(), QStringLiteral("onSetFocus"), before);
+        const avm1::Value arguments[] = {before, after};
+        m_host.broadcast(QStringLiteral("Selection"), QStringLiteral("onSetFocus"), arguments);
     } else {
         updateHighlight();
     }

@@ -620,7 +620,7 @@ void ScriptHost::broadcastToClips(const QString &method, quint32 event, int keyC
     }
 }
 
-void ScriptHost::broadcast(const QString &broadcaster, const QString &method)
+void ScriptHost::broadcast(const QString &broadcaster, const QString &method, avm1::Arguments arguments)
 {
     if (halted())
         return;
@@ -632,8 +632,8 @@ void ScriptHost::broadcast(const QString &broadcaster, const QString &method)
         return;
     const std::vector<avm1::Value> listeners = static_cast<avm1::ArrayObject *>(list)->dense();
     for (const avm1::Value &listener : listeners) {
-        if (listener.object() && !halted())
-            check(m_machine.callMethod(listener.object(), method, {}));
+        if (listener.object() && !halted() && !m_machine.unwinding())
+            check(m_machine.callMethod(listener.object(), method, arguments));
     }
 }
 

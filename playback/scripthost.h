@@ -61,7 +61,7 @@ public:
     QString loadedText(const QByteArray &bytes) const;
     // loadVariables: the file's variables go to the clip at `target` (a full path), then its data event.
     void loadVariables(const QString &address, const QString &target);
-    // Calls object[method](argument) when it is a function, from outside the machine.
+    // Calls object[method](argument) when it is a function, from outside the machine or a native one.
     void callMethod(avm1::Object *object, const QString &method, const avm1::Value &argument);
 
     // The host clock in milliseconds since the start; timers run from it.
@@ -139,7 +139,7 @@ public:
     // Calls the clip's script method of that name, if it has one.
     void callHandler(ScriptClip *clip, const QString &method);
     // Calls `method` on each listener of the global broadcaster (Key, Mouse, Stage) of that name.
-    void broadcast(const QString &broadcaster, const QString &method);
+    void broadcast(const QString &broadcaster, const QString &method, avm1::Arguments arguments = {});
     // The clip event to every clip's handlers, then `method` (unless empty) on every clip.
     void broadcastToClips(const QString &method, quint32 event, int keyCode = 0);
     std::optional<quint16> exportedCharacter(const QString &name) const;
