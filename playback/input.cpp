@@ -363,7 +363,7 @@ void StageInput::keyPress(int keyCode, int ascii)
     // and Space make on the focus shown.
     if (taken || m_host.halted())
         return;
-    typeIntoFocus(keyCode, ascii);
+    editFocusedField([&] { m_fields.type(keyCode, ascii); });
     FocusTracker &focus = m_host.focus();
     if (keyCode == tabKey)
         focus.cycle(m_keysDown.contains(shiftKey));
@@ -371,15 +371,20 @@ void StageInput::keyPress(int keyCode, int ascii)
         pressFocused();
 }
 
-void StageInput::typeIntoFocus(int keyCode, int ascii)
+void StageInput::editFocusedField(const std::function<void()> &edit)
 {
     ScriptClip *field = m_host.focus().focus();
     if (!m_fields.fieldOf(field))
         return;
     const QString before = m_fields.text(field);
-    m_fields.type(keyCode, ascii);
+    edit();
     if (m_fields.text(field) != before)
         m_host.callHandler(field, QStringLiteral("onChanged"));
+}
+
+void StageInput::typeText(const QString &text)
+{
+    editFocusedField([&] { m_fields.typeText(text); });
 }
 
 void StageInput::pressFocused()

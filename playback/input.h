@@ -7,6 +7,7 @@
 #include <QString>
 #include <QTransform>
 
+#include <functional>
 #include <optional>
 #include <span>
 
@@ -41,6 +42,8 @@ public:
     // Flash's key codes (Key.LEFT = 37 and so on) and the character typed, if any.
     void keyPress(int keyCode, int ascii);
     void keyRelease(int keyCode, int ascii);
+    // Text typed with no key of its own goes to the field in focus; no key event comes with it.
+    void typeText(const QString &text);
     // Over an active button or clip with mouse handlers: the window shows the hand.
     bool wantsHandCursor() const;
 
@@ -86,8 +89,8 @@ private:
     // onKeyDown and onKeyUp reach the object in focus only, while its highlight is on.
     void callFocusKeyHandler(const QString &method);
     void pressFocused();
-    // A key typed into the field in focus; onChanged follows a change.
-    void typeIntoFocus(int keyCode, int ascii);
+    // Typing into the field in focus: onChanged follows a change.
+    void editFocusedField(const std::function<void()> &edit);
     void updateDrag();
     // What the pointer is over now: roll-overs and outs, or drags over and out while pressed.
     void updateHover();

@@ -192,6 +192,14 @@ void Player::rightButton()
         m_scripts->focus().mouseUsed(false);
 }
 
+void Player::typeText(const QString &text)
+{
+    if (!m_scripts)
+        return;
+    m_scripts->typeText(text);
+    m_pristine = false;
+}
+
 void Player::windowFocusLost()
 {
     if (!m_scripts)

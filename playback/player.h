@@ -84,6 +84,8 @@ public:
     void mouseLeave();
     // The right button, which movies do not see but the focus rectangle does.
     void rightButton();
+    // Text an input method typed, with no key of its own: it goes to the text field in focus.
+    void typeText(const QString &text);
     // The window lost the keyboard: the object in focus loses it, as in Flash.
     void windowFocusLost();
     // Flash's key codes (Key.LEFT is 37) and the character typed, 0 for none.

@@ -578,6 +578,12 @@ void ScriptHost::keyRelease(int keyCode, int ascii)
     finishInput();
 }
 
+void ScriptHost::typeText(const QString &text)
+{
+    m_input.typeText(text);
+    finishInput();
+}
+
 void ScriptHost::windowFocusLost()
 {
     m_focus.windowLost();

@@ -78,6 +78,7 @@ public:
     void keyPress(int keyCode, int ascii);
     void keyRelease(int keyCode, int ascii);
     void windowFocusLost();
+    void typeText(const QString &text);
     // After each frame and each input: bound text fields show their variables' values.
     void updateTextFields() { m_fields.update(); }
     // What scripts and buttons asked of the sound since the last call.

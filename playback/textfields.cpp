@@ -203,4 +203,18 @@ void TextFields::type(int keyCode, int ascii)
     setText(m_focus, typed, true);
 }
 
+void TextFields::typeText(const QString &text)
+{
+    if (!fieldOf(m_focus))
+        return;
+    QString typed = this->text(m_focus);
+    const quint16 limit = fieldOf(m_focus)->field.maxLength.value_or(0);
+    for (const char32_t character : text.toUcs4()) {
+        if (character < 32 || (limit != 0 && typed.toUcs4().size() >= limit))
+            continue;
+        typed += QString::fromUcs4(&character, 1);
+    }
+    setText(m_focus, typed, true);
+}
+
 } // namespace playback

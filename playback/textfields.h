@@ -53,6 +53,8 @@ public:
     void setSelection(qsizetype begin, qsizetype end);
     // A key typed goes to the field in focus, if any.
     void type(int keyCode, int ascii);
+    // Text typed with no key of its own (an input method's), into the field in focus, if any.
+    void typeText(const QString &text);
 
     // A field's text as shown, and a script's or the user's change to it.
     QString text(const ScriptClip *clip) const;

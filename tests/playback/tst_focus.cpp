@@ -86,6 +86,7 @@ private slots:
     void setFocusTakesOnlyWhatMayHoldIt_data();
     void setFocusTakesOnlyWhatMayHoldIt();
     void theFocusRectangleShowsUntilTheMouseMoves();
+    void textTypedWithoutAKeyGoesToTheFocusedField();
     void theMouseReachesObjectsAsInFlash_data();
     void theMouseReachesObjectsAsInFlash();
 };
@@ -283,6 +284,25 @@ void tst_Focus::theFocusRectangleShowsUntilTheMouseMoves()
     QCOMPARE(shown.pixelColor(39, 39), yellow);
     player.mouseMove(QPointF(70, 50) * 20);
     QCOMPARE(picture(player).pixelColor(21, 30), QColor(Qt::red));
+}
+
+void tst_Focus::textTypedWithoutAKeyGoesToTheFocusedField()
+{
+    playback::Player player(load(focusMovie(QStringLiteral(R"(
+        push 20, 40, 0, 0, 1, "t", 6; push "_root"; getvariable; push "createTextField"; callmethod; pop
+        push "t"; getvariable; push "type", "input"; setmember
+        push "t"; getvariable; push "maxChars", 3; setmember
+        push "t"; getvariable; push "onChanged"; function () { push "t"; getvariable; push "text"; getmember; trace }
+        setmember
+        push "t"; getvariable; push 1; push "Selection"; getvariable; push "setFocus"; callmethod; pop
+    )"))));
+    QVERIFY(!player.scriptHalted());
+    // A character beyond 16 bits counts as one, and none goes past maxChars.
+    const QStringList lines = tracesOf(player, [&] {
+        player.typeText(QStringLiteral("ä"));
+        player.typeText(QString::fromUcs4(U"\U0001D79E") + QStringLiteral("bc"));
+    });
+    QCOMPARE(lines, (QStringList{QStringLiteral("ä"), QStringLiteral("ä") + QString::fromUcs4(U"\U0001D79E") + "b"}));
 }
 
 void tst_Focus::theMouseReachesObjectsAsInFlash_data()

@@ -39,13 +39,17 @@ bool partOfKeyPress(const InputEvent *previous, const InputEvent &event)
     return event.kind == Kind::TextControl && controlOfKey(*previous, event.text);
 }
 
-QString describe(const InputEvent &event)
+QString describe(const InputEvent &event, const InputEvent *previous)
 {
     switch (event.kind) {
+    case Kind::TextInput:
+        // Text typed on its own goes in; a key that typed other text than its own (a dead key's
+        // composition) is not followed.
+        if (previous && previous->kind == Kind::KeyDown)
+            return QStringLiteral("text typed other than its key's (\"%1\")").arg(event.text);
+        return {};
     case Kind::MouseWheel:
         return QStringLiteral("the mouse wheel");
-    case Kind::TextInput:
-        return QStringLiteral("text typed without its key (\"%1\")").arg(event.text);
     case Kind::TextControl:
         return QStringLiteral("the text edit %1 without its key").arg(event.text);
     case Kind::SetClipboardText:
@@ -73,7 +77,7 @@ QString NativeInput::untakable(const InputScript &script)
     for (const std::vector<InputEvent> &batch : script.batches) {
         const InputEvent *previous = nullptr;
         for (const InputEvent &event : batch) {
-            const QString what = describe(event);
+            const QString what = describe(event, previous);
             if (!what.isEmpty() && !partOfKeyPress(previous, event))
                 return QStringLiteral("the native engine takes no input of %1").arg(what);
             previous = &event;
@@ -84,7 +88,9 @@ QString NativeInput::untakable(const InputScript &script)
 
 void NativeInput::inject(playback::Player &player, const std::vector<InputEvent> &batch)
 {
+    const InputEvent *previous = nullptr;
     for (const InputEvent &event : batch) {
+        const InputEvent *before = std::exchange(previous, &event);
         // Flash's movies see the left button only; the others just move the mouse there, and the right
         // one hides the focus rectangle.
         const bool left = event.button == InputEvent::Button::Left;
@@ -115,6 +121,11 @@ void NativeInput::inject(playback::Player &player, const std::vector<InputEvent>
             break;
         case Kind::FocusLost:
             player.windowFocusLost();
+            break;
+        case Kind::TextInput:
+            // The key typed it already, unless it came without one.
+            if (!partOfKeyPress(before, event))
+                player.typeText(event.text);
             break;
         default:
             // What untakable() lets through of the rest came with its key press, or is the window
