@@ -58,8 +58,9 @@ public:
 
     // The machine answers _target, _name, _currentframe, _totalframes and _framesloaded itself from the
     // functions here; property() gives the others. setProperty gets _name too. Values arrive converted:
-    // numbers for the numeric ones (NaN never arrives), a Boolean for _visible and _focusrect, a string for
-    // _name and _quality; read-only ones never arrive.
+    // numbers for the numeric ones (NaN never arrives), a Boolean for _visible and _focusrect (undefined
+    // for a _focusrect set to null or undefined), a string for _name and _quality; read-only ones never
+    // arrive.
     virtual Value property(ClipProperty property) const = 0;
     virtual void setProperty(ClipProperty property, const Value &value) = 0;
 

@@ -601,8 +601,13 @@ void Machine::setClipProperty(Clip *clip, ClipProperty property, const Value &va
     case ClipProperty::Quality:
         clip->setProperty(property, toString(value));
         return;
-    case ClipProperty::Visible:
     case ClipProperty::FocusRect:
+        if (value.isNullish()) {
+            clip->setProperty(property, Value());
+            return;
+        }
+        [[fallthrough]];
+    case ClipProperty::Visible:
         clip->setProperty(property, value.isBoolean() ? value.boolean() : toNumber(value) != 0);
         return;
     default: {

@@ -7,33 +7,6 @@ namespace playback::builtins {
 
 namespace {
 
-Value objectOf(Machine &machine, ScriptClip *clip) { return clip ? Value(machine.clipObject(clip)) : Value::null(); }
-
-// The old object hears it lost the focus, the new one that it got it, then Selection's listeners.
-void moveFocus(Machine &machine, ScriptHost &host, ScriptClip *to)
-{
-    ScriptClip *from = host.textFields().focus();
-    if (from == to)
-        return;
-    host.textFields().setFocus(to);
-    const Value before = objectOf(machine, from);
-    const Value after = objectOf(machine, to);
-    if (from)
-        machine.callMethod(before.object(), QStringLiteral("onKillFocus"), std::span(&after, 1));
-    if (to)
-        machine.callMethod(after.object(), QStringLiteral("onSetFocus"), std::span(&before, 1));
-    Object *selection = machine.getMember(machine.global(), QStringLiteral("Selection")).object();
-    Object *held = selection ? machine.getMember(selection, QStringLiteral("_listeners")).object() : nullptr;
-    if (!held || held->kind() != Object::Kind::Array)
-        return;
-    const std::vector<Value> listeners = static_cast<avm1::ArrayObject *>(held)->dense();
-    const Value arguments[] = {before, after};
-    for (const Value &listener : listeners) {
-        if (listener.object() && !machine.unwinding())
-            machine.callMethod(listener.object(), QStringLiteral("onSetFocus"), arguments);
-    }
-}
-
 ScriptClip *targetOf(Machine &machine, ScriptHost &host, const Value &target)
 {
     if (ScriptClip *clip = ScriptHost::asClip(target.object()))
@@ -47,15 +20,15 @@ void installSelection(Machine &machine, ScriptHost &host)
 {
     Object *selection = newBroadcaster(machine, QStringLiteral("Selection"));
     machine.defineMethod(selection, QStringLiteral("getFocus"), [&host](Machine &m, Object *, Arguments) {
-        ScriptClip *focus = host.textFields().focus();
+        ScriptClip *focus = host.focus().focus();
         return focus ? Value(m.toString(m.clipObject(focus))) : Value::null();
     });
     machine.defineMethod(selection, QStringLiteral("setFocus"), [&host](Machine &m, Object *, Arguments a) {
         const Value target = argument(a, 0);
         ScriptClip *clip = target.isNullish() ? nullptr : targetOf(m, host, target);
-        if (a.empty() || (!target.isNullish() && !clip))
+        if (a.empty() || (!target.isNullish() && !clip) || (clip && !host.focus().mayTakeFocus(clip)))
             return Value(false);
-        moveFocus(m, host, clip);
+        host.focus().setFocus(clip);
         // Flash answers false once the focus is on an object, true when it is taken away.
         return Value(!clip);
     });

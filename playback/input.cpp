@@ -3,6 +3,7 @@
 #include "avm1/machine.h"
 #include "playback/buttondata.h"
 #include "playback/clipactions.h"
+#include "playback/focustracker.h"
 #include "playback/movie.h"
 #include "playback/scripthost.h"
 #include "playback/textfields.h"
@@ -19,6 +20,10 @@ namespace {
 
 using render::toTransform;
 
+constexpr int tabKey = 9;
+constexpr int enterKey = 13;
+constexpr int shiftKey = 16;
+
 // Fills a button's own display list with the records of `state`.
 void show(TimelineState &timeline, const ButtonData &button, quint8 state)
 {
@@ -33,6 +38,15 @@ void show(TimelineState &timeline, const ButtonData &button, quint8 state)
 }
 
 } // namespace
+
+std::span<const QString> buttonHandlers()
+{
+    static const QString names[] = {QStringLiteral("onPress"),          QStringLiteral("onRelease"),
+                                    QStringLiteral("onReleaseOutside"), QStringLiteral("onRollOut"),
+                                    QStringLiteral("onRollOver"),       QStringLiteral("onDragOut"),
+                                    QStringLiteral("onDragOver")};
+    return names;
+}
 
 StageInput::StageInput(const Movie &movie, ScriptHost &host, TextFields &fields)
     : m_movie(movie), m_host(host), m_fields(fields)
@@ -146,6 +160,12 @@ bool StageInput::hitsShape(const ScriptClip *clip, const QPointF &stageTwips) co
     return hits(clip->timeline(), local);
 }
 
+bool StageInput::tracksAsMenu(ScriptClip *clip)
+{
+    return m_host.machine().toBoolean(
+        m_host.machine().getMember(m_host.machine().clipObject(clip), QStringLiteral("trackAsMenu")));
+}
+
 bool StageInput::isActive(ScriptClip *clip)
 {
     if (!clip->object())
@@ -160,10 +180,7 @@ bool StageInput::isActive(ScriptClip *clip)
         }
     }
     avm1::Object *object = m_host.machine().clipObject(clip);
-    static const QString handlers[] = {QStringLiteral("onPress"), QStringLiteral("onRelease"),
-                                       QStringLiteral("onRollOver"), QStringLiteral("onRollOut"),
-                                       QStringLiteral("onReleaseOutside")};
-    for (const QString &name : handlers) {
+    for (const QString &name : buttonHandlers()) {
         const avm1::Value value = m_host.machine().getMember(object, name);
         if (value.object() && value.object()->kind() == avm1::Object::Kind::Function)
             return true;
@@ -223,14 +240,37 @@ void StageInput::buttonEvent(ScriptClip *clip, quint16 condition, const QString 
 
 void StageInput::mouseMove(const QPointF &stageTwips)
 {
+    const bool moved = stageTwips != m_mouse;
     m_mouse = stageTwips;
     updateDrag();
     m_host.broadcastToClips(QStringLiteral("onMouseMove"), ClipMouseMove);
     m_host.broadcast(QStringLiteral("Mouse"), QStringLiteral("onMouseMove"));
+    m_host.focus().mouseUsed(false);
+    // A move to where the pointer is leaves the hover where the focus rolled it.
+    if (moved)
+        updateHover();
+}
+
+void StageInput::updateHover()
+{
     ScriptClip *under = m_host.halted() ? nullptr : pick(m_host.root()->timeline(), QTransform(), m_mouse);
     // Handlers below may remove it: it is found again by its timeline.
     TimelineState *underTimeline = under ? &under->timeline() : nullptr;
-    if (m_pressed) {
+    if (m_mouseDown && under && under != m_pressed && tracksAsMenu(under)) {
+        // A press made elsewhere goes over to an object tracked as a menu, as the pointer reaches it.
+        if (ScriptClip *left = m_pressed; left && m_hover == left) {
+            m_hover = nullptr;
+            setButtonState(left, ButtonOver);
+            buttonEvent(left, OverDownToOutDown, QStringLiteral("onDragOut"), ClipDragOut);
+        }
+        ScriptClip *entered = m_host.clipFor(*underTimeline);
+        m_pressed = entered;
+        m_hover = entered;
+        if (entered) {
+            setButtonState(entered, ButtonDown);
+            buttonEvent(entered, OutDownToOverDown, QStringLiteral("onDragOver"), ClipDragOver);
+        }
+    } else if (m_pressed) {
         const bool wasOver = m_hover == m_pressed;
         const bool isOver = under == m_pressed;
         m_hover = isOver ? m_pressed : nullptr;
@@ -257,11 +297,17 @@ void StageInput::mouseMove(const QPointF &stageTwips)
 
 void StageInput::mousePress()
 {
-    m_fields.setFocus(m_host.halted() ? nullptr : m_fields.fieldAt(m_host.root()->timeline(), QTransform(), m_mouse));
+    updateHover();
+    m_mouseDown = true;
     m_host.broadcastToClips(QStringLiteral("onMouseDown"), ClipMouseDown);
     m_host.broadcast(QStringLiteral("Mouse"), QStringLiteral("onMouseDown"));
-    if (m_hover && m_host.clipFor(m_hover->timeline()) == m_hover) {
-        m_pressed = m_hover;
+    // The focus moving may roll the hover away; the press goes to what was under the pointer.
+    TimelineState *target = hovered();
+    FocusTracker &focus = m_host.focus();
+    focus.clicked(m_host.halted() ? nullptr : m_fields.fieldAt(m_host.root()->timeline(), QTransform(), m_mouse));
+    focus.mouseUsed(true);
+    if (ScriptClip *clip = target ? m_host.clipFor(*target) : nullptr) {
+        m_pressed = clip;
         setButtonState(m_pressed, ButtonDown);
         buttonEvent(m_pressed, OverUpToOverDown, QStringLiteral("onPress"), ClipPress);
     }
@@ -269,6 +315,9 @@ void StageInput::mousePress()
 
 void StageInput::mouseRelease()
 {
+    m_host.focus().mouseUsed(false);
+    updateHover();
+    m_mouseDown = false;
     m_host.broadcastToClips(QStringLiteral("onMouseUp"), ClipMouseUp);
     m_host.broadcast(QStringLiteral("Mouse"), QStringLiteral("onMouseUp"));
     if (ScriptClip *pressed = m_pressed) {
@@ -297,38 +346,100 @@ void StageInput::keyPress(int keyCode, int ascii)
     m_keysDown.insert(keyCode);
     m_lastKey = keyCode;
     m_lastAscii = ascii;
-    m_fields.type(keyCode, ascii);
-    m_host.broadcastToClips(QStringLiteral("onKeyDown"), ClipKeyDown);
+    m_host.broadcastToClips(QString(), ClipKeyDown);
+    callFocusKeyHandler(QStringLiteral("onKeyDown"));
     m_host.broadcast(QStringLiteral("Key"), QStringLiteral("onKeyDown"));
     // Button key conditions name the key by its character, or by Flash's codes below 32 for the
     // arrows and editing keys.
     static const QHash<int, int> specialKeys = {{37, 1},  {39, 2},  {36, 3},  {35, 4},  {45, 5},  {46, 6}, {8, 8},
                                                 {13, 13}, {38, 14}, {40, 15}, {33, 16}, {34, 17}, {9, 18}, {27, 19}};
     const int buttonKey = specialKeys.value(keyCode, ascii >= 32 ? ascii : 0);
+    bool taken = false;
     if (buttonKey != 0) {
-        runButtonKeys(buttonKey);
+        taken = runButtonKeys(buttonKey);
         m_host.broadcastToClips(QString(), ClipKeyPress, buttonKey);
     }
+    // A button's key action takes the key from the field in focus, from Tab and from the click Enter
+    // and Space make on the focus shown.
+    if (taken || m_host.halted())
+        return;
+    editFocusedField([&] { m_fields.type(keyCode, ascii); });
+    FocusTracker &focus = m_host.focus();
+    if (keyCode == tabKey)
+        focus.cycle(m_keysDown.contains(shiftKey));
+    else if ((keyCode == enterKey || ascii == ' ') && focus.highlight() == FocusTracker::Highlight::Shown)
+        pressFocused();
 }
 
-void StageInput::runButtonKeys(int buttonKey)
+void StageInput::editFocusedField(const std::function<void()> &edit)
 {
-    std::vector<TimelineState *> buttons;
-    for (TimelineState *timeline : m_host.clipTimelines()) {
-        const ScriptClip *clip = m_host.clipFor(*timeline);
-        if (clip->object() && m_movie.buttons().count(clip->object()->characterId))
-            buttons.push_back(timeline);
-    }
-    // The actions may remove buttons: each is found again by its timeline.
-    for (TimelineState *timeline : buttons) {
-        ScriptClip *clip = m_host.clipFor(*timeline);
-        if (!clip)
-            continue;
-        for (const ButtonActionData &action : m_movie.buttons().at(clip->object()->characterId).actions) {
-            if (action.keyCode() == buttonKey)
-                m_host.run(action.code, clip->parentClip());
+    ScriptClip *field = m_host.focus().focus();
+    if (!m_fields.fieldOf(field))
+        return;
+    const QString before = m_fields.text(field);
+    edit();
+    if (m_fields.text(field) != before)
+        m_host.callHandler(field, QStringLiteral("onChanged"));
+}
+
+void StageInput::typeText(const QString &text)
+{
+    editFocusedField([&] { m_fields.typeText(text); });
+}
+
+void StageInput::pressFocused()
+{
+    ScriptClip *clip = m_host.focus().focus();
+    if (!clip || clip->isTextField())
+        return;
+    TimelineState *timeline = &clip->timeline();
+    setButtonState(clip, ButtonDown);
+    buttonEvent(clip, OverUpToOverDown, QStringLiteral("onPress"), ClipPress);
+    clip = m_host.clipFor(*timeline);
+    if (!clip)
+        return;
+    setButtonState(clip, ButtonOver);
+    buttonEvent(clip, OverDownToOverUp, QStringLiteral("onRelease"), ClipRelease);
+}
+
+void StageInput::callFocusKeyHandler(const QString &method)
+{
+    ScriptClip *clip = m_host.focus().focus();
+    if (clip && !clip->isTextField() && m_host.focus().highlight() != FocusTracker::Highlight::Inactive &&
+        m_movie.swfVersion() >= 6)
+        m_host.callHandler(clip, method);
+}
+
+// The first visible button with an action for the key takes it, as Flash passes the key down the
+// display list in depth order.
+bool StageInput::runButtonKeys(int buttonKey)
+{
+    std::function<ScriptClip *(ScriptClip *)> find = [&](ScriptClip *parent) -> ScriptClip * {
+        for (auto &[depth, object] : parent->timeline().displayList) {
+            ScriptClip *clip = object.timeline && object.visible ? m_host.childClip(parent, object) : nullptr;
+            if (!clip)
+                continue;
+            const auto button = m_movie.buttons().find(object.characterId);
+            if (button == m_movie.buttons().end()) {
+                if (ScriptClip *inner = find(clip))
+                    return inner;
+                continue;
+            }
+            for (const ButtonActionData &action : button->second.actions) {
+                if (action.keyCode() == buttonKey)
+                    return clip;
+            }
         }
+        return nullptr;
+    };
+    ScriptClip *clip = find(m_host.root());
+    if (!clip)
+        return false;
+    for (const ButtonActionData &action : m_movie.buttons().at(clip->object()->characterId).actions) {
+        if (action.keyCode() == buttonKey && m_host.clipFor(clip->timeline()) == clip)
+            m_host.run(action.code, clip->parentClip());
     }
+    return true;
 }
 
 void StageInput::keyRelease(int keyCode, int ascii)
@@ -336,8 +447,32 @@ void StageInput::keyRelease(int keyCode, int ascii)
     m_keysDown.remove(keyCode);
     m_lastKey = keyCode;
     m_lastAscii = ascii;
-    m_host.broadcastToClips(QStringLiteral("onKeyUp"), ClipKeyUp);
+    m_host.broadcastToClips(QString(), ClipKeyUp);
+    callFocusKeyHandler(QStringLiteral("onKeyUp"));
     m_host.broadcast(QStringLiteral("Key"), QStringLiteral("onKeyUp"));
+}
+
+TimelineState *StageInput::hovered() const { return m_hover ? &m_hover->timeline() : nullptr; }
+
+void StageInput::setHovered(ScriptClip *clip) { m_hover = clip && !clip->isTextField() ? clip : nullptr; }
+
+void StageInput::rollEvents(TimelineState *from, TimelineState *to)
+{
+    if (ScriptClip *left = from ? m_host.clipFor(*from) : nullptr; left && !left->isTextField()) {
+        setButtonState(left, ButtonUp);
+        buttonEvent(left, OverUpToIdle, QStringLiteral("onRollOut"), ClipRollOut);
+    }
+    if (ScriptClip *entered = to ? m_host.clipFor(*to) : nullptr; entered && !entered->isTextField()) {
+        setButtonState(entered, ButtonOver);
+        buttonEvent(entered, IdleToOverUp, QStringLiteral("onRollOver"), ClipRollOver);
+    }
+}
+
+void StageInput::rollTo(ScriptClip *clip)
+{
+    TimelineState *from = hovered();
+    setHovered(clip);
+    rollEvents(from, clip ? &clip->timeline() : nullptr);
 }
 
 bool StageInput::wantsHandCursor() const

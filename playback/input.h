@@ -7,9 +7,14 @@
 #include <QString>
 #include <QTransform>
 
+#include <functional>
 #include <optional>
+#include <span>
 
 namespace playback {
+
+// The handlers that make a clip act as a button.
+std::span<const QString> buttonHandlers();
 
 class Movie;
 class ScriptClip;
@@ -37,6 +42,8 @@ public:
     // Flash's key codes (Key.LEFT = 37 and so on) and the character typed, if any.
     void keyPress(int keyCode, int ascii);
     void keyRelease(int keyCode, int ascii);
+    // Text typed with no key of its own goes to the field in focus; no key event comes with it.
+    void typeText(const QString &text);
     // Over an active button or clip with mouse handlers: the window shows the hand.
     bool wantsHandCursor() const;
 
@@ -55,6 +62,14 @@ public:
     bool hitsShape(const ScriptClip *clip, const QPointF &stageTwips) const;
     void forget(TimelineState &timeline, const ScriptClip *clip);
 
+    // The focus moving rolls the pointer's hover over to the object focused, as Flash does: a text
+    // field takes it without events, and null is nothing. rollTo() fires the roll events at once; a
+    // script's setFocus fires them later, by timeline, with rollEvents().
+    TimelineState *hovered() const;
+    void setHovered(ScriptClip *clip);
+    void rollEvents(TimelineState *from, TimelineState *to);
+    void rollTo(ScriptClip *clip);
+
 private:
     struct Drag
     {
@@ -65,11 +80,20 @@ private:
 
     ScriptClip *pick(TimelineState &timeline, const QTransform &toStage, const QPointF &point);
     bool isActive(ScriptClip *clip);
+    bool tracksAsMenu(ScriptClip *clip);
     void setButtonState(ScriptClip *clip, quint8 state);
     void playButtonSound(const ButtonData &button, quint16 condition);
     void buttonEvent(ScriptClip *clip, quint16 condition, const QString &method, quint32 clipEvent);
-    void runButtonKeys(int buttonKey);
+    // Whether a button had actions for the key.
+    bool runButtonKeys(int buttonKey);
+    // onKeyDown and onKeyUp reach the object in focus only, while its highlight is on.
+    void callFocusKeyHandler(const QString &method);
+    void pressFocused();
+    // Typing into the field in focus: onChanged follows a change.
+    void editFocusedField(const std::function<void()> &edit);
     void updateDrag();
+    // What the pointer is over now: roll-overs and outs, or drags over and out while pressed.
+    void updateHover();
 
     const Movie &m_movie;
     ScriptHost &m_host;
@@ -79,6 +103,7 @@ private:
     bool m_mouseHidden = false;
     ScriptClip *m_hover = nullptr;
     ScriptClip *m_pressed = nullptr;
+    bool m_mouseDown = false;
     Drag m_drag;
     QSet<int> m_keysDown;
     int m_lastKey = 0;

@@ -162,6 +162,8 @@ void Player::mouseMove(const QPointF &stageTwips)
     m_pristine = false;
 }
 
+QPointF Player::mouseTwips() const { return m_scripts ? m_scripts->input().mouseTwips() : QPointF(); }
+
 void Player::mousePress()
 {
     if (!m_scripts)
@@ -182,6 +184,28 @@ void Player::mouseLeave()
 {
     if (m_scripts)
         m_scripts->mouseLeave();
+}
+
+void Player::rightButton()
+{
+    if (m_scripts)
+        m_scripts->focus().mouseUsed(false);
+}
+
+void Player::typeText(const QString &text)
+{
+    if (!m_scripts)
+        return;
+    m_scripts->typeText(text);
+    m_pristine = false;
+}
+
+void Player::windowFocusLost()
+{
+    if (!m_scripts)
+        return;
+    m_scripts->windowFocusLost();
+    m_pristine = false;
 }
 
 void Player::keyPress(int keyCode, int ascii)
@@ -227,7 +251,8 @@ std::optional<EngineFailure> Player::failure() const
 
 QRegion Player::render(QImage &image, Quality quality)
 {
-    const QRegion painted = m_painter.paint(m_stage, image, quality);
+    const QRegion painted =
+        m_painter.paint(m_stage, image, quality, m_scripts ? m_scripts->focus().highlightBounds() : std::nullopt);
     if (!m_drawFailure)
         m_drawFailure = m_painter.failure();
     return painted;

@@ -77,9 +77,17 @@ public:
     // Input for the movie's scripts and buttons, the mouse in stage twips. Input makes the state one that
     // gotoFrame() cannot rebuild from snapshots: a later gotoFrame plays again from the start.
     void mouseMove(const QPointF &stageTwips);
+    // Where the last move left the pointer, in stage twips.
+    QPointF mouseTwips() const;
     void mousePress();
     void mouseRelease();
     void mouseLeave();
+    // The right button, which movies do not see but the focus rectangle does.
+    void rightButton();
+    // Text an input method typed, with no key of its own: it goes to the text field in focus.
+    void typeText(const QString &text);
+    // The window lost the keyboard: the object in focus loses it, as in Flash.
+    void windowFocusLost();
     // Flash's key codes (Key.LEFT is 37) and the character typed, 0 for none.
     void keyPress(int keyCode, int ascii);
     void keyRelease(int keyCode, int ascii);

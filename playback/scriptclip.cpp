@@ -144,7 +144,7 @@ avm1::Value ScriptClip::property(avm1::ClipProperty property) const
     case P::HighQuality:
         return 1;
     case P::FocusRect:
-        return true;
+        return (m_host.movie().swfVersion() < 6 ? m_host.root()->m_focusRect : m_focusRect).value_or(true);
     case P::SoundBufTime:
         return 5;
     case P::Quality:
@@ -160,6 +160,17 @@ avm1::Value ScriptClip::property(avm1::ClipProperty property) const
 void ScriptClip::setProperty(avm1::ClipProperty property, const avm1::Value &value)
 {
     using P = avm1::ClipProperty;
+    if (property == P::FocusRect) {
+        // Before SWF 6 every clip's _focusrect is the stage's, and null leaves it; from 6 on null gives
+        // a clip the stage's back.
+        const bool stageOnly = m_host.movie().swfVersion() < 6;
+        ScriptClip *owner = stageOnly ? m_host.root() : this;
+        if (value.isBoolean())
+            owner->m_focusRect = value.boolean();
+        else if (!stageOnly)
+            owner->m_focusRect.reset();
+        return;
+    }
     if (!m_object)
         return;
     swf::Matrix &m = m_object->matrix;
@@ -195,6 +206,9 @@ void ScriptClip::setProperty(avm1::ClipProperty property, const avm1::Value &val
         return;
     case P::Visible:
         m_object->visible = value.isBoolean() ? value.boolean() : number != 0;
+        // Hiding the focus takes it away; what is inside keeps it.
+        if (!m_object->visible && m_host.focus().focus() == this)
+            m_host.focus().setFocus(nullptr);
         return;
     case P::Width:
     case P::Height: {

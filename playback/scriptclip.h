@@ -8,6 +8,7 @@
 #include <QTransform>
 
 #include <algorithm>
+#include <optional>
 
 namespace playback {
 
@@ -57,6 +58,8 @@ public:
     QTransform toStage() const;
     // Its content's bounds in its own twips.
     QRectF localBounds() const;
+    // _focusrect as a script set it: whether its focus shows the rectangle.
+    std::optional<bool> focusRect() const { return m_focusRect; }
 
 private:
     swf::Matrix &matrix() const;
@@ -65,6 +68,7 @@ private:
     TimelineState &m_timeline;
     DisplayObject *m_object = nullptr; // null for the root
     ScriptClip *m_parent = nullptr;
+    std::optional<bool> m_focusRect;
 };
 
 } // namespace playback

@@ -40,7 +40,7 @@ void giveStillTimeline(const TimelineState &parent, DisplayObject &object)
 ScriptHost::ScriptHost(const Movie &movie, StageState &stage, TimelineRunner &runner)
     : m_movie(movie), m_runner(runner), m_machine(*this),
       m_root(std::make_unique<ScriptClip>(*this, stage.root, nullptr, nullptr)), m_fields(movie, m_machine, *this),
-      m_input(movie, *this, m_fields), m_loader(movie.folder())
+      m_input(movie, *this, m_fields), m_focus(*this), m_loader(movie.folder())
 {
     m_machine.setStepLimit(stepsPerCall);
     if (const std::optional<int> limit = movie.recursionLimit())
@@ -121,8 +121,11 @@ void ScriptHost::placed(TimelineState &parent, DisplayObject &object)
         object.name = QStringLiteral("instance%1").arg(++m_unnamedPlaced);
     if (m_movie.editTextOf(object)) {
         giveStillTimeline(parent, object);
-        if (ScriptClip *parentClip = clipFor(parent))
-            m_fields.setUp(childClip(parentClip, object));
+        if (ScriptClip *parentClip = clipFor(parent);
+            ScriptClip *field = parentClip ? childClip(parentClip, object) : nullptr) {
+            m_fields.setUp(field);
+            m_focus.defineTabIndex(m_machine.clipObject(field), FocusTracker::TabIndexStyle::Field);
+        }
         return;
     }
     const auto button = m_movie.buttons().find(object.characterId);
@@ -133,8 +136,9 @@ void ScriptHost::placed(TimelineState &parent, DisplayObject &object)
     }
     giveStillTimeline(parent, object);
     m_input.buttonPlaced(*object.timeline, button->second);
-    if (ScriptClip *parentClip = clipFor(parent))
-        childClip(parentClip, object);
+    if (ScriptClip *parentClip = clipFor(parent);
+        ScriptClip *clip = parentClip ? childClip(parentClip, object) : nullptr)
+        m_focus.defineTabIndex(m_machine.clipObject(clip), FocusTracker::TabIndexStyle::Button);
 }
 
 void ScriptHost::clipLoaded(TimelineState &timeline)
@@ -197,6 +201,7 @@ void ScriptHost::forget(TimelineState &timeline)
     }
     ScriptClip *clip = m_clips.take(&timeline);
     m_input.forget(timeline, clip);
+    m_focus.forget(timeline, clip);
     m_fields.forget(timeline, clip);
     if (!clip)
         return;
@@ -243,6 +248,7 @@ void ScriptHost::deliverLoads()
 {
     if (halted())
         return;
+    m_focus.runPendingRollOver();
     m_loader.deliver();
     m_runner.runQueuedActions();
 }
@@ -449,6 +455,7 @@ ScriptClip *ScriptHost::createTextField(ScriptClip *parent, const QString &name,
     DisplayObject &placed = timeline.displayList.insert_or_assign(depth, std::move(field)).first->second;
     ScriptClip *clip = childClip(parent, placed);
     m_fields.setUp(clip);
+    m_focus.defineTabIndex(m_machine.clipObject(clip), FocusTracker::TabIndexStyle::Field);
     return clip;
 }
 
@@ -480,8 +487,10 @@ void ScriptHost::removeSprite(avm1::Clip *clip)
         return;
     // Flash removes only what scripts placed, at depths from 0 up.
     const int depth = scriptClip->depth();
-    if (depth >= scriptDepthOffset)
-        m_runner.removeDepth(scriptClip->parentClip()->timeline(), depth);
+    if (depth < scriptDepthOffset)
+        return;
+    m_focus.dropWithin(scriptClip);
+    m_runner.removeDepth(scriptClip->parentClip()->timeline(), depth);
 }
 
 void ScriptHost::swapDepths(ScriptClip *clip, int depth)
@@ -569,9 +578,23 @@ void ScriptHost::keyRelease(int keyCode, int ascii)
     finishInput();
 }
 
+void ScriptHost::typeText(const QString &text)
+{
+    m_input.typeText(text);
+    finishInput();
+}
+
+void ScriptHost::windowFocusLost()
+{
+    m_focus.windowLost();
+    finishInput();
+}
+
 void ScriptHost::finishInput()
 {
     m_runner.runQueuedActions();
+    if (!halted())
+        m_focus.runPendingRollOver();
     updateTextFields();
 }
 
@@ -580,6 +603,10 @@ std::vector<TimelineState *> ScriptHost::clipTimelines() const
     std::vector<TimelineState *> timelines;
     for (auto it = m_clips.constBegin(); it != m_clips.constEnd(); ++it)
         timelines.push_back(it.key());
+    // Flash's order of clip events: the newest clip first, the root last.
+    std::sort(timelines.begin(), timelines.end(), [](const TimelineState *a, const TimelineState *b) {
+        return a->serial != b->serial ? a->serial > b->serial : a < b;
+    });
     return timelines;
 }
 
@@ -591,12 +618,15 @@ void ScriptHost::broadcastToClips(const QString &method, quint32 event, int keyC
         if (!clip)
             continue;
         runClipEvents(clip, event, keyCode);
-        if (!method.isEmpty() && clipFor(*timeline) == clip)
+        // Buttons and text fields hear of the mouse only through listeners.
+        const bool movieClip =
+            !clip->object() || (!m_movie.buttons().count(clip->object()->characterId) && !clip->isTextField());
+        if (!method.isEmpty() && movieClip && clipFor(*timeline) == clip)
             callHandler(clip, method);
     }
 }
 
-void ScriptHost::broadcast(const QString &broadcaster, const QString &method)
+void ScriptHost::broadcast(const QString &broadcaster, const QString &method, avm1::Arguments arguments)
 {
     if (halted())
         return;
@@ -608,14 +638,15 @@ void ScriptHost::broadcast(const QString &broadcaster, const QString &method)
         return;
     const std::vector<avm1::Value> listeners = static_cast<avm1::ArrayObject *>(list)->dense();
     for (const avm1::Value &listener : listeners) {
-        if (listener.object() && !halted())
-            check(m_machine.callMethod(listener.object(), method, {}));
+        if (listener.object() && !halted() && !m_machine.unwinding())
+            check(m_machine.callMethod(listener.object(), method, arguments));
     }
 }
 
 void ScriptHost::installBuiltins()
 {
     m_clipPrototype = builtins::installMovieClip(m_machine, *this);
+    m_focus.defineTabIndex(m_clipPrototype, FocusTracker::TabIndexStyle::Clip);
     m_buttonPrototype = builtins::installButton(m_machine);
     builtins::installStage(m_machine, m_movie);
     builtins::installKey(m_machine, *this);

@@ -3,6 +3,7 @@
 #include "avm1/host.h"
 #include "avm1/machine.h"
 #include "playback/displayobject.h"
+#include "playback/focustracker.h"
 #include "playback/folderloader.h"
 #include "playback/input.h"
 #include "playback/scriptclip.h"
@@ -60,12 +61,13 @@ public:
     QString loadedText(const QByteArray &bytes) const;
     // loadVariables: the file's variables go to the clip at `target` (a full path), then its data event.
     void loadVariables(const QString &address, const QString &target);
-    // Calls object[method](argument) when it is a function, from outside the machine.
+    // Calls object[method](argument) when it is a function, from outside the machine or a native one.
     void callMethod(avm1::Object *object, const QString &method, const avm1::Value &argument);
 
     // The host clock in milliseconds since the start; timers run from it.
     void advanceClock(double milliseconds);
-    // After a frame's actions: the loads asked for until then arrive, as Flash's arrive between frames.
+    // After a frame's actions: the roll-overs a setFocus brought, then the loads asked for until then
+    // arrive, as Flash's arrive between frames.
     void deliverLoads();
     // Input in stage twips; each runs the actions it queued and updates the text fields.
     void mouseMove(const QPointF &stageTwips);
@@ -75,6 +77,8 @@ public:
     // Flash's key codes (Key.LEFT = 37 and so on) and the character typed, if any.
     void keyPress(int keyCode, int ascii);
     void keyRelease(int keyCode, int ascii);
+    void windowFocusLost();
+    void typeText(const QString &text);
     // After each frame and each input: bound text fields show their variables' values.
     void updateTextFields() { m_fields.update(); }
     // What scripts and buttons asked of the sound since the last call.
@@ -116,6 +120,7 @@ public:
     TimelineRunner &runner() { return m_runner; }
     avm1::Machine &machine() { return m_machine; }
     StageInput &input() { return m_input; }
+    FocusTracker &focus() { return m_focus; }
     const TextFields &textFields() const { return m_fields; }
     TextFields &textFields() { return m_fields; }
     // A built-in the engine does only in part was asked for what it does not do: the movie is another
@@ -135,7 +140,7 @@ public:
     // Calls the clip's script method of that name, if it has one.
     void callHandler(ScriptClip *clip, const QString &method);
     // Calls `method` on each listener of the global broadcaster (Key, Mouse, Stage) of that name.
-    void broadcast(const QString &broadcaster, const QString &method);
+    void broadcast(const QString &broadcaster, const QString &method, avm1::Arguments arguments = {});
     // The clip event to every clip's handlers, then `method` (unless empty) on every clip.
     void broadcastToClips(const QString &method, quint32 event, int keyCode = 0);
     std::optional<quint16> exportedCharacter(const QString &name) const;
@@ -164,6 +169,7 @@ private:
     std::vector<std::unique_ptr<ScriptClip>> m_owned;
     TextFields m_fields;
     StageInput m_input;
+    FocusTracker m_focus;
     QSet<const QByteArray *> m_initsRun; // the movie's own code, which lives as long as the host
     QHash<QString, avm1::Object *> m_registered;
     avm1::Object *m_clipPrototype = nullptr;

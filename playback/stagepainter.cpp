@@ -223,6 +223,12 @@ QRegion StagePainter::changes(const DrawList &now)
     }
     for (const auto &[path, mask] : masksBefore)
         region += mask->bounds;
+    if (now.highlight != m_previous.highlight) {
+        for (const std::optional<QRectF> &highlight : {now.highlight, m_previous.highlight}) {
+            if (highlight)
+                region += highlight->toAlignedRect();
+        }
+    }
     return region;
 }
 
@@ -238,7 +244,8 @@ qreal StagePainter::fillCost(const DrawList &list) const
     return cost;
 }
 
-QRegion StagePainter::paint(const StageState &stage, QImage &image, Quality quality)
+QRegion StagePainter::paint(const StageState &stage, QImage &image, Quality quality,
+                            const std::optional<QRectF> &highlight)
 {
     m_failure.reset();
     m_frame = int(stage.tick);
@@ -247,6 +254,8 @@ QRegion StagePainter::paint(const StageState &stage, QImage &image, Quality qual
     context.transform = stageToImage(m_movie.stageRect(), image.size());
     m_stagePixelsPerTwip = context.transform.m11();
     collect(stage.root, context, now);
+    if (highlight)
+        now.highlight = context.transform.mapRect(*highlight);
     if (const qreal cost = fillCost(now); cost > maxFillCost) {
         m_failure = EngineFailure::tooCostly(qint64(cost), maxFillCost, m_frame);
         return {};
@@ -376,7 +385,24 @@ void StagePainter::repaint(const DrawList &list, QImage &image, const QRegion &r
             draw(painter, *item, quality);
             painter.restore();
         }
+        if (list.highlight)
+            drawHighlight(painter, *list.highlight);
     }
+}
+
+// Flash's focus rectangle: yellow, three stage pixels wide, inside the bounds.
+void StagePainter::drawHighlight(QPainter &painter, const QRectF &bounds) const
+{
+    constexpr qreal widthTwips = 60;
+    const qreal width = widthTwips * m_stagePixelsPerTwip;
+    const QColor yellow(255, 255, 0);
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing, false);
+    painter.fillRect(QRectF(bounds.left(), bounds.top(), bounds.width(), width), yellow);
+    painter.fillRect(QRectF(bounds.left(), bounds.bottom() - width, bounds.width(), width), yellow);
+    painter.fillRect(QRectF(bounds.left(), bounds.top(), width, bounds.height()), yellow);
+    painter.fillRect(QRectF(bounds.right() - width, bounds.top(), width, bounds.height()), yellow);
+    painter.restore();
 }
 
 } // namespace playback

@@ -44,8 +44,9 @@ public:
     Q_DISABLE_COPY_MOVE(StagePainter)
 
     // The region of `image` painted anew. The whole image when its size, the quality or the image
-    // itself changed since the last call.
-    QRegion paint(const StageState &stage, QImage &image, Quality quality);
+    // itself changed since the last call. `highlight`, in stage twips, gets Flash's focus rectangle.
+    QRegion paint(const StageState &stage, QImage &image, Quality quality,
+                  const std::optional<QRectF> &highlight = std::nullopt);
     // Why the last paint could not draw a character, none when it drew everything.
     const std::optional<EngineFailure> &failure() const { return m_failure; }
 
@@ -79,6 +80,7 @@ private:
     {
         std::vector<Item> items;
         std::vector<Mask> masks;
+        std::optional<QRectF> highlight; // in the image's pixels
     };
 
     struct Context;
@@ -92,6 +94,7 @@ private:
                                        const DrawList &inNow);
     void repaint(const DrawList &list, QImage &image, const QRegion &region, Quality quality);
     void draw(QPainter &painter, const Item &item, Quality quality);
+    void drawHighlight(QPainter &painter, const QRectF &bounds) const;
     void drawVideo(QPainter &painter, const Item &item, Quality quality);
     QRect coveredBy(const Item &item, const QRect &rect);
     qreal fillCost(const DrawList &list) const;

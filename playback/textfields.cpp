@@ -164,7 +164,7 @@ ScriptClip *TextFields::fieldAt(TimelineState &timeline, const QTransform &toSta
         ScriptClip *clip = m_host.clipFor(*object.timeline);
         if (const EditTextData *data = fieldOf(clip)) {
             const swf::Rect &b = data->field.bounds;
-            if (!data->field.readOnly &&
+            if (!data->field.noSelect &&
                 transform.mapRect(QRectF(b.xMin, b.yMin, b.width(), b.height())).contains(point))
                 return clip;
         } else if (ScriptClip *inner = fieldAt(*object.timeline, transform, point)) {
@@ -200,6 +200,20 @@ void TextFields::type(int keyCode, int ascii)
         typed += QLatin1Char('\n');
     else if (ascii >= 32 && (limit == 0 || typed.size() < limit))
         typed += QChar(ascii);
+    setText(m_focus, typed, true);
+}
+
+void TextFields::typeText(const QString &text)
+{
+    if (!fieldOf(m_focus))
+        return;
+    QString typed = this->text(m_focus);
+    const quint16 limit = fieldOf(m_focus)->field.maxLength.value_or(0);
+    for (const char32_t character : text.toUcs4()) {
+        if (character < 32 || (limit != 0 && typed.toUcs4().size() >= limit))
+            continue;
+        typed += QString::fromUcs4(&character, 1);
+    }
     setText(m_focus, typed, true);
 }
 

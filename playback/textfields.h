@@ -43,7 +43,7 @@ public:
     // The field's definition, null when the clip is not a text field.
     const EditTextData *fieldOf(const ScriptClip *clip) const;
 
-    // The editable field under a stage point, searched from `timeline` down, topmost first.
+    // The selectable field under a stage point, searched from `timeline` down, topmost first.
     ScriptClip *fieldAt(TimelineState &timeline, const QTransform &toStage, const QPointF &point) const;
     // The object in focus: a field takes the keys typed. A field that gets it has all its text selected.
     ScriptClip *focus() const { return m_focus; }
@@ -53,6 +53,8 @@ public:
     void setSelection(qsizetype begin, qsizetype end);
     // A key typed goes to the field in focus, if any.
     void type(int keyCode, int ascii);
+    // Text typed with no key of its own (an input method's), into the field in focus, if any.
+    void typeText(const QString &text);
 
     // A field's text as shown, and a script's or the user's change to it.
     QString text(const ScriptClip *clip) const;

@@ -467,7 +467,9 @@ void tst_Scripts::pathsAndHostAnswers_data()
         next: store 0; push null; equals2; if done; push r:0; trace; jump next
         done: stop)"})
         << QStringList{"box"};
+    // A clip takes the focus only with focusEnabled or a button's handler, as in Flash.
     QTest::newRow("setFocus answers false once a clip has the focus") << scriptedMovie(7, {R"(
+        push "box"; getvariable; push "focusEnabled", true; setmember
         push 0, "Selection"; getvariable; push "setFocus"; callmethod; trace
         push "box", 1, "Selection"; getvariable; push "setFocus"; callmethod; trace
         push 0, "Selection"; getvariable; push "getFocus"; callmethod; trace

@@ -32,25 +32,28 @@ bool partOfKeyPress(const InputEvent *previous, const InputEvent &event)
 {
     if (!previous || previous->kind != Kind::KeyDown)
         return false;
+    // Enter types a line feed where Flash's key gives a carriage return.
     if (event.kind == Kind::TextInput)
-        return previous->ascii != 0 && event.text == QString(QChar(previous->ascii));
+        return previous->ascii != 0 && (event.text == QString(QChar(previous->ascii)) ||
+                                        (previous->ascii == '\r' && event.text == QLatin1String("\n")));
     return event.kind == Kind::TextControl && controlOfKey(*previous, event.text);
 }
 
-QString describe(const InputEvent &event)
+QString describe(const InputEvent &event, const InputEvent *previous)
 {
     switch (event.kind) {
+    case Kind::TextInput:
+        // Text typed on its own goes in; a key that typed other text than its own (a dead key's
+        // composition) is not followed.
+        if (previous && previous->kind == Kind::KeyDown)
+            return QStringLiteral("text typed other than its key's (\"%1\")").arg(event.text);
+        return {};
     case Kind::MouseWheel:
         return QStringLiteral("the mouse wheel");
-    case Kind::TextInput:
-        return QStringLiteral("text typed without its key (\"%1\")").arg(event.text);
     case Kind::TextControl:
         return QStringLiteral("the text edit %1 without its key").arg(event.text);
     case Kind::SetClipboardText:
         return QStringLiteral("the clipboard");
-    case Kind::FocusGained:
-    case Kind::FocusLost:
-        return QStringLiteral("the window's focus");
     default:
         break;
     }
@@ -59,6 +62,14 @@ QString describe(const InputEvent &event)
 
 QPointF stageTwips(const InputEvent &event) { return event.position * twipsPerPixel; }
 
+// A button's event brings the pointer only from elsewhere: Flash hears no move with it, and the
+// focus rectangle stays.
+void moveTo(playback::Player &player, const InputEvent &event)
+{
+    if (stageTwips(event) != player.mouseTwips())
+        player.mouseMove(stageTwips(event));
+}
+
 } // namespace
 
 QString NativeInput::untakable(const InputScript &script)
@@ -66,7 +77,7 @@ QString NativeInput::untakable(const InputScript &script)
     for (const std::vector<InputEvent> &batch : script.batches) {
         const InputEvent *previous = nullptr;
         for (const InputEvent &event : batch) {
-            const QString what = describe(event);
+            const QString what = describe(event, previous);
             if (!what.isEmpty() && !partOfKeyPress(previous, event))
                 return QStringLiteral("the native engine takes no input of %1").arg(what);
             previous = &event;
@@ -77,22 +88,30 @@ QString NativeInput::untakable(const InputScript &script)
 
 void NativeInput::inject(playback::Player &player, const std::vector<InputEvent> &batch)
 {
+    const InputEvent *previous = nullptr;
     for (const InputEvent &event : batch) {
-        // Flash's movies see the left button only; the others just move the mouse there.
+        const InputEvent *before = std::exchange(previous, &event);
+        // Flash's movies see the left button only; the others just move the mouse there, and the right
+        // one hides the focus rectangle.
         const bool left = event.button == InputEvent::Button::Left;
+        const bool right = event.button == InputEvent::Button::Right;
         switch (event.kind) {
         case Kind::MouseMove:
             player.mouseMove(stageTwips(event));
             break;
         case Kind::MouseDown:
-            player.mouseMove(stageTwips(event));
+            moveTo(player, event);
             if (left)
                 player.mousePress();
+            else if (right)
+                player.rightButton();
             break;
         case Kind::MouseUp:
-            player.mouseMove(stageTwips(event));
+            moveTo(player, event);
             if (left)
                 player.mouseRelease();
+            else if (right)
+                player.rightButton();
             break;
         case Kind::KeyDown:
             player.keyPress(event.keyCode, event.ascii);
@@ -100,8 +119,17 @@ void NativeInput::inject(playback::Player &player, const std::vector<InputEvent>
         case Kind::KeyUp:
             player.keyRelease(event.keyCode, event.ascii);
             break;
+        case Kind::FocusLost:
+            player.windowFocusLost();
+            break;
+        case Kind::TextInput:
+            // The key typed it already, unless it came without one.
+            if (!partOfKeyPress(before, event))
+                player.typeText(event.text);
+            break;
         default:
-            // What untakable() lets through of the rest came with its key press.
+            // What untakable() lets through of the rest came with its key press, or is the window
+            // getting the keyboard, which Flash's movies do not hear of.
             break;
         }
     }
