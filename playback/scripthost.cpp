@@ -245,6 +245,7 @@ void ScriptHost::deliverLoads()
         return;
     m_loader.deliver();
     m_runner.runQueuedActions();
+    m_machine.endFrame();
 }
 
 avm1::Clip *ScriptHost::level(int number) const { return number == 0 ? m_root.get() : nullptr; }
