@@ -36,8 +36,12 @@ avm1::Clip *ScriptClip::child(const QString &name, bool caseSensitive) const
 {
     const Qt::CaseSensitivity sensitivity = caseSensitive ? Qt::CaseSensitive : Qt::CaseInsensitive;
     for (auto &[depth, object] : m_timeline.displayList) {
-        if (object.timeline && !object.name.isEmpty() && object.name.compare(name, sensitivity) == 0)
-            return m_host.childClip(const_cast<ScriptClip *>(this), object);
+        if (object.name.isEmpty() || object.name.compare(name, sensitivity) != 0)
+            continue;
+        // A shape has no script object of its own: its name gives the clip it stands in.
+        if (!object.timeline)
+            return const_cast<ScriptClip *>(this);
+        return m_host.childClip(const_cast<ScriptClip *>(this), object);
     }
     return nullptr;
 }

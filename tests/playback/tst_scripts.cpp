@@ -110,7 +110,8 @@ QByteArray movieWithInitActions()
 
 // A root timeline whose frames hold scripts and placements of sprite 10 in the tag order given; a
 // placement is written "@NAME DEPTH", or "@ DEPTH" for a clip without a name, with "events" after it
-// for handlers that trace their event; "-DEPTH" removes. Sprite 10 has one frame per script in
+// for handlers that trace their event, "ratio=N" for a ratio, "shape" to place the shape (character 1)
+// and "move" to modify what stands at the depth; "-DEPTH" removes. Sprite 10 has one frame per script in
 // `spriteScripts`.
 QByteArray taggedMovie(const std::vector<QStringList> &frames, const QStringList &spriteScripts)
 {
@@ -141,8 +142,18 @@ QByteArray taggedMovie(const std::vector<QStringList> &frames, const QStringList
             swf::PlaceObject clip = place(quint16(parts.at(1).toInt()), 10);
             if (!parts.at(0).isEmpty())
                 clip.name = parts.at(0);
-            if (parts.size() > 2)
-                clip.clipActions = events;
+            for (const QString &option : parts.mid(2)) {
+                if (option.startsWith(QLatin1String("ratio="))) {
+                    clip.ratio = quint16(option.mid(6).toInt());
+                } else if (option == QLatin1String("shape")) {
+                    clip.characterId = 1;
+                } else if (option == QLatin1String("move")) {
+                    clip.move = true;
+                    clip.characterId.reset();
+                } else {
+                    clip.clipActions = events;
+                }
+            }
             movie.placeObject(clip);
         }
         movie.showFrame();
@@ -524,6 +535,25 @@ void tst_Scripts::timelinesRunInFlashsOrder_data()
                         {R"(gotoframe 0; push "low"; getvariable; typeof; trace; push "high"; getvariable; typeof
                             trace; stop)"}}, {""}) << 3
         << QStringList{"undefined", "movieclip"};
+    QTest::newRow("a rewind keeps the sprite standing at a depth the frame fills, whichever it was")
+        << taggedMovie({{"@a 1"}, {"@b 2", R"(push "a"; getvariable; push 1; push "b"; getvariable
+                                              push "swapDepths"; callmethod; pop)"},
+                        {R"(gotoframe 0; push "a"; getvariable; typeof; trace; push "b"; getvariable; typeof; trace
+                            stop)"}}, {nameAndStop}) << 3
+        << QStringList{"a", "b", "undefined", "movieclip"};
+    QTest::newRow("a rewind makes a sprite anew where the frame's ratio differs")
+        << taggedMovie({{"@a 1"}, {"-1", "@c 1 ratio=65535"},
+                        {R"(gotoframe 0; push "c"; getvariable; typeof; trace; stop)"}}, {nameAndStop}) << 3
+        << QStringList{"a", "c", "undefined", "a"};
+    QTest::newRow("a named shape stands for the clip it is in")
+        << taggedMovie({{"@box 3 shape", R"(push "box"; getvariable; targetpath; trace; stop)"}}, {""}) << 1
+        << QStringList{"_level0"};
+    QTest::newRow("a move keeps the name of what it moves")
+        << taggedMovie({{"@a 1", "@box 3 shape"}, {"@b 1 move", "@other 3 move"},
+                        {R"(push "a"; getvariable; typeof; trace; push "b"; getvariable; typeof; trace
+                            push "box"; getvariable; targetpath; trace; push "other"; getvariable; typeof; trace
+                            stop)"}}, {nameAndStop}) << 3
+        << QStringList{"a", "movieclip", "undefined", "_level0", "undefined"};
     QTest::newRow("a goto into a frame runs its script before the sprites it places")
         << taggedMovie({{"gotoframe 2"}, {}, {R"(push "root 3"; trace; stop)", "@clip 1"}}, {nameAndStop})
         << 3 << QStringList{"root 3", "clip"};
