@@ -137,8 +137,11 @@ avm1::Value ScriptClip::property(avm1::ClipProperty property) const
         return m_object ? m_object->visible : true;
     case P::Width:
     case P::Height: {
+        // Flash measures in whole twips.
         const QRectF bounds = toTransform(m).mapRect(localBounds());
-        return (property == P::Width ? bounds.width() : bounds.height()) / 20;
+        return (property == P::Width ? std::round(bounds.right()) - std::round(bounds.left())
+                                     : std::round(bounds.bottom()) - std::round(bounds.top())) /
+               20;
     }
     case P::XMouse:
     case P::YMouse: {

@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <utility>
 
 namespace playback {
 
@@ -373,8 +374,16 @@ std::optional<quint16> ScriptHost::exportedCharacter(const QString &name) const
 
 void ScriptHost::initializing(TimelineState &timeline)
 {
-    if (ScriptClip *clip = clipFor(timeline); clip && clip->object())
-        runClipEvents(clip, ClipInitialize);
+    ScriptClip *clip = clipFor(timeline);
+    if (!clip || !clip->object())
+        return;
+    // The clip attach() makes is the first to initialize, ahead of those its first frame places.
+    if (avm1::Object *init = std::exchange(m_attachInit, nullptr)) {
+        avm1::Object *self = m_machine.clipObject(clip);
+        for (const QString &name : m_machine.enumerableNames(init))
+            m_machine.setMember(self, name, m_machine.getMember(init, name));
+    }
+    runClipEvents(clip, ClipInitialize);
 }
 
 // The construct handlers run, then the constructor of the class registered for its symbol, if any:
@@ -401,7 +410,7 @@ void ScriptHost::constructing(TimelineState &timeline)
 }
 
 ScriptClip *ScriptHost::attach(ScriptClip *parent, quint16 characterId, const QString &name, int depth,
-                               ClipEventHandlers clipActions)
+                               ClipEventHandlers clipActions, avm1::Object *init)
 {
     const bool attachable =
         characterId == 0 || m_movie.sprites().count(characterId) || m_movie.buttons().count(characterId);
@@ -422,7 +431,9 @@ ScriptClip *ScriptHost::attach(ScriptClip *parent, quint16 characterId, const QS
         empty.timeline->serial = m_runner.nextSerial();
         object = &timeline.displayList.insert_or_assign(depth, std::move(empty)).first->second;
     } else {
+        m_attachInit = init;
         object = m_runner.placeCharacter(timeline, characterId, depth, name, std::move(clipActions));
+        m_attachInit = nullptr;
     }
     return object ? childClip(parent, *object) : nullptr;
 }

@@ -161,6 +161,26 @@ QByteArray taggedMovie(const std::vector<QStringList> &frames, const QStringList
     return movie.movie();
 }
 
+// Sprite 10, placed as "box", holds shape 1, whose definition claims a pixel more on the left and on
+// the right than its edges reach, and a height of 60.1 pixels.
+QByteArray claimedBoundsMovie(const QString &script)
+{
+    swf::MovieWriter movie(7, swf::Rect{0, stage.width() * 20, 0, stage.height() * 20});
+    swf::DefineShape shape = rectangle(1, Qt::red, {10, 60});
+    shape.bounds = swf::Rect{-20, 220, -1, 1201};
+    movie.defineShape(shape);
+    swf::MovieWriter sprite;
+    sprite.placeObject(place(1, 1));
+    sprite.showFrame();
+    movie.defineSprite(10, 1, sprite);
+    swf::PlaceObject box = place(1, 10);
+    box.name = QStringLiteral("box");
+    movie.placeObject(box);
+    movie.doAction(code(script, 7));
+    movie.showFrame();
+    return movie.movie();
+}
+
 testsupport::ToolRun swfframes(const QStringList &arguments) { return testsupport::runWithoutDisplay(tool, arguments); }
 
 QStringList nativeTrace(const QByteArray &bytes, int frames)
@@ -421,6 +441,18 @@ void tst_Scripts::pathsAndHostAnswers_data()
         push "_level0"; getvariable; push "box"; getmember; push "_name"; getmember; trace
         stop)"})
         << QStringList{"/box", "/", "_level0.box", "_level0", "box"};
+    QTest::newRow("attachMovie's init object is in place when the class constructor runs") << scriptedMovie(7, {R"(
+        push "C"; function () { push "this"; getvariable; push "p"; getmember; trace }; setvariable
+        push "C"; getvariable; push "prototype", 0, "MovieClip"; newobject; setmember
+        push "C"; getvariable; push "square", 2; push "Object"; getvariable; push "registerClass"; callmethod; pop
+        push "p", 7, 1; initobject; push 5, "copy", "square", 4; push "_root"; getvariable
+        push "attachMovie"; callmethod; pop; stop)"})
+        << QStringList{"7"};
+    QTest::newRow("scripts measure a shape by its definition's rectangle, in whole twips")
+        << claimedBoundsMovie(R"(push "box"; getvariable; push "_width"; getmember; trace
+            push "box"; getvariable; push "_height", 25; setmember
+            push "box"; getvariable; push "_height"; getmember; push 25; equals2; trace; stop)")
+        << QStringList{"12", "true"};
     QTest::newRow("a missing export attaches nothing") << scriptedMovie(7, {R"(
         push 5, "copy", "nothing", 3; push "_root"; getvariable; push "attachMovie"; callmethod; typeof; trace
         stop)"})
