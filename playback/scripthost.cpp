@@ -359,6 +359,11 @@ bool ScriptHost::registerClass(const QString &symbol, avm1::Object *constructor)
 {
     if (!exportedCharacter(symbol))
         return false;
+    // A class of null takes the symbol's away.
+    if (!constructor) {
+        m_registered.remove(symbol);
+        return true;
+    }
     m_registered.insert(symbol, constructor);
     m_machine.keepAlive(constructor);
     return true;
@@ -403,6 +408,10 @@ void ScriptHost::constructing(TimelineState &timeline)
         const avm1::Value prototype = m_machine.getMember(it.value(), QStringLiteral("prototype"));
         if (prototype.object())
             self->setPrototype(prototype.object());
+        // As `new` marks what it makes.
+        self->define(QStringLiteral("__constructor__"), it.value(), avm1::DontEnum);
+        if (m_movie.swfVersion() < 7)
+            self->define(QStringLiteral("constructor"), it.value(), avm1::DontEnum);
         if (!halted())
             check(m_machine.call(it.value(), self, {}));
         return;

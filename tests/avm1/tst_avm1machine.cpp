@@ -193,6 +193,10 @@ void tst_Avm1Machine::programPrintsWhatFlashPrints_data()
         setvariable; push 0, "o"; getvariable; push "f"; callmethod; pop; push 0, "o"; getvariable; push "g"
         callmethod; pop; push 0, "o"; getvariable; push "h"; callmethod; pop)",
            "_level0\nobject\n_level0\nundefined\nobject");
+    addRow("every object owns its link to its prototype", 8,
+           R"(push "__proto__", 1, 0; initobject; push "hasOwnProperty"; callmethod; trace)", "true");
+    addRow("registerClass without a class answers false", 8,
+           R"(push "symbol", 1; push "Object"; getvariable; push "registerClass"; callmethod; trace)", "false");
     addRow("function2 suppressing super leaves a preloaded register undefined", 8,
            R"(function2 f() regs=2 flags=0x30 { push r:1; trace }
         function2 g() regs=2 flags=0x10 { push r:1; typeof; trace }

@@ -441,13 +441,15 @@ void tst_Scripts::pathsAndHostAnswers_data()
         push "_level0"; getvariable; push "box"; getmember; push "_name"; getmember; trace
         stop)"})
         << QStringList{"/box", "/", "_level0.box", "_level0", "box"};
-    QTest::newRow("attachMovie's init object is in place when the class constructor runs") << scriptedMovie(7, {R"(
-        push "C"; function () { push "this"; getvariable; push "p"; getmember; trace }; setvariable
+    QTest::newRow("attachMovie's init object is in place when the class constructor runs, as new's marks") << scriptedMovie(7, {R"(
+        push "C"; function () { push "this"; getvariable; push "p"; getmember; trace
+            push "__constructor__", 1; push "this"; getvariable; push "hasOwnProperty"; callmethod; trace }
+        setvariable
         push "C"; getvariable; push "prototype", 0, "MovieClip"; newobject; setmember
         push "C"; getvariable; push "square", 2; push "Object"; getvariable; push "registerClass"; callmethod; pop
         push "p", 7, 1; initobject; push 5, "copy", "square", 4; push "_root"; getvariable
         push "attachMovie"; callmethod; pop; stop)"})
-        << QStringList{"7"};
+        << QStringList{"7", "true"};
     QTest::newRow("scripts measure a shape by its definition's rectangle, in whole twips")
         << claimedBoundsMovie(R"(push "box"; getvariable; push "_width"; getmember; trace
             push "box"; getvariable; push "_height", 25; setmember
