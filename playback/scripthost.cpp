@@ -521,6 +521,8 @@ void ScriptHost::swapDepths(ScriptClip *clip, int depth)
     mine.key() = depth;
     list.insert(std::move(mine));
     if (!theirs.empty()) {
+        // What the swap displaces is the script's to place as much as what it moves.
+        theirs.mapped().movedByScript = true;
         theirs.key() = from;
         list.insert(std::move(theirs));
     }

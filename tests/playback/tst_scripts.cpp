@@ -111,8 +111,8 @@ QByteArray movieWithInitActions()
 // A root timeline whose frames hold scripts and placements of sprite 10 in the tag order given; a
 // placement is written "@NAME DEPTH", or "@ DEPTH" for a clip without a name, with "events" after it
 // for handlers that trace their event, "ratio=N" for a ratio, "shape" to place the shape (character 1)
-// and "move" to modify what stands at the depth; "-DEPTH" removes. Sprite 10 has one frame per script in
-// `spriteScripts`.
+// "move" to modify what stands at the depth and "x=N" to put it N pixels right; "-DEPTH" removes. Sprite 10 has one
+// frame per script in `spriteScripts`.
 QByteArray taggedMovie(const std::vector<QStringList> &frames, const QStringList &spriteScripts)
 {
     swf::MovieWriter movie(7, swf::Rect{0, stage.width() * 20, 0, stage.height() * 20});
@@ -147,6 +147,9 @@ QByteArray taggedMovie(const std::vector<QStringList> &frames, const QStringList
                     clip.ratio = quint16(option.mid(6).toInt());
                 } else if (option == QLatin1String("shape")) {
                     clip.characterId = 1;
+                } else if (option.startsWith(QLatin1String("x="))) {
+                    clip.matrix = swf::Matrix{};
+                    clip.matrix->translateX = option.mid(2).toInt() * 20;
                 } else if (option == QLatin1String("move")) {
                     clip.move = true;
                     clip.characterId.reset();
@@ -588,6 +591,13 @@ void tst_Scripts::timelinesRunInFlashsOrder_data()
                             push "box"; getvariable; targetpath; trace; push "other"; getvariable; typeof; trace
                             stop)"}}, {nameAndStop}) << 3
         << QStringList{"a", "movieclip", "undefined", "_level0", "undefined"};
+    QTest::newRow("the timeline no longer moves either clip a swap of depths moved")
+        << taggedMovie({{"@a 1", "@b 2", R"(push "b"; getvariable; push 1; push "a"; getvariable; push "swapDepths"
+                                            callmethod; pop)"},
+                        {"@ 1 move x=30", "@ 2 move x=40", R"(push "a"; getvariable; push "_x"; getmember; trace
+                                                              push "b"; getvariable; push "_x"; getmember; trace
+                                                              stop)"}}, {nameAndStop}) << 2
+        << QStringList{"a", "b", "0", "0"};
     QTest::newRow("a goto into a frame runs its script before the sprites it places")
         << taggedMovie({{"gotoframe 2"}, {}, {R"(push "root 3"; trace; stop)", "@clip 1"}}, {nameAndStop})
         << 3 << QStringList{"root 3", "clip"};
