@@ -55,8 +55,12 @@ void installObject(Machine &machine)
     });
     machine.defineMethod(prototype, QStringLiteral("toLocaleString"),
                          [](Machine &, Object *, Arguments) -> Value { return QStringLiteral("[object Object]"); });
-    machine.defineMethod(prototype, QStringLiteral("valueOf"),
-                         [](Machine &, Object *self, Arguments) -> Value { return self; });
+    // A clip gone from the stage is no value any more.
+    machine.defineMethod(prototype, QStringLiteral("valueOf"), [](Machine &, Object *self, Arguments) -> Value {
+        if (self && self->kind() == Object::Kind::Clip && !static_cast<ClipObject *>(self)->clip())
+            return Value::null();
+        return self;
+    });
     machine.defineMethod(
         prototype, QStringLiteral("hasOwnProperty"), [](Machine &m, Object *self, Arguments args) -> Value {
             if (!self)

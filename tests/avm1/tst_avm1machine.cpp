@@ -794,8 +794,10 @@ void tst_Avm1Machine::removedClipAddressesNothing()
     Movie movie;
     movie.run(R"(push "saved", "child"; getvariable; setvariable)");
     movie.machine.clipRemoved(movie.child);
-    QCOMPARE(movie.run(R"(push "saved"; getvariable; push "_x"; getmember; trace)"), Status::Completed);
-    QCOMPARE(movie.host.output(), QStringList{QStringLiteral("undefined")});
+    QCOMPARE(movie.run(R"(push "saved"; getvariable; push "_x"; getmember; trace
+        push 0; push "saved"; getvariable; push "valueOf"; callmethod; push null; strictequals; trace)"),
+             Status::Completed);
+    QCOMPARE(movie.host.output(), (QStringList{QStringLiteral("undefined"), QStringLiteral("true")}));
 }
 
 void tst_Avm1Machine::hostCallsScriptHandlers()
