@@ -369,8 +369,11 @@ void Interpreter::setTarget(Clip *clip, bool reset)
         return;
     }
     m_target = m_machine.clipObject(clip);
-    m_scope = m_target ? std::make_shared<Scope>(Scope{Scope::Kind::Target, m_target, m_scopeBeforeTarget})
-                       : m_scopeBeforeTarget;
+    // A target that names nothing leaves the timeline actions without a clip, and the variables to
+    // the root's.
+    Object *variables = m_target ? m_target : rootObject().object();
+    m_scope = variables ? std::make_shared<Scope>(Scope{Scope::Kind::Target, variables, m_scopeBeforeTarget})
+                        : m_scopeBeforeTarget;
 }
 
 } // namespace avm1

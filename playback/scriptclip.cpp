@@ -207,8 +207,11 @@ void ScriptClip::setProperty(avm1::ClipProperty property, const avm1::Value &val
     case P::Height: {
         const QRectF bounds = toTransform(m).mapRect(localBounds());
         const double current = (property == P::Width ? bounds.width() : bounds.height()) / 20;
-        if (current <= 0)
+        // Flash sizes what has no extent yet to nothing, for good.
+        if (current <= 0) {
+            setScaleRotation(0, 0, rotation);
             return;
+        }
         const double factor = number / current;
         if (property == P::Width)
             setScaleRotation(xScale * factor, yScale, rotation);

@@ -193,6 +193,15 @@ void tst_Avm1Machine::programPrintsWhatFlashPrints_data()
         setvariable; push 0, "o"; getvariable; push "f"; callmethod; pop; push 0, "o"; getvariable; push "g"
         callmethod; pop; push 0, "o"; getvariable; push "h"; callmethod; pop)",
            "_level0\nobject\n_level0\nundefined\nobject");
+    addRow("a target that names nothing leaves the variables to the root's", 6, R"(push "n", "root"; setvariable
+        settarget "child"; push "n", "child"; setvariable; settarget "nothing"; push "n"; getvariable; trace)",
+           "root");
+    addRow("tellTarget(undefined) is no target before SWF 7", 6,
+           R"(push "child"; settarget2; push undefined; settarget2; push "", 13; getproperty; typeof; trace)",
+           "string");
+    addRow("tellTarget(undefined) names nothing from SWF 7", 7,
+           R"(push "child"; settarget2; push undefined; settarget2; push "", 13; getproperty; typeof; trace)",
+           "undefined");
     addRow("every object owns its link to its prototype", 8,
            R"(push "__proto__", 1, 0; initobject; push "hasOwnProperty"; callmethod; trace)", "true");
     addRow("registerClass without a class answers false", 8,

@@ -453,6 +453,13 @@ void tst_Scripts::pathsAndHostAnswers_data()
         push "p", 7, 1; initobject; push 5, "copy", "square", 4; push "_root"; getvariable
         push "attachMovie"; callmethod; pop; stop)"})
         << QStringList{"7", "true"};
+    QTest::newRow("sizing a clip with nothing in it yet sizes it to nothing for good") << scriptedMovie(7, {R"(
+        push 5, "e", 2; push "_root"; getvariable; push "createEmptyMovieClip"; callmethod; pop
+        push "e"; getvariable; push "_width", 20; setmember
+        push 1, "inside", "square", 3; push "e"; getvariable; push "attachMovie"; callmethod; pop
+        push "e"; getvariable; push "_width"; getmember; trace; push "e"; getvariable; push "_height"; getmember
+        trace; stop)"})
+        << QStringList{"0", "0"};
     QTest::newRow("scripts measure a shape by its definition's rectangle, in whole twips")
         << claimedBoundsMovie(R"(push "box"; getvariable; push "_width"; getmember; trace
             push "box"; getvariable; push "_height", 25; setmember
