@@ -38,9 +38,13 @@ avm1::Clip *ScriptClip::child(const QString &name, bool caseSensitive) const
     for (auto &[depth, object] : m_timeline.displayList) {
         if (object.name.isEmpty() || object.name.compare(name, sensitivity) != 0)
             continue;
-        // A shape has no script object of its own: its name gives the clip it stands in.
-        if (!object.timeline)
+        // A shape has no script object of its own: its name gives the clip it stands in. A video has
+        // one, which the engine does not make.
+        if (!object.timeline) {
+            if (m_host.movie().videos().count(object.characterId))
+                continue;
             return const_cast<ScriptClip *>(this);
+        }
         return m_host.childClip(const_cast<ScriptClip *>(this), object);
     }
     return nullptr;

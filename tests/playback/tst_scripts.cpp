@@ -184,6 +184,21 @@ QByteArray claimedBoundsMovie(const QString &script)
     return movie.movie();
 }
 
+// A video stream without frames placed as "vid", and the script.
+QByteArray namedVideoMovie(const QString &script)
+{
+    swf::MovieWriter movie(7, swf::Rect{0, stage.width() * 20, 0, stage.height() * 20});
+    swf::ByteWriter define;
+    define.u16(1).u16(0).u16(64).u16(48).u8(0).u8(2);
+    movie.tag(swf::TagCode::DefineVideoStream, define.data());
+    swf::PlaceObject video = place(1, 1);
+    video.name = QStringLiteral("vid");
+    movie.placeObject(video);
+    movie.doAction(code(script, 7));
+    movie.showFrame();
+    return movie.movie();
+}
+
 testsupport::ToolRun swfframes(const QStringList &arguments) { return testsupport::runWithoutDisplay(tool, arguments); }
 
 QStringList nativeTrace(const QByteArray &bytes, int frames)
@@ -460,6 +475,8 @@ void tst_Scripts::pathsAndHostAnswers_data()
         push "e"; getvariable; push "_width"; getmember; trace; push "e"; getvariable; push "_height"; getmember
         trace; stop)"})
         << QStringList{"0", "0"};
+    QTest::newRow("a named video does not stand for its clip")
+        << namedVideoMovie(R"(push "vid"; getvariable; typeof; trace; stop)") << QStringList{"undefined"};
     QTest::newRow("scripts measure a shape by its definition's rectangle, in whole twips")
         << claimedBoundsMovie(R"(push "box"; getvariable; push "_width"; getmember; trace
             push "box"; getvariable; push "_height", 25; setmember
