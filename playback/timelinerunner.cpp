@@ -456,7 +456,7 @@ bool TimelineRunner::survivesRewind(const DisplayObject &object, const Placement
     if (ratio && object.ratio != *ratio)
         return false;
     // A sprite stays whatever the placement's character, and is moved to the frame's place.
-    if (object.timeline)
+    if (m_sprites.count(object.characterId))
         return true;
     if (placement.characterId != object.characterId ||
         (placement.clipDepth && object.clipDepth != *placement.clipDepth))
