@@ -43,11 +43,10 @@ void Interpreter::doSetTarget(Step &step)
 
 void Interpreter::doSetTarget2(Step &)
 {
-    // Flash goes by the target's text, a clip's being its path: of two clips of one name, the first wins.
-    Value target = pop();
-    if (target.isObject())
-        target = m_machine.toString(target);
-    if (target.isString() && target.string().isEmpty())
+    // Flash goes by the target's text as the version writes it (undefined is none before SWF 7), a
+    // clip's being its path: of two clips of one name, the first wins.
+    const QString target = m_machine.toString(pop());
+    if (target.isEmpty())
         setTarget(nullptr, true);
     else
         setTarget(resolveClip(target), false);

@@ -178,6 +178,7 @@ void Interpreter::doConstantPool(Step &step)
     for (quint16 i = 0; i < count && !step.payload.failed(); ++i)
         pool->push_back(step.payload.string());
     m_pool = std::move(pool);
+    m_machine.m_constantPool = m_pool;
 }
 
 QString Interpreter::cachedString(PayloadReader &reader)

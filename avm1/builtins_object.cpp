@@ -55,20 +55,28 @@ void installObject(Machine &machine)
     });
     machine.defineMethod(prototype, QStringLiteral("toLocaleString"),
                          [](Machine &, Object *, Arguments) -> Value { return QStringLiteral("[object Object]"); });
-    machine.defineMethod(prototype, QStringLiteral("valueOf"),
-                         [](Machine &, Object *self, Arguments) -> Value { return self; });
-    machine.defineMethod(prototype, QStringLiteral("hasOwnProperty"),
-                         [](Machine &m, Object *self, Arguments args) -> Value {
-                             if (!self)
-                                 return false;
-                             const QString name = m.toString(argument(args, 0));
-                             if (ArrayObject *array = asArray(self)) {
-                                 quint32 index = 0;
-                                 if (parseArrayIndex(name, &index) && index < array->dense().size())
-                                     return true;
-                             }
-                             return self->properties().find(name, m.caseSensitive()) != nullptr;
-                         });
+    // A clip gone from the stage is no value any more.
+    machine.defineMethod(prototype, QStringLiteral("valueOf"), [](Machine &, Object *self, Arguments) -> Value {
+        if (self && self->kind() == Object::Kind::Clip && !static_cast<ClipObject *>(self)->clip())
+            return Value::null();
+        return self;
+    });
+    machine.defineMethod(
+        prototype, QStringLiteral("hasOwnProperty"), [](Machine &m, Object *self, Arguments args) -> Value {
+            if (!self)
+                return false;
+            const QString name = m.toString(argument(args, 0));
+            // Every object's link to its prototype is a property of its own.
+            const Qt::CaseSensitivity sensitivity = m.caseSensitive() ? Qt::CaseSensitive : Qt::CaseInsensitive;
+            if (self->prototype() && name.compare(QLatin1String("__proto__"), sensitivity) == 0)
+                return true;
+            if (ArrayObject *array = asArray(self)) {
+                quint32 index = 0;
+                if (parseArrayIndex(name, &index) && index < array->dense().size())
+                    return true;
+            }
+            return self->properties().find(name, m.caseSensitive()) != nullptr;
+        });
     machine.defineMethod(
         prototype, QStringLiteral("propertyIsEnumerable"), [](Machine &m, Object *self, Arguments args) -> Value {
             const Property *property =
@@ -129,6 +137,8 @@ void installObject(Machine &machine)
         return true;
     });
     machine.defineMethod(object, QStringLiteral("registerClass"), [](Machine &m, Object *, Arguments args) -> Value {
+        if (args.size() < 2)
+            return false;
         Object *constructor = argument(args, 1).object();
         return m.host().registerClass(m.toString(argument(args, 0)), constructor);
     });

@@ -1,5 +1,7 @@
 #include "avm1/interpreter.h"
 
+#include <utility>
+
 namespace avm1 {
 
 Interpreter::Interpreter(Machine &machine, const QByteArray &code, int swfVersion)
@@ -10,14 +12,19 @@ Interpreter::Interpreter(Machine &machine, const QByteArray &code, int swfVersio
 void Interpreter::runTopLevel(Machine &machine, const QByteArray &code, int swfVersion, Object *target)
 {
     Interpreter interpreter(machine, code, swfVersion);
+    // A block takes what the blocks before it left on the stack.
+    interpreter.m_stackBase = 0;
+    interpreter.m_pool = machine.m_constantPool;
     interpreter.m_this = target;
     interpreter.m_target = target;
     interpreter.m_baseTarget = target;
+    interpreter.m_namedThis = target;
     interpreter.m_scope = std::make_shared<Scope>(Scope{Scope::Kind::Global, machine.global(), nullptr});
     if (target)
         interpreter.m_scope = std::make_shared<Scope>(Scope{Scope::Kind::Target, target, interpreter.m_scope});
+    Object *const outerThis = std::exchange(machine.m_namedThis, target);
     interpreter.execute(0, code.size());
-    machine.m_stack.resize(interpreter.m_stackBase);
+    machine.m_namedThis = outerThis;
 }
 
 Value Interpreter::callFunction(Machine &machine, FunctionObject *function, Object *thisObject, Arguments arguments,
@@ -29,6 +36,9 @@ Value Interpreter::callFunction(Machine &machine, FunctionObject *function, Obje
     machine.m_swfVersion = script.swfVersion;
     interpreter.m_pool = script.constantPool;
     interpreter.m_this = thisObject;
+    // A function that preloads or suppresses `this` leaves the name to mean its caller's.
+    const bool inheritsThis = script.isFunction2 && (script.flags & (PreloadThis | SuppressThis));
+    interpreter.m_namedThis = inheritsThis ? machine.m_namedThis : thisObject;
     interpreter.m_target = function->definingClip ? function->definingClip : thisObject;
     // SWF 5 had no closures: a function saw its locals, the clip it was called on, and the globals.
     std::shared_ptr<Scope> outer = function->scope;
@@ -50,14 +60,15 @@ Value Interpreter::callFunction(Machine &machine, FunctionObject *function, Obje
 
     const auto parameter = [&](size_t i) { return i < arguments.size() ? arguments[i] : Value(); };
     if (script.isFunction2) {
-        interpreter.m_hasLocalRegisters = true;
-        interpreter.m_localRegisters.resize(std::max<size_t>(script.registerCount, 1));
+        // A function of no registers of its own shares the four global ones.
+        interpreter.m_hasLocalRegisters = script.registerCount > 0;
+        interpreter.m_localRegisters.resize(script.registerCount);
         size_t slot = 1;
         const auto preload = [&](quint16 flag, const auto &value) {
             if ((script.flags & flag) && slot < interpreter.m_localRegisters.size())
                 interpreter.m_localRegisters[slot++] = value();
         };
-        preload(PreloadThis, [&] { return Value(thisObject); });
+        preload(PreloadThis, [&] { return script.flags & SuppressThis ? Value() : Value(thisObject); });
         preload(PreloadArguments, [&] { return Value(interpreter.argumentsObject()); });
         // Suppressing super wins over preloading it: the register stays undefined.
         preload(PreloadSuper,
@@ -84,8 +95,10 @@ Value Interpreter::callFunction(Machine &machine, FunctionObject *function, Obje
             activation->define(script.parameters[i].name, parameter(i));
     }
 
+    // What the body leaves on the stack stays there for its caller.
+    Object *const callerThis = std::exchange(machine.m_namedThis, interpreter.m_namedThis);
     const Outcome outcome = interpreter.execute(script.begin, script.end);
-    machine.m_stack.resize(interpreter.m_stackBase);
+    machine.m_namedThis = callerThis;
     machine.m_swfVersion = callerVersion;
     return outcome.kind == Outcome::Kind::Return ? outcome.value : Value();
 }
@@ -175,7 +188,7 @@ Value Interpreter::getVariable(const QString &name)
             return m.getMember(resolvePath(name.left(dot)), name.mid(dot + 1));
     }
     if (name == QLatin1String("this"))
-        return m_this;
+        return m_namedThis;
     if (m_version >= 6 && name.compare(QLatin1String("_global"), Qt::CaseInsensitive) == 0)
         return m.global();
     materializeLocal(name);
@@ -356,8 +369,11 @@ void Interpreter::setTarget(Clip *clip, bool reset)
         return;
     }
     m_target = m_machine.clipObject(clip);
-    m_scope = m_target ? std::make_shared<Scope>(Scope{Scope::Kind::Target, m_target, m_scopeBeforeTarget})
-                       : m_scopeBeforeTarget;
+    // A target that names nothing leaves the timeline actions without a clip, and the variables to
+    // the root's.
+    Object *variables = m_target ? m_target : rootObject().object();
+    m_scope = variables ? std::make_shared<Scope>(Scope{Scope::Kind::Target, variables, m_scopeBeforeTarget})
+                        : m_scopeBeforeTarget;
 }
 
 } // namespace avm1

@@ -236,6 +236,7 @@ private:
     std::vector<Value> m_localRegisters;
     bool m_hasLocalRegisters = false;
     Object *m_this = nullptr;
+    Object *m_namedThis = nullptr; // what the name `this` gives
     Object *m_target = nullptr;
     Object *m_baseTarget = nullptr;
     size_t m_stackBase = 0;

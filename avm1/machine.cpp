@@ -113,7 +113,6 @@ Status Machine::finish(const Value &result)
     }
     if (m_entries == 0) {
         m_unwind = Unwind::None;
-        m_stack.clear();
         m_depth = 0;
         m_accessorDepths.clear();
         constexpr qsizetype smallHeap = 20000;
@@ -129,6 +128,13 @@ void Machine::abort(Status status)
         m_unwind = Unwind::Abort;
         m_abortStatus = status;
     }
+}
+
+void Machine::endFrame()
+{
+    m_stack.clear();
+    for (Value &value : m_globalRegisters)
+        value = {};
 }
 
 Status Machine::run(const QByteArray &actions, int swfVersion, Clip *target)

@@ -44,6 +44,9 @@ public:
     Status call(const Value &function, const Value &thisValue, Arguments arguments, Value *result = nullptr);
     // Calls object[name](arguments) when it is a function: onEnterFrame, onPress and the like.
     Status callMethod(Object *object, const QString &name, Arguments arguments, Value *result = nullptr);
+    // Flash's operand stack and its four global registers outlive each block of actions, and a block
+    // starts with the constant pool the last one declared; the host ends them after each frame.
+    void endFrame();
     // Advances the interval and timeout timers by the host clock's elapsed milliseconds and runs those due.
     Status tick(double elapsedMilliseconds);
 
@@ -193,6 +196,8 @@ private:
     std::vector<Object *> m_extraRoots;
     std::vector<Value> m_stack;
     Value m_globalRegisters[4];
+    std::shared_ptr<const std::vector<QString>> m_constantPool; // the last one a block declared
+    Object *m_namedThis = nullptr;                              // `this` of the code running now
     std::map<int, Timer> m_timers;
     int m_nextTimer = 1;
     double m_clock = 0;

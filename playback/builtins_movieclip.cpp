@@ -67,17 +67,11 @@ void defineDepthMethods(const Methods &method, ScriptHost &host)
         const auto id = host.exportedCharacter(machine.toString(argument(a, 0)));
         if (!clip || !id)
             return Value();
-        ScriptClip *made = host.attach(clip, *id, machine.toString(argument(a, 1)), machine.toInt32(argument(a, 2)));
-        if (!made)
-            return Value();
-        Object *object = machine.clipObject(made);
         // Flash gives a button nothing of the init object.
-        const bool button = made->object() && host.movie().buttons().count(made->object()->characterId);
-        if (Object *init = argument(a, 3).object(); init && !button) {
-            for (const QString &name : machine.enumerableNames(init))
-                machine.setMember(object, name, machine.getMember(init, name));
-        }
-        return Value(object);
+        Object *init = host.movie().buttons().count(*id) ? nullptr : argument(a, 3).object();
+        ScriptClip *made =
+            host.attach(clip, *id, machine.toString(argument(a, 1)), machine.toInt32(argument(a, 2)), {}, init);
+        return made ? Value(machine.clipObject(made)) : Value();
     });
     method("createEmptyMovieClip", [&host](Machine &machine, Object *t, Arguments a) {
         ScriptClip *clip = self(t);

@@ -34,7 +34,7 @@ QRectF Characters::deviceBounds(quint16 id, const QTransform &world, quint16 rat
     return m_painter->deviceBounds(id, world, ratio);
 }
 
-QRectF Characters::bounds(quint16 id, quint16 ratio) const { return m_library->bounds(id, ratio); }
+QRectF Characters::bounds(quint16 id, quint16 ratio) const { return m_library->declaredBounds(id, ratio); }
 
 QString Characters::damagedBitmap(quint16 id) const
 {

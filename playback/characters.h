@@ -40,7 +40,7 @@ public:
     // Where drawing the character with `world` can touch, in the painter's pixels; empty for
     // characters that draw nothing.
     QRectF deviceBounds(quint16 id, const QTransform &world, quint16 ratio) const;
-    // The character's own extent in twips, from its edges, as scripts measure it.
+    // The character's own extent in twips as scripts measure it: a shape's as its definition gives it.
     QRectF bounds(quint16 id, quint16 ratio) const;
     // `world` maps the character's twips to the painter's pixels; `stagePixelsPerTwip` is the stage's
     // scale, which non-scaling strokes keep. Empty on success, else why the character could not be

@@ -36,8 +36,16 @@ avm1::Clip *ScriptClip::child(const QString &name, bool caseSensitive) const
 {
     const Qt::CaseSensitivity sensitivity = caseSensitive ? Qt::CaseSensitive : Qt::CaseInsensitive;
     for (auto &[depth, object] : m_timeline.displayList) {
-        if (object.timeline && !object.name.isEmpty() && object.name.compare(name, sensitivity) == 0)
-            return m_host.childClip(const_cast<ScriptClip *>(this), object);
+        if (object.name.isEmpty() || object.name.compare(name, sensitivity) != 0)
+            continue;
+        // A shape has no script object of its own: its name gives the clip it stands in. A video has
+        // one, which the engine does not make.
+        if (!object.timeline) {
+            if (m_host.movie().videos().count(object.characterId))
+                continue;
+            return const_cast<ScriptClip *>(this);
+        }
+        return m_host.childClip(const_cast<ScriptClip *>(this), object);
     }
     return nullptr;
 }
@@ -133,8 +141,11 @@ avm1::Value ScriptClip::property(avm1::ClipProperty property) const
         return m_object ? m_object->visible : true;
     case P::Width:
     case P::Height: {
+        // Flash measures in whole twips.
         const QRectF bounds = toTransform(m).mapRect(localBounds());
-        return (property == P::Width ? bounds.width() : bounds.height()) / 20;
+        return (property == P::Width ? std::round(bounds.right()) - std::round(bounds.left())
+                                     : std::round(bounds.bottom()) - std::round(bounds.top())) /
+               20;
     }
     case P::XMouse:
     case P::YMouse: {
@@ -214,8 +225,11 @@ void ScriptClip::setProperty(avm1::ClipProperty property, const avm1::Value &val
     case P::Height: {
         const QRectF bounds = toTransform(m).mapRect(localBounds());
         const double current = (property == P::Width ? bounds.width() : bounds.height()) / 20;
-        if (current <= 0)
+        // Flash sizes what has no extent yet to nothing, for good.
+        if (current <= 0) {
+            setScaleRotation(0, 0, rotation);
             return;
+        }
         const double factor = number / current;
         if (property == P::Width)
             setScaleRotation(xScale * factor, yScale, rotation);

@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <utility>
 
 namespace playback {
 
@@ -251,6 +252,7 @@ void ScriptHost::deliverLoads()
     m_focus.runPendingRollOver();
     m_loader.deliver();
     m_runner.runQueuedActions();
+    m_machine.endFrame();
 }
 
 avm1::Clip *ScriptHost::level(int number) const { return number == 0 ? m_root.get() : nullptr; }
@@ -363,6 +365,11 @@ bool ScriptHost::registerClass(const QString &symbol, avm1::Object *constructor)
 {
     if (!exportedCharacter(symbol))
         return false;
+    // A class of null takes the symbol's away.
+    if (!constructor) {
+        m_registered.remove(symbol);
+        return true;
+    }
     m_registered.insert(symbol, constructor);
     m_machine.keepAlive(constructor);
     return true;
@@ -378,8 +385,16 @@ std::optional<quint16> ScriptHost::exportedCharacter(const QString &name) const
 
 void ScriptHost::initializing(TimelineState &timeline)
 {
-    if (ScriptClip *clip = clipFor(timeline); clip && clip->object())
-        runClipEvents(clip, ClipInitialize);
+    ScriptClip *clip = clipFor(timeline);
+    if (!clip || !clip->object())
+        return;
+    // The clip attach() makes is the first to initialize, ahead of those its first frame places.
+    if (avm1::Object *init = std::exchange(m_attachInit, nullptr)) {
+        avm1::Object *self = m_machine.clipObject(clip);
+        for (const QString &name : m_machine.enumerableNames(init))
+            m_machine.setMember(self, name, m_machine.getMember(init, name));
+    }
+    runClipEvents(clip, ClipInitialize);
 }
 
 // The construct handlers run, then the constructor of the class registered for its symbol, if any:
@@ -399,6 +414,10 @@ void ScriptHost::constructing(TimelineState &timeline)
         const avm1::Value prototype = m_machine.getMember(it.value(), QStringLiteral("prototype"));
         if (prototype.object())
             self->setPrototype(prototype.object());
+        // As `new` marks what it makes.
+        self->define(QStringLiteral("__constructor__"), it.value(), avm1::DontEnum);
+        if (m_movie.swfVersion() < 7)
+            self->define(QStringLiteral("constructor"), it.value(), avm1::DontEnum);
         if (!halted())
             check(m_machine.call(it.value(), self, {}));
         return;
@@ -406,7 +425,7 @@ void ScriptHost::constructing(TimelineState &timeline)
 }
 
 ScriptClip *ScriptHost::attach(ScriptClip *parent, quint16 characterId, const QString &name, int depth,
-                               ClipEventHandlers clipActions)
+                               ClipEventHandlers clipActions, avm1::Object *init)
 {
     const bool attachable =
         characterId == 0 || m_movie.sprites().count(characterId) || m_movie.buttons().count(characterId);
@@ -427,7 +446,9 @@ ScriptClip *ScriptHost::attach(ScriptClip *parent, quint16 characterId, const QS
         empty.timeline->serial = m_runner.nextSerial();
         object = &timeline.displayList.insert_or_assign(depth, std::move(empty)).first->second;
     } else {
+        m_attachInit = init;
         object = m_runner.placeCharacter(timeline, characterId, depth, name, std::move(clipActions));
+        m_attachInit = nullptr;
     }
     return object ? childClip(parent, *object) : nullptr;
 }
@@ -509,6 +530,8 @@ void ScriptHost::swapDepths(ScriptClip *clip, int depth)
     mine.key() = depth;
     list.insert(std::move(mine));
     if (!theirs.empty()) {
+        // What the swap displaces is the script's to place as much as what it moves.
+        theirs.mapped().movedByScript = true;
         theirs.key() = from;
         list.insert(std::move(theirs));
     }

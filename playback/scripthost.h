@@ -145,9 +145,10 @@ public:
     void broadcastToClips(const QString &method, quint32 event, int keyCode = 0);
     std::optional<quint16> exportedCharacter(const QString &name) const;
     void requestSound(SoundRequest request) { m_soundRequests.push_back(std::move(request)); }
-    // attachMovie, createEmptyMovieClip, duplicateMovieClip: a new child of `parent`.
+    // attachMovie, createEmptyMovieClip, duplicateMovieClip: a new child of `parent`, given the
+    // properties of `init` before its handlers and its class's constructor run.
     ScriptClip *attach(ScriptClip *parent, quint16 characterId, const QString &name, int depth,
-                       ClipEventHandlers clipActions = {});
+                       ClipEventHandlers clipActions = {}, avm1::Object *init = nullptr);
     // createTextField: an empty dynamic field of that box, in twips of the parent's space.
     ScriptClip *createTextField(ScriptClip *parent, const QString &name, int depth, const QRect &box);
     // duplicateMovieClip: a copy of `clip` beside it, at a depth as scripts number them.
@@ -184,6 +185,7 @@ private:
     FolderLoader m_loader;
     double m_clock = 0;
     int m_unnamedPlaced = 0;
+    avm1::Object *m_attachInit = nullptr; // for the clip attach() is making
 };
 
 } // namespace playback

@@ -74,6 +74,8 @@ void mergeInto(Placement &target, const Placement &later)
 
 } // namespace
 
+TimelineRunner::TimelineRunner(const Movie &movie) : m_movie(movie), m_sprites(movie.sprites()) {}
+
 void TimelineRunner::advance(StageState &stage)
 {
     ++stage.tick;
@@ -159,20 +161,18 @@ void TimelineRunner::place(TimelineState &timeline, const Placement &placement, 
         return;
     }
     DisplayObject &object = existing->second;
-    if (placement.characterId && *placement.characterId != object.characterId) {
-        if (object.timeline || m_sprites.count(*placement.characterId)) {
-            // Flash swaps characters between shapes only: a sprite, or a shape a sprite would take the
-            // place of, stays, and the placement only moves it, without its name or clip actions.
-            Placement move = placement;
-            move.name.reset();
-            move.clipActions = {};
-            applyFields(object, move);
-            return;
-        }
+    // A move keeps the object's name and clip actions.
+    Placement move = placement;
+    move.name.reset();
+    move.clipActions = {};
+    // Flash swaps characters between shapes only: a sprite, or a shape a sprite would take the place of,
+    // stays, and the placement only moves it.
+    if (placement.characterId && *placement.characterId != object.characterId && !object.timeline &&
+        !m_sprites.count(*placement.characterId)) {
         object.characterId = *placement.characterId;
         object.placeFrame = frame;
     }
-    applyFields(object, placement);
+    applyFields(object, move);
 }
 
 void TimelineRunner::instantiate(TimelineState &timeline, const Placement &placement, int frame)
@@ -390,12 +390,12 @@ void TimelineRunner::rebuildAt(TimelineState &timeline, int frame, bool queue)
 
     if (rewind) {
         std::vector<int> stale;
-        // Clips that scripts made at the timeline's own depths go too; whatever stands at the depths
-        // scripts use stays.
+        // Whatever stands at the depths scripts use stays.
         for (const auto &[depth, child] : timeline.displayList) {
             if (isUnloadingDepth(depth) || depth >= scriptDepthOffset)
                 continue;
-            if (child.placeFrame > frame || child.placeFrame == 0)
+            const auto placed = net.find(depth);
+            if (placed == net.end() || !survivesRewind(child, placed->second.placement, placed->second.placesNew))
                 stale.push_back(depth);
         }
         for (int depth : stale)
@@ -414,10 +414,16 @@ void TimelineRunner::rebuildAt(TimelineState &timeline, int frame, bool queue)
     for (const GotoPlacement *entry : ordered) {
         const Placement &placement = entry->placement;
         const auto existing = timeline.displayList.find(placement.depth);
-        // A clip that stands at the frame, swapped to this depth by a script, keeps it.
-        if (rewind && entry->placesNew && placement.characterId && existing != timeline.displayList.end() &&
-            *placement.characterId != existing->second.characterId)
+        // What survived the rewind takes the frame's placement as it stands, under its own name.
+        if (rewind && existing != timeline.displayList.end()) {
+            Placement kept = placement;
+            kept.name.reset();
+            kept.clipActions = {};
+            if (entry->placesNew)
+                resetFields(existing->second);
+            applyFields(existing->second, kept);
             continue;
+        }
         const bool keeps = existing != timeline.displayList.end() &&
                            (!placement.characterId || *placement.characterId == existing->second.characterId) &&
                            (rewind || !entry->placesNew);
@@ -435,6 +441,33 @@ void TimelineRunner::rebuildAt(TimelineState &timeline, int frame, bool queue)
     }
     if (queues)
         queueActions(timeline, frame, leading);
+}
+
+bool TimelineRunner::survivesRewind(const DisplayObject &object, const Placement &placement, bool placesNew) const
+{
+    // A script's clip at a timeline depth never does.
+    if (object.placeFrame == 0)
+        return false;
+    const auto given = [placesNew](const auto &field) {
+        using Field = std::decay_t<decltype(*field)>;
+        return field ? field : (placesNew ? std::optional<Field>(Field{}) : std::nullopt);
+    };
+    const std::optional<quint16> ratio = given(placement.ratio);
+    if (ratio && object.ratio != *ratio)
+        return false;
+    // A sprite stays whatever the placement's character, and is moved to the frame's place.
+    if (m_sprites.count(object.characterId))
+        return true;
+    if (placement.characterId != object.characterId ||
+        (placement.clipDepth && object.clipDepth != *placement.clipDepth))
+        return false;
+    const quint16 id = object.characterId;
+    if (m_movie.buttons().count(id) || m_movie.editTexts().count(id) || m_movie.videos().count(id))
+        return true;
+    // A shape or a static text is made again where it stood otherwise.
+    const std::optional<swf::Matrix> matrix = given(placement.matrix);
+    const std::optional<swf::ColorTransform> colors = given(placement.colorTransform);
+    return (!matrix || object.matrix == *matrix) && (!colors || object.colorTransform == *colors);
 }
 
 void TimelineRunner::runActions()

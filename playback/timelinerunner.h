@@ -1,6 +1,7 @@
 #pragma once
 
 #include "playback/displayobject.h"
+#include "playback/movie.h"
 #include "playback/timelinedata.h"
 
 #include <map>
@@ -57,7 +58,7 @@ public:
     // walk over the stage recurses through the nesting.
     static constexpr int maxNesting = 256;
 
-    explicit TimelineRunner(const std::map<quint16, TimelineData> &sprites) : m_sprites(sprites) {}
+    explicit TimelineRunner(const Movie &movie);
 
     void setScripts(TimelineScripts *scripts) { m_scripts = scripts; }
 
@@ -111,6 +112,10 @@ private:
     void enterFrame(TimelineState &timeline, int frame);
     void queueEnterFrame(TimelineState &timeline);
     void rebuildAt(TimelineState &timeline, int frame, bool queue = true);
+    // Whether an object at a timeline depth stays through a rewind to a frame whose net placement at
+    // that depth is `placement` (one that `placesNew` leaves no field at its default); else it goes, and
+    // the placement makes a new one.
+    bool survivesRewind(const DisplayObject &object, const Placement &placement, bool placesNew) const;
     void place(TimelineState &timeline, const Placement &placement, int frame);
     void instantiate(TimelineState &timeline, const Placement &placement, int frame);
     void runCreationEvents();
@@ -130,6 +135,7 @@ private:
     void runAction(TimelineState &timeline, const FrameAction &action);
     void noteSound(const TimelineState &timeline, int frame, bool jumped);
 
+    const Movie &m_movie;
     const std::map<quint16, TimelineData> &m_sprites;
     TimelineScripts *m_scripts = nullptr;
     std::vector<QueuedActions> m_queue;

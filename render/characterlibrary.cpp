@@ -4,7 +4,13 @@
 
 namespace render {
 
-void CharacterLibrary::addShape(const swf::DefineShape &shape) { m_shapes[shape.id] = buildShape(shape); }
+void CharacterLibrary::addShape(const swf::DefineShape &shape)
+{
+    m_shapes[shape.id] = buildShape(shape);
+    const swf::Rect &rect = shape.bounds;
+    if (rect.xMax >= rect.xMin && rect.yMax >= rect.yMin)
+        m_declaredBounds[shape.id] = QRectF(rect.xMin, rect.yMin, rect.width(), rect.height());
+}
 
 void CharacterLibrary::addMorphShape(const swf::DefineMorphShape &morph) { m_morphs[morph.id] = Morph{morph, {}, {}}; }
 
@@ -44,6 +50,13 @@ QRectF CharacterLibrary::bounds(quint16 id, quint16 ratio)
     if (const TextGraphic *graphic = text(id))
         return graphic->bounds;
     return {};
+}
+
+QRectF CharacterLibrary::declaredBounds(quint16 id, quint16 ratio)
+{
+    if (const auto declared = m_declaredBounds.find(id); declared != m_declaredBounds.end())
+        return declared->second;
+    return bounds(id, ratio);
 }
 
 const ShapeGraphic *CharacterLibrary::shape(quint16 id, quint16 ratio)

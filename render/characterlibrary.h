@@ -35,6 +35,8 @@ public:
     CharacterKind kind(quint16 id) const;
     // In the character's twips; empty for characters that draw nothing.
     QRectF bounds(quint16 id, quint16 ratio = 0);
+    // As scripts measure it: a shape's by the rectangle its definition gives, whatever its edges reach.
+    QRectF declaredBounds(quint16 id, quint16 ratio = 0);
 
     // Null for ids of another kind.
     const ShapeGraphic *shape(quint16 id, quint16 ratio = 0);
@@ -50,6 +52,7 @@ private:
     };
 
     std::map<quint16, ShapeGraphic> m_shapes;
+    std::map<quint16, QRectF> m_declaredBounds;
     std::map<quint16, Morph> m_morphs;
     std::map<quint16, FontOutlines> m_fonts;
     std::map<quint16, TextGraphic> m_texts;

@@ -50,6 +50,8 @@ private slots:
     void programPrintsWhatFlashPrints();
     void badCodeStopsCleanly_data();
     void badCodeStopsCleanly();
+    void blocksShareTheStackAndThePool_data();
+    void blocksShareTheStackAndThePool();
     void deeplyNestedBlocksOverflow();
     void theKnownActionsAreExactlyThoseTheMachineRuns();
     void scanFindsUnknownActionsInsideFunctions();
@@ -183,6 +185,27 @@ void tst_Avm1Machine::programPrintsWhatFlashPrints_data()
             push r:2; targetpath; trace; push r:3; push "Math"; getmember; typeof; trace }
         settarget ""; push "a", "b", 2; push "child"; getvariable; push "f"; callmethod; pop)",
            "2\n_level0\nobject");
+    addRow("function2 preloading or suppressing this leaves the name to the caller's", 8,
+           R"(function2 f() regs=2 flags=0x1 { push "this"; getvariable; targetpath; trace; push r:1; typeof; trace }
+        function2 g() regs=2 flags=0x3 { push "this"; getvariable; targetpath; trace; push r:1; typeof; trace }
+        function2 h() regs=2 { push "this"; getvariable; typeof; trace }
+        push "o", "f", "f"; getvariable; push "g", "g"; getvariable; push "h", "h"; getvariable; push 3; initobject
+        setvariable; push 0, "o"; getvariable; push "f"; callmethod; pop; push 0, "o"; getvariable; push "g"
+        callmethod; pop; push 0, "o"; getvariable; push "h"; callmethod; pop)",
+           "_level0\nobject\n_level0\nundefined\nobject");
+    addRow("a target that names nothing leaves the variables to the root's", 6, R"(push "n", "root"; setvariable
+        settarget "child"; push "n", "child"; setvariable; settarget "nothing"; push "n"; getvariable; trace)",
+           "root");
+    addRow("tellTarget(undefined) is no target before SWF 7", 6,
+           R"(push "child"; settarget2; push undefined; settarget2; push "", 13; getproperty; typeof; trace)",
+           "string");
+    addRow("tellTarget(undefined) names nothing from SWF 7", 7,
+           R"(push "child"; settarget2; push undefined; settarget2; push "", 13; getproperty; typeof; trace)",
+           "undefined");
+    addRow("every object owns its link to its prototype", 8,
+           R"(push "__proto__", 1, 0; initobject; push "hasOwnProperty"; callmethod; trace)", "true");
+    addRow("registerClass without a class answers false", 8,
+           R"(push "symbol", 1; push "Object"; getvariable; push "registerClass"; callmethod; trace)", "false");
     addRow("function2 suppressing super leaves a preloaded register undefined", 8,
            R"(function2 f() regs=2 flags=0x30 { push r:1; trace }
         function2 g() regs=2 flags=0x10 { push r:1; typeof; trace }
@@ -619,6 +642,44 @@ void tst_Avm1Machine::badCodeStopsCleanly_data()
 
 void tst_Avm1Machine::badCodeStopsCleanly() { programPrintsWhatFlashPrints(); }
 
+void tst_Avm1Machine::blocksShareTheStackAndThePool_data()
+{
+    QTest::addColumn<QStringList>("blocks"); // run in turn on one machine; "end frame" ends the frame
+    QTest::addColumn<QString>("expected");
+
+    QTest::newRow("a block pops what the one before left")
+        << QStringList{R"(push "A")", R"(push "B"; add2; trace)"} << "AB";
+    QTest::newRow("a block starts with the pool the last one declared")
+        << QStringList{R"(pool "A")", "push c:0; trace"} << "A";
+    QTest::newRow("a function keeps the pool it was defined with")
+        << QStringList{R"(pool "a"; function f() { push c:0; trace; pool "c" }; pool "b"
+            push 0, "f"; callfunction; pop; push c:0; trace)"}
+        << "a\nb";
+    QTest::newRow("what a function leaves on the stack stays")
+        << QStringList{R"(function f() { push "left" }; push 0, "f"; callfunction; pop; trace)"} << "left";
+    QTest::newRow("the frame's end clears the stack and the global registers")
+        << QStringList{"push 1; store 0; push 2", "end frame", "trace; push r:0; trace"} << "undefined\nundefined";
+    QTest::newRow("a function of no registers uses the global ones")
+        << QStringList{R"(push 5; store 1; pop; function2 f() regs=0 { push r:1; trace; push 7; store 2 }
+            push 0, "f"; callfunction; pop; pop; push r:2; trace)"}
+        << "5\n7";
+}
+
+void tst_Avm1Machine::blocksShareTheStackAndThePool()
+{
+    QFETCH(QStringList, blocks);
+    QFETCH(QString, expected);
+
+    Movie movie;
+    for (const QString &block : blocks) {
+        if (block == QLatin1String("end frame"))
+            movie.machine.endFrame();
+        else
+            QCOMPARE(movie.run(block), Status::Completed);
+    }
+    QCOMPARE(movie.host.output().join(QLatin1Char('\n')), expected);
+}
+
 void tst_Avm1Machine::deeplyNestedBlocksOverflow()
 {
     Movie movie;
@@ -742,8 +803,10 @@ void tst_Avm1Machine::removedClipAddressesNothing()
     Movie movie;
     movie.run(R"(push "saved", "child"; getvariable; setvariable)");
     movie.machine.clipRemoved(movie.child);
-    QCOMPARE(movie.run(R"(push "saved"; getvariable; push "_x"; getmember; trace)"), Status::Completed);
-    QCOMPARE(movie.host.output(), QStringList{QStringLiteral("undefined")});
+    QCOMPARE(movie.run(R"(push "saved"; getvariable; push "_x"; getmember; trace
+        push 0; push "saved"; getvariable; push "valueOf"; callmethod; push null; strictequals; trace)"),
+             Status::Completed);
+    QCOMPARE(movie.host.output(), (QStringList{QStringLiteral("undefined"), QStringLiteral("true")}));
 }
 
 void tst_Avm1Machine::hostCallsScriptHandlers()

@@ -110,8 +110,9 @@ QByteArray movieWithInitActions()
 
 // A root timeline whose frames hold scripts and placements of sprite 10 in the tag order given; a
 // placement is written "@NAME DEPTH", or "@ DEPTH" for a clip without a name, with "events" after it
-// for handlers that trace their event; "-DEPTH" removes. Sprite 10 has one frame per script in
-// `spriteScripts`.
+// for handlers that trace their event, "ratio=N" for a ratio, "shape" to place the shape (character 1)
+// "move" to modify what stands at the depth and "x=N" to put it N pixels right; "-DEPTH" removes. Sprite 10 has one
+// frame per script in `spriteScripts`.
 QByteArray taggedMovie(const std::vector<QStringList> &frames, const QStringList &spriteScripts)
 {
     swf::MovieWriter movie(7, swf::Rect{0, stage.width() * 20, 0, stage.height() * 20});
@@ -141,12 +142,60 @@ QByteArray taggedMovie(const std::vector<QStringList> &frames, const QStringList
             swf::PlaceObject clip = place(quint16(parts.at(1).toInt()), 10);
             if (!parts.at(0).isEmpty())
                 clip.name = parts.at(0);
-            if (parts.size() > 2)
-                clip.clipActions = events;
+            for (const QString &option : parts.mid(2)) {
+                if (option.startsWith(QLatin1String("ratio="))) {
+                    clip.ratio = quint16(option.mid(6).toInt());
+                } else if (option == QLatin1String("shape")) {
+                    clip.characterId = 1;
+                } else if (option.startsWith(QLatin1String("x="))) {
+                    clip.matrix = swf::Matrix{};
+                    clip.matrix->translateX = option.mid(2).toInt() * 20;
+                } else if (option == QLatin1String("move")) {
+                    clip.move = true;
+                    clip.characterId.reset();
+                } else {
+                    clip.clipActions = events;
+                }
+            }
             movie.placeObject(clip);
         }
         movie.showFrame();
     }
+    return movie.movie();
+}
+
+// Sprite 10, placed as "box", holds shape 1, whose definition claims a pixel more on the left and on
+// the right than its edges reach, and a height of 60.1 pixels.
+QByteArray claimedBoundsMovie(const QString &script)
+{
+    swf::MovieWriter movie(7, swf::Rect{0, stage.width() * 20, 0, stage.height() * 20});
+    swf::DefineShape shape = rectangle(1, Qt::red, {10, 60});
+    shape.bounds = swf::Rect{-20, 220, -1, 1201};
+    movie.defineShape(shape);
+    swf::MovieWriter sprite;
+    sprite.placeObject(place(1, 1));
+    sprite.showFrame();
+    movie.defineSprite(10, 1, sprite);
+    swf::PlaceObject box = place(1, 10);
+    box.name = QStringLiteral("box");
+    movie.placeObject(box);
+    movie.doAction(code(script, 7));
+    movie.showFrame();
+    return movie.movie();
+}
+
+// A video stream without frames placed as "vid", and the script.
+QByteArray namedVideoMovie(const QString &script)
+{
+    swf::MovieWriter movie(7, swf::Rect{0, stage.width() * 20, 0, stage.height() * 20});
+    swf::ByteWriter define;
+    define.u16(1).u16(0).u16(64).u16(48).u8(0).u8(2);
+    movie.tag(swf::TagCode::DefineVideoStream, define.data());
+    swf::PlaceObject video = place(1, 1);
+    video.name = QStringLiteral("vid");
+    movie.placeObject(video);
+    movie.doAction(code(script, 7));
+    movie.showFrame();
     return movie.movie();
 }
 
@@ -410,6 +459,29 @@ void tst_Scripts::pathsAndHostAnswers_data()
         push "_level0"; getvariable; push "box"; getmember; push "_name"; getmember; trace
         stop)"})
         << QStringList{"/box", "/", "_level0.box", "_level0", "box"};
+    QTest::newRow("attachMovie's init object is in place when the class constructor runs, as new's marks") << scriptedMovie(7, {R"(
+        push "C"; function () { push "this"; getvariable; push "p"; getmember; trace
+            push "__constructor__", 1; push "this"; getvariable; push "hasOwnProperty"; callmethod; trace }
+        setvariable
+        push "C"; getvariable; push "prototype", 0, "MovieClip"; newobject; setmember
+        push "C"; getvariable; push "square", 2; push "Object"; getvariable; push "registerClass"; callmethod; pop
+        push "p", 7, 1; initobject; push 5, "copy", "square", 4; push "_root"; getvariable
+        push "attachMovie"; callmethod; pop; stop)"})
+        << QStringList{"7", "true"};
+    QTest::newRow("sizing a clip with nothing in it yet sizes it to nothing for good") << scriptedMovie(7, {R"(
+        push 5, "e", 2; push "_root"; getvariable; push "createEmptyMovieClip"; callmethod; pop
+        push "e"; getvariable; push "_width", 20; setmember
+        push 1, "inside", "square", 3; push "e"; getvariable; push "attachMovie"; callmethod; pop
+        push "e"; getvariable; push "_width"; getmember; trace; push "e"; getvariable; push "_height"; getmember
+        trace; stop)"})
+        << QStringList{"0", "0"};
+    QTest::newRow("a named video does not stand for its clip")
+        << namedVideoMovie(R"(push "vid"; getvariable; typeof; trace; stop)") << QStringList{"undefined"};
+    QTest::newRow("scripts measure a shape by its definition's rectangle, in whole twips")
+        << claimedBoundsMovie(R"(push "box"; getvariable; push "_width"; getmember; trace
+            push "box"; getvariable; push "_height", 25; setmember
+            push "box"; getvariable; push "_height"; getmember; push 25; equals2; trace; stop)")
+        << QStringList{"12", "true"};
     QTest::newRow("a missing export attaches nothing") << scriptedMovie(7, {R"(
         push 5, "copy", "nothing", 3; push "_root"; getvariable; push "attachMovie"; callmethod; typeof; trace
         stop)"})
@@ -526,6 +598,32 @@ void tst_Scripts::timelinesRunInFlashsOrder_data()
                         {R"(gotoframe 0; push "low"; getvariable; typeof; trace; push "high"; getvariable; typeof
                             trace; stop)"}}, {""}) << 3
         << QStringList{"undefined", "movieclip"};
+    QTest::newRow("a rewind keeps the sprite standing at a depth the frame fills, whichever it was")
+        << taggedMovie({{"@a 1"}, {"@b 2", R"(push "a"; getvariable; push 1; push "b"; getvariable
+                                              push "swapDepths"; callmethod; pop)"},
+                        {R"(gotoframe 0; push "a"; getvariable; typeof; trace; push "b"; getvariable; typeof; trace
+                            stop)"}}, {nameAndStop}) << 3
+        << QStringList{"a", "b", "undefined", "movieclip"};
+    QTest::newRow("a rewind makes a sprite anew where the frame's ratio differs")
+        << taggedMovie({{"@a 1"}, {"-1", "@c 1 ratio=65535"},
+                        {R"(gotoframe 0; push "c"; getvariable; typeof; trace; stop)"}}, {nameAndStop}) << 3
+        << QStringList{"a", "c", "undefined", "a"};
+    QTest::newRow("a named shape stands for the clip it is in")
+        << taggedMovie({{"@box 3 shape", R"(push "box"; getvariable; targetpath; trace; stop)"}}, {""}) << 1
+        << QStringList{"_level0"};
+    QTest::newRow("a move keeps the name of what it moves")
+        << taggedMovie({{"@a 1", "@box 3 shape"}, {"@b 1 move", "@other 3 move"},
+                        {R"(push "a"; getvariable; typeof; trace; push "b"; getvariable; typeof; trace
+                            push "box"; getvariable; targetpath; trace; push "other"; getvariable; typeof; trace
+                            stop)"}}, {nameAndStop}) << 3
+        << QStringList{"a", "movieclip", "undefined", "_level0", "undefined"};
+    QTest::newRow("the timeline no longer moves either clip a swap of depths moved")
+        << taggedMovie({{"@a 1", "@b 2", R"(push "b"; getvariable; push 1; push "a"; getvariable; push "swapDepths"
+                                            callmethod; pop)"},
+                        {"@ 1 move x=30", "@ 2 move x=40", R"(push "a"; getvariable; push "_x"; getmember; trace
+                                                              push "b"; getvariable; push "_x"; getmember; trace
+                                                              stop)"}}, {nameAndStop}) << 2
+        << QStringList{"a", "b", "0", "0"};
     QTest::newRow("a goto into a frame runs its script before the sprites it places")
         << taggedMovie({{"gotoframe 2"}, {}, {R"(push "root 3"; trace; stop)", "@clip 1"}}, {nameAndStop})
         << 3 << QStringList{"root 3", "clip"};
