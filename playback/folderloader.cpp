@@ -17,6 +17,11 @@ bool FolderLoader::isNetworkAddress(const QString &address)
     return swf::resolveFolderAddress(address).kind == swf::FolderAddress::Kind::Network;
 }
 
+bool FolderLoader::isHostCommand(QStringView address)
+{
+    return address.startsWith(QLatin1String("fscommand:"), Qt::CaseInsensitive);
+}
+
 bool FolderLoader::load(const QString &address, Done done)
 {
     const swf::FolderAddress resolved = swf::resolveFolderAddress(address);

@@ -36,6 +36,8 @@ public:
     void deliver();
 
     static bool isNetworkAddress(const QString &address);
+    // "FSCommand:quit": a command to the program playing the movie, whatever load asks for it.
+    static bool isHostCommand(QStringView address);
 
     // Reads at once a path inside the folder, as a resolved address gives it.
     Loaded read(const QString &path) const;

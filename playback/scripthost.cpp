@@ -257,6 +257,9 @@ void ScriptHost::trace(const QString &text)
 
 void ScriptHost::getUrl(const QString &url, const QString &target, avm1::UrlMethod, bool loadTarget, bool loadVariables)
 {
+    // The program playing the movie takes no commands.
+    if (FolderLoader::isHostCommand(url))
+        return;
     if (loadVariables)
         return this->loadVariables(url, target);
     // A page opened in a level is loadMovieNum, an empty one unloadMovieNum.

@@ -177,11 +177,14 @@ bool isLevelTarget(const QString &target)
     return std::all_of(target.begin() + 6, target.end(), [](QChar c) { return c.isDigit(); });
 }
 
-// What a GetURL2 loads, from its flags and the target pushed right before it; empty for a page.
+// What a GetURL2 loads, from its flags and the target pushed right before it; empty for a page or
+// a host command, which Flash sends whatever the flags say.
 QString loadingGetUrl2(const swf::ActionRecord &record, const swf::ActionRecord *previous, const QString &lastPushed,
-                       const QSet<QString> &scriptNames)
+                       const QString &constantAddress, const QSet<QString> &scriptNames)
 {
     const quint8 flags = record.payload.isEmpty() ? 0 : quint8(record.payload[0]);
+    if (FolderLoader::isHostCommand(constantAddress))
+        return {};
     if (flags & 0x80)
         return QStringLiteral("loadVariables");
     if (flags & 0x40)
@@ -204,6 +207,7 @@ void collectScriptNames(const std::vector<swf::ActionRecord> &records, Classific
     QString lastPushed;
     QString urlBeforeTarget;
     const swf::ActionRecord *previous = nullptr;
+    const swf::ActionRecord *beforePrevious = nullptr;
     for (const swf::ActionRecord &record : records) {
         if (record.code == swf::ActionCode::ConstantPool) {
             pool.clear();
@@ -219,20 +223,24 @@ void collectScriptNames(const std::vector<swf::ActionRecord> &records, Classific
         } else if (record.code == swf::ActionCode::GetUrl) {
             qsizetype position = 0;
             const QString url = payloadString(record.payload, position);
-            if (isLevelTarget(payloadString(record.payload, position)))
+            if (isLevelTarget(payloadString(record.payload, position)) && !FolderLoader::isHostCommand(url))
                 addOnce(result.unsupportedBuiltins, QStringLiteral("loadMovieNum"));
             result.scriptNames.insert(url);
         } else if (record.code == swf::ActionCode::GetUrl2) {
-            const QString loading = loadingGetUrl2(record, previous, lastPushed, result.scriptNames);
+            // The target a constant address goes to is pushed with it, or read from a variable it names.
+            const bool constantTarget = previous && (previous->code == swf::ActionCode::Push ||
+                                                     (previous->code == swf::ActionCode::GetVariable &&
+                                                      beforePrevious && beforePrevious->code == swf::ActionCode::Push));
+            const QString address = constantTarget ? urlBeforeTarget : QString();
+            const QString loading = loadingGetUrl2(record, previous, lastPushed, address, result.scriptNames);
             if (loading == QLatin1String("loadVariables")) {
-                if (previous && previous->code == swf::ActionCode::Push &&
-                    FolderLoader::isNetworkAddress(urlBeforeTarget))
+                if (FolderLoader::isNetworkAddress(address))
                     addOnce(result.problems, QStringLiteral("loads from the network"));
             } else if (!loading.isEmpty()) {
                 addOnce(result.unsupportedBuiltins, loading);
             }
         }
-        previous = &record;
+        beforePrevious = std::exchange(previous, &record);
     }
 }
 
@@ -703,6 +711,7 @@ constexpr TagSupport tagTable[] = {
     {TagCode::VideoFrame,          loadVideoFrame, nullptr},
     // Carry nothing the picture depends on.
     {TagCode::FreeCharacter,       loadNothing,    nullptr},
+    {TagCode::NameCharacter,       loadNothing,    nullptr},
     {TagCode::FileAttributes,      loadNothing,    nullptr},
     {TagCode::Metadata,            loadNothing,    nullptr},
     {TagCode::ProductInfo,         loadNothing,    nullptr},

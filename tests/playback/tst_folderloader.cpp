@@ -58,6 +58,8 @@ private slots:
     void movieShowsWhatItLoaded();
     void networkLoadHandsTheMovieOver();
     void constantNetworkAddressIsRefusedAtLoad();
+    void byteCountsOutliveDelete();
+    void hostCommandIsNoLoad();
 
 private:
     QTemporaryDir m_root;
@@ -188,6 +190,47 @@ void tst_FolderLoader::constantNetworkAddressIsRefusedAtLoad()
     const playback::LoadResult loaded = playback::loadMovieFile(path);
     QVERIFY(!loaded.movie);
     QVERIFY(loaded.classification.problems.contains(QStringLiteral("loads from the network")));
+}
+
+void tst_FolderLoader::byteCountsOutliveDelete()
+{
+    const QString script = QString::fromUtf8(R"(
+        push "x", 0, "XML"; newobject; setvariable
+        push "x"; getvariable; push "onData"; function (src) {
+            push "x"; getvariable; push "_bytesLoaded"; delete; pop
+            push "cargados: "; push 0, "x"; getvariable; push "getBytesLoaded"; callmethod; add2; trace }; setmember
+        push "datos.txt", 1, "x"; getvariable; push "load"; callmethod; pop
+    )");
+    const QString path = writeMovie(m_course, QStringLiteral("bytes.swf"), {script, ""});
+    const playback::LoadResult loaded = playback::loadMovieFile(path);
+    QVERIFY(loaded.movie);
+    playback::Player player(loaded.movie);
+    QStringList traced;
+    player.setTraceHandler([&traced](const QString &line) { traced << line; });
+    player.restart();
+    player.advance();
+    QCOMPARE(traced, QStringList{QStringLiteral("cargados: %1").arg(loadaddresses::contentOf("datos.txt").size())});
+}
+
+// Flash sends "FSCommand:" to the program playing the movie whatever the target: one built while
+// playing into a level neither loads nor hands the movie over.
+void tst_FolderLoader::hostCommandIsNoLoad()
+{
+    const QString script = QString::fromUtf8(R"(
+        push "t", "_lev"; push "el1"; add2; setvariable
+        push "FSCommand:"; push "quit"; add2; push "t"; getvariable; geturl2 0
+        push "hecho"; trace
+    )");
+    const QString path = writeMovie(m_course, QStringLiteral("orden.swf"), {script, ""});
+    const playback::LoadResult loaded = playback::loadMovieFile(path);
+    QVERIFY(loaded.movie);
+    playback::Player player(loaded.movie);
+    QStringList traced;
+    player.setTraceHandler([&traced](const QString &line) { traced << line; });
+    player.restart();
+    player.advance();
+    QCOMPARE(traced, QStringList{QStringLiteral("hecho")});
+    QVERIFY(!player.failure());
 }
 
 QTEST_GUILESS_MAIN(tst_FolderLoader)

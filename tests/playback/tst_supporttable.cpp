@@ -58,7 +58,7 @@ class tst_SupportTable : public QObject
     Q_OBJECT
 
 private slots:
-    void recorderMarkersAreSkipped();
+    void authoringMarkersAreSkipped();
     void reasons_data();
     void reasons();
     void aMovieThatIsNotPlayedNativelyIsNotLoaded();
@@ -69,12 +69,13 @@ private slots:
     void missingBuiltins();
 };
 
-void tst_SupportTable::recorderMarkersAreSkipped()
+void tst_SupportTable::authoringMarkersAreSkipped()
 {
     swf::MovieWriter movie = newMovie();
     movie.defineShape(rectangle(1, Qt::red));
-    for (quint16 marker : {700, 706, 750, 751, 996, 999})
-        movie.tag(marker, QByteArray("\x01\x02\x03", 3));
+    // The recorders' own tags, and an old authoring tool's name for a character.
+    for (const int marker : {700, 706, 750, 751, 996, 999, int(swf::TagCode::NameCharacter)})
+        movie.tag(quint16(marker), QByteArray("\x01\x02\x03", 3));
     movie.placeObject(place(1, 1, {10, 10})).showFrame();
 
     QVERIFY(classified(movie.movie()).playsNatively());
@@ -228,6 +229,11 @@ void tst_SupportTable::missingBuiltins_data()
               push 0, "loadSound"; callfunction; pop)"
                                                      << QStringList{};
     QTest::newRow("a GetURL cut short") << "bytes 83 01 00 61 00" << QStringList{};
+    // A host command is no load, whichever loading form sends it.
+    QTest::newRow("a host command as loadMovie") << R"(push "FSCommand:quit", "_root"; getvariable; geturl2 64
+              push "fscommand:quit", "_level0"; geturl2 0
+              geturl "FSCOMMAND:quit", "_level0")"
+                                                 << QStringList{};
     QTest::newRow("variables from a file beside the movie") << R"(push "quiz.txt", "_root"; geturl2 128
               push "quiz.txt", "_root"; geturl2 192
               pool "LoadVars", "v", "load"; push c:1, 0, c:0; newobject; setvariable
