@@ -64,15 +64,16 @@ void defineDepthMethods(const Methods &method, ScriptHost &host)
 {
     method("attachMovie", [&host](Machine &machine, Object *t, Arguments a) {
         ScriptClip *clip = self(t);
-        const auto id = host.exportedCharacter(machine.toString(argument(a, 0)));
-        if (!clip || !id)
+        const auto id =
+            clip ? ScriptHost::exportedCharacter(machine.toString(argument(a, 0)), *clip->timeline().movie) : std::nullopt;
+        if (!id)
             return Value();
         ScriptClip *made = host.attach(clip, *id, machine.toString(argument(a, 1)), machine.toInt32(argument(a, 2)));
         if (!made)
             return Value();
         Object *object = machine.clipObject(made);
         // Flash gives a button nothing of the init object.
-        const bool button = made->object() && host.movie().buttons().count(made->object()->characterId);
+        const bool button = made->object() && made->movie().buttons().count(made->object()->characterId);
         if (Object *init = argument(a, 3).object(); init && !button) {
             for (const QString &name : machine.enumerableNames(init))
                 machine.setMember(object, name, machine.getMember(init, name));
@@ -202,6 +203,15 @@ void defineDragAndUrlMethods(const Methods &method, ScriptHost &host)
     method("loadVariables", [&host](Machine &machine, Object *self, Arguments a) {
         if (ScriptClip *clip = ScriptHost::asClip(self))
             host.loadVariables(machine.toString(argument(a, 0)), machine.targetPath(clip));
+        return Value();
+    });
+    method("loadMovie", [&host](Machine &machine, Object *self, Arguments a) {
+        if (ScriptClip *clip = ScriptHost::asClip(self))
+            host.clipLoads().load(machine.toString(argument(a, 0)), machine.targetPath(clip));
+        return Value();
+    });
+    method("unloadMovie", [&host](Machine &, Object *self, Arguments) {
+        host.clipLoads().unload(ScriptHost::asClip(self));
         return Value();
     });
 }

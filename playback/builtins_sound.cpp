@@ -21,7 +21,7 @@ void installSound(Machine &m, ScriptHost &host)
         return Value();
     });
     const auto exportedSound = [&host](Machine &machine, const Value &name) -> std::optional<quint16> {
-        const auto id = host.exportedCharacter(machine.toString(name));
+        const auto id = ScriptHost::exportedCharacter(machine.toString(name), host.movie());
         if (id && host.movie().sounds().contains(*id))
             return id;
         return std::nullopt;

@@ -134,10 +134,12 @@ bool StageInput::hitsShape(const ScriptClip *clip, const QPointF &stageTwips) co
             if (object.timeline) {
                 if (hits(*object.timeline, inner))
                     return true;
-            } else if (m_movie.characters()
+            } else if (timeline.movie->characters()
                            .deviceBounds(object.characterId, QTransform(), object.ratio)
                            .contains(inner) &&
-                       m_movie.characters().clipPath(object.characterId, QTransform(), object.ratio).contains(inner)) {
+                       timeline.movie->characters()
+                           .clipPath(object.characterId, QTransform(), object.ratio)
+                           .contains(inner)) {
                 return true;
             }
         }

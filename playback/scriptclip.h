@@ -11,6 +11,7 @@
 
 namespace playback {
 
+class Movie;
 class ScriptHost;
 
 // Scripts number depths from the timeline's lowest: placed objects sit at -16383 and up for them.
@@ -51,6 +52,8 @@ public:
     DisplayObject *object() const { return m_object; }
     void setObject(DisplayObject *object) { m_object = object; }
     ScriptClip *parentClip() const { return m_parent; }
+    // The movie whose characters name its object: that of the timeline it sits in.
+    const Movie &movie() const { return *(m_parent ? m_parent->m_timeline : m_timeline).movie; }
     // The depth it sits at in its parent, -1 for the root.
     int depth() const;
     // Its twips to the stage's twips.

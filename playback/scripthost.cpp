@@ -31,6 +31,7 @@ void giveStillTimeline(const TimelineState &parent, DisplayObject &object)
 {
     object.timeline = std::make_unique<TimelineState>();
     object.timeline->data = &emptyTimeline;
+    object.timeline->movie = parent.movie;
     object.timeline->playing = false;
     object.timeline->nesting = parent.nesting + 1;
 }
@@ -73,7 +74,7 @@ void ScriptHost::run(const QByteArray &code, ScriptClip *target)
 {
     if (halted() || !target)
         return;
-    check(m_machine.run(code, m_movie.swfVersion(), target));
+    check(m_machine.run(code, target->timeline().movie->swfVersion(), target));
 }
 
 void ScriptHost::runScript(TimelineState &timeline, const QByteArray &code) { run(code, clipFor(timeline)); }
@@ -116,17 +117,18 @@ void ScriptHost::placed(TimelineState &parent, DisplayObject &object)
 {
     // Flash names the unnamed clips, buttons and fields the timelines place, counting from 1; an empty
     // name given (not null) is a name.
+    const Movie &movie = *parent.movie;
     if (object.name.isNull() &&
-        (object.timeline || m_movie.editTextOf(object) || m_movie.buttons().count(object.characterId)))
+        (object.timeline || movie.editTextOf(object) || movie.buttons().count(object.characterId)))
         object.name = QStringLiteral("instance%1").arg(++m_unnamedPlaced);
-    if (m_movie.editTextOf(object)) {
+    if (movie.editTextOf(object)) {
         giveStillTimeline(parent, object);
         if (ScriptClip *parentClip = clipFor(parent))
             m_fields.setUp(childClip(parentClip, object));
         return;
     }
-    const auto button = m_movie.buttons().find(object.characterId);
-    if (button == m_movie.buttons().end()) {
+    const auto button = movie.buttons().find(object.characterId);
+    if (button == movie.buttons().end()) {
         if (ScriptClip *parentClip = clipFor(parent); parentClip && object.timeline)
             childClip(parentClip, object);
         return;
@@ -151,7 +153,8 @@ void ScriptHost::enteringFrame(TimelineState &timeline)
     ScriptClip *clip = clipFor(timeline);
     // Buttons and text fields have a still timeline only to be addressed: they have no frames to enter.
     if (!clip || (clip->object() &&
-                  (m_movie.buttons().count(clip->object()->characterId) || m_movie.editTextOf(*clip->object()))))
+                  (clip->movie().buttons().count(clip->object()->characterId) ||
+                   clip->movie().editTextOf(*clip->object()))))
         return;
     runClipEvents(clip, ClipEnterFrame);
     callHandler(clip, QStringLiteral("onEnterFrame"));
@@ -262,9 +265,15 @@ void ScriptHost::getUrl(const QString &url, const QString &target, avm1::UrlMeth
         return;
     if (loadVariables)
         return this->loadVariables(url, target);
-    // A page opened in a level is loadMovieNum, an empty one unloadMovieNum.
-    if (loadTarget || target.startsWith(QLatin1String("_level"), Qt::CaseInsensitive))
-        return handOver(loadTarget ? QStringLiteral("loadMovie") : QStringLiteral("loadMovieNum"));
+    // A page opened in a level is loadMovieNum, an empty one unloadMovieNum: levels are another engine's.
+    if (isLevelTarget(target))
+        return handOver(QStringLiteral("loadMovieNum"));
+    if (loadTarget && url.isEmpty())
+        return m_loads.unload(static_cast<ScriptClip *>(m_machine.resolveTarget(m_root.get(), target)));
+    if (loadTarget) {
+        m_loads.load(url, target);
+        return;
+    }
     const QUrl address(url, QUrl::StrictMode);
     const QString scheme = address.scheme().toLower();
     if (address.isValid() && (scheme == QLatin1String("http") || scheme == QLatin1String("https")) && m_onUrl)
@@ -277,9 +286,9 @@ void ScriptHost::handOver(const QString &builtin)
         m_missingBuiltin = builtin;
 }
 
-bool ScriptHost::loadFile(const QString &address, FolderLoader::Done done)
+bool ScriptHost::loadFile(const QString &address, FolderLoader::Done done, qint64 largest)
 {
-    if (m_loader.load(address, std::move(done)))
+    if (m_loader.load(address, std::move(done), largest))
         return true;
     if (m_networkAddress.isEmpty())
         m_networkAddress = address;
@@ -309,9 +318,14 @@ void ScriptHost::loadVariables(const QString &address, const QString &target)
 
 void ScriptHost::callMethod(avm1::Object *object, const QString &method, const avm1::Value &argument)
 {
+    const avm1::Value arguments[] = {argument};
+    callMethod(object, method, avm1::Arguments(arguments));
+}
+
+void ScriptHost::callMethod(avm1::Object *object, const QString &method, avm1::Arguments arguments)
+{
     if (halted() || !object)
         return;
-    const avm1::Value arguments[] = {argument};
     check(m_machine.callMethod(object, method, arguments));
 }
 
@@ -340,12 +354,13 @@ avm1::Object *ScriptHost::prototypeFor(avm1::Machine &, avm1::Clip *clip)
 {
     auto *scriptClip = static_cast<ScriptClip *>(clip);
     if (scriptClip->object()) {
-        if (m_movie.buttons().count(scriptClip->object()->characterId))
+        const Movie &movie = scriptClip->movie();
+        if (movie.buttons().count(scriptClip->object()->characterId))
             return m_buttonPrototype;
-        if (m_movie.editTextOf(*scriptClip->object()))
+        if (movie.editTextOf(*scriptClip->object()))
             return m_textFieldPrototype;
         for (auto it = m_registered.constBegin(); it != m_registered.constEnd(); ++it) {
-            const auto id = exportedCharacter(it.key());
+            const auto id = exportedCharacter(it.key(), movie);
             if (id && *id == scriptClip->object()->characterId) {
                 const avm1::Value prototype = m_machine.getMember(it.value(), QStringLiteral("prototype"));
                 if (prototype.object())
@@ -358,17 +373,17 @@ avm1::Object *ScriptHost::prototypeFor(avm1::Machine &, avm1::Clip *clip)
 
 bool ScriptHost::registerClass(const QString &symbol, avm1::Object *constructor)
 {
-    if (!exportedCharacter(symbol))
+    if (!exportedCharacter(symbol, m_movie) && !m_loads.exports(symbol))
         return false;
     m_registered.insert(symbol, constructor);
     m_machine.keepAlive(constructor);
     return true;
 }
 
-std::optional<quint16> ScriptHost::exportedCharacter(const QString &name) const
+std::optional<quint16> ScriptHost::exportedCharacter(const QString &name, const Movie &movie)
 {
-    const auto found = m_movie.exports().find(name);
-    if (found == m_movie.exports().end())
+    const auto found = movie.exports().find(name);
+    if (found == movie.exports().end())
         return std::nullopt;
     return found->second;
 }
@@ -390,7 +405,7 @@ void ScriptHost::constructing(TimelineState &timeline)
     if (clipFor(timeline) != clip || m_registered.isEmpty())
         return;
     for (auto it = m_registered.constBegin(); it != m_registered.constEnd(); ++it) {
-        if (exportedCharacter(it.key()) != clip->object()->characterId)
+        if (exportedCharacter(it.key(), clip->movie()) != clip->object()->characterId)
             continue;
         avm1::Object *self = m_machine.clipObject(clip);
         const avm1::Value prototype = m_machine.getMember(it.value(), QStringLiteral("prototype"));
@@ -405,9 +420,12 @@ void ScriptHost::constructing(TimelineState &timeline)
 ScriptClip *ScriptHost::attach(ScriptClip *parent, quint16 characterId, const QString &name, int depth,
                                ClipEventHandlers clipActions)
 {
+    if (!parent)
+        return nullptr;
+    const Movie &movie = *parent->timeline().movie;
     const bool attachable =
-        characterId == 0 || m_movie.sprites().count(characterId) || m_movie.buttons().count(characterId);
-    if (!parent || !isScriptDepth(depth) || !attachable)
+        characterId == 0 || movie.sprites().count(characterId) || movie.buttons().count(characterId);
+    if (!isScriptDepth(depth) || !attachable)
         return nullptr;
     depth += scriptDepthOffset;
     TimelineState &timeline = parent->timeline();
@@ -420,6 +438,7 @@ ScriptClip *ScriptHost::attach(ScriptClip *parent, quint16 characterId, const QS
         empty.name = name;
         empty.timeline = std::make_unique<TimelineState>();
         empty.timeline->data = &emptyTimeline;
+        empty.timeline->movie = timeline.movie;
         empty.timeline->nesting = timeline.nesting + 1;
         empty.timeline->serial = m_runner.nextSerial();
         object = &timeline.displayList.insert_or_assign(depth, std::move(empty)).first->second;
@@ -631,6 +650,7 @@ void ScriptHost::installBuiltins()
     builtins::installTextFormat(m_machine);
     builtins::installSelection(m_machine, *this);
     builtins::installLoadVars(m_machine, *this);
+    builtins::installMovieClipLoader(m_machine, *this);
 }
 
 } // namespace playback

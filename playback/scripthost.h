@@ -2,6 +2,7 @@
 
 #include "avm1/host.h"
 #include "avm1/machine.h"
+#include "playback/cliploads.h"
 #include "playback/displayobject.h"
 #include "playback/folderloader.h"
 #include "playback/input.h"
@@ -55,13 +56,17 @@ public:
     // Reads a file beside the movie (swf/folderaddress.h): `done` runs once this frame is over, unless a
     // script halted the movie by then; loads of a missing, refused or damaged file arrive not ok.
     // A network address is not loaded: it hands the movie over and the answer is false.
-    bool loadFile(const QString &address, FolderLoader::Done done);
+    bool loadFile(const QString &address, FolderLoader::Done done,
+                  qint64 largest = FolderLoader::largestTextBytes);
     // The text of a loaded file as Flash reads it: a byte-order mark decides, else the movie's encoding.
     QString loadedText(const QByteArray &bytes) const;
     // loadVariables: the file's variables go to the clip at `target` (a full path), then its data event.
     void loadVariables(const QString &address, const QString &target);
-    // Calls object[method](argument) when it is a function, from outside the machine.
+    // Calls object[method](arguments) when it is a function, from outside the machine.
     void callMethod(avm1::Object *object, const QString &method, const avm1::Value &argument);
+    void callMethod(avm1::Object *object, const QString &method, avm1::Arguments arguments);
+    // loadMovie, unloadMovie and MovieClipLoader.
+    ClipLoads &clipLoads() { return m_loads; }
 
     // The host clock in milliseconds since the start; timers run from it.
     void advanceClock(double milliseconds);
@@ -138,7 +143,8 @@ public:
     void broadcast(const QString &broadcaster, const QString &method);
     // The clip event to every clip's handlers, then `method` (unless empty) on every clip.
     void broadcastToClips(const QString &method, quint32 event, int keyCode = 0);
-    std::optional<quint16> exportedCharacter(const QString &name) const;
+    // ExportAssets' name in `movie`, the main one or one a load put in a clip.
+    static std::optional<quint16> exportedCharacter(const QString &name, const Movie &movie);
     void requestSound(SoundRequest request) { m_soundRequests.push_back(std::move(request)); }
     // attachMovie, createEmptyMovieClip, duplicateMovieClip: a new child of `parent`.
     ScriptClip *attach(ScriptClip *parent, quint16 characterId, const QString &name, int depth,
@@ -176,6 +182,7 @@ private:
     QString m_missingBuiltin;
     QString m_networkAddress;
     FolderLoader m_loader;
+    ClipLoads m_loads{*this};
     double m_clock = 0;
     int m_unnamedPlaced = 0;
 };

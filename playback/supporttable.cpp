@@ -168,17 +168,10 @@ QStringList pushedStrings(QByteArrayView payload, const QStringList &pool, QStri
     return strings;
 }
 
-// getURL to a level, the way loadMovieNum and unloadMovieNum are written: "_level1", or "_level"
-// and a number added together.
-bool isLevelTarget(const QString &target)
-{
-    if (!target.startsWith(QLatin1String("_level"), Qt::CaseInsensitive))
-        return false;
-    return std::all_of(target.begin() + 6, target.end(), [](QChar c) { return c.isDigit(); });
-}
 
-// What a GetURL2 loads, from its flags and the target pushed right before it; empty for a page or
-// a host command, which Flash sends whatever the flags say.
+// What a GetURL2 loads, from its flags and the target pushed right before it: loadVariables,
+// loadMovie into a clip or loadMovieNum into a level; empty for a page or a host command, which
+// Flash sends whatever the flags say.
 QString loadingGetUrl2(const swf::ActionRecord &record, const swf::ActionRecord *previous, const QString &lastPushed,
                        const QString &constantAddress, const QSet<QString> &scriptNames)
 {
@@ -187,17 +180,16 @@ QString loadingGetUrl2(const swf::ActionRecord &record, const swf::ActionRecord 
         return {};
     if (flags & 0x80)
         return QStringLiteral("loadVariables");
-    if (flags & 0x40)
-        return QStringLiteral("loadMovie");
+    const QString intoClip = flags & 0x40 ? QStringLiteral("loadMovie") : QString();
     if (!previous)
-        return {};
+        return intoClip;
     if (previous->code == swf::ActionCode::Push && isLevelTarget(lastPushed))
         return QStringLiteral("loadMovieNum");
     constexpr quint8 additions[] = {0x0A, 0x21, 0x47};
     if (std::find(std::begin(additions), std::end(additions), previous->rawCode()) != std::end(additions) &&
         scriptNames.contains(QStringLiteral("_level")))
         return QStringLiteral("loadMovieNum");
-    return {};
+    return intoClip;
 }
 
 // Every string a script names, and the loading calls written as GetURL actions.
@@ -233,7 +225,8 @@ void collectScriptNames(const std::vector<swf::ActionRecord> &records, Classific
                                                       beforePrevious && beforePrevious->code == swf::ActionCode::Push));
             const QString address = constantTarget ? urlBeforeTarget : QString();
             const QString loading = loadingGetUrl2(record, previous, lastPushed, address, result.scriptNames);
-            if (loading == QLatin1String("loadVariables")) {
+            // Loads into a clip read the folder; only a level is another engine's.
+            if (loading == QLatin1String("loadVariables") || loading == QLatin1String("loadMovie")) {
                 if (FolderLoader::isNetworkAddress(address))
                     addOnce(result.problems, QStringLiteral("loads from the network"));
             } else if (!loading.isEmpty()) {
@@ -736,11 +729,10 @@ constexpr ActionSupport actionTable[] = {
 };
 
 // What Flash 8 gives ActionScript 2 that the engine does not install, or installs doing nothing.
-// Loading other movies comes first: played here such a movie would show nothing of them.
+// Levels come first: played here a movie loaded into one would show nothing.
 constexpr MissingBuiltin missingTable[] = {
-    {"loadMovie"}, {"loadMovieNum"},
-    {"unloadMovie"}, {"unloadMovieNum"},
-    {"MovieClipLoader"}, {"send", "LoadVars"}, {"sendAndLoad", "LoadVars"}, {"addRequestHeader", "LoadVars"},
+    {"loadMovieNum"}, {"unloadMovieNum"},
+    {"send", "LoadVars"}, {"sendAndLoad", "LoadVars"}, {"addRequestHeader", "LoadVars"},
     {"XMLSocket"}, {"send", "XML"}, {"sendAndLoad", "XML"}, {"addRequestHeader", "XML"},
     {"NetConnection"}, {"NetStream"}, {"SharedObject"}, {"LocalConnection"},
     {"Camera"}, {"Microphone"},
@@ -774,6 +766,13 @@ QString ownerName(const MissingBuiltin &builtin) { return QString::fromLatin1(bu
 } // namespace
 
 std::span<const MissingBuiltin> missingBuiltins() { return missingTable; }
+
+bool isLevelTarget(const QString &target)
+{
+    if (!target.startsWith(QLatin1String("_level"), Qt::CaseInsensitive))
+        return false;
+    return std::all_of(target.begin() + 6, target.end(), [](QChar c) { return c.isDigit(); });
+}
 
 const MissingBuiltin *findMissingBuiltin(const QString &name)
 {

@@ -20,7 +20,7 @@ const EditTextData *TextFields::fieldOf(const ScriptClip *clip) const
 {
     if (!clip || !clip->object())
         return nullptr;
-    return m_movie.editTextOf(*clip->object());
+    return clip->movie().editTextOf(*clip->object());
 }
 
 QString TextFields::text(const ScriptClip *clip) const

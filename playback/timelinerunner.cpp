@@ -1,5 +1,7 @@
 #include "playback/timelinerunner.h"
 
+#include "playback/movie.h"
+
 #include "playback/scriptclip.h"
 
 #include <algorithm>
@@ -160,7 +162,7 @@ void TimelineRunner::place(TimelineState &timeline, const Placement &placement, 
     }
     DisplayObject &object = existing->second;
     if (placement.characterId && *placement.characterId != object.characterId) {
-        if (object.timeline || m_sprites.count(*placement.characterId)) {
+        if (object.timeline || timeline.movie->sprites().count(*placement.characterId)) {
             // Flash swaps characters between shapes only: a sprite, or a shape a sprite would take the
             // place of, stays, and the placement only moves it, without its name or clip actions.
             Placement move = placement;
@@ -178,16 +180,18 @@ void TimelineRunner::place(TimelineState &timeline, const Placement &placement, 
 void TimelineRunner::instantiate(TimelineState &timeline, const Placement &placement, int frame)
 {
     remove(timeline, placement.depth);
-    const auto sprite = m_sprites.find(*placement.characterId);
-    if (sprite != m_sprites.end() && !mayNestIn(timeline))
+    const std::map<quint16, TimelineData> &sprites = timeline.movie->sprites();
+    const auto sprite = sprites.find(*placement.characterId);
+    if (sprite != sprites.end() && !mayNestIn(timeline))
         return;
     DisplayObject object;
     object.characterId = *placement.characterId;
     object.placeFrame = frame;
     applyFields(object, placement);
-    if (sprite != m_sprites.end()) {
+    if (sprite != sprites.end()) {
         object.timeline = std::make_unique<TimelineState>();
         object.timeline->data = &sprite->second;
+        object.timeline->movie = timeline.movie;
         object.timeline->nesting = timeline.nesting + 1;
         object.timeline->serial = ++m_serial;
     }
@@ -225,6 +229,31 @@ void TimelineRunner::runCreationEvents()
         else
             m_scripts->initializing(*next.timeline);
     }
+}
+
+void TimelineRunner::replaceContent(TimelineState &timeline, const TimelineData &data, const Movie &movie)
+{
+    std::vector<int> depths;
+    for (const auto &[depth, object] : timeline.displayList) {
+        if (!isUnloadingDepth(depth))
+            depths.push_back(depth);
+    }
+    for (const int depth : depths)
+        remove(timeline, depth);
+    forgetActions(timeline, true);
+    timeline.drawing = {};
+    timeline.data = &data;
+    timeline.movie = &movie;
+    timeline.currentFrame = 0;
+    timeline.playing = true;
+    timeline.serial = ++m_serial;
+    if (m_scripts)
+        m_queue.push_back({&timeline, nullptr, 0, 0, QueuedActions::Kind::Load});
+    ++m_placing;
+    runFrame(timeline, true);
+    --m_placing;
+    if (m_scripts && m_placing == 0)
+        runCreationEvents();
 }
 
 DisplayObject *TimelineRunner::placeCharacter(TimelineState &timeline, quint16 characterId, int depth,

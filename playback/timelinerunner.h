@@ -12,6 +12,8 @@
 
 namespace playback {
 
+class Movie;
+
 // A frame entered during an advance that carries sound: its stream block or its sound starts.
 struct SoundFrame
 {
@@ -57,7 +59,7 @@ public:
     // walk over the stage recurses through the nesting.
     static constexpr int maxNesting = 256;
 
-    explicit TimelineRunner(const std::map<quint16, TimelineData> &sprites) : m_sprites(sprites) {}
+    TimelineRunner() = default;
 
     void setScripts(TimelineScripts *scripts) { m_scripts = scripts; }
 
@@ -71,6 +73,9 @@ public:
     DisplayObject *placeCharacter(TimelineState &timeline, quint16 characterId, int depth, const QString &name,
                                   ClipEventHandlers clipActions = {});
     void removeDepth(TimelineState &timeline, int depth) { remove(timeline, depth); }
+    // loadMovie and unloadMovie: what the timeline showed goes, and it starts over on `data`, whose
+    // placements name `movie`'s characters, as a sprite placed now does.
+    void replaceContent(TimelineState &timeline, const TimelineData &data, const Movie &movie);
     // Moves the root timeline to `frame` between two frames, as a viewer's command does, and runs the
     // actions of the frames it enters.
     void gotoRootFrame(StageState &stage, int frame);
@@ -130,7 +135,6 @@ private:
     void runAction(TimelineState &timeline, const FrameAction &action);
     void noteSound(const TimelineState &timeline, int frame, bool jumped);
 
-    const std::map<quint16, TimelineData> &m_sprites;
     TimelineScripts *m_scripts = nullptr;
     std::vector<QueuedActions> m_queue;
     std::vector<Unloading> m_unloading;

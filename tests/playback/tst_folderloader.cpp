@@ -57,6 +57,7 @@ private slots:
     void floodOfLoadsFailsPastTheLimit();
     void movieShowsWhatItLoaded();
     void networkLoadHandsTheMovieOver();
+    void constantNetworkAddressIsRefusedAtLoad_data();
     void constantNetworkAddressIsRefusedAtLoad();
     void byteCountsOutliveDelete();
     void hostCommandIsNoLoad();
@@ -183,10 +184,17 @@ void tst_FolderLoader::networkLoadHandsTheMovieOver()
     QVERIFY(failure->wantsAnotherEngine());
 }
 
+void tst_FolderLoader::constantNetworkAddressIsRefusedAtLoad_data()
+{
+    QTest::addColumn<QString>("script");
+    QTest::newRow("variables") << R"(push "http://example.com/v.txt", "_root"; geturl2 192)";
+    QTest::newRow("a movie into a clip") << R"(push "https://example.com/l.swf", "_root"; getvariable; geturl2 64)";
+}
+
 void tst_FolderLoader::constantNetworkAddressIsRefusedAtLoad()
 {
-    const QString path = writeMovie(m_course, QStringLiteral("constante.swf"),
-                                    {QString::fromUtf8(R"(push "http://example.com/v.txt", "_root"; geturl2 192)")});
+    QFETCH(QString, script);
+    const QString path = writeMovie(m_course, QStringLiteral("constante.swf"), {script});
     const playback::LoadResult loaded = playback::loadMovieFile(path);
     QVERIFY(!loaded.movie);
     QVERIFY(loaded.classification.problems.contains(QStringLiteral("loads from the network")));

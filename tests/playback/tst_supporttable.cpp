@@ -215,7 +215,8 @@ void tst_SupportTable::missingBuiltins_data()
               push c:1, 0, c:0; newobject; setvariable; push c:1; getvariable; push c:2; getmember; pop)"
                                                       << QStringList{"LoadVars.sendAndLoad"};
     // The loading actions, as loadMovie and loadMovieNum compile.
-    QTest::newRow("load-target flag") << R"(push "lesson.swf", "holder"; geturl2 64)" << QStringList{"loadMovie"};
+    QTest::newRow("load-target flag into a level")
+        << R"(push "lesson.swf", "_level1"; geturl2 64)" << QStringList{"loadMovieNum"};
     QTest::newRow("a level as target") << R"(push "lesson.swf", "_level1"; geturl2 0)" << QStringList{"loadMovieNum"};
     QTest::newRow("a level built from a number")
         << R"(push "lesson.swf", "_level", "n"; getvariable; add2; geturl2 0)" << QStringList{"loadMovieNum"};
@@ -234,6 +235,10 @@ void tst_SupportTable::missingBuiltins_data()
               push "fscommand:quit", "_level0"; geturl2 0
               geturl "FSCOMMAND:quit", "_level0")"
                                                  << QStringList{};
+    QTest::newRow("a movie into a clip") << R"(push "lesson.swf", "holder"; geturl2 64
+              push "lesson.swf", "holder"; getvariable; geturl2 64
+              pool "MovieClipLoader", "l"; push c:1, 0, c:0; newobject; setvariable)"
+                                         << QStringList{};
     QTest::newRow("variables from a file beside the movie") << R"(push "quiz.txt", "_root"; geturl2 128
               push "quiz.txt", "_root"; geturl2 192
               pool "LoadVars", "v", "load"; push c:1, 0, c:0; newobject; setvariable
