@@ -56,11 +56,10 @@ void defineListenerMethods(Machine &machine, Object *broadcaster, const QString 
         listen(m, name, self, argument(a, 0).object(), true);
         return Value(true);
     });
-    machine.defineMethod(broadcaster, QStringLiteral("removeListener"),
-                         [name](Machine &m, Object *self, Arguments a) {
-                             listen(m, name, self, argument(a, 0).object(), false);
-                             return Value(true);
-                         });
+    machine.defineMethod(broadcaster, QStringLiteral("removeListener"), [name](Machine &m, Object *self, Arguments a) {
+        listen(m, name, self, argument(a, 0).object(), false);
+        return Value(true);
+    });
     // Calls the named method of each listener with the arguments that follow the name.
     machine.defineMethod(broadcaster, QStringLiteral("broadcastMessage"), [](Machine &m, Object *self, Arguments a) {
         Object *held = self && !a.empty() ? m.getMember(self, QStringLiteral("_listeners")).object() : nullptr;

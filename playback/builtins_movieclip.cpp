@@ -64,8 +64,8 @@ void defineDepthMethods(const Methods &method, ScriptHost &host)
 {
     method("attachMovie", [&host](Machine &machine, Object *t, Arguments a) {
         ScriptClip *clip = self(t);
-        const auto id =
-            clip ? ScriptHost::exportedCharacter(machine.toString(argument(a, 0)), *clip->timeline().movie) : std::nullopt;
+        const auto id = clip ? ScriptHost::exportedCharacter(machine.toString(argument(a, 0)), *clip->timeline().movie)
+                             : std::nullopt;
         if (!id)
             return Value();
         ScriptClip *made = host.attach(clip, *id, machine.toString(argument(a, 1)), machine.toInt32(argument(a, 2)));

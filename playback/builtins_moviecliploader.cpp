@@ -26,11 +26,13 @@ ScriptClip *targetClip(Machine &machine, ScriptHost &host, const Value &target)
 // AsBroadcaster sends them.
 void installMovieClipLoader(Machine &m, ScriptHost &host)
 {
-    Object *prototype = defineClass(m, QStringLiteral("MovieClipLoader"), [](Machine &machine, Object *self, Arguments) {
-        if (self)
-            self->define(QStringLiteral("_listeners"), machine.newArray({Value(self)}), avm1::PropertyFlag::DontEnum);
-        return Value();
-    });
+    Object *prototype =
+        defineClass(m, QStringLiteral("MovieClipLoader"), [](Machine &machine, Object *self, Arguments) {
+            if (self)
+                self->define(QStringLiteral("_listeners"), machine.newArray({Value(self)}),
+                             avm1::PropertyFlag::DontEnum);
+            return Value();
+        });
     defineListenerMethods(m, prototype, QString());
     m.defineMethod(prototype, QStringLiteral("loadClip"), [&host](Machine &machine, Object *self, Arguments a) {
         ScriptClip *clip = self ? targetClip(machine, host, argument(a, 1)) : nullptr;

@@ -106,7 +106,8 @@ bool ClipLoads::exports(const QString &symbol) const
                        [&symbol](const auto &movie) { return movie->exports().count(symbol) > 0; });
 }
 
-void ClipLoads::notify(avm1::Object *loader, const QString &event, ScriptClip *clip, const std::vector<avm1::Value> &more)
+void ClipLoads::notify(avm1::Object *loader, const QString &event, ScriptClip *clip,
+                       const std::vector<avm1::Value> &more)
 {
     if (!loader)
         return;

@@ -152,9 +152,8 @@ void ScriptHost::enteringFrame(TimelineState &timeline)
 {
     ScriptClip *clip = clipFor(timeline);
     // Buttons and text fields have a still timeline only to be addressed: they have no frames to enter.
-    if (!clip || (clip->object() &&
-                  (clip->movie().buttons().count(clip->object()->characterId) ||
-                   clip->movie().editTextOf(*clip->object()))))
+    if (!clip || (clip->object() && (clip->movie().buttons().count(clip->object()->characterId) ||
+                                     clip->movie().editTextOf(*clip->object()))))
         return;
     runClipEvents(clip, ClipEnterFrame);
     callHandler(clip, QStringLiteral("onEnterFrame"));

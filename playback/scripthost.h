@@ -56,8 +56,7 @@ public:
     // Reads a file beside the movie (swf/folderaddress.h): `done` runs once this frame is over, unless a
     // script halted the movie by then; loads of a missing, refused or damaged file arrive not ok.
     // A network address is not loaded: it hands the movie over and the answer is false.
-    bool loadFile(const QString &address, FolderLoader::Done done,
-                  qint64 largest = FolderLoader::largestTextBytes);
+    bool loadFile(const QString &address, FolderLoader::Done done, qint64 largest = FolderLoader::largestTextBytes);
     // The text of a loaded file as Flash reads it: a byte-order mark decides, else the movie's encoding.
     QString loadedText(const QByteArray &bytes) const;
     // loadVariables: the file's variables go to the clip at `target` (a full path), then its data event.

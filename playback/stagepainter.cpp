@@ -155,8 +155,9 @@ void StagePainter::collectMask(const Movie &movie, const DisplayObject &object, 
 
 bool StagePainter::samePlacement(const Item &a, const DrawList &inA, const Item &b, const DrawList &inB)
 {
-    if (a.characterId != b.characterId || a.characters != b.characters || a.transform != b.transform || !(a.colors == b.colors) || a.text != b.text ||
-        a.field != b.field || a.drawing != b.drawing || a.masks.size() != b.masks.size())
+    if (a.characterId != b.characterId || a.characters != b.characters || a.transform != b.transform ||
+        !(a.colors == b.colors) || a.text != b.text || a.field != b.field || a.drawing != b.drawing ||
+        a.masks.size() != b.masks.size())
         return false;
     for (std::size_t i = 0; i < a.masks.size(); ++i) {
         if (inA.masks[a.masks[i]].path != inB.masks[b.masks[i]].path)

@@ -168,7 +168,6 @@ QStringList pushedStrings(QByteArrayView payload, const QStringList &pool, QStri
     return strings;
 }
 
-
 // What a GetURL2 loads, from its flags and the target pushed right before it: loadVariables,
 // loadMovie into a clip or loadMovieNum into a level; empty for a page or a host command, which
 // Flash sends whatever the flags say.

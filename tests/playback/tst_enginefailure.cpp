@@ -120,9 +120,8 @@ void tst_EngineFailure::aBuiltinReachedWhilePlayingHandsOver_data()
     QTest::newRow("a global function by a built name")
         << R"(push "a.swf", 1, "_level", 1; add2; push 2, "load", "MovieNum"; add2; callfunction; pop)"
         << "loadMovieNum";
-    QTest::newRow("a level unloaded by a built name")
-        << R"(push 1, 1, "unload", "MovieNum"; add2; callfunction; pop)"
-        << "unloadMovieNum";
+    QTest::newRow("a level unloaded by a built name") << R"(push 1, 1, "unload", "MovieNum"; add2; callfunction; pop)"
+                                                      << "unloadMovieNum";
     QTest::newRow("a clip's drawing method")
         << R"(push 0, "_root"; getvariable; push "beginBitmapFill"; callmethod; pop)"
         << "MovieClip.beginBitmapFill";
