@@ -10,11 +10,8 @@ namespace {
 // A clip, its path or a level number, as loadClip, unloadClip and getProgress take their target.
 ScriptClip *targetClip(Machine &machine, ScriptHost &host, const Value &target)
 {
-    if (target.isNumber()) {
-        // Levels are another engine's.
-        host.handOver(QStringLiteral("loadMovieNum"));
-        return nullptr;
-    }
+    if (target.isNumber())
+        return static_cast<ScriptClip *>(host.level(machine.toInt32(target)));
     if (ScriptClip *clip = ScriptHost::asClip(target.object()))
         return clip;
     return static_cast<ScriptClip *>(machine.resolveTarget(host.root(), machine.toString(target)));
@@ -35,10 +32,14 @@ void installMovieClipLoader(Machine &m, ScriptHost &host)
         });
     defineListenerMethods(m, prototype, QString());
     m.defineMethod(prototype, QStringLiteral("loadClip"), [&host](Machine &machine, Object *self, Arguments a) {
-        ScriptClip *clip = self ? targetClip(machine, host, argument(a, 1)) : nullptr;
+        const Value target = argument(a, 1);
+        const QString address = machine.toString(argument(a, 0));
+        if (self && target.isNumber() && machine.toInt32(target) >= 0)
+            return Value(host.clipLoads().loadLevel(address, machine.toInt32(target), self));
+        ScriptClip *clip = self ? targetClip(machine, host, target) : nullptr;
         if (!clip)
             return Value(false);
-        return Value(host.clipLoads().load(machine.toString(argument(a, 0)), machine.targetPath(clip), self));
+        return Value(host.clipLoads().load(address, machine.targetPath(clip), self));
     });
     m.defineMethod(prototype, QStringLiteral("unloadClip"), [&host](Machine &machine, Object *, Arguments a) {
         ScriptClip *clip = targetClip(machine, host, argument(a, 0));

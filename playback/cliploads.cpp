@@ -40,9 +40,19 @@ QString queryOf(const QString &address)
 
 bool ClipLoads::load(const QString &address, const QString &target, avm1::Object *loader)
 {
-    const Request request{address, target, loader};
+    return queue({address, target, -1, loader});
+}
+
+bool ClipLoads::loadLevel(const QString &address, int level, avm1::Object *loader)
+{
+    return queue({address, QString(), level, loader});
+}
+
+bool ClipLoads::queue(const Request &request)
+{
+    avm1::Object *loader = request.loader;
     const bool queued = m_host.loadFile(
-        address,
+        request.address,
         [this, request](const FolderLoader::Loaded &loaded) {
             if (request.loader)
                 m_host.machine().release(request.loader);
@@ -57,21 +67,26 @@ bool ClipLoads::load(const QString &address, const QString &target, avm1::Object
 void ClipLoads::arrive(const Request &request, const FolderLoader::Loaded &loaded)
 {
     avm1::Machine &machine = m_host.machine();
-    auto *clip = static_cast<ScriptClip *>(machine.resolveTarget(m_host.root(), request.target));
-    if (!clip)
+    const bool toLevel = request.level >= 0;
+    auto *clip = static_cast<ScriptClip *>(toLevel ? m_host.level(request.level)
+                                                   : machine.resolveTarget(m_host.root(), request.target));
+    if (!clip && !toLevel)
         return;
-    if (!loaded.ok)
+    if (!loaded.ok || m_movies.size() >= std::size_t(maxMovies))
         return notify(request.loader, QStringLiteral("onLoadError"), clip, {QStringLiteral("URLNotFound"), 0});
     const LoadResult result = Movie::load(loaded.bytes, m_host.movie().folder());
     const bool unreadable = !result.movie && result.failure && result.failure->kind == EngineFailure::Kind::Unreadable;
     if (unreadable && !isPicture(loaded.bytes))
         return notify(request.loader, QStringLiteral("onLoadError"), clip, {QStringLiteral("LoadNeverCompleted"), 0});
-    // Another engine puts the movie in a level, or plays what this one cannot.
-    if (!result.movie || !playsInClip(*result.movie) || !clip->parentClip())
-        return m_host.handOver(QStringLiteral("loadMovie"));
+    // Another engine replaces the main movie, or plays what this one cannot.
+    const bool replacesMain = toLevel ? request.level == 0 : !clip->parentClip() && clip->level() == 0;
+    if (!result.movie || !playsInClip(*result.movie) || replacesMain)
+        return m_host.handOver(toLevel ? QStringLiteral("loadMovieNum") : QStringLiteral("loadMovie"));
+    if (!clip)
+        clip = m_host.makeLevel(request.level);
 
     const std::shared_ptr<const Movie> &movie = m_movies.emplace_back(result.movie);
-    const double size = double(loaded.bytes.size());
+    const double size = double(movie->fileSize());
     notify(request.loader, QStringLiteral("onLoadStart"), clip);
     notify(request.loader, QStringLiteral("onLoadProgress"), clip, {size, size});
     notify(request.loader, QStringLiteral("onLoadComplete"), clip, {0});
@@ -92,11 +107,14 @@ void ClipLoads::unload(ScriptClip *clip)
 {
     if (!clip)
         return;
-    if (!clip->parentClip())
-        return m_host.handOver(QStringLiteral("unloadMovie"));
+    const int level = clip->level();
+    if (level == 0)
+        return m_host.handOver(QStringLiteral("unloadMovieNum"));
     TimelineState *timeline = &clip->timeline();
     m_host.clipUnloading(*timeline);
-    if (m_host.clipFor(*timeline) == clip)
+    if (level > 0)
+        m_host.removeLevel(level);
+    else if (m_host.clipFor(*timeline) == clip)
         m_host.runner().replaceContent(*timeline, unloadedTimeline, *timeline->movie);
 }
 
@@ -109,7 +127,7 @@ bool ClipLoads::exports(const QString &symbol) const
 void ClipLoads::notify(avm1::Object *loader, const QString &event, ScriptClip *clip,
                        const std::vector<avm1::Value> &more)
 {
-    if (!loader)
+    if (!loader || !clip)
         return;
     std::vector<avm1::Value> arguments{event, m_host.machine().clipObject(clip)};
     arguments.insert(arguments.end(), more.begin(), more.end());

@@ -32,8 +32,14 @@ public:
     // variables of the loaded movie's root before its first frame. False, and nothing heard, for a
     // network address.
     bool load(const QString &address, const QString &target, avm1::Object *loader = nullptr);
-    // The clip's unload events run, then it shows nothing and has no frames.
+    // loadMovieNum: the same into _levelN, which the load makes; one into _level0 would replace the
+    // main movie and leaves it to another engine.
+    bool loadLevel(const QString &address, int level, avm1::Object *loader = nullptr);
+    // The clip's unload events run, then it shows nothing and has no frames; a level goes.
     void unload(ScriptClip *clip);
+
+    // A script that loads without end fails its loads past this many movies.
+    static constexpr int maxMovies = 64;
     // Whether a movie loaded until now exports that name.
     bool exports(const QString &symbol) const;
 
@@ -42,8 +48,11 @@ private:
     {
         QString address;
         QString target;
+        int level = -1; // a level's number instead of a target
         avm1::Object *loader = nullptr;
     };
+
+    bool queue(const Request &request);
 
     void arrive(const Request &request, const FolderLoader::Loaded &loaded);
     void notify(avm1::Object *loader, const QString &event, ScriptClip *clip,

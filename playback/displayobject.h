@@ -61,10 +61,12 @@ struct DisplayObject
     ~DisplayObject() = default;
 };
 
-// Everything playing: the root timeline and the count of frames shown since the start.
+// Everything playing: the root timeline, the levels movies were loaded into above it (_level1 and
+// up, drawn over it in their order) and the count of frames shown since the start.
 struct StageState
 {
     TimelineState root;
+    std::map<int, TimelineState> levels;
     quint64 tick = 0;
 };
 

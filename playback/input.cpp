@@ -229,7 +229,11 @@ void StageInput::mouseMove(const QPointF &stageTwips)
     updateDrag();
     m_host.broadcastToClips(QStringLiteral("onMouseMove"), ClipMouseMove);
     m_host.broadcast(QStringLiteral("Mouse"), QStringLiteral("onMouseMove"));
-    ScriptClip *under = m_host.halted() ? nullptr : pick(m_host.root()->timeline(), QTransform(), m_mouse);
+    ScriptClip *under = nullptr;
+    for (ScriptClip *level : m_host.halted() ? std::vector<ScriptClip *>() : m_host.levelsFromTop()) {
+        if ((under = pick(level->timeline(), QTransform(), m_mouse)))
+            break;
+    }
     // Handlers below may remove it: it is found again by its timeline.
     TimelineState *underTimeline = under ? &under->timeline() : nullptr;
     if (m_pressed) {
@@ -259,7 +263,12 @@ void StageInput::mouseMove(const QPointF &stageTwips)
 
 void StageInput::mousePress()
 {
-    m_fields.setFocus(m_host.halted() ? nullptr : m_fields.fieldAt(m_host.root()->timeline(), QTransform(), m_mouse));
+    ScriptClip *field = nullptr;
+    for (ScriptClip *level : m_host.halted() ? std::vector<ScriptClip *>() : m_host.levelsFromTop()) {
+        if ((field = m_fields.fieldAt(level->timeline(), QTransform(), m_mouse)))
+            break;
+    }
+    m_fields.setFocus(field);
     m_host.broadcastToClips(QStringLiteral("onMouseDown"), ClipMouseDown);
     m_host.broadcast(QStringLiteral("Mouse"), QStringLiteral("onMouseDown"));
     if (m_hover && m_host.clipFor(m_hover->timeline()) == m_hover) {

@@ -32,7 +32,8 @@ public:
     avm1::Clip *parent() const override { return m_parent; }
     avm1::Clip *child(const QString &name, bool caseSensitive) const override;
     std::vector<QString> childNames() const override;
-    int level() const override { return m_parent ? -1 : 0; }
+    int level() const override { return m_parent ? -1 : m_level; }
+    void setLevel(int level) { m_level = level; }
     bool isTextField() const override;
     avm1::Value property(avm1::ClipProperty property) const override;
     void setProperty(avm1::ClipProperty property, const avm1::Value &value) override;
@@ -68,6 +69,7 @@ private:
     TimelineState &m_timeline;
     DisplayObject *m_object = nullptr; // null for the root
     ScriptClip *m_parent = nullptr;
+    int m_level = 0; // a clip without a parent: which level it is
 };
 
 } // namespace playback

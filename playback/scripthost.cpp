@@ -39,7 +39,7 @@ void giveStillTimeline(const TimelineState &parent, DisplayObject &object)
 } // namespace
 
 ScriptHost::ScriptHost(const Movie &movie, StageState &stage, TimelineRunner &runner)
-    : m_movie(movie), m_runner(runner), m_machine(*this),
+    : m_movie(movie), m_stage(stage), m_runner(runner), m_machine(*this),
       m_root(std::make_unique<ScriptClip>(*this, stage.root, nullptr, nullptr)), m_fields(movie, m_machine, *this),
       m_input(movie, *this, m_fields), m_loader(movie.folder())
 {
@@ -249,7 +249,49 @@ void ScriptHost::deliverLoads()
     m_runner.runQueuedActions();
 }
 
-avm1::Clip *ScriptHost::level(int number) const { return number == 0 ? m_root.get() : nullptr; }
+avm1::Clip *ScriptHost::level(int number) const
+{
+    if (number == 0)
+        return m_root.get();
+    const auto found = m_stage.levels.find(number);
+    return found == m_stage.levels.end() ? nullptr : clipFor(found->second);
+}
+
+ScriptClip *ScriptHost::makeLevel(int number)
+{
+    if (auto *known = static_cast<ScriptClip *>(level(number)))
+        return known;
+    TimelineState &timeline = m_stage.levels[number];
+    timeline.data = &m_movie.rootTimeline();
+    timeline.movie = &m_movie;
+    timeline.currentFrame = 0;
+    auto clip = std::make_unique<ScriptClip>(*this, timeline, nullptr, nullptr);
+    clip->setLevel(number);
+    ScriptClip *made = clip.get();
+    m_owned.push_back(std::move(clip));
+    m_clips.insert(&timeline, made);
+    return made;
+}
+
+void ScriptHost::removeLevel(int number)
+{
+    const auto found = m_stage.levels.find(number);
+    if (found == m_stage.levels.end())
+        return;
+    forget(found->second);
+    m_stage.levels.erase(found);
+}
+
+std::vector<ScriptClip *> ScriptHost::levelsFromTop() const
+{
+    std::vector<ScriptClip *> levels;
+    for (auto it = m_stage.levels.rbegin(); it != m_stage.levels.rend(); ++it) {
+        if (ScriptClip *clip = clipFor(it->second))
+            levels.push_back(clip);
+    }
+    levels.push_back(m_root.get());
+    return levels;
+}
 
 void ScriptHost::trace(const QString &text)
 {
@@ -264,9 +306,15 @@ void ScriptHost::getUrl(const QString &url, const QString &target, avm1::UrlMeth
         return;
     if (loadVariables)
         return this->loadVariables(url, target);
-    // A page opened in a level is loadMovieNum, an empty one unloadMovieNum: levels are another engine's.
-    if (isLevelTarget(target))
-        return handOver(QStringLiteral("loadMovieNum"));
+    // A page opened in a level is loadMovieNum, an empty one unloadMovieNum.
+    if (isLevelTarget(target)) {
+        const int number = target.mid(6).toInt();
+        if (url.isEmpty())
+            m_loads.unload(static_cast<ScriptClip *>(level(number)));
+        else
+            m_loads.loadLevel(url, number);
+        return;
+    }
     if (loadTarget && url.isEmpty())
         return m_loads.unload(static_cast<ScriptClip *>(m_machine.resolveTarget(m_root.get(), target)));
     if (loadTarget) {

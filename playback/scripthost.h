@@ -126,6 +126,11 @@ public:
     // engine's, as with a missing one.
     void reachedUnsupported(const QString &builtin);
     ScriptClip *root() { return m_root.get(); }
+    // _level1 and up, made by a load; removeLevel() drops what the host keeps of it, then the level.
+    ScriptClip *makeLevel(int number);
+    void removeLevel(int number);
+    // The levels that have a movie, the top one first and _level0 last, as the mouse finds them.
+    std::vector<ScriptClip *> levelsFromTop() const;
     ScriptClip *clipFor(TimelineState &timeline) const;
     // The handle of `object` in `parent`'s display list, made on first use; null for shapes.
     ScriptClip *childClip(ScriptClip *parent, DisplayObject &object);
@@ -162,6 +167,7 @@ private:
     void installBuiltins();
 
     const Movie &m_movie;
+    StageState &m_stage;
     TimelineRunner &m_runner;
     avm1::Machine m_machine;
     std::unique_ptr<ScriptClip> m_root;

@@ -251,13 +251,19 @@ QRegion StagePainter::paint(const StageState &stage, QImage &image, Quality qual
     context.transform = stageToImage(m_movie.stageRect(), image.size());
     m_stagePixelsPerTwip = context.transform.m11();
     collect(stage.root, context, now);
+    for (const auto &[number, level] : stage.levels)
+        collect(level, context, now);
     if (const qreal cost = fillCost(now); cost > maxFillCost) {
         m_failure = EngineFailure::tooCostly(qint64(cost), maxFillCost, m_frame);
         return {};
     }
 
     const QRect whole = image.rect();
-    const bool full = !m_painted || image.size() != m_size || quality != m_quality || image.cacheKey() != m_imageKey;
+    // The paths that match a frame's items to the last one's start at a depth of the root; with
+    // levels they would not be one item's alone.
+    const bool full = !m_painted || image.size() != m_size || quality != m_quality || image.cacheKey() != m_imageKey ||
+                      !stage.levels.empty() || m_hadLevels;
+    m_hadLevels = !stage.levels.empty();
     const QRegion region = full ? QRegion(whole) : changes(now) & whole;
     if (!region.isEmpty())
         repaint(now, image, region, quality);

@@ -125,6 +125,7 @@ private:
     Quality m_quality = Quality::High;
     qint64 m_imageKey = 0;
     bool m_painted = false;
+    bool m_hadLevels = false;
     int m_frame = 0; // the stage's frame in the paint under way
     std::optional<EngineFailure> m_failure;
 };

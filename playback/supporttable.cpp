@@ -168,30 +168,24 @@ QStringList pushedStrings(QByteArrayView payload, const QStringList &pool, QStri
     return strings;
 }
 
-// What a GetURL2 loads, from its flags and the target pushed right before it: loadVariables,
-// loadMovie into a clip or loadMovieNum into a level; empty for a page or a host command, which
-// Flash sends whatever the flags say.
-QString loadingGetUrl2(const swf::ActionRecord &record, const swf::ActionRecord *previous, const QString &lastPushed,
-                       const QString &constantAddress, const QSet<QString> &scriptNames)
+// Whether a GetURL2 loads, from its flags and the target pushed right before it: loadVariables,
+// loadMovie into a clip or loadMovieNum into a level, not a page.
+bool isLoadingGetUrl2(const swf::ActionRecord &record, const swf::ActionRecord *previous, const QString &lastPushed,
+                      const QSet<QString> &scriptNames)
 {
     const quint8 flags = record.payload.isEmpty() ? 0 : quint8(record.payload[0]);
-    if (FolderLoader::isHostCommand(constantAddress))
-        return {};
-    if (flags & 0x80)
-        return QStringLiteral("loadVariables");
-    const QString intoClip = flags & 0x40 ? QStringLiteral("loadMovie") : QString();
+    if (flags & 0xC0)
+        return true;
     if (!previous)
-        return intoClip;
+        return false;
     if (previous->code == swf::ActionCode::Push && isLevelTarget(lastPushed))
-        return QStringLiteral("loadMovieNum");
+        return true;
     constexpr quint8 additions[] = {0x0A, 0x21, 0x47};
-    if (std::find(std::begin(additions), std::end(additions), previous->rawCode()) != std::end(additions) &&
-        scriptNames.contains(QStringLiteral("_level")))
-        return QStringLiteral("loadMovieNum");
-    return intoClip;
+    return std::find(std::begin(additions), std::end(additions), previous->rawCode()) != std::end(additions) &&
+           scriptNames.contains(QStringLiteral("_level"));
 }
 
-// Every string a script names, and the loading calls written as GetURL actions.
+// Every string a script names, and the loads from the network written as GetURL actions.
 void collectScriptNames(const std::vector<swf::ActionRecord> &records, Classification &result)
 {
     QStringList pool;
@@ -214,8 +208,8 @@ void collectScriptNames(const std::vector<swf::ActionRecord> &records, Classific
         } else if (record.code == swf::ActionCode::GetUrl) {
             qsizetype position = 0;
             const QString url = payloadString(record.payload, position);
-            if (isLevelTarget(payloadString(record.payload, position)) && !FolderLoader::isHostCommand(url))
-                addOnce(result.unsupportedBuiltins, QStringLiteral("loadMovieNum"));
+            if (isLevelTarget(payloadString(record.payload, position)) && FolderLoader::isNetworkAddress(url))
+                addOnce(result.problems, QStringLiteral("loads from the network"));
             result.scriptNames.insert(url);
         } else if (record.code == swf::ActionCode::GetUrl2) {
             // The target a constant address goes to is pushed with it, or read from a variable it names.
@@ -223,14 +217,9 @@ void collectScriptNames(const std::vector<swf::ActionRecord> &records, Classific
                                                      (previous->code == swf::ActionCode::GetVariable &&
                                                       beforePrevious && beforePrevious->code == swf::ActionCode::Push));
             const QString address = constantTarget ? urlBeforeTarget : QString();
-            const QString loading = loadingGetUrl2(record, previous, lastPushed, address, result.scriptNames);
-            // Loads into a clip read the folder; only a level is another engine's.
-            if (loading == QLatin1String("loadVariables") || loading == QLatin1String("loadMovie")) {
-                if (FolderLoader::isNetworkAddress(address))
-                    addOnce(result.problems, QStringLiteral("loads from the network"));
-            } else if (!loading.isEmpty()) {
-                addOnce(result.unsupportedBuiltins, loading);
-            }
+            if (isLoadingGetUrl2(record, previous, lastPushed, result.scriptNames) &&
+                FolderLoader::isNetworkAddress(address))
+                addOnce(result.problems, QStringLiteral("loads from the network"));
         }
         beforePrevious = std::exchange(previous, &record);
     }
@@ -728,9 +717,7 @@ constexpr ActionSupport actionTable[] = {
 };
 
 // What Flash 8 gives ActionScript 2 that the engine does not install, or installs doing nothing.
-// Levels come first: played here a movie loaded into one would show nothing.
 constexpr MissingBuiltin missingTable[] = {
-    {"loadMovieNum"}, {"unloadMovieNum"},
     {"send", "LoadVars"}, {"sendAndLoad", "LoadVars"}, {"addRequestHeader", "LoadVars"},
     {"XMLSocket"}, {"send", "XML"}, {"sendAndLoad", "XML"}, {"addRequestHeader", "XML"},
     {"NetConnection"}, {"NetStream"}, {"SharedObject"}, {"LocalConnection"},

@@ -83,6 +83,8 @@ void TimelineRunner::advance(StageState &stage)
     // a clip made during the frame has played its first frame as it was placed.
     std::vector<TimelineState *> order;
     collectTimelines(stage.root, order);
+    for (auto &[number, level] : stage.levels)
+        collectTimelines(level, order);
     std::stable_sort(order.begin(), order.end(), [](auto *a, auto *b) { return a->serial > b->serial; });
     if (!order.empty())
         m_serial = std::max(m_serial, order.front()->serial);

@@ -97,6 +97,7 @@ private slots:
     void movieShowsInTheClip_data();
     void movieShowsInTheClip();
     void unloadLeavesTheClipEmpty();
+    void levelShowsOverTheMainMovie();
     void movieWithButtonsGoesToAnotherEngine();
 
 private:
@@ -204,6 +205,23 @@ void tst_ClipLoads::unloadLeavesTheClipEmpty()
     QCOMPARE(traced.mid(traced.size() - 2), (QStringList{"descargado", "cuadros 0"}));
     QVERIFY(!player->failure());
     QCOMPARE(QColor(picture(*player).pixel(50, 10)), QColor(Qt::white));
+}
+
+void tst_ClipLoads::levelShowsOverTheMainMovie()
+{
+    const QString inLevel = QStringLiteral(R"(push "hijo.swf?nombre=Luz", "_level1"; geturl2 0)");
+    const QString traceLevel = QStringLiteral(R"(push "nivel "; push "_level1"; getvariable; push "nombre"; getmember;
+        add2; trace)");
+    std::unique_ptr<playback::Player> player;
+    QCOMPARE(play(mainMovie(inLevel, traceLevel), 3, &player), (QStringList{"hijo en  nombre=Luz", "nivel Luz"}));
+    QVERIFY(!player->failure());
+    QCOMPARE(QColor(picture(*player).pixel(10, 10)), QColor(Qt::red));
+
+    const QString unload = QStringLiteral(R"(push "", "_level1"; geturl2 0
+        push "después "; push "_level1"; getvariable; add2; trace)");
+    const QStringList traced = play(mainMovie(inLevel, unload), 3, &player);
+    QCOMPARE(traced.last(), QStringLiteral("después undefined"));
+    QCOMPARE(QColor(picture(*player).pixel(10, 10)), QColor(Qt::blue));
 }
 
 // The input knows the main movie's buttons only: such a movie is another engine's, at the load.

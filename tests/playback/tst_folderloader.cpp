@@ -189,6 +189,7 @@ void tst_FolderLoader::constantNetworkAddressIsRefusedAtLoad_data()
     QTest::addColumn<QString>("script");
     QTest::newRow("variables") << R"(push "http://example.com/v.txt", "_root"; geturl2 192)";
     QTest::newRow("a movie into a clip") << R"(push "https://example.com/l.swf", "_root"; getvariable; geturl2 64)";
+    QTest::newRow("a movie into a level") << R"(geturl "http://example.com/l.swf", "_level1")";
 }
 
 void tst_FolderLoader::constantNetworkAddressIsRefusedAtLoad()
@@ -221,7 +222,7 @@ void tst_FolderLoader::byteCountsOutliveDelete()
 }
 
 // Flash sends "FSCommand:" to the program playing the movie whatever the target: one built while
-// playing into a level neither loads nor hands the movie over.
+// playing into a level neither loads the level nor hands the movie over.
 void tst_FolderLoader::hostCommandIsNoLoad()
 {
     const QString script = QString::fromUtf8(R"(
@@ -229,7 +230,8 @@ void tst_FolderLoader::hostCommandIsNoLoad()
         push "FSCommand:"; push "quit"; add2; push "t"; getvariable; geturl2 0
         push "hecho"; trace
     )");
-    const QString path = writeMovie(m_course, QStringLiteral("orden.swf"), {script, ""});
+    const QString later = QString::fromUtf8(R"(push "nivel "; push "_level1"; getvariable; add2; trace)");
+    const QString path = writeMovie(m_course, QStringLiteral("orden.swf"), {script, later});
     const playback::LoadResult loaded = playback::loadMovieFile(path);
     QVERIFY(loaded.movie);
     playback::Player player(loaded.movie);
@@ -237,7 +239,7 @@ void tst_FolderLoader::hostCommandIsNoLoad()
     player.setTraceHandler([&traced](const QString &line) { traced << line; });
     player.restart();
     player.advance();
-    QCOMPARE(traced, QStringList{QStringLiteral("hecho")});
+    QCOMPARE(traced, (QStringList{QStringLiteral("hecho"), QStringLiteral("nivel undefined")}));
     QVERIFY(!player.failure());
 }
 

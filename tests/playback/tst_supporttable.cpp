@@ -202,8 +202,6 @@ void tst_SupportTable::missingBuiltins_data()
     // Names reach the scripts through constant pools and pushes alike.
     QTest::newRow("a class from the constant pool")
         << R"(pool "SharedObject", "so"; push c:1, 0, c:0; newobject; setvariable)" << QStringList{"SharedObject"};
-    QTest::newRow("a global function pushed")
-        << R"(push "a.swf", 1, "unloadMovieNum"; callfunction; pop)" << QStringList{"unloadMovieNum"};
     QTest::newRow("a member with its class")
         << R"(pool "Sound", "s", "loadSound"; push c:1, 0, c:0; newobject; setvariable
                                                   push "a.mp3", 1, c:1; getvariable; push c:2; callmethod; pop)"
@@ -214,14 +212,6 @@ void tst_SupportTable::missingBuiltins_data()
     QTest::newRow("a member with its class, loading") << R"(pool "LoadVars", "v", "sendAndLoad"
               push c:1, 0, c:0; newobject; setvariable; push c:1; getvariable; push c:2; getmember; pop)"
                                                       << QStringList{"LoadVars.sendAndLoad"};
-    // The loading actions, as loadMovie and loadMovieNum compile.
-    QTest::newRow("load-target flag into a level")
-        << R"(push "lesson.swf", "_level1"; geturl2 64)" << QStringList{"loadMovieNum"};
-    QTest::newRow("a level as target") << R"(push "lesson.swf", "_level1"; geturl2 0)" << QStringList{"loadMovieNum"};
-    QTest::newRow("a level built from a number")
-        << R"(push "lesson.swf", "_level", "n"; getvariable; add2; geturl2 0)" << QStringList{"loadMovieNum"};
-    QTest::newRow("getURL to a level") << R"(geturl "lesson.swf", "_level2")" << QStringList{"loadMovieNum"};
-
     // What the engine does, and names that are a movie's own as often as Flash's, stay native.
     QTest::newRow("a page in the browser") << R"(geturl "https://example.org", "_blank"
                                                 push "https://example.org", "_blank"; geturl2 0)"
@@ -235,10 +225,15 @@ void tst_SupportTable::missingBuiltins_data()
               push "fscommand:quit", "_level0"; geturl2 0
               geturl "FSCOMMAND:quit", "_level0")"
                                                  << QStringList{};
-    QTest::newRow("a movie into a clip") << R"(push "lesson.swf", "holder"; geturl2 64
+    // The loading actions, as loadMovie, loadMovieNum and unloadMovieNum compile, and their loader.
+    QTest::newRow("movies into clips and levels") << R"(push "lesson.swf", "holder"; geturl2 64
               push "lesson.swf", "holder"; getvariable; geturl2 64
+              push "lesson.swf", "_level1"; geturl2 0
+              push "lesson.swf", "_level", "n"; getvariable; add2; geturl2 0
+              geturl "lesson.swf", "_level2"
+              push "a.swf", 1, "unloadMovieNum"; callfunction; pop
               pool "MovieClipLoader", "l"; push c:1, 0, c:0; newobject; setvariable)"
-                                         << QStringList{};
+                                                  << QStringList{};
     QTest::newRow("variables from a file beside the movie") << R"(push "quiz.txt", "_root"; geturl2 128
               push "quiz.txt", "_root"; geturl2 192
               pool "LoadVars", "v", "load"; push c:1, 0, c:0; newobject; setvariable
