@@ -239,6 +239,14 @@ void ScriptClip::nextFrame() { gotoFrame(std::min(m_timeline.currentFrame, total
 
 void ScriptClip::prevFrame() { gotoFrame(std::max(m_timeline.currentFrame - 2, 0), false); }
 
+// A plain value a script set: reading it runs nothing while a path is resolved.
+bool ScriptClip::locksRoot()
+{
+    avm1::Machine &machine = m_host.machine();
+    const avm1::Property *set = machine.clipObject(this)->properties().find(QStringLiteral("_lockroot"), false);
+    return set && !set->getter && machine.toBoolean(set->value);
+}
+
 qint64 ScriptClip::bytesLoaded() const { return m_timeline.movie->fileSize(); }
 
 qint64 ScriptClip::bytesTotal() const { return m_timeline.movie->fileSize(); }

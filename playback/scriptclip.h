@@ -35,6 +35,7 @@ public:
     int level() const override { return m_parent ? -1 : m_level; }
     void setLevel(int level) { m_level = level; }
     bool isTextField() const override;
+    bool locksRoot() override;
     avm1::Value property(avm1::ClipProperty property) const override;
     void setProperty(avm1::ClipProperty property, const avm1::Value &value) override;
     void gotoFrame(int frame, bool play) override;

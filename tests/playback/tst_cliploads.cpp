@@ -98,6 +98,7 @@ private slots:
     void movieShowsInTheClip();
     void unloadLeavesTheClipEmpty();
     void levelShowsOverTheMainMovie();
+    void lockedRootIsTheClip();
     void movieWithButtonsGoesToAnotherEngine();
 
 private:
@@ -114,6 +115,13 @@ void tst_ClipLoads::initTestCase()
     QVERIFY(!m_course.isEmpty());
     QVERIFY(writeFile(m_course + QStringLiteral("/hijo.swf"), childMovie()));
     QVERIFY(writeFile(m_course + QStringLiteral("/boton.swf"), buttonMovie()));
+    swf::MovieWriter locking = newMovie();
+    locking.doAction(script(R"(push "raíz "; push "_root"; getvariable; add2; trace
+        push "this"; getvariable; push "_lockroot", true; setmember
+        push "raíz "; push "_root"; getvariable; add2; trace
+        stop)"));
+    locking.showFrame();
+    QVERIFY(writeFile(m_course + QStringLiteral("/propia.swf"), locking.movie()));
 }
 
 QStringList tst_ClipLoads::play(const QByteArray &movie, int frames, std::unique_ptr<playback::Player> *kept)
@@ -222,6 +230,12 @@ void tst_ClipLoads::levelShowsOverTheMainMovie()
     const QStringList traced = play(mainMovie(inLevel, unload), 3, &player);
     QCOMPARE(traced.last(), QStringLiteral("después undefined"));
     QCOMPARE(QColor(picture(*player).pixel(10, 10)), QColor(Qt::blue));
+}
+
+void tst_ClipLoads::lockedRootIsTheClip()
+{
+    const QString loading = QStringLiteral(R"(push "propia.swf", "holder"; getvariable; geturl2 64)");
+    QCOMPARE(play(mainMovie(loading), 2), (QStringList{"raíz _level0", "raíz _level0.holder"}));
 }
 
 // The input knows the main movie's buttons only: such a movie is another engine's, at the load.
