@@ -20,11 +20,11 @@ bool isPicture(const QByteArray &bytes)
     return bytes.startsWith("\xFF\xD8") || bytes.startsWith("\x89PNG") || bytes.startsWith("GIF8");
 }
 
-// What the engine plays of a movie in a clip: what the stage shows and scripts do. Its buttons,
-// sounds and videos would need the input and the mixer to know more than one movie.
+// What the engine plays of a movie in a clip: all but its sounds and videos, which the mixer and
+// the video pictures know of the main movie alone.
 bool playsInClip(const Movie &movie)
 {
-    return movie.buttons().empty() && movie.sounds().empty() && movie.videos().empty() && !movie.hasStreamSound();
+    return movie.sounds().empty() && movie.videos().empty() && !movie.hasStreamSound();
 }
 
 QString queryOf(const QString &address)

@@ -21,7 +21,7 @@ class ScriptHost;
 // loadMovie, unloadMovie and MovieClipLoader: a movie beside the main one shown in a clip in place
 // of what the clip showed. The file arrives between frames, like every load; then the clip starts
 // the movie's first frame, in the loading movie's frame rate. A movie the engine would not play
-// alone, or one with buttons, sound or video, leaves the whole movie to another engine.
+// alone, or one with sound or video, leaves the whole movie to another engine.
 class ClipLoads final
 {
 public:

@@ -34,10 +34,7 @@ void show(TimelineState &timeline, const ButtonData &button, quint8 state)
 
 } // namespace
 
-StageInput::StageInput(const Movie &movie, ScriptHost &host, TextFields &fields)
-    : m_movie(movie), m_host(host), m_fields(fields)
-{
-}
+StageInput::StageInput(ScriptHost &host, TextFields &fields) : m_host(host), m_fields(fields) {}
 
 void StageInput::buttonPlaced(TimelineState &timeline, const ButtonData &button)
 {
@@ -62,8 +59,9 @@ void StageInput::setButtonState(ScriptClip *clip, quint8 state)
 {
     if (!clip || !clip->object())
         return;
-    const auto button = m_movie.buttons().find(clip->object()->characterId);
-    if (button == m_movie.buttons().end() || m_buttonStates.value(&clip->timeline()) == state)
+    const auto &buttons = clip->movie().buttons();
+    const auto button = buttons.find(clip->object()->characterId);
+    if (button == buttons.end() || m_buttonStates.value(&clip->timeline()) == state)
         return;
     m_buttonStates.insert(&clip->timeline(), state);
     TimelineState &timeline = clip->timeline();
@@ -109,13 +107,14 @@ bool StageInput::hitsShape(const ScriptClip *clip, const QPointF &stageTwips) co
 {
     const QPointF local = clip->toStage().inverted().map(stageTwips);
     if (clip->object()) {
-        const auto button = m_movie.buttons().find(clip->object()->characterId);
-        if (button != m_movie.buttons().end()) {
+        const Movie &movie = clip->movie();
+        const auto button = movie.buttons().find(clip->object()->characterId);
+        if (button != movie.buttons().end()) {
             for (const ButtonRecordData &record : button->second.records) {
                 if (!(record.states & ButtonHit))
                     continue;
                 const QPainterPath path =
-                    m_movie.characters().clipPath(record.characterId, toTransform(record.matrix), 0);
+                    movie.characters().clipPath(record.characterId, toTransform(record.matrix), 0);
                 if (path.contains(local))
                     return true;
             }
@@ -152,7 +151,7 @@ bool StageInput::isActive(ScriptClip *clip)
 {
     if (!clip->object())
         return false;
-    if (m_movie.buttons().count(clip->object()->characterId))
+    if (clip->movie().buttons().count(clip->object()->characterId))
         return true;
     if (clip->object()->clipActions) {
         for (const ClipEventHandler &handler : *clip->object()->clipActions) {
@@ -183,7 +182,7 @@ ScriptClip *StageInput::pick(TimelineState &timeline, const QTransform &toStage,
             continue;
         ScriptClip *clip = m_host.childClip(parent, object);
         const QTransform transform = toTransform(object.matrix) * toStage;
-        if (!m_movie.buttons().count(object.characterId)) {
+        if (!timeline.movie->buttons().count(object.characterId)) {
             if (ScriptClip *inner = pick(*object.timeline, transform, point))
                 return inner;
         }
@@ -208,8 +207,9 @@ void StageInput::buttonEvent(ScriptClip *clip, quint16 condition, const QString 
     if (!clip || !clip->object())
         return;
     TimelineState *timeline = &clip->timeline();
-    const auto button = m_movie.buttons().find(clip->object()->characterId);
-    if (button != m_movie.buttons().end()) {
+    const auto &buttons = clip->movie().buttons();
+    const auto button = buttons.find(clip->object()->characterId);
+    if (button != buttons.end()) {
         playButtonSound(button->second, condition);
         // Button actions address the timeline the button sits in.
         for (const ButtonActionData &action : button->second.actions) {
@@ -327,7 +327,7 @@ void StageInput::runButtonKeys(int buttonKey)
     std::vector<TimelineState *> buttons;
     for (TimelineState *timeline : m_host.clipTimelines()) {
         const ScriptClip *clip = m_host.clipFor(*timeline);
-        if (clip->object() && m_movie.buttons().count(clip->object()->characterId))
+        if (clip->object() && clip->movie().buttons().count(clip->object()->characterId))
             buttons.push_back(timeline);
     }
     // The actions may remove buttons: each is found again by its timeline.
@@ -335,7 +335,7 @@ void StageInput::runButtonKeys(int buttonKey)
         ScriptClip *clip = m_host.clipFor(*timeline);
         if (!clip)
             continue;
-        for (const ButtonActionData &action : m_movie.buttons().at(clip->object()->characterId).actions) {
+        for (const ButtonActionData &action : clip->movie().buttons().at(clip->object()->characterId).actions) {
             if (action.keyCode() == buttonKey)
                 m_host.run(action.code, clip->parentClip());
         }

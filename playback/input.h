@@ -11,7 +11,6 @@
 
 namespace playback {
 
-class Movie;
 class ScriptClip;
 class ScriptHost;
 class TextFields;
@@ -27,7 +26,7 @@ struct TimelineState;
 class StageInput final
 {
 public:
-    StageInput(const Movie &movie, ScriptHost &host, TextFields &fields);
+    StageInput(ScriptHost &host, TextFields &fields);
     Q_DISABLE_COPY_MOVE(StageInput)
 
     void mouseMove(const QPointF &stageTwips);
@@ -71,7 +70,6 @@ private:
     void runButtonKeys(int buttonKey);
     void updateDrag();
 
-    const Movie &m_movie;
     ScriptHost &m_host;
     TextFields &m_fields;
     QHash<TimelineState *, quint8> m_buttonStates;

@@ -40,8 +40,8 @@ void giveStillTimeline(const TimelineState &parent, DisplayObject &object)
 
 ScriptHost::ScriptHost(const Movie &movie, StageState &stage, TimelineRunner &runner)
     : m_movie(movie), m_stage(stage), m_runner(runner), m_machine(*this),
-      m_root(std::make_unique<ScriptClip>(*this, stage.root, nullptr, nullptr)), m_fields(movie, m_machine, *this),
-      m_input(movie, *this, m_fields), m_loader(movie.folder())
+      m_root(std::make_unique<ScriptClip>(*this, stage.root, nullptr, nullptr)), m_fields(m_machine, *this),
+      m_input(*this, m_fields), m_loader(movie.folder())
 {
     m_machine.setStepLimit(stepsPerCall);
     if (const std::optional<int> limit = movie.recursionLimit())

@@ -11,10 +11,7 @@
 
 namespace playback {
 
-TextFields::TextFields(const Movie &movie, avm1::Machine &machine, const ScriptHost &host)
-    : m_movie(movie), m_machine(machine), m_host(host)
-{
-}
+TextFields::TextFields(avm1::Machine &machine, const ScriptHost &host) : m_machine(machine), m_host(host) {}
 
 const EditTextData *TextFields::fieldOf(const ScriptClip *clip) const
 {

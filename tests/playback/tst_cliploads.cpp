@@ -2,6 +2,7 @@
 #include "playback/player.h"
 #include "swf/moviewriter.h"
 #include "tests/playback/moviefixtures.h"
+#include "tests/playback/soundfixtures.h"
 #include "tests/support/actionassembler.h"
 #include "tests/support/loadaddresses.h"
 
@@ -99,7 +100,8 @@ private slots:
     void unloadLeavesTheClipEmpty();
     void levelShowsOverTheMainMovie();
     void lockedRootIsTheClip();
-    void movieWithButtonsGoesToAnotherEngine();
+    void buttonOfTheLoadedMovieActs();
+    void movieWithSoundGoesToAnotherEngine();
 
 private:
     QStringList play(const QByteArray &movie, int frames, std::unique_ptr<playback::Player> *kept = nullptr);
@@ -115,6 +117,10 @@ void tst_ClipLoads::initTestCase()
     QVERIFY(!m_course.isEmpty());
     QVERIFY(writeFile(m_course + QStringLiteral("/hijo.swf"), childMovie()));
     QVERIFY(writeFile(m_course + QStringLiteral("/boton.swf"), buttonMovie()));
+    swf::MovieWriter sounding = newMovie();
+    defineSound(sounding, 1, toneSamples(0, 441, 440));
+    sounding.showFrame();
+    QVERIFY(writeFile(m_course + QStringLiteral("/sonido.swf"), sounding.movie()));
     swf::MovieWriter locking = newMovie();
     locking.doAction(script(R"(push "raíz "; push "_root"; getvariable; add2; trace
         push "this"; getvariable; push "_lockroot", true; setmember
@@ -238,11 +244,27 @@ void tst_ClipLoads::lockedRootIsTheClip()
     QCOMPARE(play(mainMovie(loading), 2), (QStringList{"raíz _level0", "raíz _level0.holder"}));
 }
 
-// The input knows the main movie's buttons only: such a movie is another engine's, at the load.
-void tst_ClipLoads::movieWithButtonsGoesToAnotherEngine()
+// The loaded movie's button, over the main movie's square of the same character id, takes the click
+// and moves the loaded movie on to its green frame.
+void tst_ClipLoads::buttonOfTheLoadedMovieActs()
 {
     std::unique_ptr<playback::Player> player;
-    play(mainMovie(loadClip(QStringLiteral("boton.swf"))), 3, &player);
+    play(mainMovie(loadClip(QStringLiteral("boton.swf"))), 2, &player);
+    QCOMPARE(QColor(picture(*player).pixel(50, 10)), QColor(Qt::red));
+    player->mouseMove(QPointF(50 * 20, 10 * 20));
+    player->mousePress();
+    player->mouseRelease();
+    player->advance();
+    QVERIFY(!player->failure());
+    QCOMPARE(QColor(picture(*player).pixel(50, 10)), QColor(0, 160, 0));
+    QCOMPARE(QColor(picture(*player).pixel(10, 10)), QColor(Qt::blue));
+}
+
+// The mixer knows the main movie's sounds only: such a movie is another engine's, at the load.
+void tst_ClipLoads::movieWithSoundGoesToAnotherEngine()
+{
+    std::unique_ptr<playback::Player> player;
+    play(mainMovie(loadClip(QStringLiteral("sonido.swf"))), 3, &player);
     QVERIFY(player->failure());
     QCOMPARE(player->failure()->kind, playback::EngineFailure::Kind::LacksBuiltin);
     QCOMPARE(player->failure()->detail, QStringLiteral("loadMovie"));
