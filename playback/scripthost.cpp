@@ -238,7 +238,25 @@ void ScriptHost::advanceClock(double milliseconds)
     m_clock = milliseconds;
     if (!halted())
         check(m_machine.tick(milliseconds));
+    std::vector<Due> due;
+    std::erase_if(m_due, [&](Due &entry) {
+        if (entry.at > m_clock)
+            return false;
+        due.push_back(std::move(entry));
+        return true;
+    });
+    for (const Due &entry : due) {
+        m_machine.release(entry.holder);
+        if (!halted())
+            entry.then();
+    }
     m_runner.runQueuedActions();
+}
+
+void ScriptHost::atTime(double milliseconds, std::function<void()> then, avm1::Object *holder)
+{
+    m_machine.keepAlive(holder);
+    m_due.push_back({milliseconds, std::move(then), holder});
 }
 
 void ScriptHost::deliverLoads()

@@ -69,6 +69,9 @@ public:
 
     // The host clock in milliseconds since the start; timers run from it.
     void advanceClock(double milliseconds);
+    // `then` runs once the clock reaches `milliseconds`, unless a script halted the movie; `holder`
+    // stays alive until then.
+    void atTime(double milliseconds, std::function<void()> then, avm1::Object *holder);
     // After a frame's actions: the loads asked for until then arrive, as Flash's arrive between frames.
     void deliverLoads();
     // Input in stage twips; each runs the actions it queued and updates the text fields.
@@ -189,6 +192,13 @@ private:
     FolderLoader m_loader;
     ClipLoads m_loads{*this};
     double m_clock = 0;
+    struct Due
+    {
+        double at = 0;
+        std::function<void()> then;
+        avm1::Object *holder = nullptr;
+    };
+    std::vector<Due> m_due;
     int m_unnamedPlaced = 0;
 };
 

@@ -722,7 +722,7 @@ constexpr MissingBuiltin missingTable[] = {
     {"XMLSocket"}, {"send", "XML"}, {"sendAndLoad", "XML"}, {"addRequestHeader", "XML"},
     {"NetConnection"}, {"NetStream"}, {"SharedObject"}, {"LocalConnection"},
     {"Camera"}, {"Microphone"},
-    {"loadSound", "Sound"}, {"setPan", "Sound"}, {"getDuration", "Sound"}, {"getPosition", "Sound"},
+    {"setPan", "Sound"}, {"id3", "Sound"}, {"onID3", "Sound"},
     {"FileReference", "flash.net"}, {"FileReferenceList", "flash.net"},
     {"ExternalInterface", "flash.external"},
     {"getTextExtent", "TextFormat"}, {"TextSnapshot"}, {"ContextMenuItem"},

@@ -4,6 +4,7 @@
 #include "swf/moviewriter.h"
 #include "tests/playback/moviefixtures.h"
 #include "tests/support/actionassembler.h"
+#include "tests/support/ffmpegfixture.h"
 #include "tests/support/loadaddresses.h"
 
 #include <QFile>
@@ -61,6 +62,7 @@ private slots:
     void constantNetworkAddressIsRefusedAtLoad();
     void byteCountsOutliveDelete();
     void hostCommandIsNoLoad();
+    void soundLoadsFromTheFolder();
 
 private:
     QTemporaryDir m_root;
@@ -240,6 +242,57 @@ void tst_FolderLoader::hostCommandIsNoLoad()
     player.restart();
     player.advance();
     QCOMPARE(traced, (QStringList{QStringLiteral("hecho"), QStringLiteral("nivel undefined")}));
+    QVERIFY(!player.failure());
+}
+
+// Sound.loadSound: an MP3 file behind its ID3 tag is decoded and plays, its end reported on the
+// movie's clock; what is refused or no MP3 fails its onLoad.
+void tst_FolderLoader::soundLoadsFromTheFolder()
+{
+    testsupport::FfmpegFixture ffmpeg;
+    if (!ffmpeg.available())
+        QSKIP("ffmpeg is not installed");
+    const QByteArray tone =
+        ffmpeg.make(QStringLiteral("tono.mp3"), {"-f", "lavfi", "-i", "sine=frequency=440:sample_rate=22050:duration=1",
+                                                 "-c:a", "libmp3lame", "-metadata", "title=Tono", "-f", "mp3"});
+    QVERIFY2(tone.startsWith("ID3"), qPrintable(ffmpeg.lastError()));
+    QFile file(m_course + QStringLiteral("/tono.mp3"));
+    QVERIFY(file.open(QIODevice::WriteOnly) && file.write(tone) == tone.size());
+    file.close();
+    QString script;
+    const char *addresses[] = {"tono.mp3", "../secreto.txt", "datos.txt"};
+    for (int i = 0; i < 3; ++i)
+        script += QString::fromUtf8(R"(
+            push "s%2", 0, "Sound"; newobject; setvariable
+            push "s%2"; getvariable; push "onLoad"; function (ok) {
+                push "%1 "; push "ok"; getvariable; add2; trace
+                push "this"; getvariable; push "largo"; push 0, "this"; getvariable; push "getDuration"; callmethod
+                setmember
+                push 0, "this"; getvariable; push "start"; callmethod; pop }; setmember
+            push "s%2"; getvariable; push "onSoundComplete"; function () { push "completo"; trace }; setmember
+            push "%1", 1, "s%2"; getvariable; push "loadSound"; callmethod; pop
+        )")
+                      .arg(QLatin1String(addresses[i]))
+                      .arg(i);
+    const QString later =
+        QString::fromUtf8(R"(push "largo "; push "s0"; getvariable; push "largo"; getmember; add2; trace; stop)");
+    const QString path = writeMovie(m_course, QStringLiteral("sonido.swf"), {script, later});
+    const playback::LoadResult loaded = playback::loadMovieFile(path);
+    QVERIFY2(loaded.movie, qPrintable(loaded.classification.reasons().join(QStringLiteral("; "))));
+    playback::Player player(loaded.movie);
+    QStringList traced;
+    player.setTraceHandler([&traced](const QString &line) { traced << line; });
+    player.restart();
+    player.advance();
+    QCOMPARE(traced.mid(0, 3), (QStringList{"tono.mp3 true", "../secreto.txt false", "datos.txt false"}));
+    const QString duration = traced.value(3);
+    QVERIFY2(duration.startsWith(QStringLiteral("largo ")), qPrintable(duration));
+    const int milliseconds = duration.mid(6).toInt();
+    QVERIFY2(milliseconds >= 1000 && milliseconds < 1200, qPrintable(duration));
+    // One second of sound at 15 frames a second.
+    for (int frame = 0; frame < 20; ++frame)
+        player.advance();
+    QCOMPARE(traced.mid(4), QStringList{"completo"});
     QVERIFY(!player.failure());
 }
 

@@ -202,10 +202,9 @@ void tst_SupportTable::missingBuiltins_data()
     // Names reach the scripts through constant pools and pushes alike.
     QTest::newRow("a class from the constant pool")
         << R"(pool "SharedObject", "so"; push c:1, 0, c:0; newobject; setvariable)" << QStringList{"SharedObject"};
-    QTest::newRow("a member with its class")
-        << R"(pool "Sound", "s", "loadSound"; push c:1, 0, c:0; newobject; setvariable
-                                                  push "a.mp3", 1, c:1; getvariable; push c:2; callmethod; pop)"
-        << QStringList{"Sound.loadSound"};
+    QTest::newRow("a member with its class") << R"(pool "Sound", "s", "id3"; push c:1, 0, c:0; newobject; setvariable
+                                                  push c:1; getvariable; push c:2; getmember; pop)"
+                                             << QStringList{"Sound.id3"};
     QTest::newRow("a package's class") << R"(push 0, "flash"; getvariable; push "geom"; getmember; push "Point"
                                             newmethod; pop)"
                                        << QStringList{"flash.geom.Point"};
