@@ -280,9 +280,9 @@ ScriptClip *ScriptHost::makeLevel(int number)
     if (auto *known = static_cast<ScriptClip *>(level(number)))
         return known;
     TimelineState &timeline = m_stage.levels[number];
-    timeline.data = &m_movie.rootTimeline();
+    timeline.data = &emptyTimeline;
     timeline.movie = &m_movie;
-    timeline.currentFrame = 0;
+    timeline.playing = false;
     auto clip = std::make_unique<ScriptClip>(*this, timeline, nullptr, nullptr);
     clip->setLevel(number);
     ScriptClip *made = clip.get();
@@ -296,6 +296,7 @@ void ScriptHost::removeLevel(int number)
     const auto found = m_stage.levels.find(number);
     if (found == m_stage.levels.end())
         return;
+    m_runner.forgetLevel(found->second);
     forget(found->second);
     m_stage.levels.erase(found);
 }

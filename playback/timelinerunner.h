@@ -76,6 +76,8 @@ public:
     // loadMovie and unloadMovie: what the timeline showed goes, and it starts over on `data`, whose
     // placements name `movie`'s characters, as a sprite placed now does.
     void replaceContent(TimelineState &timeline, const TimelineData &data, const Movie &movie);
+    // A level about to go: nothing queued for it or anything in it runs.
+    void forgetLevel(const TimelineState &level) { forgetActions(level); }
     // Moves the root timeline to `frame` between two frames, as a viewer's command does, and runs the
     // actions of the frames it enters.
     void gotoRootFrame(StageState &stage, int frame);

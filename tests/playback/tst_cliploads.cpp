@@ -100,6 +100,8 @@ private slots:
     void unloadLeavesTheClipEmpty();
     void levelShowsOverTheMainMovie();
     void lockedRootIsTheClip();
+    void movieUnloadsItselfWhilePlaying_data();
+    void movieUnloadsItselfWhilePlaying();
     void buttonOfTheLoadedMovieActs();
     void movieWithSoundGoesToAnotherEngine();
 
@@ -128,6 +130,15 @@ void tst_ClipLoads::initTestCase()
         stop)"));
     locking.showFrame();
     QVERIFY(writeFile(m_course + QStringLiteral("/propia.swf"), locking.movie()));
+    swf::MovieWriter leaving = newMovie();
+    leaving.defineShape(rectangle(1, Qt::red));
+    leaving.placeObject(place(1, 1));
+    leaving.doAction(script(R"(push "se va"; trace
+        push 0, "this"; getvariable; push "unloadMovie"; callmethod; pop
+        push "sigue"; trace)"));
+    leaving.showFrame();
+    leaving.showFrame();
+    QVERIFY(writeFile(m_course + QStringLiteral("/sevaa.swf"), leaving.movie()));
 }
 
 QStringList tst_ClipLoads::play(const QByteArray &movie, int frames, std::unique_ptr<playback::Player> *kept)
@@ -242,6 +253,25 @@ void tst_ClipLoads::lockedRootIsTheClip()
 {
     const QString loading = QStringLiteral(R"(push "propia.swf", "holder"; getvariable; geturl2 64)");
     QCOMPARE(play(mainMovie(loading), 2), (QStringList{"raíz _level0", "raíz _level0.holder"}));
+}
+
+void tst_ClipLoads::movieUnloadsItselfWhilePlaying_data()
+{
+    QTest::addColumn<QString>("loading");
+    QTest::newRow("from a clip") << QStringLiteral(R"(push "sevaa.swf", "holder"; getvariable; geturl2 64)");
+    QTest::newRow("from a level") << QStringLiteral(R"(push "sevaa.swf", "_level1"; geturl2 0)");
+}
+
+// The script goes on once the clip or level it runs in is gone, and nothing of it is drawn.
+void tst_ClipLoads::movieUnloadsItselfWhilePlaying()
+{
+    QFETCH(QString, loading);
+    std::unique_ptr<playback::Player> player;
+    QCOMPARE(play(mainMovie(loading), 4, &player), (QStringList{"se va", "sigue"}));
+    QVERIFY(!player->failure());
+    const QImage image = picture(*player);
+    QCOMPARE(QColor(image.pixel(10, 10)), QColor(Qt::blue));
+    QCOMPARE(QColor(image.pixel(50, 10)), QColor(Qt::white));
 }
 
 // The loaded movie's button, over the main movie's square of the same character id, takes the click
