@@ -53,6 +53,8 @@ public:
     virtual std::vector<QString> childNames() const { return {}; }
     // _levelN when this is a level, -1 otherwise.
     virtual int level() const { return -1; }
+    // _lockroot: _root in the clip and below it is the clip, not its level.
+    virtual bool locksRoot() { return false; }
     // typeof names a text field "object".
     virtual bool isTextField() const { return false; }
 

@@ -46,6 +46,13 @@ Clip *levelOf(Clip *clip)
     return clip;
 }
 
+Clip *rootOf(Clip *clip)
+{
+    for (int hops = 0; clip && clip->parent() && !clip->locksRoot() && hops < 10000; ++hops)
+        clip = clip->parent();
+    return clip;
+}
+
 // "_level12" → 12; -1 when the name is not a level.
 int levelNumber(QStringView name, Qt::CaseSensitivity sensitivity)
 {
@@ -1041,7 +1048,7 @@ Clip *Machine::childOrSpecial(Clip *base, const QString &segment)
     if (segment == QLatin1String("..") || segment.compare(QLatin1String("_parent"), Qt::CaseInsensitive) == 0)
         return base->parent();
     if (segment.compare(QLatin1String("_root"), Qt::CaseInsensitive) == 0)
-        return levelOf(base);
+        return rootOf(base);
     if (const int level = levelNumber(segment, caseSensitive() ? Qt::CaseSensitive : Qt::CaseInsensitive); level >= 0)
         return m_host.level(level);
     if (segment == QLatin1String("this") || segment == QLatin1String("."))

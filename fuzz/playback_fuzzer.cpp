@@ -1,11 +1,12 @@
 // Loads a movie into the native engine and plays it: classification, timelines built from the tags,
 // display lists, frame actions and gotos, scripts, buttons and text fields under mouse and key input,
 // seeks, the sound mixed and the stage painted small. The movie lies in a folder beside a movie it
-// may import from; one outside the folder, whose sprite carries a label made up at each run, must
-// never lend it anything.
+// may import from or load; one outside the folder, whose sprite carries a label made up at each run
+// and whose script traces it, must never lend it anything nor play in it.
 
 #include "playback/movie.h"
 #include "playback/player.h"
+#include "swf/actionwriter.h"
 #include "swf/bytewriter.h"
 #include "swf/moviewriter.h"
 
@@ -20,7 +21,7 @@
 
 namespace {
 
-// Exports as "cuadro" a sprite labelled `label`.
+// Exports as "cuadro" a sprite labelled `label`, and traces the label when it plays.
 QByteArray lender(const QString &label)
 {
     swf::MovieWriter sprite;
@@ -30,6 +31,7 @@ QByteArray lender(const QString &label)
     swf::ByteWriter exports;
     exports.u16(1).u16(1).string(QStringLiteral("cuadro"));
     movie.tag(swf::TagCode::ExportAssets, exports.data());
+    movie.doAction(swf::ActionWriter().pushString(label).simple(swf::ActionCode::Trace).end().data());
     return movie.showFrame().movie();
 }
 
@@ -80,6 +82,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         return 0;
     checkNothingCameFromOutside(*loaded.movie, file, folders);
     playback::Player player(loaded.movie);
+    const bool namesOutside = file.contains(folders.outsideLabel.toUtf8());
+    player.setTraceHandler([&](const QString &line) {
+        if (!namesOutside && line.contains(folders.outsideLabel))
+            __builtin_trap();
+    });
+    // The first frame played as the player was made, before the handler.
+    player.restart();
     player.setSoundEnabled(true);
     QImage image(64, 48, QImage::Format_ARGB32_Premultiplied);
     for (int frame = 1; frame <= 120; ++frame) {

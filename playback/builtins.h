@@ -35,6 +35,7 @@ Object *installTextField(Machine &machine, ScriptHost &host);
 void installSelection(Machine &machine, ScriptHost &host);
 void installTextFormat(Machine &machine);
 void installLoadVars(Machine &machine, ScriptHost &host);
+void installMovieClipLoader(Machine &machine, ScriptHost &host);
 
 // A URL-encoded form ("a=1&b=dos+palabras") set as variables of `target`, and an object's
 // enumerable members written as one.
@@ -50,6 +51,7 @@ bool loadText(ScriptHost &host, Object *self, const QString &address);
 Object *defineClass(Machine &machine, const QString &name, avm1::NativeFunction constructor = {});
 // A global object with a listener list, as Stage, Key and Mouse are; it gets addListener,
 // removeListener and broadcastMessage from defineListenerMethods once its own members are in place.
+// Without a name they go on a prototype, whose instances hold their own _listeners.
 Object *newBroadcaster(Machine &machine, const QString &name);
 void defineListenerMethods(Machine &machine, Object *broadcaster, const QString &name);
 

@@ -7,10 +7,11 @@ namespace playback::builtins {
 
 namespace {
 
-// The broadcaster is looked up by name each time, as the broadcasts that reach its listeners are.
-void listen(Machine &machine, const QString &broadcaster, Object *listener, bool add)
+// A global broadcaster is looked up by name each time, as the broadcasts that reach its listeners
+// are; without a name the broadcaster is the object called.
+void listen(Machine &machine, const QString &broadcaster, Object *self, Object *listener, bool add)
 {
-    Object *owner = machine.getMember(machine.global(), broadcaster).object();
+    Object *owner = broadcaster.isEmpty() ? self : machine.getMember(machine.global(), broadcaster).object();
     if (!owner || !listener)
         return;
     Object *held = machine.getMember(owner, QStringLiteral("_listeners")).object();
@@ -51,12 +52,12 @@ Object *newBroadcaster(Machine &machine, const QString &name)
 
 void defineListenerMethods(Machine &machine, Object *broadcaster, const QString &name)
 {
-    machine.defineMethod(broadcaster, QStringLiteral("addListener"), [name](Machine &m, Object *, Arguments a) {
-        listen(m, name, argument(a, 0).object(), true);
+    machine.defineMethod(broadcaster, QStringLiteral("addListener"), [name](Machine &m, Object *self, Arguments a) {
+        listen(m, name, self, argument(a, 0).object(), true);
         return Value(true);
     });
-    machine.defineMethod(broadcaster, QStringLiteral("removeListener"), [name](Machine &m, Object *, Arguments a) {
-        listen(m, name, argument(a, 0).object(), false);
+    machine.defineMethod(broadcaster, QStringLiteral("removeListener"), [name](Machine &m, Object *self, Arguments a) {
+        listen(m, name, self, argument(a, 0).object(), false);
         return Value(true);
     });
     // Calls the named method of each listener with the arguments that follow the name.

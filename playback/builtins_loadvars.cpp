@@ -12,6 +12,8 @@ namespace {
 const QString bytesLoadedName = QStringLiteral("_bytesLoaded");
 const QString bytesTotalName = QStringLiteral("_bytesTotal");
 const QString loadedName = QStringLiteral("loaded");
+// A script may delete its own copies; the counts stay, as Flash keeps them.
+constexpr quint16 countFlags = avm1::PropertyFlag::DontEnum | avm1::PropertyFlag::DontDelete;
 
 // '+' is a space; escapes stand for bytes in the movie's encoding, as unescape() reads them.
 QString formDecoded(Machine &machine, QStringView text)
@@ -74,15 +76,15 @@ QString encodeVariables(Machine &machine, Object *source)
 bool loadText(ScriptHost &host, Object *self, const QString &address)
 {
     self->define(loadedName, false, avm1::PropertyFlag::DontEnum);
-    self->define(bytesLoadedName, 0, avm1::PropertyFlag::DontEnum);
-    self->define(bytesTotalName, Value(), avm1::PropertyFlag::DontEnum);
+    self->define(bytesLoadedName, 0, countFlags);
+    self->define(bytesTotalName, Value(), countFlags);
     const bool queued = host.loadFile(address, [&host, self](const FolderLoader::Loaded &loaded) {
         host.machine().release(self);
         Value text;
         // An empty file arrives as a failed load.
         if (loaded.ok && !loaded.bytes.isEmpty()) {
-            self->define(bytesLoadedName, double(loaded.bytes.size()), avm1::PropertyFlag::DontEnum);
-            self->define(bytesTotalName, double(loaded.bytes.size()), avm1::PropertyFlag::DontEnum);
+            self->define(bytesLoadedName, double(loaded.bytes.size()), countFlags);
+            self->define(bytesTotalName, double(loaded.bytes.size()), countFlags);
             text = host.loadedText(loaded.bytes);
         }
         host.callMethod(self, QStringLiteral("onData"), text);

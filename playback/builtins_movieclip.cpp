@@ -64,11 +64,12 @@ void defineDepthMethods(const Methods &method, ScriptHost &host)
 {
     method("attachMovie", [&host](Machine &machine, Object *t, Arguments a) {
         ScriptClip *clip = self(t);
-        const auto id = host.exportedCharacter(machine.toString(argument(a, 0)));
-        if (!clip || !id)
+        const auto id = clip ? ScriptHost::exportedCharacter(machine.toString(argument(a, 0)), *clip->timeline().movie)
+                             : std::nullopt;
+        if (!id)
             return Value();
         // Flash gives a button nothing of the init object.
-        Object *init = host.movie().buttons().count(*id) ? nullptr : argument(a, 3).object();
+        Object *init = clip->timeline().movie->buttons().count(*id) ? nullptr : argument(a, 3).object();
         ScriptClip *made =
             host.attach(clip, *id, machine.toString(argument(a, 1)), machine.toInt32(argument(a, 2)), {}, init);
         return made ? Value(machine.clipObject(made)) : Value();
@@ -196,6 +197,15 @@ void defineDragAndUrlMethods(const Methods &method, ScriptHost &host)
     method("loadVariables", [&host](Machine &machine, Object *self, Arguments a) {
         if (ScriptClip *clip = ScriptHost::asClip(self))
             host.loadVariables(machine.toString(argument(a, 0)), machine.targetPath(clip));
+        return Value();
+    });
+    method("loadMovie", [&host](Machine &machine, Object *self, Arguments a) {
+        if (ScriptClip *clip = ScriptHost::asClip(self))
+            host.clipLoads().load(machine.toString(argument(a, 0)), machine.targetPath(clip));
+        return Value();
+    });
+    method("unloadMovie", [&host](Machine &, Object *self, Arguments) {
+        host.clipLoads().unload(ScriptHost::asClip(self));
         return Value();
     });
 }

@@ -14,12 +14,15 @@ namespace playback {
 
 struct DisplayObject;
 struct EditTextData;
+class Movie;
 
 // A timeline being played: the root's or a sprite instance's. A plain value, so a whole stage can be
 // copied into a snapshot and restored.
 struct TimelineState
 {
     const TimelineData *data = nullptr;
+    // Whose characters its placements and scripts name: its parent's, or the movie a load put in it.
+    const Movie *movie = nullptr;
     int currentFrame = 0; // 1-based; 0 before the first frame has run
     bool playing = true;
     int nesting = 0;                          // how many sprites this timeline is inside: the root's is 0
@@ -58,10 +61,12 @@ struct DisplayObject
     ~DisplayObject() = default;
 };
 
-// Everything playing: the root timeline and the count of frames shown since the start.
+// Everything playing: the root timeline, the levels movies were loaded into above it (_level1 and
+// up, drawn over it in their order) and the count of frames shown since the start.
 struct StageState
 {
     TimelineState root;
+    std::map<int, TimelineState> levels;
     quint64 tick = 0;
 };
 

@@ -21,6 +21,11 @@ public:
     };
     using Done = std::function<void(const Loaded &loaded)>;
 
+    // More than any text a course loads; a larger file fails as a missing one does.
+    static constexpr qint64 largestTextBytes = qint64(16) << 20;
+    // A lesson a shell loads may hold its whole recording.
+    static constexpr qint64 largestMovieBytes = qint64(512) << 20;
+
     // Loads asked for in one frame past this many fail: a script in a loop cannot have the disk
     // read without end.
     static constexpr int maxPendingLoads = 256;
@@ -30,21 +35,24 @@ public:
 
     // Queues the read of `address` (swf/folderaddress.h); `done` is called from deliver(). False,
     // and nothing queued, for a network address: only another engine loads those.
-    bool load(const QString &address, Done done);
+    bool load(const QString &address, Done done, qint64 largest = largestTextBytes);
     // Once a frame, after its actions: finishes the loads asked for until now. Those that the
     // callbacks ask for wait for the next frame.
     void deliver();
 
     static bool isNetworkAddress(const QString &address);
+    // "FSCommand:quit": a command to the program playing the movie, whatever load asks for it.
+    static bool isHostCommand(QStringView address);
 
     // Reads at once a path inside the folder, as a resolved address gives it.
-    Loaded read(const QString &path) const;
+    Loaded read(const QString &path, qint64 largest = largestTextBytes) const;
 
 private:
     struct Pending
     {
         QString path; // inside the folder; empty when refused
         Done done;
+        qint64 largest = largestTextBytes;
     };
 
     QString m_folder;

@@ -48,10 +48,7 @@ std::span<const QString> buttonHandlers()
     return names;
 }
 
-StageInput::StageInput(const Movie &movie, ScriptHost &host, TextFields &fields)
-    : m_movie(movie), m_host(host), m_fields(fields)
-{
-}
+StageInput::StageInput(ScriptHost &host, TextFields &fields) : m_host(host), m_fields(fields) {}
 
 void StageInput::buttonPlaced(TimelineState &timeline, const ButtonData &button)
 {
@@ -76,8 +73,9 @@ void StageInput::setButtonState(ScriptClip *clip, quint8 state)
 {
     if (!clip || !clip->object())
         return;
-    const auto button = m_movie.buttons().find(clip->object()->characterId);
-    if (button == m_movie.buttons().end() || m_buttonStates.value(&clip->timeline()) == state)
+    const auto &buttons = clip->movie().buttons();
+    const auto button = buttons.find(clip->object()->characterId);
+    if (button == buttons.end() || m_buttonStates.value(&clip->timeline()) == state)
         return;
     m_buttonStates.insert(&clip->timeline(), state);
     TimelineState &timeline = clip->timeline();
@@ -123,13 +121,14 @@ bool StageInput::hitsShape(const ScriptClip *clip, const QPointF &stageTwips) co
 {
     const QPointF local = clip->toStage().inverted().map(stageTwips);
     if (clip->object()) {
-        const auto button = m_movie.buttons().find(clip->object()->characterId);
-        if (button != m_movie.buttons().end()) {
+        const Movie &movie = clip->movie();
+        const auto button = movie.buttons().find(clip->object()->characterId);
+        if (button != movie.buttons().end()) {
             for (const ButtonRecordData &record : button->second.records) {
                 if (!(record.states & ButtonHit))
                     continue;
                 const QPainterPath path =
-                    m_movie.characters().clipPath(record.characterId, toTransform(record.matrix), 0);
+                    movie.characters().clipPath(record.characterId, toTransform(record.matrix), 0);
                 if (path.contains(local))
                     return true;
             }
@@ -148,10 +147,12 @@ bool StageInput::hitsShape(const ScriptClip *clip, const QPointF &stageTwips) co
             if (object.timeline) {
                 if (hits(*object.timeline, inner))
                     return true;
-            } else if (m_movie.characters()
+            } else if (timeline.movie->characters()
                            .deviceBounds(object.characterId, QTransform(), object.ratio)
                            .contains(inner) &&
-                       m_movie.characters().clipPath(object.characterId, QTransform(), object.ratio).contains(inner)) {
+                       timeline.movie->characters()
+                           .clipPath(object.characterId, QTransform(), object.ratio)
+                           .contains(inner)) {
                 return true;
             }
         }
@@ -170,7 +171,7 @@ bool StageInput::isActive(ScriptClip *clip)
 {
     if (!clip->object())
         return false;
-    if (m_movie.buttons().count(clip->object()->characterId))
+    if (clip->movie().buttons().count(clip->object()->characterId))
         return true;
     if (clip->object()->clipActions) {
         for (const ClipEventHandler &handler : *clip->object()->clipActions) {
@@ -198,7 +199,7 @@ ScriptClip *StageInput::pick(TimelineState &timeline, const QTransform &toStage,
             continue;
         ScriptClip *clip = m_host.childClip(parent, object);
         const QTransform transform = toTransform(object.matrix) * toStage;
-        if (!m_movie.buttons().count(object.characterId)) {
+        if (!timeline.movie->buttons().count(object.characterId)) {
             if (ScriptClip *inner = pick(*object.timeline, transform, point))
                 return inner;
         }
@@ -223,8 +224,9 @@ void StageInput::buttonEvent(ScriptClip *clip, quint16 condition, const QString 
     if (!clip || !clip->object())
         return;
     TimelineState *timeline = &clip->timeline();
-    const auto button = m_movie.buttons().find(clip->object()->characterId);
-    if (button != m_movie.buttons().end()) {
+    const auto &buttons = clip->movie().buttons();
+    const auto button = buttons.find(clip->object()->characterId);
+    if (button != buttons.end()) {
         playButtonSound(button->second, condition);
         // Button actions address the timeline the button sits in.
         for (const ButtonActionData &action : button->second.actions) {
@@ -253,7 +255,11 @@ void StageInput::mouseMove(const QPointF &stageTwips)
 
 void StageInput::updateHover()
 {
-    ScriptClip *under = m_host.halted() ? nullptr : pick(m_host.root()->timeline(), QTransform(), m_mouse);
+    ScriptClip *under = nullptr;
+    for (ScriptClip *level : m_host.halted() ? std::vector<ScriptClip *>() : m_host.levelsFromTop()) {
+        if ((under = pick(level->timeline(), QTransform(), m_mouse)))
+            break;
+    }
     // Handlers below may remove it: it is found again by its timeline.
     TimelineState *underTimeline = under ? &under->timeline() : nullptr;
     if (m_mouseDown && under && under != m_pressed && tracksAsMenu(under)) {
@@ -304,7 +310,7 @@ void StageInput::mousePress()
     // The focus moving may roll the hover away; the press goes to what was under the pointer.
     TimelineState *target = hovered();
     FocusTracker &focus = m_host.focus();
-    focus.clicked(m_host.halted() ? nullptr : m_fields.fieldAt(m_host.root()->timeline(), QTransform(), m_mouse));
+    focus.clicked(fieldUnderMouse());
     focus.mouseUsed(true);
     if (ScriptClip *clip = target ? m_host.clipFor(*target) : nullptr) {
         m_pressed = clip;
@@ -406,7 +412,7 @@ void StageInput::callFocusKeyHandler(const QString &method)
 {
     ScriptClip *clip = m_host.focus().focus();
     if (clip && !clip->isTextField() && m_host.focus().highlight() != FocusTracker::Highlight::Inactive &&
-        m_movie.swfVersion() >= 6)
+        clip->movie().swfVersion() >= 6)
         m_host.callHandler(clip, method);
 }
 
@@ -419,8 +425,8 @@ bool StageInput::runButtonKeys(int buttonKey)
             ScriptClip *clip = object.timeline && object.visible ? m_host.childClip(parent, object) : nullptr;
             if (!clip)
                 continue;
-            const auto button = m_movie.buttons().find(object.characterId);
-            if (button == m_movie.buttons().end()) {
+            const auto button = clip->movie().buttons().find(object.characterId);
+            if (button == clip->movie().buttons().end()) {
                 if (ScriptClip *inner = find(clip))
                     return inner;
                 continue;
@@ -432,10 +438,14 @@ bool StageInput::runButtonKeys(int buttonKey)
         }
         return nullptr;
     };
-    ScriptClip *clip = find(m_host.root());
+    ScriptClip *clip = nullptr;
+    for (ScriptClip *level : m_host.levelsFromTop()) {
+        if ((clip = find(level)))
+            break;
+    }
     if (!clip)
         return false;
-    for (const ButtonActionData &action : m_movie.buttons().at(clip->object()->characterId).actions) {
+    for (const ButtonActionData &action : clip->movie().buttons().at(clip->object()->characterId).actions) {
         if (action.keyCode() == buttonKey && m_host.clipFor(clip->timeline()) == clip)
             m_host.run(action.code, clip->parentClip());
     }
@@ -450,6 +460,16 @@ void StageInput::keyRelease(int keyCode, int ascii)
     m_host.broadcastToClips(QString(), ClipKeyUp);
     callFocusKeyHandler(QStringLiteral("onKeyUp"));
     m_host.broadcast(QStringLiteral("Key"), QStringLiteral("onKeyUp"));
+}
+
+ScriptClip *StageInput::fieldUnderMouse() const
+{
+    ScriptClip *field = nullptr;
+    for (ScriptClip *level : m_host.halted() ? std::vector<ScriptClip *>() : m_host.levelsFromTop()) {
+        if ((field = m_fields.fieldAt(level->timeline(), QTransform(), m_mouse)))
+            break;
+    }
+    return field;
 }
 
 TimelineState *StageInput::hovered() const { return m_hover ? &m_hover->timeline() : nullptr; }

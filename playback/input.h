@@ -16,7 +16,6 @@ namespace playback {
 // The handlers that make a clip act as a button.
 std::span<const QString> buttonHandlers();
 
-class Movie;
 class ScriptClip;
 class ScriptHost;
 class TextFields;
@@ -32,7 +31,7 @@ struct TimelineState;
 class StageInput final
 {
 public:
-    StageInput(const Movie &movie, ScriptHost &host, TextFields &fields);
+    StageInput(ScriptHost &host, TextFields &fields);
     Q_DISABLE_COPY_MOVE(StageInput)
 
     void mouseMove(const QPointF &stageTwips);
@@ -79,6 +78,7 @@ private:
     };
 
     ScriptClip *pick(TimelineState &timeline, const QTransform &toStage, const QPointF &point);
+    ScriptClip *fieldUnderMouse() const; // the topmost level's first
     bool isActive(ScriptClip *clip);
     bool tracksAsMenu(ScriptClip *clip);
     void setButtonState(ScriptClip *clip, quint8 state);
@@ -95,7 +95,6 @@ private:
     // What the pointer is over now: roll-overs and outs, or drags over and out while pressed.
     void updateHover();
 
-    const Movie &m_movie;
     ScriptHost &m_host;
     TextFields &m_fields;
     QHash<TimelineState *, quint8> m_buttonStates;

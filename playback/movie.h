@@ -61,7 +61,8 @@ public:
     const EditTextData *editTextOf(const DisplayObject &object) const;
     int swfVersion() const { return m_header.version; }
     const QString &folder() const { return m_folder; }
-    // The file's length: the whole movie is loaded, so getBytesLoaded and getBytesTotal both give it.
+    // The length the file's header gives, as Flash counts it: the whole movie is loaded, so
+    // getBytesLoaded and getBytesTotal both give it.
     qint64 fileSize() const { return m_fileSize; }
     // Any script to run: frame scripts, init actions, button or clip actions.
     bool hasScripts() const { return m_hasScripts; }

@@ -1,5 +1,6 @@
 #include "playback/moviefile.h"
 
+#include "playback/folderloader.h"
 #include "swf/folderfile.h"
 
 #include <QFileInfo>
@@ -9,7 +10,7 @@ namespace playback {
 namespace {
 
 // Bigger movies are not held in memory whole by our engine; Ruffle streams them.
-constexpr qint64 largestMovieBytes = qint64(512) << 20;
+constexpr qint64 largestMovieBytes = FolderLoader::largestMovieBytes;
 
 LoadResult unreadable(const QString &detail)
 {

@@ -20,9 +20,10 @@ constexpr quint64 soundRunUpFrames = 4;
 } // namespace
 
 Player::Player(std::shared_ptr<const Movie> movie, QObject *parent)
-    : QObject(parent), m_movie(std::move(movie)), m_runner(*m_movie), m_painter(*m_movie), m_mixer(*m_movie)
+    : QObject(parent), m_movie(std::move(movie)), m_painter(*m_movie), m_mixer(*m_movie)
 {
     m_stage.root.data = &m_movie->rootTimeline();
+    m_stage.root.movie = m_movie.get();
     m_snapshots.emplace(0, Snapshot{m_stage, {}});
     startScripts();
     advance();

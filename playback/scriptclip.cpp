@@ -87,8 +87,9 @@ QTransform ScriptClip::toStage() const
 
 namespace {
 
-QRectF contentBounds(const Movie &movie, const TimelineState &timeline)
+QRectF contentBounds(const TimelineState &timeline)
 {
+    const Movie &movie = *timeline.movie;
     QRectF bounds;
     if (!timeline.drawing.isEmpty())
         bounds = timeline.drawing.graphic()->bounds;
@@ -98,7 +99,7 @@ QRectF contentBounds(const Movie &movie, const TimelineState &timeline)
             const swf::Rect &r = field->field.bounds;
             local = QRectF(r.xMin, r.yMin, r.width(), r.height());
         } else {
-            local = object.timeline ? contentBounds(movie, *object.timeline)
+            local = object.timeline ? contentBounds(*object.timeline)
                                     : movie.characters().bounds(object.characterId, object.ratio);
         }
         if (!local.isNull() || local.width() > 0 || local.height() > 0)
@@ -117,7 +118,7 @@ QRectF ScriptClip::localBounds() const
         const swf::Rect &b = field->field.bounds;
         return QRectF(b.xMin, b.yMin, b.width(), b.height());
     }
-    return contentBounds(m_host.movie(), m_timeline);
+    return contentBounds(m_timeline);
 }
 
 avm1::Value ScriptClip::property(avm1::ClipProperty property) const
@@ -266,8 +267,16 @@ void ScriptClip::nextFrame() { gotoFrame(std::min(m_timeline.currentFrame, total
 
 void ScriptClip::prevFrame() { gotoFrame(std::max(m_timeline.currentFrame - 2, 0), false); }
 
-qint64 ScriptClip::bytesLoaded() const { return m_host.movie().fileSize(); }
+// A plain value a script set: reading it runs nothing while a path is resolved.
+bool ScriptClip::locksRoot()
+{
+    avm1::Machine &machine = m_host.machine();
+    const avm1::Property *set = machine.clipObject(this)->properties().find(QStringLiteral("_lockroot"), false);
+    return set && !set->getter && machine.toBoolean(set->value);
+}
 
-qint64 ScriptClip::bytesTotal() const { return m_host.movie().fileSize(); }
+qint64 ScriptClip::bytesLoaded() const { return m_timeline.movie->fileSize(); }
+
+qint64 ScriptClip::bytesTotal() const { return m_timeline.movie->fileSize(); }
 
 } // namespace playback

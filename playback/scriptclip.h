@@ -12,6 +12,7 @@
 
 namespace playback {
 
+class Movie;
 class ScriptHost;
 
 // Scripts number depths from the timeline's lowest: placed objects sit at -16383 and up for them.
@@ -32,8 +33,10 @@ public:
     avm1::Clip *parent() const override { return m_parent; }
     avm1::Clip *child(const QString &name, bool caseSensitive) const override;
     std::vector<QString> childNames() const override;
-    int level() const override { return m_parent ? -1 : 0; }
+    int level() const override { return m_parent ? -1 : m_level; }
+    void setLevel(int level) { m_level = level; }
     bool isTextField() const override;
+    bool locksRoot() override;
     avm1::Value property(avm1::ClipProperty property) const override;
     void setProperty(avm1::ClipProperty property, const avm1::Value &value) override;
     void gotoFrame(int frame, bool play) override;
@@ -52,6 +55,8 @@ public:
     DisplayObject *object() const { return m_object; }
     void setObject(DisplayObject *object) { m_object = object; }
     ScriptClip *parentClip() const { return m_parent; }
+    // The movie whose characters name its object: that of the timeline it sits in.
+    const Movie &movie() const { return *(m_parent ? m_parent->m_timeline : m_timeline).movie; }
     // The depth it sits at in its parent, -1 for the root.
     int depth() const;
     // Its twips to the stage's twips.
@@ -69,6 +74,7 @@ private:
     DisplayObject *m_object = nullptr; // null for the root
     ScriptClip *m_parent = nullptr;
     std::optional<bool> m_focusRect;
+    int m_level = 0; // a clip without a parent: which level it is
 };
 
 } // namespace playback

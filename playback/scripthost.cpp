@@ -32,6 +32,7 @@ void giveStillTimeline(const TimelineState &parent, DisplayObject &object)
 {
     object.timeline = std::make_unique<TimelineState>();
     object.timeline->data = &emptyTimeline;
+    object.timeline->movie = parent.movie;
     object.timeline->playing = false;
     object.timeline->nesting = parent.nesting + 1;
 }
@@ -39,9 +40,9 @@ void giveStillTimeline(const TimelineState &parent, DisplayObject &object)
 } // namespace
 
 ScriptHost::ScriptHost(const Movie &movie, StageState &stage, TimelineRunner &runner)
-    : m_movie(movie), m_runner(runner), m_machine(*this),
-      m_root(std::make_unique<ScriptClip>(*this, stage.root, nullptr, nullptr)), m_fields(movie, m_machine, *this),
-      m_input(movie, *this, m_fields), m_focus(*this), m_loader(movie.folder())
+    : m_movie(movie), m_stage(stage), m_runner(runner), m_machine(*this),
+      m_root(std::make_unique<ScriptClip>(*this, stage.root, nullptr, nullptr)), m_fields(m_machine, *this),
+      m_input(*this, m_fields), m_focus(*this), m_loader(movie.folder())
 {
     m_machine.setStepLimit(stepsPerCall);
     if (const std::optional<int> limit = movie.recursionLimit())
@@ -74,7 +75,7 @@ void ScriptHost::run(const QByteArray &code, ScriptClip *target)
 {
     if (halted() || !target)
         return;
-    check(m_machine.run(code, m_movie.swfVersion(), target));
+    check(m_machine.run(code, target->timeline().movie->swfVersion(), target));
 }
 
 void ScriptHost::runScript(TimelineState &timeline, const QByteArray &code) { run(code, clipFor(timeline)); }
@@ -117,10 +118,11 @@ void ScriptHost::placed(TimelineState &parent, DisplayObject &object)
 {
     // Flash names the unnamed clips, buttons and fields the timelines place, counting from 1; an empty
     // name given (not null) is a name.
+    const Movie &movie = *parent.movie;
     if (object.name.isNull() &&
-        (object.timeline || m_movie.editTextOf(object) || m_movie.buttons().count(object.characterId)))
+        (object.timeline || movie.editTextOf(object) || movie.buttons().count(object.characterId)))
         object.name = QStringLiteral("instance%1").arg(++m_unnamedPlaced);
-    if (m_movie.editTextOf(object)) {
+    if (movie.editTextOf(object)) {
         giveStillTimeline(parent, object);
         if (ScriptClip *parentClip = clipFor(parent);
             ScriptClip *field = parentClip ? childClip(parentClip, object) : nullptr) {
@@ -129,8 +131,8 @@ void ScriptHost::placed(TimelineState &parent, DisplayObject &object)
         }
         return;
     }
-    const auto button = m_movie.buttons().find(object.characterId);
-    if (button == m_movie.buttons().end()) {
+    const auto button = movie.buttons().find(object.characterId);
+    if (button == movie.buttons().end()) {
         if (ScriptClip *parentClip = clipFor(parent); parentClip && object.timeline)
             childClip(parentClip, object);
         return;
@@ -155,8 +157,8 @@ void ScriptHost::enteringFrame(TimelineState &timeline)
 {
     ScriptClip *clip = clipFor(timeline);
     // Buttons and text fields have a still timeline only to be addressed: they have no frames to enter.
-    if (!clip || (clip->object() &&
-                  (m_movie.buttons().count(clip->object()->characterId) || m_movie.editTextOf(*clip->object()))))
+    if (!clip || (clip->object() && (clip->movie().buttons().count(clip->object()->characterId) ||
+                                     clip->movie().editTextOf(*clip->object()))))
         return;
     runClipEvents(clip, ClipEnterFrame);
     callHandler(clip, QStringLiteral("onEnterFrame"));
@@ -242,7 +244,25 @@ void ScriptHost::advanceClock(double milliseconds)
     m_clock = milliseconds;
     if (!halted())
         check(m_machine.tick(milliseconds));
+    std::vector<Due> due;
+    std::erase_if(m_due, [&](Due &entry) {
+        if (entry.at > m_clock)
+            return false;
+        due.push_back(std::move(entry));
+        return true;
+    });
+    for (const Due &entry : due) {
+        m_machine.release(entry.holder);
+        if (!halted())
+            entry.then();
+    }
     m_runner.runQueuedActions();
+}
+
+void ScriptHost::atTime(double milliseconds, std::function<void()> then, avm1::Object *holder)
+{
+    m_machine.keepAlive(holder);
+    m_due.push_back({milliseconds, std::move(then), holder});
 }
 
 void ScriptHost::deliverLoads()
@@ -255,7 +275,50 @@ void ScriptHost::deliverLoads()
     m_machine.endFrame();
 }
 
-avm1::Clip *ScriptHost::level(int number) const { return number == 0 ? m_root.get() : nullptr; }
+avm1::Clip *ScriptHost::level(int number) const
+{
+    if (number == 0)
+        return m_root.get();
+    const auto found = m_stage.levels.find(number);
+    return found == m_stage.levels.end() ? nullptr : clipFor(found->second);
+}
+
+ScriptClip *ScriptHost::makeLevel(int number)
+{
+    if (auto *known = static_cast<ScriptClip *>(level(number)))
+        return known;
+    TimelineState &timeline = m_stage.levels[number];
+    timeline.data = &emptyTimeline;
+    timeline.movie = &m_movie;
+    timeline.playing = false;
+    auto clip = std::make_unique<ScriptClip>(*this, timeline, nullptr, nullptr);
+    clip->setLevel(number);
+    ScriptClip *made = clip.get();
+    m_owned.push_back(std::move(clip));
+    m_clips.insert(&timeline, made);
+    return made;
+}
+
+void ScriptHost::removeLevel(int number)
+{
+    const auto found = m_stage.levels.find(number);
+    if (found == m_stage.levels.end())
+        return;
+    m_runner.forgetLevel(found->second);
+    forget(found->second);
+    m_stage.levels.erase(found);
+}
+
+std::vector<ScriptClip *> ScriptHost::levelsFromTop() const
+{
+    std::vector<ScriptClip *> levels;
+    for (auto it = m_stage.levels.rbegin(); it != m_stage.levels.rend(); ++it) {
+        if (ScriptClip *clip = clipFor(it->second))
+            levels.push_back(clip);
+    }
+    levels.push_back(m_root.get());
+    return levels;
+}
 
 void ScriptHost::trace(const QString &text)
 {
@@ -265,11 +328,26 @@ void ScriptHost::trace(const QString &text)
 
 void ScriptHost::getUrl(const QString &url, const QString &target, avm1::UrlMethod, bool loadTarget, bool loadVariables)
 {
+    // The program playing the movie takes no commands.
+    if (FolderLoader::isHostCommand(url))
+        return;
     if (loadVariables)
         return this->loadVariables(url, target);
     // A page opened in a level is loadMovieNum, an empty one unloadMovieNum.
-    if (loadTarget || target.startsWith(QLatin1String("_level"), Qt::CaseInsensitive))
-        return handOver(loadTarget ? QStringLiteral("loadMovie") : QStringLiteral("loadMovieNum"));
+    if (isLevelTarget(target)) {
+        const int number = target.mid(6).toInt();
+        if (url.isEmpty())
+            m_loads.unload(static_cast<ScriptClip *>(level(number)));
+        else
+            m_loads.loadLevel(url, number);
+        return;
+    }
+    if (loadTarget && url.isEmpty())
+        return m_loads.unload(static_cast<ScriptClip *>(m_machine.resolveTarget(m_root.get(), target)));
+    if (loadTarget) {
+        m_loads.load(url, target);
+        return;
+    }
     const QUrl address(url, QUrl::StrictMode);
     const QString scheme = address.scheme().toLower();
     if (address.isValid() && (scheme == QLatin1String("http") || scheme == QLatin1String("https")) && m_onUrl)
@@ -282,9 +360,9 @@ void ScriptHost::handOver(const QString &builtin)
         m_missingBuiltin = builtin;
 }
 
-bool ScriptHost::loadFile(const QString &address, FolderLoader::Done done)
+bool ScriptHost::loadFile(const QString &address, FolderLoader::Done done, qint64 largest)
 {
-    if (m_loader.load(address, std::move(done)))
+    if (m_loader.load(address, std::move(done), largest))
         return true;
     if (m_networkAddress.isEmpty())
         m_networkAddress = address;
@@ -314,9 +392,14 @@ void ScriptHost::loadVariables(const QString &address, const QString &target)
 
 void ScriptHost::callMethod(avm1::Object *object, const QString &method, const avm1::Value &argument)
 {
+    const avm1::Value arguments[] = {argument};
+    callMethod(object, method, avm1::Arguments(arguments));
+}
+
+void ScriptHost::callMethod(avm1::Object *object, const QString &method, avm1::Arguments arguments)
+{
     if (halted() || !object)
         return;
-    const avm1::Value arguments[] = {argument};
     check(m_machine.callMethod(object, method, arguments));
 }
 
@@ -345,12 +428,13 @@ avm1::Object *ScriptHost::prototypeFor(avm1::Machine &, avm1::Clip *clip)
 {
     auto *scriptClip = static_cast<ScriptClip *>(clip);
     if (scriptClip->object()) {
-        if (m_movie.buttons().count(scriptClip->object()->characterId))
+        const Movie &movie = scriptClip->movie();
+        if (movie.buttons().count(scriptClip->object()->characterId))
             return m_buttonPrototype;
-        if (m_movie.editTextOf(*scriptClip->object()))
+        if (movie.editTextOf(*scriptClip->object()))
             return m_textFieldPrototype;
         for (auto it = m_registered.constBegin(); it != m_registered.constEnd(); ++it) {
-            const auto id = exportedCharacter(it.key());
+            const auto id = exportedCharacter(it.key(), movie);
             if (id && *id == scriptClip->object()->characterId) {
                 const avm1::Value prototype = m_machine.getMember(it.value(), QStringLiteral("prototype"));
                 if (prototype.object())
@@ -363,7 +447,7 @@ avm1::Object *ScriptHost::prototypeFor(avm1::Machine &, avm1::Clip *clip)
 
 bool ScriptHost::registerClass(const QString &symbol, avm1::Object *constructor)
 {
-    if (!exportedCharacter(symbol))
+    if (!exportedCharacter(symbol, m_movie) && !m_loads.exports(symbol))
         return false;
     // A class of null takes the symbol's away.
     if (!constructor) {
@@ -375,10 +459,10 @@ bool ScriptHost::registerClass(const QString &symbol, avm1::Object *constructor)
     return true;
 }
 
-std::optional<quint16> ScriptHost::exportedCharacter(const QString &name) const
+std::optional<quint16> ScriptHost::exportedCharacter(const QString &name, const Movie &movie)
 {
-    const auto found = m_movie.exports().find(name);
-    if (found == m_movie.exports().end())
+    const auto found = movie.exports().find(name);
+    if (found == movie.exports().end())
         return std::nullopt;
     return found->second;
 }
@@ -408,7 +492,7 @@ void ScriptHost::constructing(TimelineState &timeline)
     if (clipFor(timeline) != clip || m_registered.isEmpty())
         return;
     for (auto it = m_registered.constBegin(); it != m_registered.constEnd(); ++it) {
-        if (exportedCharacter(it.key()) != clip->object()->characterId)
+        if (exportedCharacter(it.key(), clip->movie()) != clip->object()->characterId)
             continue;
         avm1::Object *self = m_machine.clipObject(clip);
         const avm1::Value prototype = m_machine.getMember(it.value(), QStringLiteral("prototype"));
@@ -427,9 +511,12 @@ void ScriptHost::constructing(TimelineState &timeline)
 ScriptClip *ScriptHost::attach(ScriptClip *parent, quint16 characterId, const QString &name, int depth,
                                ClipEventHandlers clipActions, avm1::Object *init)
 {
+    if (!parent)
+        return nullptr;
+    const Movie &movie = *parent->timeline().movie;
     const bool attachable =
-        characterId == 0 || m_movie.sprites().count(characterId) || m_movie.buttons().count(characterId);
-    if (!parent || !isScriptDepth(depth) || !attachable)
+        characterId == 0 || movie.sprites().count(characterId) || movie.buttons().count(characterId);
+    if (!isScriptDepth(depth) || !attachable)
         return nullptr;
     depth += scriptDepthOffset;
     TimelineState &timeline = parent->timeline();
@@ -442,6 +529,7 @@ ScriptClip *ScriptHost::attach(ScriptClip *parent, quint16 characterId, const QS
         empty.name = name;
         empty.timeline = std::make_unique<TimelineState>();
         empty.timeline->data = &emptyTimeline;
+        empty.timeline->movie = timeline.movie;
         empty.timeline->nesting = timeline.nesting + 1;
         empty.timeline->serial = m_runner.nextSerial();
         object = &timeline.displayList.insert_or_assign(depth, std::move(empty)).first->second;
@@ -682,6 +770,7 @@ void ScriptHost::installBuiltins()
     builtins::installTextFormat(m_machine);
     builtins::installSelection(m_machine, *this);
     builtins::installLoadVars(m_machine, *this);
+    builtins::installMovieClipLoader(m_machine, *this);
 }
 
 } // namespace playback

@@ -2,6 +2,7 @@
 
 #include "avm1/host.h"
 #include "avm1/machine.h"
+#include "playback/cliploads.h"
 #include "playback/displayobject.h"
 #include "playback/focustracker.h"
 #include "playback/folderloader.h"
@@ -56,16 +57,22 @@ public:
     // Reads a file beside the movie (swf/folderaddress.h): `done` runs once this frame is over, unless a
     // script halted the movie by then; loads of a missing, refused or damaged file arrive not ok.
     // A network address is not loaded: it hands the movie over and the answer is false.
-    bool loadFile(const QString &address, FolderLoader::Done done);
+    bool loadFile(const QString &address, FolderLoader::Done done, qint64 largest = FolderLoader::largestTextBytes);
     // The text of a loaded file as Flash reads it: a byte-order mark decides, else the movie's encoding.
     QString loadedText(const QByteArray &bytes) const;
     // loadVariables: the file's variables go to the clip at `target` (a full path), then its data event.
     void loadVariables(const QString &address, const QString &target);
-    // Calls object[method](argument) when it is a function, from outside the machine or a native one.
+    // Calls object[method](arguments) when it is a function, from outside the machine or a native one.
     void callMethod(avm1::Object *object, const QString &method, const avm1::Value &argument);
+    void callMethod(avm1::Object *object, const QString &method, avm1::Arguments arguments);
+    // loadMovie, unloadMovie and MovieClipLoader.
+    ClipLoads &clipLoads() { return m_loads; }
 
     // The host clock in milliseconds since the start; timers run from it.
     void advanceClock(double milliseconds);
+    // `then` runs once the clock reaches `milliseconds`, unless a script halted the movie; `holder`
+    // stays alive until then.
+    void atTime(double milliseconds, std::function<void()> then, avm1::Object *holder);
     // After a frame's actions: the roll-overs a setFocus brought, then the loads asked for until then
     // arrive, as Flash's arrive between frames.
     void deliverLoads();
@@ -127,6 +134,11 @@ public:
     // engine's, as with a missing one.
     void reachedUnsupported(const QString &builtin);
     ScriptClip *root() { return m_root.get(); }
+    // _level1 and up, made by a load; removeLevel() drops what the host keeps of it, then the level.
+    ScriptClip *makeLevel(int number);
+    void removeLevel(int number);
+    // The levels that have a movie, the top one first and _level0 last, as the mouse finds them.
+    std::vector<ScriptClip *> levelsFromTop() const;
     ScriptClip *clipFor(TimelineState &timeline) const;
     // The handle of `object` in `parent`'s display list, made on first use; null for shapes.
     ScriptClip *childClip(ScriptClip *parent, DisplayObject &object);
@@ -143,7 +155,8 @@ public:
     void broadcast(const QString &broadcaster, const QString &method, avm1::Arguments arguments = {});
     // The clip event to every clip's handlers, then `method` (unless empty) on every clip.
     void broadcastToClips(const QString &method, quint32 event, int keyCode = 0);
-    std::optional<quint16> exportedCharacter(const QString &name) const;
+    // ExportAssets' name in `movie`, the main one or one a load put in a clip.
+    static std::optional<quint16> exportedCharacter(const QString &name, const Movie &movie);
     void requestSound(SoundRequest request) { m_soundRequests.push_back(std::move(request)); }
     // attachMovie, createEmptyMovieClip, duplicateMovieClip: a new child of `parent`, given the
     // properties of `init` before its handlers and its class's constructor run.
@@ -163,6 +176,7 @@ private:
     void installBuiltins();
 
     const Movie &m_movie;
+    StageState &m_stage;
     TimelineRunner &m_runner;
     avm1::Machine m_machine;
     std::unique_ptr<ScriptClip> m_root;
@@ -183,7 +197,15 @@ private:
     QString m_missingBuiltin;
     QString m_networkAddress;
     FolderLoader m_loader;
+    ClipLoads m_loads{*this};
     double m_clock = 0;
+    struct Due
+    {
+        double at = 0;
+        std::function<void()> then;
+        avm1::Object *holder = nullptr;
+    };
+    std::vector<Due> m_due;
     int m_unnamedPlaced = 0;
     avm1::Object *m_attachInit = nullptr; // for the clip attach() is making
 };

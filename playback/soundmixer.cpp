@@ -118,7 +118,7 @@ void SoundMixer::startEvents(const std::vector<SoundFrame> &frames, const std::v
     for (const SoundRequest &request : requests) {
         switch (request.kind) {
         case SoundRequest::Kind::Start:
-            startSound(request.start, at, request.volume);
+            startSound(request.start, at, request.volume, request.samples);
             break;
         case SoundRequest::Kind::StopAll:
             m_streams.clear();
@@ -191,7 +191,8 @@ std::shared_ptr<const std::vector<qint16>> SoundMixer::decodedSound(quint16 id)
     return samples;
 }
 
-void SoundMixer::startSound(const SoundStart &start, qint64 at, int volume)
+void SoundMixer::startSound(const SoundStart &start, qint64 at, int volume,
+                            std::shared_ptr<const std::vector<qint16>> samples)
 {
     const auto playing = [&](const EventVoice &voice) { return voice.soundId == start.soundId && voice.end() > at; };
     if (start.info.syncStop) {
@@ -202,7 +203,7 @@ void SoundMixer::startSound(const SoundStart &start, qint64 at, int volume)
         return;
     EventVoice voice;
     voice.soundId = start.soundId;
-    voice.samples = decodedSound(start.soundId);
+    voice.samples = samples ? std::move(samples) : decodedSound(start.soundId);
     voice.info = start.info;
     voice.volume = std::clamp(volume, 0, 100);
     const qint64 frames = qint64(voice.samples->size() / 2);

@@ -26,6 +26,8 @@ struct SoundRequest
     Kind kind = Kind::Start;
     SoundStart start; // Start: the sound and its info; a sync-stop one stops that sound
     int volume = 100; // Start: the sound's own volume; SetVolume: that of all output, in percent
+    // Start: a sound a script loaded from a file, decoded, played in place of the movie's `start.soundId`.
+    std::shared_ptr<const std::vector<qint16>> samples;
 };
 
 // Mixes the stream sound of every timeline and the event sounds started into one output:
@@ -85,7 +87,8 @@ private:
 
     void streamBlock(const SoundFrame &frame, qint64 at);
     void startEvents(const std::vector<SoundFrame> &frames, const std::vector<SoundRequest> &requests, qint64 at);
-    void startSound(const SoundStart &start, qint64 at, int volume = 100);
+    void startSound(const SoundStart &start, qint64 at, int volume = 100,
+                    std::shared_ptr<const std::vector<qint16>> samples = nullptr);
     void setVolume(int percent) { m_volume = std::clamp(percent, 0, 100); }
     std::shared_ptr<const std::vector<qint16>> decodedSound(quint16 id);
     void mix(qint64 from, qint64 to);

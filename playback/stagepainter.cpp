@@ -53,6 +53,7 @@ void StagePainter::collect(const TimelineState &timeline, Context &context, Draw
     };
     std::vector<ActiveMask> levelMasks;
     const std::vector<int> inherited = context.masks;
+    const Movie &movie = *timeline.movie;
     collectDrawing(timeline, context, list);
     for (const auto &[depth, object] : timeline.displayList) {
         const int current = depth; // structured bindings cannot be captured before C++20 in clang 14
@@ -67,12 +68,12 @@ void StagePainter::collect(const TimelineState &timeline, Context &context, Draw
         if (object.clipDepth > 0) {
             Mask mask;
             mask.path = context.path;
-            collectMask(object, transform, mask.clip);
+            collectMask(movie, object, transform, mask.clip);
             mask.bounds =
                 mask.clip.boundingRect().toAlignedRect().adjusted(-maskMargin, -maskMargin, maskMargin, maskMargin);
             list.masks.push_back(std::move(mask));
             levelMasks.push_back({int(list.masks.size()) - 1, object.clipDepth});
-        } else if (const EditTextData *field = m_movie.editTextOf(object)) {
+        } else if (const EditTextData *field = movie.editTextOf(object)) {
             Item item;
             item.path = context.path;
             item.characterId = object.characterId;
@@ -99,8 +100,9 @@ void StagePainter::collect(const TimelineState &timeline, Context &context, Draw
             item.colors = toColorTransform(object.colorTransform).then(context.colors);
             item.ratio = object.ratio;
             item.masks = context.masks;
-            const auto video = m_movie.videos().find(object.characterId);
-            if (video != m_movie.videos().end()) {
+            item.characters = &movie.characters();
+            const auto video = movie.videos().find(object.characterId);
+            if (video != movie.videos().end()) {
                 item.video = &video->second;
                 // Without a ratio a video shows the frame of its timeline since it was placed.
                 if (!object.hasRatio)
@@ -109,7 +111,7 @@ void StagePainter::collect(const TimelineState &timeline, Context &context, Draw
                 item.bounds = transform.mapRect(local).toAlignedRect();
             } else {
                 item.bounds =
-                    m_movie.characters().deviceBounds(object.characterId, transform, object.ratio).toAlignedRect();
+                    item.characters->deviceBounds(object.characterId, transform, object.ratio).toAlignedRect();
             }
             if (!item.bounds.isEmpty())
                 list.items.push_back(std::move(item));
@@ -135,7 +137,8 @@ void StagePainter::collectDrawing(const TimelineState &timeline, const Context &
         list.items.push_back(std::move(item));
 }
 
-void StagePainter::collectMask(const DisplayObject &object, const QTransform &transform, QPainterPath &clip) const
+void StagePainter::collectMask(const Movie &movie, const DisplayObject &object, const QTransform &transform,
+                               QPainterPath &clip)
 {
     if (object.timeline) {
         if (!object.timeline->drawing.isEmpty()) {
@@ -143,17 +146,18 @@ void StagePainter::collectMask(const DisplayObject &object, const QTransform &tr
             clip = clip.isEmpty() ? drawn : clip.united(drawn);
         }
         for (const auto &[depth, child] : object.timeline->displayList)
-            collectMask(child, toTransform(child.matrix) * transform, clip);
+            collectMask(*object.timeline->movie, child, toTransform(child.matrix) * transform, clip);
         return;
     }
-    const QPainterPath part = m_movie.characters().clipPath(object.characterId, transform, object.ratio);
+    const QPainterPath part = movie.characters().clipPath(object.characterId, transform, object.ratio);
     clip = clip.isEmpty() ? part : clip.united(part);
 }
 
 bool StagePainter::samePlacement(const Item &a, const DrawList &inA, const Item &b, const DrawList &inB)
 {
-    if (a.characterId != b.characterId || a.transform != b.transform || !(a.colors == b.colors) || a.text != b.text ||
-        a.field != b.field || a.drawing != b.drawing || a.masks.size() != b.masks.size())
+    if (a.characterId != b.characterId || a.characters != b.characters || a.transform != b.transform ||
+        !(a.colors == b.colors) || a.text != b.text || a.field != b.field || a.drawing != b.drawing ||
+        a.masks.size() != b.masks.size())
         return false;
     for (std::size_t i = 0; i < a.masks.size(); ++i) {
         if (inA.masks[a.masks[i]].path != inB.masks[b.masks[i]].path)
@@ -239,7 +243,7 @@ qreal StagePainter::fillCost(const DrawList &list) const
         if (item.drawing)
             cost += render::Painter::fillCost(*item.drawing, item.transform);
         else if (!item.video && !item.field)
-            cost += m_movie.characters().fillCost(item.characterId, item.transform, item.ratio);
+            cost += item.characters->fillCost(item.characterId, item.transform, item.ratio);
     }
     return cost;
 }
@@ -254,6 +258,8 @@ QRegion StagePainter::paint(const StageState &stage, QImage &image, Quality qual
     context.transform = stageToImage(m_movie.stageRect(), image.size());
     m_stagePixelsPerTwip = context.transform.m11();
     collect(stage.root, context, now);
+    for (const auto &[number, level] : stage.levels)
+        collect(level, context, now);
     if (highlight)
         now.highlight = context.transform.mapRect(*highlight);
     if (const qreal cost = fillCost(now); cost > maxFillCost) {
@@ -262,7 +268,11 @@ QRegion StagePainter::paint(const StageState &stage, QImage &image, Quality qual
     }
 
     const QRect whole = image.rect();
-    const bool full = !m_painted || image.size() != m_size || quality != m_quality || image.cacheKey() != m_imageKey;
+    // The paths that match a frame's items to the last one's start at a depth of the root; with
+    // levels they would not be one item's alone.
+    const bool full = !m_painted || image.size() != m_size || quality != m_quality || image.cacheKey() != m_imageKey ||
+                      !stage.levels.empty() || m_hadLevels;
+    m_hadLevels = !stage.levels.empty();
     const QRegion region = full ? QRegion(whole) : changes(now) & whole;
     if (!region.isEmpty())
         repaint(now, image, region, quality);
@@ -288,8 +298,8 @@ void StagePainter::draw(QPainter &painter, const Item &item, Quality quality)
         drawEditText(painter, *item.field, item.text, item.transform, item.colors);
         return;
     }
-    const QString failure = m_movie.characters().draw(painter, item.characterId, item.transform, item.colors,
-                                                      item.ratio, quality, m_stagePixelsPerTwip);
+    const QString failure = item.characters->draw(painter, item.characterId, item.transform, item.colors, item.ratio,
+                                                  quality, m_stagePixelsPerTwip);
     if (!failure.isEmpty() && !m_failure)
         m_failure = EngineFailure::damagedPicture(failure, m_frame);
 }

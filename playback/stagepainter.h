@@ -19,6 +19,7 @@
 
 namespace playback {
 
+class Characters;
 class Movie;
 
 // Flash's rendering qualities: low draws without anti-aliasing or bitmap smoothing, medium
@@ -63,6 +64,7 @@ private:
     {
         std::vector<quint16> path;
         quint16 characterId = 0;
+        const Characters *characters = nullptr; // those of the movie that defines it
         QTransform transform;
         render::ColorTransform colors;
         quint16 ratio = 0; // for a video, the stream's frame shown
@@ -86,7 +88,8 @@ private:
     struct Context;
     void collect(const TimelineState &timeline, Context &context, DrawList &list) const;
     static void collectDrawing(const TimelineState &timeline, const Context &context, DrawList &list);
-    void collectMask(const DisplayObject &object, const QTransform &transform, QPainterPath &clip) const;
+    static void collectMask(const Movie &movie, const DisplayObject &object, const QTransform &transform,
+                            QPainterPath &clip);
     QRegion changes(const DrawList &now);
     // All but the ratio alike.
     static bool samePlacement(const Item &a, const DrawList &inA, const Item &b, const DrawList &inB);
@@ -125,6 +128,7 @@ private:
     Quality m_quality = Quality::High;
     qint64 m_imageKey = 0;
     bool m_painted = false;
+    bool m_hadLevels = false;
     int m_frame = 0; // the stage's frame in the paint under way
     std::optional<EngineFailure> m_failure;
 };

@@ -168,42 +168,31 @@ QStringList pushedStrings(QByteArrayView payload, const QStringList &pool, QStri
     return strings;
 }
 
-// getURL to a level, the way loadMovieNum and unloadMovieNum are written: "_level1", or "_level"
-// and a number added together.
-bool isLevelTarget(const QString &target)
-{
-    if (!target.startsWith(QLatin1String("_level"), Qt::CaseInsensitive))
-        return false;
-    return std::all_of(target.begin() + 6, target.end(), [](QChar c) { return c.isDigit(); });
-}
-
-// What a GetURL2 loads, from its flags and the target pushed right before it; empty for a page.
-QString loadingGetUrl2(const swf::ActionRecord &record, const swf::ActionRecord *previous, const QString &lastPushed,
-                       const QSet<QString> &scriptNames)
+// Whether a GetURL2 loads, from its flags and the target pushed right before it: loadVariables,
+// loadMovie into a clip or loadMovieNum into a level, not a page.
+bool isLoadingGetUrl2(const swf::ActionRecord &record, const swf::ActionRecord *previous, const QString &lastPushed,
+                      const QSet<QString> &scriptNames)
 {
     const quint8 flags = record.payload.isEmpty() ? 0 : quint8(record.payload[0]);
-    if (flags & 0x80)
-        return QStringLiteral("loadVariables");
-    if (flags & 0x40)
-        return QStringLiteral("loadMovie");
+    if (flags & 0xC0)
+        return true;
     if (!previous)
-        return {};
+        return false;
     if (previous->code == swf::ActionCode::Push && isLevelTarget(lastPushed))
-        return QStringLiteral("loadMovieNum");
+        return true;
     constexpr quint8 additions[] = {0x0A, 0x21, 0x47};
-    if (std::find(std::begin(additions), std::end(additions), previous->rawCode()) != std::end(additions) &&
-        scriptNames.contains(QStringLiteral("_level")))
-        return QStringLiteral("loadMovieNum");
-    return {};
+    return std::find(std::begin(additions), std::end(additions), previous->rawCode()) != std::end(additions) &&
+           scriptNames.contains(QStringLiteral("_level"));
 }
 
-// Every string a script names, and the loading calls written as GetURL actions.
+// Every string a script names, and the loads from the network written as GetURL actions.
 void collectScriptNames(const std::vector<swf::ActionRecord> &records, Classification &result)
 {
     QStringList pool;
     QString lastPushed;
     QString urlBeforeTarget;
     const swf::ActionRecord *previous = nullptr;
+    const swf::ActionRecord *beforePrevious = nullptr;
     for (const swf::ActionRecord &record : records) {
         if (record.code == swf::ActionCode::ConstantPool) {
             pool.clear();
@@ -219,20 +208,20 @@ void collectScriptNames(const std::vector<swf::ActionRecord> &records, Classific
         } else if (record.code == swf::ActionCode::GetUrl) {
             qsizetype position = 0;
             const QString url = payloadString(record.payload, position);
-            if (isLevelTarget(payloadString(record.payload, position)))
-                addOnce(result.unsupportedBuiltins, QStringLiteral("loadMovieNum"));
+            if (isLevelTarget(payloadString(record.payload, position)) && FolderLoader::isNetworkAddress(url))
+                addOnce(result.problems, QStringLiteral("loads from the network"));
             result.scriptNames.insert(url);
         } else if (record.code == swf::ActionCode::GetUrl2) {
-            const QString loading = loadingGetUrl2(record, previous, lastPushed, result.scriptNames);
-            if (loading == QLatin1String("loadVariables")) {
-                if (previous && previous->code == swf::ActionCode::Push &&
-                    FolderLoader::isNetworkAddress(urlBeforeTarget))
-                    addOnce(result.problems, QStringLiteral("loads from the network"));
-            } else if (!loading.isEmpty()) {
-                addOnce(result.unsupportedBuiltins, loading);
-            }
+            // The target a constant address goes to is pushed with it, or read from a variable it names.
+            const bool constantTarget = previous && (previous->code == swf::ActionCode::Push ||
+                                                     (previous->code == swf::ActionCode::GetVariable &&
+                                                      beforePrevious && beforePrevious->code == swf::ActionCode::Push));
+            const QString address = constantTarget ? urlBeforeTarget : QString();
+            if (isLoadingGetUrl2(record, previous, lastPushed, result.scriptNames) &&
+                FolderLoader::isNetworkAddress(address))
+                addOnce(result.problems, QStringLiteral("loads from the network"));
         }
-        previous = &record;
+        beforePrevious = std::exchange(previous, &record);
     }
 }
 
@@ -703,6 +692,7 @@ constexpr TagSupport tagTable[] = {
     {TagCode::VideoFrame,          loadVideoFrame, nullptr},
     // Carry nothing the picture depends on.
     {TagCode::FreeCharacter,       loadNothing,    nullptr},
+    {TagCode::NameCharacter,       loadNothing,    nullptr},
     {TagCode::FileAttributes,      loadNothing,    nullptr},
     {TagCode::Metadata,            loadNothing,    nullptr},
     {TagCode::ProductInfo,         loadNothing,    nullptr},
@@ -727,15 +717,12 @@ constexpr ActionSupport actionTable[] = {
 };
 
 // What Flash 8 gives ActionScript 2 that the engine does not install, or installs doing nothing.
-// Loading other movies comes first: played here such a movie would show nothing of them.
 constexpr MissingBuiltin missingTable[] = {
-    {"loadMovie"}, {"loadMovieNum"},
-    {"unloadMovie"}, {"unloadMovieNum"},
-    {"MovieClipLoader"}, {"send", "LoadVars"}, {"sendAndLoad", "LoadVars"}, {"addRequestHeader", "LoadVars"},
+    {"send", "LoadVars"}, {"sendAndLoad", "LoadVars"}, {"addRequestHeader", "LoadVars"},
     {"XMLSocket"}, {"send", "XML"}, {"sendAndLoad", "XML"}, {"addRequestHeader", "XML"},
     {"NetConnection"}, {"NetStream"}, {"SharedObject"}, {"LocalConnection"},
     {"Camera"}, {"Microphone"},
-    {"loadSound", "Sound"}, {"setPan", "Sound"}, {"getDuration", "Sound"}, {"getPosition", "Sound"},
+    {"setPan", "Sound"}, {"id3", "Sound"}, {"onID3", "Sound"},
     {"FileReference", "flash.net"}, {"FileReferenceList", "flash.net"},
     {"ExternalInterface", "flash.external"},
     {"getTextExtent", "TextFormat"}, {"TextSnapshot"}, {"ContextMenuItem"},
@@ -765,6 +752,13 @@ QString ownerName(const MissingBuiltin &builtin) { return QString::fromLatin1(bu
 } // namespace
 
 std::span<const MissingBuiltin> missingBuiltins() { return missingTable; }
+
+bool isLevelTarget(const QString &target)
+{
+    if (!target.startsWith(QLatin1String("_level"), Qt::CaseInsensitive))
+        return false;
+    return std::all_of(target.begin() + 6, target.end(), [](QChar c) { return c.isDigit(); });
+}
 
 const MissingBuiltin *findMissingBuiltin(const QString &name)
 {

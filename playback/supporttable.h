@@ -47,6 +47,9 @@ struct MissingBuiltin
 std::span<const MissingBuiltin> missingBuiltins();
 // The row of that name, or null; a name that is several members' takes the first.
 const MissingBuiltin *findMissingBuiltin(const QString &name);
+// A getURL target that is a level, the way loadMovieNum and unloadMovieNum are written: "_level1",
+// or "_level" and a number added together.
+bool isLevelTarget(const QString &target);
 // "LoadVars", "Sound.loadSound", "flash.geom.Point".
 QString builtinName(const MissingBuiltin &builtin);
 

@@ -11,16 +11,13 @@
 
 namespace playback {
 
-TextFields::TextFields(const Movie &movie, avm1::Machine &machine, const ScriptHost &host)
-    : m_movie(movie), m_machine(machine), m_host(host)
-{
-}
+TextFields::TextFields(avm1::Machine &machine, const ScriptHost &host) : m_machine(machine), m_host(host) {}
 
 const EditTextData *TextFields::fieldOf(const ScriptClip *clip) const
 {
     if (!clip || !clip->object())
         return nullptr;
-    return m_movie.editTextOf(*clip->object());
+    return clip->movie().editTextOf(*clip->object());
 }
 
 QString TextFields::text(const ScriptClip *clip) const

@@ -15,7 +15,6 @@ class Object;
 
 namespace playback {
 
-class Movie;
 class ScriptClip;
 class ScriptHost;
 struct EditTextData;
@@ -30,7 +29,7 @@ struct TimelineState;
 class TextFields final
 {
 public:
-    TextFields(const Movie &movie, avm1::Machine &machine, const ScriptHost &host);
+    TextFields(avm1::Machine &machine, const ScriptHost &host);
     Q_DISABLE_COPY_MOVE(TextFields)
 
     // A field just placed: its script object gets text and htmlText, and its variable the field's text
@@ -69,7 +68,6 @@ private:
     void showVariable(ScriptClip *clip);
     void defineSetting(avm1::Object *object, TimelineState *key, const TextFieldProperty &row);
 
-    const Movie &m_movie;
     avm1::Machine &m_machine;
     const ScriptHost &m_host;
     QSet<TimelineState *> m_fields;

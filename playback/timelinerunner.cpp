@@ -1,5 +1,7 @@
 #include "playback/timelinerunner.h"
 
+#include "playback/movie.h"
+
 #include "playback/scriptclip.h"
 
 #include <algorithm>
@@ -74,8 +76,6 @@ void mergeInto(Placement &target, const Placement &later)
 
 } // namespace
 
-TimelineRunner::TimelineRunner(const Movie &movie) : m_movie(movie), m_sprites(movie.sprites()) {}
-
 void TimelineRunner::advance(StageState &stage)
 {
     ++stage.tick;
@@ -83,6 +83,8 @@ void TimelineRunner::advance(StageState &stage)
     // a clip made during the frame has played its first frame as it was placed.
     std::vector<TimelineState *> order;
     collectTimelines(stage.root, order);
+    for (auto &[number, level] : stage.levels)
+        collectTimelines(level, order);
     std::stable_sort(order.begin(), order.end(), [](auto *a, auto *b) { return a->serial > b->serial; });
     if (!order.empty())
         m_serial = std::max(m_serial, order.front()->serial);
@@ -168,7 +170,7 @@ void TimelineRunner::place(TimelineState &timeline, const Placement &placement, 
     // Flash swaps characters between shapes only: a sprite, or a shape a sprite would take the place of,
     // stays, and the placement only moves it.
     if (placement.characterId && *placement.characterId != object.characterId && !object.timeline &&
-        !m_sprites.count(*placement.characterId)) {
+        !timeline.movie->sprites().count(*placement.characterId)) {
         object.characterId = *placement.characterId;
         object.placeFrame = frame;
     }
@@ -178,16 +180,18 @@ void TimelineRunner::place(TimelineState &timeline, const Placement &placement, 
 void TimelineRunner::instantiate(TimelineState &timeline, const Placement &placement, int frame)
 {
     remove(timeline, placement.depth);
-    const auto sprite = m_sprites.find(*placement.characterId);
-    if (sprite != m_sprites.end() && !mayNestIn(timeline))
+    const std::map<quint16, TimelineData> &sprites = timeline.movie->sprites();
+    const auto sprite = sprites.find(*placement.characterId);
+    if (sprite != sprites.end() && !mayNestIn(timeline))
         return;
     DisplayObject object;
     object.characterId = *placement.characterId;
     object.placeFrame = frame;
     applyFields(object, placement);
-    if (sprite != m_sprites.end()) {
+    if (sprite != sprites.end()) {
         object.timeline = std::make_unique<TimelineState>();
         object.timeline->data = &sprite->second;
+        object.timeline->movie = timeline.movie;
         object.timeline->nesting = timeline.nesting + 1;
         object.timeline->serial = ++m_serial;
     }
@@ -225,6 +229,31 @@ void TimelineRunner::runCreationEvents()
         else
             m_scripts->initializing(*next.timeline);
     }
+}
+
+void TimelineRunner::replaceContent(TimelineState &timeline, const TimelineData &data, const Movie &movie)
+{
+    std::vector<int> depths;
+    for (const auto &[depth, object] : timeline.displayList) {
+        if (!isUnloadingDepth(depth))
+            depths.push_back(depth);
+    }
+    for (const int depth : depths)
+        remove(timeline, depth);
+    forgetActions(timeline, true);
+    timeline.drawing = {};
+    timeline.data = &data;
+    timeline.movie = &movie;
+    timeline.currentFrame = 0;
+    timeline.playing = true;
+    timeline.serial = ++m_serial;
+    if (m_scripts)
+        m_queue.push_back({&timeline, nullptr, 0, 0, QueuedActions::Kind::Load});
+    ++m_placing;
+    runFrame(timeline, true);
+    --m_placing;
+    if (m_scripts && m_placing == 0)
+        runCreationEvents();
 }
 
 DisplayObject *TimelineRunner::placeCharacter(TimelineState &timeline, quint16 characterId, int depth,
@@ -395,7 +424,8 @@ void TimelineRunner::rebuildAt(TimelineState &timeline, int frame, bool queue)
             if (isUnloadingDepth(depth) || depth >= scriptDepthOffset)
                 continue;
             const auto placed = net.find(depth);
-            if (placed == net.end() || !survivesRewind(child, placed->second.placement, placed->second.placesNew))
+            if (placed == net.end() ||
+                !survivesRewind(*timeline.movie, child, placed->second.placement, placed->second.placesNew))
                 stale.push_back(depth);
         }
         for (int depth : stale)
@@ -443,7 +473,8 @@ void TimelineRunner::rebuildAt(TimelineState &timeline, int frame, bool queue)
         queueActions(timeline, frame, leading);
 }
 
-bool TimelineRunner::survivesRewind(const DisplayObject &object, const Placement &placement, bool placesNew) const
+bool TimelineRunner::survivesRewind(const Movie &movie, const DisplayObject &object, const Placement &placement,
+                                    bool placesNew) const
 {
     // A script's clip at a timeline depth never does.
     if (object.placeFrame == 0)
@@ -456,13 +487,13 @@ bool TimelineRunner::survivesRewind(const DisplayObject &object, const Placement
     if (ratio && object.ratio != *ratio)
         return false;
     // A sprite stays whatever the placement's character, and is moved to the frame's place.
-    if (m_sprites.count(object.characterId))
+    if (movie.sprites().count(object.characterId))
         return true;
     if (placement.characterId != object.characterId ||
         (placement.clipDepth && object.clipDepth != *placement.clipDepth))
         return false;
     const quint16 id = object.characterId;
-    if (m_movie.buttons().count(id) || m_movie.editTexts().count(id) || m_movie.videos().count(id))
+    if (movie.buttons().count(id) || movie.editTexts().count(id) || movie.videos().count(id))
         return true;
     // A shape or a static text is made again where it stood otherwise.
     const std::optional<swf::Matrix> matrix = given(placement.matrix);

@@ -13,6 +13,8 @@
 
 namespace playback {
 
+class Movie;
+
 // A frame entered during an advance that carries sound: its stream block or its sound starts.
 struct SoundFrame
 {
@@ -58,7 +60,7 @@ public:
     // walk over the stage recurses through the nesting.
     static constexpr int maxNesting = 256;
 
-    explicit TimelineRunner(const Movie &movie);
+    TimelineRunner() = default;
 
     void setScripts(TimelineScripts *scripts) { m_scripts = scripts; }
 
@@ -72,6 +74,11 @@ public:
     DisplayObject *placeCharacter(TimelineState &timeline, quint16 characterId, int depth, const QString &name,
                                   ClipEventHandlers clipActions = {});
     void removeDepth(TimelineState &timeline, int depth) { remove(timeline, depth); }
+    // loadMovie and unloadMovie: what the timeline showed goes, and it starts over on `data`, whose
+    // placements name `movie`'s characters, as a sprite placed now does.
+    void replaceContent(TimelineState &timeline, const TimelineData &data, const Movie &movie);
+    // A level about to go: nothing queued for it or anything in it runs.
+    void forgetLevel(const TimelineState &level) { forgetActions(level); }
     // Moves the root timeline to `frame` between two frames, as a viewer's command does, and runs the
     // actions of the frames it enters.
     void gotoRootFrame(StageState &stage, int frame);
@@ -115,7 +122,8 @@ private:
     // Whether an object at a timeline depth stays through a rewind to a frame whose net placement at
     // that depth is `placement` (one that `placesNew` leaves no field at its default); else it goes, and
     // the placement makes a new one.
-    bool survivesRewind(const DisplayObject &object, const Placement &placement, bool placesNew) const;
+    bool survivesRewind(const Movie &movie, const DisplayObject &object, const Placement &placement,
+                        bool placesNew) const;
     void place(TimelineState &timeline, const Placement &placement, int frame);
     void instantiate(TimelineState &timeline, const Placement &placement, int frame);
     void runCreationEvents();
@@ -135,8 +143,6 @@ private:
     void runAction(TimelineState &timeline, const FrameAction &action);
     void noteSound(const TimelineState &timeline, int frame, bool jumped);
 
-    const Movie &m_movie;
-    const std::map<quint16, TimelineData> &m_sprites;
     TimelineScripts *m_scripts = nullptr;
     std::vector<QueuedActions> m_queue;
     std::vector<Unloading> m_unloading;

@@ -117,12 +117,8 @@ void tst_EngineFailure::aBuiltinReachedWhilePlayingHandsOver_data()
     QTest::newRow("sending variables, by a built name")
         << R"(push 0; push 0, "Load", "Vars"; add2; newobject; push "se", "nd"; add2; callmethod; pop)"
         << "LoadVars.send";
-    QTest::newRow("a global function by a built name")
-        << R"(push "a.swf", 1, "_level", 1; add2; push 2, "load", "MovieNum"; add2; callfunction; pop)"
-        << "loadMovieNum";
-    QTest::newRow("a loading method through []")
-        << R"(push "lesson.swf", 1, "_root"; getvariable; push "load", "Movie"; add2; callmethod; pop)"
-        << "loadMovie";
+    QTest::newRow("a global function by a built name") << R"(push 0, "show", "RedrawRegions"; add2; callfunction; pop)"
+                                                       << "showRedrawRegions";
     QTest::newRow("a clip's drawing method")
         << R"(push 0, "_root"; getvariable; push "beginBitmapFill"; callmethod; pop)"
         << "MovieClip.beginBitmapFill";

@@ -4,6 +4,7 @@
 #include "swf/moviewriter.h"
 #include "tests/playback/moviefixtures.h"
 #include "tests/support/actionassembler.h"
+#include "tests/support/ffmpegfixture.h"
 #include "tests/support/loadaddresses.h"
 
 #include <QFile>
@@ -57,7 +58,11 @@ private slots:
     void floodOfLoadsFailsPastTheLimit();
     void movieShowsWhatItLoaded();
     void networkLoadHandsTheMovieOver();
+    void constantNetworkAddressIsRefusedAtLoad_data();
     void constantNetworkAddressIsRefusedAtLoad();
+    void byteCountsOutliveDelete();
+    void hostCommandIsNoLoad();
+    void soundLoadsFromTheFolder();
 
 private:
     QTemporaryDir m_root;
@@ -181,13 +186,114 @@ void tst_FolderLoader::networkLoadHandsTheMovieOver()
     QVERIFY(failure->wantsAnotherEngine());
 }
 
+void tst_FolderLoader::constantNetworkAddressIsRefusedAtLoad_data()
+{
+    QTest::addColumn<QString>("script");
+    QTest::newRow("variables") << R"(push "http://example.com/v.txt", "_root"; geturl2 192)";
+    QTest::newRow("a movie into a clip") << R"(push "https://example.com/l.swf", "_root"; getvariable; geturl2 64)";
+    QTest::newRow("a movie into a level") << R"(geturl "http://example.com/l.swf", "_level1")";
+}
+
 void tst_FolderLoader::constantNetworkAddressIsRefusedAtLoad()
 {
-    const QString path = writeMovie(m_course, QStringLiteral("constante.swf"),
-                                    {QString::fromUtf8(R"(push "http://example.com/v.txt", "_root"; geturl2 192)")});
+    QFETCH(QString, script);
+    const QString path = writeMovie(m_course, QStringLiteral("constante.swf"), {script});
     const playback::LoadResult loaded = playback::loadMovieFile(path);
     QVERIFY(!loaded.movie);
     QVERIFY(loaded.classification.problems.contains(QStringLiteral("loads from the network")));
+}
+
+void tst_FolderLoader::byteCountsOutliveDelete()
+{
+    const QString script = QString::fromUtf8(R"(
+        push "x", 0, "XML"; newobject; setvariable
+        push "x"; getvariable; push "onData"; function (src) {
+            push "x"; getvariable; push "_bytesLoaded"; delete; pop
+            push "cargados: "; push 0, "x"; getvariable; push "getBytesLoaded"; callmethod; add2; trace }; setmember
+        push "datos.txt", 1, "x"; getvariable; push "load"; callmethod; pop
+    )");
+    const QString path = writeMovie(m_course, QStringLiteral("bytes.swf"), {script, ""});
+    const playback::LoadResult loaded = playback::loadMovieFile(path);
+    QVERIFY(loaded.movie);
+    playback::Player player(loaded.movie);
+    QStringList traced;
+    player.setTraceHandler([&traced](const QString &line) { traced << line; });
+    player.restart();
+    player.advance();
+    QCOMPARE(traced, QStringList{QStringLiteral("cargados: %1").arg(loadaddresses::contentOf("datos.txt").size())});
+}
+
+// Flash sends "FSCommand:" to the program playing the movie whatever the target: one built while
+// playing into a level neither loads the level nor hands the movie over.
+void tst_FolderLoader::hostCommandIsNoLoad()
+{
+    const QString script = QString::fromUtf8(R"(
+        push "t", "_lev"; push "el1"; add2; setvariable
+        push "FSCommand:"; push "quit"; add2; push "t"; getvariable; geturl2 0
+        push "hecho"; trace
+    )");
+    const QString later = QString::fromUtf8(R"(push "nivel "; push "_level1"; getvariable; add2; trace)");
+    const QString path = writeMovie(m_course, QStringLiteral("orden.swf"), {script, later});
+    const playback::LoadResult loaded = playback::loadMovieFile(path);
+    QVERIFY(loaded.movie);
+    playback::Player player(loaded.movie);
+    QStringList traced;
+    player.setTraceHandler([&traced](const QString &line) { traced << line; });
+    player.restart();
+    player.advance();
+    QCOMPARE(traced, (QStringList{QStringLiteral("hecho"), QStringLiteral("nivel undefined")}));
+    QVERIFY(!player.failure());
+}
+
+// Sound.loadSound: an MP3 file behind its ID3 tag is decoded and plays, its end reported on the
+// movie's clock; what is refused or no MP3 fails its onLoad.
+void tst_FolderLoader::soundLoadsFromTheFolder()
+{
+    testsupport::FfmpegFixture ffmpeg;
+    if (!ffmpeg.available())
+        QSKIP("ffmpeg is not installed");
+    const QByteArray tone =
+        ffmpeg.make(QStringLiteral("tono.mp3"), {"-f", "lavfi", "-i", "sine=frequency=440:sample_rate=22050:duration=1",
+                                                 "-c:a", "libmp3lame", "-metadata", "title=Tono", "-f", "mp3"});
+    QVERIFY2(tone.startsWith("ID3"), qPrintable(ffmpeg.lastError()));
+    QFile file(m_course + QStringLiteral("/tono.mp3"));
+    QVERIFY(file.open(QIODevice::WriteOnly) && file.write(tone) == tone.size());
+    file.close();
+    QString script;
+    const char *addresses[] = {"tono.mp3", "../secreto.txt", "datos.txt"};
+    for (int i = 0; i < 3; ++i)
+        script += QString::fromUtf8(R"(
+            push "s%2", 0, "Sound"; newobject; setvariable
+            push "s%2"; getvariable; push "onLoad"; function (ok) {
+                push "%1 "; push "ok"; getvariable; add2; trace
+                push "this"; getvariable; push "largo"; push 0, "this"; getvariable; push "getDuration"; callmethod
+                setmember
+                push 0, "this"; getvariable; push "start"; callmethod; pop }; setmember
+            push "s%2"; getvariable; push "onSoundComplete"; function () { push "completo"; trace }; setmember
+            push "%1", 1, "s%2"; getvariable; push "loadSound"; callmethod; pop
+        )")
+                      .arg(QLatin1String(addresses[i]))
+                      .arg(i);
+    const QString later =
+        QString::fromUtf8(R"(push "largo "; push "s0"; getvariable; push "largo"; getmember; add2; trace; stop)");
+    const QString path = writeMovie(m_course, QStringLiteral("sonido.swf"), {script, later});
+    const playback::LoadResult loaded = playback::loadMovieFile(path);
+    QVERIFY2(loaded.movie, qPrintable(loaded.classification.reasons().join(QStringLiteral("; "))));
+    playback::Player player(loaded.movie);
+    QStringList traced;
+    player.setTraceHandler([&traced](const QString &line) { traced << line; });
+    player.restart();
+    player.advance();
+    QCOMPARE(traced.mid(0, 3), (QStringList{"tono.mp3 true", "../secreto.txt false", "datos.txt false"}));
+    const QString duration = traced.value(3);
+    QVERIFY2(duration.startsWith(QStringLiteral("largo ")), qPrintable(duration));
+    const int milliseconds = duration.mid(6).toInt();
+    QVERIFY2(milliseconds >= 1000 && milliseconds < 1200, qPrintable(duration));
+    // One second of sound at 15 frames a second.
+    for (int frame = 0; frame < 20; ++frame)
+        player.advance();
+    QCOMPARE(traced.mid(4), QStringList{"completo"});
+    QVERIFY(!player.failure());
 }
 
 QTEST_GUILESS_MAIN(tst_FolderLoader)

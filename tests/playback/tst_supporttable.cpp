@@ -58,7 +58,7 @@ class tst_SupportTable : public QObject
     Q_OBJECT
 
 private slots:
-    void recorderMarkersAreSkipped();
+    void authoringMarkersAreSkipped();
     void reasons_data();
     void reasons();
     void aMovieThatIsNotPlayedNativelyIsNotLoaded();
@@ -69,12 +69,13 @@ private slots:
     void missingBuiltins();
 };
 
-void tst_SupportTable::recorderMarkersAreSkipped()
+void tst_SupportTable::authoringMarkersAreSkipped()
 {
     swf::MovieWriter movie = newMovie();
     movie.defineShape(rectangle(1, Qt::red));
-    for (quint16 marker : {700, 706, 750, 751, 996, 999})
-        movie.tag(marker, QByteArray("\x01\x02\x03", 3));
+    // The recorders' own tags, and an old authoring tool's name for a character.
+    for (const int marker : {700, 706, 750, 751, 996, 999, int(swf::TagCode::NameCharacter)})
+        movie.tag(quint16(marker), QByteArray("\x01\x02\x03", 3));
     movie.placeObject(place(1, 1, {10, 10})).showFrame();
 
     QVERIFY(classified(movie.movie()).playsNatively());
@@ -201,25 +202,15 @@ void tst_SupportTable::missingBuiltins_data()
     // Names reach the scripts through constant pools and pushes alike.
     QTest::newRow("a class from the constant pool")
         << R"(pool "SharedObject", "so"; push c:1, 0, c:0; newobject; setvariable)" << QStringList{"SharedObject"};
-    QTest::newRow("a global function pushed")
-        << R"(push "a.swf", 1, "unloadMovieNum"; callfunction; pop)" << QStringList{"unloadMovieNum"};
-    QTest::newRow("a member with its class")
-        << R"(pool "Sound", "s", "loadSound"; push c:1, 0, c:0; newobject; setvariable
-                                                  push "a.mp3", 1, c:1; getvariable; push c:2; callmethod; pop)"
-        << QStringList{"Sound.loadSound"};
+    QTest::newRow("a member with its class") << R"(pool "Sound", "s", "id3"; push c:1, 0, c:0; newobject; setvariable
+                                                  push c:1; getvariable; push c:2; getmember; pop)"
+                                             << QStringList{"Sound.id3"};
     QTest::newRow("a package's class") << R"(push 0, "flash"; getvariable; push "geom"; getmember; push "Point"
                                             newmethod; pop)"
                                        << QStringList{"flash.geom.Point"};
     QTest::newRow("a member with its class, loading") << R"(pool "LoadVars", "v", "sendAndLoad"
               push c:1, 0, c:0; newobject; setvariable; push c:1; getvariable; push c:2; getmember; pop)"
                                                       << QStringList{"LoadVars.sendAndLoad"};
-    // The loading actions, as loadMovie and loadMovieNum compile.
-    QTest::newRow("load-target flag") << R"(push "lesson.swf", "holder"; geturl2 64)" << QStringList{"loadMovie"};
-    QTest::newRow("a level as target") << R"(push "lesson.swf", "_level1"; geturl2 0)" << QStringList{"loadMovieNum"};
-    QTest::newRow("a level built from a number")
-        << R"(push "lesson.swf", "_level", "n"; getvariable; add2; geturl2 0)" << QStringList{"loadMovieNum"};
-    QTest::newRow("getURL to a level") << R"(geturl "lesson.swf", "_level2")" << QStringList{"loadMovieNum"};
-
     // What the engine does, and names that are a movie's own as often as Flash's, stay native.
     QTest::newRow("a page in the browser") << R"(geturl "https://example.org", "_blank"
                                                 push "https://example.org", "_blank"; geturl2 0)"
@@ -228,6 +219,20 @@ void tst_SupportTable::missingBuiltins_data()
               push 0, "loadSound"; callfunction; pop)"
                                                      << QStringList{};
     QTest::newRow("a GetURL cut short") << "bytes 83 01 00 61 00" << QStringList{};
+    // A host command is no load, whichever loading form sends it.
+    QTest::newRow("a host command as loadMovie") << R"(push "FSCommand:quit", "_root"; getvariable; geturl2 64
+              push "fscommand:quit", "_level0"; geturl2 0
+              geturl "FSCOMMAND:quit", "_level0")"
+                                                 << QStringList{};
+    // The loading actions, as loadMovie, loadMovieNum and unloadMovieNum compile, and their loader.
+    QTest::newRow("movies into clips and levels") << R"(push "lesson.swf", "holder"; geturl2 64
+              push "lesson.swf", "holder"; getvariable; geturl2 64
+              push "lesson.swf", "_level1"; geturl2 0
+              push "lesson.swf", "_level", "n"; getvariable; add2; geturl2 0
+              geturl "lesson.swf", "_level2"
+              push "a.swf", 1, "unloadMovieNum"; callfunction; pop
+              pool "MovieClipLoader", "l"; push c:1, 0, c:0; newobject; setvariable)"
+                                                  << QStringList{};
     QTest::newRow("variables from a file beside the movie") << R"(push "quiz.txt", "_root"; geturl2 128
               push "quiz.txt", "_root"; geturl2 192
               pool "LoadVars", "v", "load"; push c:1, 0, c:0; newobject; setvariable

@@ -433,10 +433,9 @@ void tst_MotorProcess::failureWhilePlayingGoesOnInRuffle_data()
     QTest::newRow("a class constructed by a built name")
         << movieFailingOnItsSecondFrame(R"(push 0, "Shared", "Object"; add2; newobject; pop)")
         << playback::failureText(playback::EngineFailure::lacksBuiltin(QStringLiteral("SharedObject"), 2));
-    QTest::newRow("a movie loaded into a level")
-        << movieFailingOnItsSecondFrame(
-               R"(push "a.swf", 1, "_level", 1; add2; push 2, "load", "MovieNum"; add2; callfunction; pop)")
-        << playback::failureText(playback::EngineFailure::lacksBuiltin(QStringLiteral("loadMovieNum"), 2));
+    QTest::newRow("a global function by a built name")
+        << movieFailingOnItsSecondFrame(R"(push 0, "show", "RedrawRegions"; add2; callfunction; pop)")
+        << playback::failureText(playback::EngineFailure::lacksBuiltin(QStringLiteral("showRedrawRegions"), 2));
     QTest::newRow("a bitmap that cannot be decoded") << fixtures::undecodableBitmapMovie()
         << QStringLiteral("bitmap 1 cannot be decoded (frame 2)");
     // clang-format on
