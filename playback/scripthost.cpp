@@ -622,6 +622,8 @@ void ScriptHost::installBuiltins()
     builtins::installMouse(m_machine, *this);
     builtins::installSound(m_machine, *this);
     builtins::installColor(m_machine, *this);
+    builtins::GeomClasses geom = builtins::installGeom(m_machine);
+    builtins::installTransform(m_machine, m_clipPrototype, geom);
     builtins::installSystem(m_machine);
     builtins::installContextMenu(m_machine);
     m_textFieldPrototype = builtins::installTextField(m_machine, *this);

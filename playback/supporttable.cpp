@@ -747,8 +747,6 @@ constexpr MissingBuiltin missingTable[] = {
     {"getTextSnapshot", "MovieClip"}, {"getRect", "MovieClip"},
     {"beginBitmapFill", "MovieClip"},
     {"getFontList", "TextField"},
-    {"Point", "flash.geom"}, {"Rectangle", "flash.geom"}, {"Matrix", "flash.geom"},
-    {"ColorTransform", "flash.geom"}, {"Transform", "flash.geom"},
     {"BitmapData", "flash.display"},
     {"BitmapFilter", "flash.filters"}, {"BlurFilter", "flash.filters"}, {"BevelFilter", "flash.filters"},
     {"GlowFilter", "flash.filters"}, {"DropShadowFilter", "flash.filters"},
