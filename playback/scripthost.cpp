@@ -624,6 +624,7 @@ void ScriptHost::installBuiltins()
     builtins::installColor(m_machine, *this);
     builtins::GeomClasses geom = builtins::installGeom(m_machine);
     builtins::installTransform(m_machine, m_clipPrototype, geom);
+    builtins::installBitmapData(m_machine, *this, geom);
     builtins::installSystem(m_machine);
     builtins::installContextMenu(m_machine);
     m_textFieldPrototype = builtins::installTextField(m_machine, *this);

@@ -1,0 +1,305 @@
+#include "playback/bitmapdataobject.h"
+#include "playback/builtins.h"
+#include "playback/geomvalues.h"
+#include "playback/movie.h"
+#include "playback/scripthost.h"
+
+#include <cmath>
+#include <limits>
+
+// flash.display.BitmapData as ActionScript 2 has it: methods answer -1 on a disposed bitmap and
+// other negative numbers for arguments they cannot use, where ActionScript 3 would throw.
+namespace playback {
+
+bool isBitmapSizeValid(int swfVersion, quint32 width, quint32 height)
+{
+    if (width == 0 || height == 0)
+        return false;
+    if (swfVersion <= 9)
+        return width <= 2880 && height <= 2880;
+    return width <= 8191 && height <= 8191 && quint64(width) * height <= 16'777'215;
+}
+
+} // namespace playback
+
+namespace playback::builtins {
+
+namespace {
+
+using geom::member;
+using render::ScriptBitmap;
+
+constexpr int disposed = -1;
+
+// A number as Flash casts it to a pixel position: toward zero, NaN as 0, held to 32 bits.
+int pixel(double value)
+{
+    if (std::isnan(value))
+        return 0;
+    return int(std::clamp(std::trunc(value), double(std::numeric_limits<int>::min()),
+                          double(std::numeric_limits<int>::max())));
+}
+
+// Coordinates read as unsigned: a negative one lands far outside.
+int unsignedCoordinate(Machine &machine, const Value &value)
+{
+    const quint32 coordinate = avm1::toUint32(machine.toNumber(value));
+    return coordinate > quint32(std::numeric_limits<int>::max()) ? std::numeric_limits<int>::max() : int(coordinate);
+}
+
+quint32 color(Machine &machine, const Value &value) { return avm1::toUint32(machine.toNumber(value)); }
+
+QRect rectangleOf(Machine &machine, const Value &value)
+{
+    Object *object = machine.toObject(value);
+    if (!object)
+        return {};
+    return {pixel(geom::number(machine, object, "x")), pixel(geom::number(machine, object, "y")),
+            pixel(geom::number(machine, object, "width")), pixel(geom::number(machine, object, "height"))};
+}
+
+QPoint pointOf(Machine &machine, const Value &value)
+{
+    Object *object = machine.toObject(value);
+    if (!object)
+        return {};
+    return {pixel(geom::number(machine, object, "x")), pixel(geom::number(machine, object, "y"))};
+}
+
+// The object's own members of those names, as hitTest and pixelDissolve tell points from rectangles.
+bool hasOwn(Machine &machine, Object *object, std::initializer_list<const char *> names)
+{
+    if (!object)
+        return false;
+    for (const char *name : names) {
+        if (!object->properties().find(QString::fromLatin1(name), machine.caseSensitive()))
+            return false;
+    }
+    return true;
+}
+
+BitmapDataObject *makeBitmap(Machine &machine, Object *prototype, std::shared_ptr<ScriptBitmap> pixels)
+{
+    if (pixels && !machine.chargeMemory(pixels->byteSize()))
+        return nullptr;
+    auto *made = machine.newDerived<BitmapDataObject>(prototype);
+    made->pixels = std::move(pixels);
+    return made;
+}
+
+void defineProperties(Machine &m, Object *prototype, avm1::FunctionObject *rectangle)
+{
+    const auto live = [](Object *t) { return livePixels(Value(t)); };
+    defineAccessor(m, prototype, QStringLiteral("width"), [live](Machine &, Object *t, Arguments) {
+        return Value(live(t) ? live(t)->width() : disposed);
+    });
+    defineAccessor(m, prototype, QStringLiteral("height"), [live](Machine &, Object *t, Arguments) {
+        return Value(live(t) ? live(t)->height() : disposed);
+    });
+    defineAccessor(m, prototype, QStringLiteral("transparent"), [live](Machine &, Object *t, Arguments) {
+        return live(t) ? Value(live(t)->transparent()) : Value(disposed);
+    });
+    defineAccessor(m, prototype, QStringLiteral("rectangle"), [live, rectangle](Machine &machine, Object *t, Arguments) {
+        ScriptBitmap *pixels = live(t);
+        if (!pixels)
+            return Value(disposed);
+        const std::vector<Value> box{0, 0, pixels->width(), pixels->height()};
+        return machine.construct(Value(rectangle), box);
+    });
+}
+
+// The methods every one of which starts by finding the bitmap alive.
+using Method = Value (*)(Machine &, ScriptBitmap &, Arguments);
+
+void definePixelMethods(Machine &m, Object *prototype)
+{
+    const auto method = [&m, prototype](const char *name, Method body) {
+        m.defineMethod(prototype, QString::fromLatin1(name), [body](Machine &machine, Object *t, Arguments a) {
+            ScriptBitmap *pixels = livePixels(Value(t));
+            return pixels ? body(machine, *pixels, a) : Value(disposed);
+        });
+    };
+    method("getPixel", [](Machine &machine, ScriptBitmap &pixels, Arguments a) {
+        if (a.size() < 2)
+            return Value(disposed);
+        return Value(double(pixels.pixel32(unsignedCoordinate(machine, a[0]), unsignedCoordinate(machine, a[1])) &
+                            0xFFFFFFu));
+    });
+    method("getPixel32", [](Machine &machine, ScriptBitmap &pixels, Arguments a) {
+        if (a.size() < 2)
+            return Value(disposed);
+        return Value(double(qint32(pixels.pixel32(unsignedCoordinate(machine, a[0]), unsignedCoordinate(machine, a[1])))));
+    });
+    method("setPixel", [](Machine &machine, ScriptBitmap &pixels, Arguments a) {
+        if (a.size() < 3)
+            return Value(disposed);
+        pixels.setPixel(unsignedCoordinate(machine, a[0]), unsignedCoordinate(machine, a[1]), color(machine, a[2]));
+        return Value();
+    });
+    method("setPixel32", [](Machine &machine, ScriptBitmap &pixels, Arguments a) {
+        if (a.size() >= 3)
+            pixels.setPixel32(unsignedCoordinate(machine, a[0]), unsignedCoordinate(machine, a[1]),
+                              color(machine, a[2]));
+        return Value();
+    });
+    method("fillRect", [](Machine &machine, ScriptBitmap &pixels, Arguments a) {
+        if (a.size() >= 2)
+            pixels.fillRect(rectangleOf(machine, a[0]), color(machine, a[1]));
+        return Value();
+    });
+    method("floodFill", [](Machine &machine, ScriptBitmap &pixels, Arguments a) {
+        if (a.size() >= 3)
+            pixels.floodFill(unsignedCoordinate(machine, a[0]), unsignedCoordinate(machine, a[1]),
+                             color(machine, a[2]));
+        return Value();
+    });
+    method("noise", [](Machine &machine, ScriptBitmap &pixels, Arguments a) {
+        if (a.empty())
+            return Value();
+        const auto low = quint8(a.size() > 1 ? color(machine, a[1]) : 0);
+        const auto high = quint8(a.size() > 2 ? color(machine, a[2]) : 255);
+        const int channels = a.size() > 3 ? int(color(machine, a[3]) & 0xF) : 7;
+        const bool grayscale = a.size() > 4 && machine.toBoolean(a[4]);
+        pixels.noise(machine.toInt32(a[0]), low, std::max(low, high), channels, grayscale);
+        return Value();
+    });
+}
+
+// The methods that read another bitmap: -1 when it is not a live BitmapData.
+void defineCopyMethods(Machine &m, Object *prototype, ScriptHost &host)
+{
+    m.defineMethod(prototype, QStringLiteral("copyPixels"), [&host](Machine &machine, Object *t, Arguments a) {
+        ScriptBitmap *pixels = livePixels(Value(t));
+        if (!pixels)
+            return Value(disposed);
+        ScriptBitmap *source = livePixels(argument(a, 0));
+        if (!source)
+            return Value();
+        if (asBitmapData(argument(a, 3))) {
+            // An alpha bitmap's own channel in place of the source's is not drawn here.
+            host.reachedUnsupported(QStringLiteral("flash.display.BitmapData"));
+            return Value();
+        }
+        const bool mergeAlpha = a.size() >= 6 && machine.toBoolean(a[5]);
+        pixels->copyPixels(*source, rectangleOf(machine, argument(a, 1)), pointOf(machine, argument(a, 2)), mergeAlpha);
+        return Value();
+    });
+    m.defineMethod(prototype, QStringLiteral("pixelDissolve"), [](Machine &machine, Object *t, Arguments a) {
+        ScriptBitmap *pixels = livePixels(Value(t));
+        if (!pixels)
+            return Value(disposed);
+        Object *rect = machine.toObject(argument(a, 1));
+        if (!hasOwn(machine, rect, {"x", "y", "width", "height"}))
+            return Value(-4);
+        ScriptBitmap *source = livePixels(argument(a, 0));
+        if (!source)
+            return Value(disposed);
+        if (a.size() < 5)
+            return Value(0);
+        const int seed = machine.toInt32(argument(a, 3));
+        const quint32 fill = a.size() > 5 ? color(machine, a[5]) : 0;
+        return Value(pixels->pixelDissolve(*source, rectangleOf(machine, Value(rect)), pointOf(machine, argument(a, 2)),
+                                           seed, machine.toInt32(a[4]), fill));
+    });
+    m.defineMethod(prototype, QStringLiteral("threshold"), [](Machine &machine, Object *t, Arguments a) {
+        ScriptBitmap *pixels = livePixels(Value(t));
+        if (!pixels)
+            return Value(disposed);
+        ScriptBitmap *source = livePixels(argument(a, 0));
+        const std::pair<const char *, ScriptBitmap::Comparison> operations[] = {
+            {"<", ScriptBitmap::Comparison::Less},           {"<=", ScriptBitmap::Comparison::LessOrEqual},
+            {">", ScriptBitmap::Comparison::Greater},        {">=", ScriptBitmap::Comparison::GreaterOrEqual},
+            {"==", ScriptBitmap::Comparison::Equal},         {"!=", ScriptBitmap::Comparison::NotEqual}};
+        const QString operation = machine.toString(argument(a, 3));
+        const auto found = std::find_if(std::begin(operations), std::end(operations),
+                                        [&](const auto &row) { return operation == QLatin1String(row.first); });
+        if (!source || found == std::end(operations))
+            return Value(0);
+        const quint32 mask = a.size() > 6 ? color(machine, a[6]) : 0xFFFFFFFFu;
+        return Value(pixels->threshold(*source, rectangleOf(machine, argument(a, 1)), pointOf(machine, argument(a, 2)),
+                                       found->second, color(machine, argument(a, 4)), color(machine, argument(a, 5)),
+                                       mask, machine.toBoolean(argument(a, 7))));
+    });
+}
+
+Value hitTest(Machine &machine, ScriptBitmap &pixels, Arguments a)
+{
+    Object *first = machine.toObject(argument(a, 0));
+    if (!hasOwn(machine, first, {"x", "y"}))
+        return Value(-2);
+    const QPoint at = pointOf(machine, Value(first));
+    const int threshold = std::clamp(machine.toInt32(argument(a, 1)), 0, 255);
+    if (BitmapDataObject *other = asBitmapData(argument(a, 2))) {
+        if (!other->pixels)
+            return Value(-3);
+        Object *second = machine.toObject(argument(a, 3));
+        if (!hasOwn(machine, second, {"x", "y"}))
+            return Value(-4);
+        return Value(pixels.hitBitmap(at, threshold, *other->pixels, pointOf(machine, Value(second)),
+                                      std::clamp(machine.toInt32(argument(a, 4)), 0, 255)));
+    }
+    Object *test = machine.toObject(argument(a, 2));
+    if (hasOwn(machine, test, {"x", "y", "width", "height"}))
+        return Value(pixels.hitRect(rectangleOf(machine, Value(test)).translated(-at), threshold));
+    if (hasOwn(machine, test, {"x", "y"}))
+        return Value(pixels.hitPoint(pointOf(machine, Value(test)) - at, threshold));
+    return Value(-3);
+}
+
+} // namespace
+
+void installBitmapData(Machine &m, ScriptHost &host, const GeomClasses &geom)
+{
+    Object *package = flashPackage(m, QStringLiteral("display"));
+    Object *prototype = m.newObject();
+    const auto construct = [prototype](Machine &machine, Object *, Arguments a) -> Value {
+        if (a.size() < 2)
+            return machine.newDerived<BitmapDataObject>(prototype);
+        const quint32 width = avm1::toUint32(machine.toNumber(a[0]));
+        const quint32 height = avm1::toUint32(machine.toNumber(a[1]));
+        if (!isBitmapSizeValid(machine.swfVersion(), width, height))
+            return machine.newDerived<BitmapDataObject>(prototype);
+        const bool transparent = a.size() <= 2 || machine.toBoolean(a[2]);
+        const quint32 fill = a.size() > 3 ? color(machine, a[3]) : 0xFFFFFFFFu;
+        if (!machine.chargeMemory(qsizetype(width) * height * 4))
+            return {};
+        auto *made = machine.newDerived<BitmapDataObject>(prototype);
+        made->pixels = std::make_shared<ScriptBitmap>(int(width), int(height), transparent, fill);
+        return made;
+    };
+    avm1::FunctionObject *constructor = m.newClass(prototype, construct, construct);
+    package->define(QStringLiteral("BitmapData"), constructor, avm1::PropertyFlag::DontEnum);
+    defineProperties(m, prototype, geom.rectangle);
+    definePixelMethods(m, prototype);
+    defineCopyMethods(m, prototype, host);
+    m.defineMethod(prototype, QStringLiteral("hitTest"), [](Machine &machine, Object *t, Arguments a) {
+        ScriptBitmap *pixels = livePixels(Value(t));
+        return pixels ? hitTest(machine, *pixels, a) : Value(disposed);
+    });
+    m.defineMethod(prototype, QStringLiteral("clone"), [](Machine &machine, Object *t, Arguments) -> Value {
+        ScriptBitmap *pixels = livePixels(Value(t));
+        if (!pixels)
+            return Value(disposed);
+        return makeBitmap(machine, t->prototype(), std::make_shared<ScriptBitmap>(*pixels));
+    });
+    m.defineMethod(prototype, QStringLiteral("dispose"), [](Machine &, Object *t, Arguments) {
+        BitmapDataObject *self = asBitmapData(Value(t));
+        if (!self || !self->pixels)
+            return Value(disposed);
+        self->pixels.reset();
+        return Value();
+    });
+    // A bitmap of the library, by its linkage name, as a new BitmapData.
+    m.defineMethod(constructor, QStringLiteral("loadBitmap"), [&host, prototype](Machine &machine, Object *, Arguments a)
+                                                                  -> Value {
+        const std::optional<quint16> id = host.exportedCharacter(machine.toString(argument(a, 0)));
+        const QImage image = id ? host.movie().characters().bitmap(*id) : QImage();
+        if (image.isNull())
+            return Value();
+        auto pixels = std::make_shared<ScriptBitmap>(image.width(), image.height(), image.hasAlphaChannel(), 0);
+        pixels->pixels() = image.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+        return makeBitmap(machine, prototype, std::move(pixels));
+    });
+}
+
+} // namespace playback::builtins

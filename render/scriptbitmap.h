@@ -1,0 +1,70 @@
+#pragma once
+
+#include <QImage>
+#include <QPoint>
+#include <QRect>
+
+namespace render {
+
+// The pixels of a BitmapData as Flash keeps them: premultiplied ARGB, so that a colour with little
+// alpha reads back changed. Colours in and out are unmultiplied 0xAARRGGBB; an opaque bitmap keeps
+// every alpha at 255. Pixels outside read as 0 and are not written.
+class ScriptBitmap final
+{
+public:
+    ScriptBitmap(int width, int height, bool transparent, quint32 fill);
+
+    int width() const { return m_image.width(); }
+    int height() const { return m_image.height(); }
+    bool transparent() const { return m_transparent; }
+    // For drawing; its cache key changes with every write.
+    const QImage &image() const { return m_image; }
+    QImage &pixels() { return m_image; }
+    qint64 byteSize() const { return m_image.sizeInBytes(); }
+
+    quint32 pixel32(int x, int y) const;
+    void setPixel32(int x, int y, quint32 argb);
+    // The colour without its alpha; the pixel keeps the alpha it had.
+    void setPixel(int x, int y, quint32 rgb);
+    void fillRect(const QRect &rect, quint32 argb);
+    // Fills the area of the pixel's colour around it; false when there is nothing to change.
+    bool floodFill(int x, int y, quint32 argb);
+    // Channels: 1 red, 2 green, 4 blue, 8 alpha, as BitmapDataChannel numbers them.
+    void noise(qint32 seed, quint8 low, quint8 high, int channels, bool grayscale);
+    // The rectangle of `source` at `to`, blended over what is there when `mergeAlpha`. `source` may be
+    // this bitmap.
+    void copyPixels(const ScriptBitmap &source, const QRect &rect, QPoint to, bool mergeAlpha);
+    // `count` pixels of the rectangle in Flash's pseudo-random order starting after `seed`, from
+    // `source` or, when it is this bitmap, in `fill`. Returns the seed that goes on with the order.
+    int pixelDissolve(const ScriptBitmap &source, const QRect &rect, QPoint to, int seed, int count, quint32 fill);
+    // Pixels of the source rectangle whose masked colour passes the test against the masked threshold
+    // take `color` at `to`; the others take the source's pixel when `copySource`. Returns how many passed.
+    enum class Comparison { Less, LessOrEqual, Greater, GreaterOrEqual, Equal, NotEqual };
+    int threshold(const ScriptBitmap &source, const QRect &rect, QPoint to, Comparison comparison, quint32 value,
+                  quint32 color, quint32 mask, bool copySource);
+    // Whether a pixel at or above the alpha threshold lies at the point, in the rectangle, or under an
+    // opaque pixel of `other` placed at `otherAt` (this one at `at`).
+    bool hitPoint(QPoint at, int alphaThreshold) const;
+    bool hitRect(const QRect &rect, int alphaThreshold) const;
+    bool hitBitmap(QPoint at, int alphaThreshold, const ScriptBitmap &other, QPoint otherAt,
+                   int otherThreshold) const;
+
+    // The part of this bitmap `size` at `to` covers, and the same part of the source at `from`,
+    // both cut to the pixels both have; empty when they have none.
+    static std::pair<QRect, QRect> overlap(const QSize &target, QPoint to, const QSize &source, QPoint from,
+                                           QSize size);
+
+private:
+    quint32 stored(quint32 argb) const;
+    quint32 *row(int y) { return reinterpret_cast<quint32 *>(m_image.scanLine(y)); }
+    const quint32 *row(int y) const { return reinterpret_cast<const quint32 *>(m_image.constScanLine(y)); }
+
+    QImage m_image;
+    bool m_transparent = true;
+};
+
+// Flash's colour arithmetic on 0xAARRGGBB values, to premultiplied alpha and back.
+quint32 premultiplied(quint32 argb);
+quint32 unmultiplied(quint32 premultiplied);
+
+} // namespace render
