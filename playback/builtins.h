@@ -47,7 +47,8 @@ struct GeomClasses
 GeomClasses installGeom(Machine &machine);
 // ColorTransform and Transform, which fill in geom.colorTransform, and MovieClip.prototype.transform.
 void installTransform(Machine &machine, Object *movieClipPrototype, GeomClasses &geom);
-void installBitmapData(Machine &machine, ScriptHost &host, const GeomClasses &geom);
+// BitmapData, and MovieClip.prototype.attachBitmap.
+void installBitmapData(Machine &machine, ScriptHost &host, Object *movieClipPrototype, const GeomClasses &geom);
 
 // A URL-encoded form ("a=1&b=dos+palabras") set as variables of `target`, and an object's
 // enumerable members written as one.

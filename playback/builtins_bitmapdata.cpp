@@ -248,7 +248,7 @@ Value hitTest(Machine &machine, ScriptBitmap &pixels, Arguments a)
 
 } // namespace
 
-void installBitmapData(Machine &m, ScriptHost &host, const GeomClasses &geom)
+void installBitmapData(Machine &m, ScriptHost &host, Object *movieClipPrototype, const GeomClasses &geom)
 {
     Object *package = flashPackage(m, QStringLiteral("display"));
     Object *prototype = m.newObject();
@@ -287,6 +287,13 @@ void installBitmapData(Machine &m, ScriptHost &host, const GeomClasses &geom)
         if (!self || !self->pixels)
             return Value(disposed);
         self->pixels.reset();
+        return Value();
+    });
+    m.defineMethod(movieClipPrototype, QStringLiteral("attachBitmap"), [&host](Machine &machine, Object *t, Arguments a) {
+        BitmapDataObject *bitmap = asBitmapData(argument(a, 0));
+        if (bitmap && bitmap->pixels)
+            host.attachBitmap(ScriptHost::asClip(t), bitmap->pixels, machine.toInt32(argument(a, 1)),
+                              machine.toBoolean(argument(a, 3)));
         return Value();
     });
     // A bitmap of the library, by its linkage name, as a new BitmapData.

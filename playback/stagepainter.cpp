@@ -87,6 +87,18 @@ void StagePainter::collect(const TimelineState &timeline, Context &context, Draw
             item.bounds = transform.mapRect(local).toAlignedRect().adjusted(-boundsMargin, -boundsMargin, boundsMargin,
                                                                             boundsMargin);
             list.items.push_back(std::move(item));
+        } else if (object.bitmap) {
+            Item item;
+            item.path = context.path;
+            item.transform = transform;
+            item.colors = toColorTransform(object.colorTransform).then(context.colors);
+            item.masks = context.masks;
+            item.bitmap = object.bitmap;
+            item.bitmapKey = object.bitmap->image().cacheKey();
+            item.smoothing = object.smoothing;
+            const QRectF local(0, 0, object.bitmap->width() * 20.0, object.bitmap->height() * 20.0);
+            item.bounds = transform.mapRect(local).toAlignedRect().adjusted(-1, -1, 1, 1);
+            list.items.push_back(std::move(item));
         } else if (object.timeline) {
             Context inner{transform, toColorTransform(object.colorTransform).then(context.colors), context.path,
                           context.masks};
@@ -153,7 +165,8 @@ void StagePainter::collectMask(const DisplayObject &object, const QTransform &tr
 bool StagePainter::samePlacement(const Item &a, const DrawList &inA, const Item &b, const DrawList &inB)
 {
     if (a.characterId != b.characterId || a.transform != b.transform || !(a.colors == b.colors) || a.text != b.text ||
-        a.field != b.field || a.drawing != b.drawing || a.masks.size() != b.masks.size())
+        a.field != b.field || a.drawing != b.drawing || a.bitmap != b.bitmap || a.bitmapKey != b.bitmapKey ||
+        a.masks.size() != b.masks.size())
         return false;
     for (std::size_t i = 0; i < a.masks.size(); ++i) {
         if (inA.masks[a.masks[i]].path != inB.masks[b.masks[i]].path)
@@ -232,7 +245,7 @@ qreal StagePainter::fillCost(const DrawList &list) const
     for (const Item &item : list.items) {
         if (item.drawing)
             cost += render::Painter::fillCost(*item.drawing, item.transform);
-        else if (!item.video && !item.field)
+        else if (!item.video && !item.field && !item.bitmap)
             cost += m_movie.characters().fillCost(item.characterId, item.transform, item.ratio);
     }
     return cost;
@@ -269,6 +282,8 @@ void StagePainter::draw(QPainter &painter, const Item &item, Quality quality)
 {
     if (item.video)
         return drawVideo(painter, item, quality);
+    if (item.bitmap)
+        return drawBitmap(painter, item, quality);
     if (item.drawing) {
         m_movie.characters().drawShape(painter, *item.drawing, item.transform, item.colors, quality,
                                        m_stagePixelsPerTwip);
@@ -283,6 +298,18 @@ void StagePainter::draw(QPainter &painter, const Item &item, Quality quality)
                                                       item.ratio, quality, m_stagePixelsPerTwip);
     if (!failure.isEmpty() && !m_failure)
         m_failure = EngineFailure::damagedPicture(failure, m_frame);
+}
+
+// A bitmap's pixel is 20 twips square; smoothing as attachBitmap asked, except at low quality.
+void StagePainter::drawBitmap(QPainter &painter, const Item &item, Quality quality)
+{
+    if (item.colors.hidesEverything())
+        return;
+    painter.save();
+    painter.setTransform(QTransform::fromScale(20, 20) * item.transform);
+    painter.setRenderHint(QPainter::SmoothPixmapTransform, item.smoothing && quality != Quality::Low);
+    painter.drawImage(0, 0, item.colors.isIdentity() ? item.bitmap->image() : item.colors.apply(item.bitmap->image()));
+    painter.restore();
 }
 
 QTransform StagePainter::videoToImage(const Item &item) { return QTransform::fromScale(20, 20) * item.transform; }

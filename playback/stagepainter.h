@@ -70,6 +70,9 @@ private:
         // A field a script made or changed lives as long as the list that compares it.
         std::shared_ptr<const EditTextData> scriptField;
         std::shared_ptr<const render::ShapeGraphic> drawing; // a script's drawing, instead of a character
+        std::shared_ptr<const render::ScriptBitmap> bitmap;  // a script's pixels, instead of a character
+        qint64 bitmapKey = 0;                                // changes with every write to the pixels
+        bool smoothing = false;
         QString text;
         std::vector<int> masks; // indices into the frame's masks, outermost first
         QRect bounds;
@@ -93,6 +96,7 @@ private:
     void repaint(const DrawList &list, QImage &image, const QRegion &region, Quality quality);
     void draw(QPainter &painter, const Item &item, Quality quality);
     void drawVideo(QPainter &painter, const Item &item, Quality quality);
+    static void drawBitmap(QPainter &painter, const Item &item, Quality quality);
     QRect coveredBy(const Item &item, const QRect &rect);
     qreal fillCost(const DrawList &list) const;
     static QTransform videoToImage(const Item &item);

@@ -743,7 +743,7 @@ constexpr MissingBuiltin missingTable[] = {
     {"getVersion"}, {"showRedrawRegions"}, {"MMExecute"}, {"ASnative"},
     {"setClipboard", "System"},
     {"setMask", "MovieClip"}, {"attachAudio", "MovieClip"},
-    {"attachBitmap", "MovieClip"}, {"getInstanceAtDepth", "MovieClip"}, {"getSWFVersion", "MovieClip"},
+    {"getInstanceAtDepth", "MovieClip"}, {"getSWFVersion", "MovieClip"},
     {"getTextSnapshot", "MovieClip"}, {"getRect", "MovieClip"},
     {"beginBitmapFill", "MovieClip"},
     {"getFontList", "TextField"},
