@@ -222,6 +222,33 @@ void defineCopyMethods(Machine &m, Object *prototype, ScriptHost &host)
     });
 }
 
+// Every channel of every pixel sums each octave.
+Value perlinNoise(Machine &machine, ScriptBitmap &pixels, Arguments a)
+{
+    ScriptBitmap::PerlinNoise noise;
+    noise.base = QPointF(machine.toNumber(argument(a, 0)), machine.toNumber(argument(a, 1)));
+    const quint32 octaves = avm1::toUint32(machine.toNumber(argument(a, 2)));
+    noise.seed = machine.toInt32(argument(a, 3));
+    noise.stitch = machine.toBoolean(argument(a, 4));
+    noise.fractal = machine.toBoolean(argument(a, 5));
+    noise.channels = a.size() > 6 ? machine.toInt32(a[6]) & 0xF : 7;
+    noise.grayscale = machine.toBoolean(argument(a, 7));
+    const quint64 work = quint64(pixels.width()) * quint64(pixels.height()) * (quint64(octaves) + 1) * 4;
+    if (!machine.chargeSteps(work))
+        return Value();
+    noise.octaves = int(octaves);
+    std::vector<QPointF> offsets;
+    const Value list = argument(a, 8);
+    for (quint32 i = 0; i < octaves && !machine.unwinding(); ++i) {
+        Object *offset = machine.getMember(list, QString::number(i)).object();
+        offsets.push_back(offset ? QPointF(geom::number(machine, offset, "x"), geom::number(machine, offset, "y"))
+                                 : QPointF());
+    }
+    noise.offsets = offsets;
+    pixels.perlinNoise(noise);
+    return Value(disposed);
+}
+
 Value hitTest(Machine &machine, ScriptBitmap &pixels, Arguments a)
 {
     Object *first = machine.toObject(argument(a, 0));
@@ -275,6 +302,10 @@ void installBitmapData(Machine &m, ScriptHost &host, Object *movieClipPrototype,
     m.defineMethod(prototype, QStringLiteral("hitTest"), [](Machine &machine, Object *t, Arguments a) {
         ScriptBitmap *pixels = livePixels(Value(t));
         return pixels ? hitTest(machine, *pixels, a) : Value(disposed);
+    });
+    m.defineMethod(prototype, QStringLiteral("perlinNoise"), [](Machine &machine, Object *t, Arguments a) {
+        ScriptBitmap *pixels = livePixels(Value(t));
+        return pixels ? perlinNoise(machine, *pixels, a) : Value(disposed);
     });
     m.defineMethod(prototype, QStringLiteral("clone"), [](Machine &machine, Object *t, Arguments) -> Value {
         ScriptBitmap *pixels = livePixels(Value(t));

@@ -308,7 +308,8 @@ void StagePainter::drawBitmap(QPainter &painter, const Item &item, Quality quali
     painter.save();
     painter.setTransform(QTransform::fromScale(20, 20) * item.transform);
     painter.setRenderHint(QPainter::SmoothPixmapTransform, item.smoothing && quality != Quality::Low);
-    painter.drawImage(0, 0, item.colors.isIdentity() ? item.bitmap->image() : item.colors.apply(item.bitmap->image()));
+    const QImage pixels = item.bitmap->drawable();
+    painter.drawImage(0, 0, item.colors.isIdentity() ? pixels : item.colors.apply(pixels));
     painter.restore();
 }
 

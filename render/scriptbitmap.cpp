@@ -1,5 +1,7 @@
 #include "render/scriptbitmap.h"
 
+#include "render/turbulence.h"
+
 #include <algorithm>
 #include <cmath>
 #include <vector>
@@ -122,6 +124,22 @@ std::pair<QRect, QRect> ScriptBitmap::overlap(const QSize &target, QPoint to, co
     return {QRect(to + QPoint(left, top), common), QRect(from + QPoint(left, top), common)};
 }
 
+QImage ScriptBitmap::drawable() const
+{
+    if (!m_levelsAboveAlpha)
+        return m_image;
+    QImage clamped = m_image.copy();
+    for (int y = 0; y < clamped.height(); ++y) {
+        auto *pixels = reinterpret_cast<quint32 *>(clamped.scanLine(y));
+        for (int x = 0; x < clamped.width(); ++x) {
+            const int alpha = channel(pixels[x], 24);
+            pixels[x] = argbOf(alpha, std::min<int>(channel(pixels[x], 16), alpha),
+                               std::min<int>(channel(pixels[x], 8), alpha), std::min<int>(channel(pixels[x], 0), alpha));
+        }
+    }
+    return clamped;
+}
+
 quint32 ScriptBitmap::pixel32(int x, int y) const
 {
     if (x < 0 || y < 0 || x >= width() || y >= height())
@@ -197,6 +215,43 @@ void ScriptBitmap::noise(qint32 seed, quint8 low, quint8 high, int channels, boo
             if (alpha)
                 levels[3] = random.between(low, high);
             row(y)[x] = stored(argbOf(levels[3], levels[0], levels[1], levels[2]));
+        }
+    }
+}
+
+// Flash's conversion of the sums to levels, rounding before halving for fractal noise; Flash stores
+// the levels as they are, unmultiplied.
+void ScriptBitmap::perlinNoise(const PerlinNoise &noise)
+{
+    m_levelsAboveAlpha = m_transparent;
+    const Turbulence turbulence(noise.seed);
+    const QPointF frequency(noise.base.x() == 0 ? 0 : 1 / noise.base.x(), noise.base.y() == 0 ? 0 : 1 / noise.base.y());
+    const QSizeF tile(width(), height());
+    const auto sum = [&](int channel, int x, int y) {
+        return turbulence.at(channel, QPointF(x, y), frequency, noise.octaves, noise.fractal, noise.stitch, {}, tile,
+                             noise.offsets);
+    };
+    const auto level = [&](double value) {
+        const double scaled = noise.fractal ? (value * 255 + 255 + 0.5) / 2 : value * 255 + 0.5;
+        return std::isnan(scaled) ? 0 : int(std::clamp(scaled, 0.0, 255.0));
+    };
+    for (int y = 0; y < height(); ++y) {
+        for (int x = 0; x < width(); ++x) {
+            double values[4] = {-1, -1, -1, 1}; // red, green, blue, alpha
+            if (noise.grayscale) {
+                values[0] = values[1] = values[2] = sum(0, x, y);
+                if (noise.channels & 8)
+                    values[3] = sum(1, x, y);
+            } else {
+                // The channels asked for take the gradient sets in turn, skipping none.
+                int set = 0;
+                for (int c = 0; c < 4; ++c) {
+                    if (noise.channels & (1 << c))
+                        values[c] = sum(set++, x, y);
+                }
+            }
+            const int alpha = m_transparent ? level(values[3]) : 255;
+            row(y)[x] = argbOf(alpha, level(values[0]), level(values[1]), level(values[2]));
         }
     }
 }

@@ -2,7 +2,10 @@
 
 #include <QImage>
 #include <QPoint>
+#include <QPointF>
 #include <QRect>
+
+#include <span>
 
 namespace render {
 
@@ -17,8 +20,11 @@ public:
     int width() const { return m_image.width(); }
     int height() const { return m_image.height(); }
     bool transparent() const { return m_transparent; }
-    // For drawing; its cache key changes with every write.
+    // The pixels as stored; the cache key changes with every write.
     const QImage &image() const { return m_image; }
+    // The pixels to draw: perlinNoise stores levels above their alpha, which drawing saturates as
+    // Flash does where QPainter would wrap.
+    QImage drawable() const;
     QImage &pixels() { return m_image; }
     qint64 byteSize() const { return m_image.sizeInBytes(); }
 
@@ -31,6 +37,19 @@ public:
     bool floodFill(int x, int y, quint32 argb);
     // Channels: 1 red, 2 green, 4 blue, 8 alpha, as BitmapDataChannel numbers them.
     void noise(qint32 seed, quint8 low, quint8 high, int channels, bool grayscale);
+    // Perlin noise over the whole bitmap (render/turbulence.h), one octave offset per octave.
+    struct PerlinNoise
+    {
+        QPointF base;
+        int octaves = 0;
+        qint64 seed = 0;
+        bool stitch = false;
+        bool fractal = false;
+        int channels = 7;
+        bool grayscale = false;
+        std::span<const QPointF> offsets;
+    };
+    void perlinNoise(const PerlinNoise &noise);
     // The rectangle of `source` at `to`, blended over what is there when `mergeAlpha`. `source` may be
     // this bitmap.
     void copyPixels(const ScriptBitmap &source, const QRect &rect, QPoint to, bool mergeAlpha);
@@ -61,6 +80,7 @@ private:
 
     QImage m_image;
     bool m_transparent = true;
+    bool m_levelsAboveAlpha = false;
 };
 
 // Flash's colour arithmetic on 0xAARRGGBB values, to premultiplied alpha and back.
