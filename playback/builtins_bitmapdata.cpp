@@ -3,6 +3,10 @@
 #include "playback/geomvalues.h"
 #include "playback/movie.h"
 #include "playback/scripthost.h"
+#include "playback/stagepainter.h"
+#include "render/shapeconversion.h"
+
+#include <QPainter>
 
 #include <cmath>
 #include <limits>
@@ -249,6 +253,48 @@ Value perlinNoise(Machine &machine, ScriptBitmap &pixels, Arguments a)
     return Value(disposed);
 }
 
+// draw(source, matrix, colorTransform, blendMode, clipRect, smoothing): a clip's content without its
+// own transform, or another bitmap, drawn over the pixels. Drawing takes the stage's high quality.
+Value draw(Machine &machine, ScriptHost &host, ScriptBitmap &pixels, Arguments a)
+{
+    const Value blend = argument(a, 3);
+    if (!blend.isNullish() && machine.toString(blend) != QLatin1String("normal")) {
+        host.reachedUnsupported(QStringLiteral("BitmapData.draw"));
+        return Value();
+    }
+    QTransform matrix;
+    if (Object *given = argument(a, 1).object()) {
+        const geom::Affine m = geom::readMatrix(machine, given);
+        matrix = QTransform(m.a, m.b, m.c, m.d, m.tx, m.ty);
+    }
+    render::ColorTransform colors;
+    if (const geom::ColorTransformObject *given = geom::asColorTransform(argument(a, 2)))
+        colors = render::toColorTransform(geom::toSwf(*given));
+    QRectF clip(0, 0, pixels.width(), pixels.height());
+    if (Object *given = argument(a, 4).object())
+        clip &= QRectF(rectangleOf(machine, Value(given)));
+    if (!machine.chargeSteps(quint64(pixels.width()) * quint64(pixels.height()) / 4))
+        return Value();
+    if (const ScriptBitmap *source = livePixels(argument(a, 0))) {
+        QPainter painter(&pixels.pixels());
+        painter.setClipRect(clip);
+        painter.setTransform(matrix);
+        painter.setRenderHint(QPainter::SmoothPixmapTransform, machine.toBoolean(argument(a, 5)));
+        const QImage drawn = source->drawable();
+        painter.drawImage(0, 0, colors.isIdentity() ? drawn : colors.apply(drawn));
+        return Value();
+    }
+    ScriptClip *clipSource = ScriptHost::asClip(argument(a, 0).object());
+    if (!clipSource)
+        return Value();
+    StagePainter painter(host.movie());
+    painter.drawTimeline(clipSource->timeline(), pixels.pixels(), QTransform::fromScale(1 / 20.0, 1 / 20.0) * matrix,
+                         colors, clip, render::Quality::High);
+    if (painter.failure())
+        host.reachedUnsupported(QStringLiteral("BitmapData.draw"));
+    return Value();
+}
+
 Value hitTest(Machine &machine, ScriptBitmap &pixels, Arguments a)
 {
     Object *first = machine.toObject(argument(a, 0));
@@ -302,6 +348,10 @@ void installBitmapData(Machine &m, ScriptHost &host, Object *movieClipPrototype,
     m.defineMethod(prototype, QStringLiteral("hitTest"), [](Machine &machine, Object *t, Arguments a) {
         ScriptBitmap *pixels = livePixels(Value(t));
         return pixels ? hitTest(machine, *pixels, a) : Value(disposed);
+    });
+    m.defineMethod(prototype, QStringLiteral("draw"), [&host](Machine &machine, Object *t, Arguments a) {
+        ScriptBitmap *pixels = livePixels(Value(t));
+        return pixels ? draw(machine, host, *pixels, a) : Value(disposed);
     });
     m.defineMethod(prototype, QStringLiteral("perlinNoise"), [](Machine &machine, Object *t, Arguments a) {
         ScriptBitmap *pixels = livePixels(Value(t));

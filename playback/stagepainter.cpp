@@ -394,17 +394,40 @@ void StagePainter::repaint(const DrawList &list, QImage &image, const QRegion &r
         for (auto item = list.items.begin(); item != list.items.end(); ++item) {
             if (!rect.intersects(item->bounds) || (item < first && !uncovered.intersects(item->bounds)))
                 continue;
-            if (item->masks.empty()) {
-                draw(painter, *item, quality);
-                continue;
-            }
-            painter.save();
-            for (int mask : item->masks)
-                painter.setClipPath(list.masks[mask].clip, Qt::IntersectClip);
-            draw(painter, *item, quality);
-            painter.restore();
+            drawMasked(painter, list, *item, quality);
         }
     }
+}
+
+void StagePainter::drawMasked(QPainter &painter, const DrawList &list, const Item &item, Quality quality)
+{
+    if (item.masks.empty())
+        return draw(painter, item, quality);
+    painter.save();
+    for (int mask : item.masks)
+        painter.setClipPath(list.masks[mask].clip, Qt::IntersectClip);
+    draw(painter, item, quality);
+    painter.restore();
+}
+
+void StagePainter::drawTimeline(const TimelineState &timeline, QImage &image, const QTransform &toImage,
+                                const render::ColorTransform &colors, const QRectF &clip, Quality quality)
+{
+    m_failure.reset();
+    DrawList list;
+    Context context;
+    context.transform = toImage;
+    context.colors = colors;
+    collect(timeline, context, list);
+    if (const qreal cost = fillCost(list); cost > maxFillCost) {
+        m_failure = EngineFailure::tooCostly(qint64(cost), maxFillCost, m_frame);
+        return;
+    }
+    m_stagePixelsPerTwip = std::hypot(toImage.m11(), toImage.m12());
+    QPainter painter(&image);
+    painter.setClipRect(clip);
+    for (const Item &item : list.items)
+        drawMasked(painter, list, item, quality);
 }
 
 } // namespace playback

@@ -46,6 +46,10 @@ public:
     // The region of `image` painted anew. The whole image when its size, the quality or the image
     // itself changed since the last call.
     QRegion paint(const StageState &stage, QImage &image, Quality quality);
+    // Draws a timeline's content over `image`, as BitmapData.draw does: `toImage` maps the timeline's
+    // twips to the image's pixels, `clip` (in the image's pixels) limits it, no background goes under it.
+    void drawTimeline(const TimelineState &timeline, QImage &image, const QTransform &toImage,
+                      const render::ColorTransform &colors, const QRectF &clip, Quality quality);
     // Why the last paint could not draw a character, none when it drew everything.
     const std::optional<EngineFailure> &failure() const { return m_failure; }
 
@@ -95,6 +99,8 @@ private:
                                        const DrawList &inNow);
     void repaint(const DrawList &list, QImage &image, const QRegion &region, Quality quality);
     void draw(QPainter &painter, const Item &item, Quality quality);
+    // The item inside the masks it is under.
+    void drawMasked(QPainter &painter, const DrawList &list, const Item &item, Quality quality);
     void drawVideo(QPainter &painter, const Item &item, Quality quality);
     static void drawBitmap(QPainter &painter, const Item &item, Quality quality);
     QRect coveredBy(const Item &item, const QRect &rect);

@@ -747,7 +747,7 @@ constexpr MissingBuiltin missingTable[] = {
     {"getTextSnapshot", "MovieClip"}, {"getRect", "MovieClip"},
     {"beginBitmapFill", "MovieClip"},
     {"getFontList", "TextField"},
-    {"draw", "BitmapData"}, {"colorTransform", "BitmapData"},
+    {"colorTransform", "BitmapData"},
     {"copyChannel", "BitmapData"}, {"merge", "BitmapData"}, {"paletteMap", "BitmapData"}, {"scroll", "BitmapData"},
     {"getColorBoundsRect", "BitmapData"}, {"compare", "BitmapData"}, {"applyFilter", "BitmapData"},
     {"generateFilterRect", "BitmapData"},
