@@ -138,6 +138,7 @@ void StagePainter::collectDrawing(const TimelineState &timeline, const Context &
     Item item;
     item.path = context.path;
     item.drawing = timeline.drawing.graphic();
+    item.bitmapKey = timeline.drawing.bitmapsKey();
     item.transform = context.transform;
     item.colors = context.colors;
     item.masks = context.masks;

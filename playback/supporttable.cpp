@@ -745,7 +745,6 @@ constexpr MissingBuiltin missingTable[] = {
     {"setMask", "MovieClip"}, {"attachAudio", "MovieClip"},
     {"getInstanceAtDepth", "MovieClip"}, {"getSWFVersion", "MovieClip"},
     {"getTextSnapshot", "MovieClip"}, {"getRect", "MovieClip"},
-    {"beginBitmapFill", "MovieClip"},
     {"getFontList", "TextField"},
     {"colorTransform", "BitmapData"},
     {"copyChannel", "BitmapData"}, {"merge", "BitmapData"}, {"paletteMap", "BitmapData"}, {"scroll", "BitmapData"},
