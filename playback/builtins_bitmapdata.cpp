@@ -4,6 +4,7 @@
 #include "playback/movie.h"
 #include "playback/scripthost.h"
 #include "playback/stagepainter.h"
+#include "playback/supporttable.h"
 #include "render/shapeconversion.h"
 
 #include <QPainter>
@@ -35,6 +36,9 @@ using render::ScriptBitmap;
 
 constexpr int disposed = -1;
 
+// What a member answers without live pixels: -1 for a disposed BitmapData, nothing for another object.
+Value refusal(Object *t) { return asBitmapData(Value(t)) ? Value(disposed) : Value(); }
+
 // A number as Flash casts it to a pixel position: toward zero, NaN as 0, held to 32 bits.
 int pixel(double value)
 {
@@ -50,6 +54,11 @@ int unsignedCoordinate(Machine &machine, const Value &value)
     const quint32 coordinate = avm1::toUint32(machine.toNumber(value));
     return coordinate > quint32(std::numeric_limits<int>::max()) ? std::numeric_limits<int>::max() : int(coordinate);
 }
+
+// Work over many pixels pays like script steps, a quarter step a pixel, so a loop of them cannot hang the player.
+bool payFor(Machine &machine, qint64 pixels) { return machine.chargeSteps(quint64(std::max<qint64>(pixels, 0)) / 4); }
+qint64 area(const QRect &rect) { return rect.isEmpty() ? 0 : qint64(rect.width()) * rect.height(); }
+qint64 area(const ScriptBitmap &pixels) { return qint64(pixels.width()) * pixels.height(); }
 
 quint32 color(Machine &machine, const Value &value) { return avm1::toUint32(machine.toNumber(value)); }
 
@@ -94,22 +103,21 @@ BitmapDataObject *makeBitmap(Machine &machine, Object *prototype, std::shared_pt
 void defineProperties(Machine &m, Object *prototype, avm1::FunctionObject *rectangle)
 {
     const auto live = [](Object *t) { return livePixels(Value(t)); };
-    defineAccessor(m, prototype, QStringLiteral("width"), [live](Machine &, Object *t, Arguments) {
-        return Value(live(t) ? live(t)->width() : disposed);
-    });
-    defineAccessor(m, prototype, QStringLiteral("height"), [live](Machine &, Object *t, Arguments) {
-        return Value(live(t) ? live(t)->height() : disposed);
-    });
+    defineAccessor(m, prototype, QStringLiteral("width"),
+                   [live](Machine &, Object *t, Arguments) { return live(t) ? Value(live(t)->width()) : refusal(t); });
+    defineAccessor(m, prototype, QStringLiteral("height"),
+                   [live](Machine &, Object *t, Arguments) { return live(t) ? Value(live(t)->height()) : refusal(t); });
     defineAccessor(m, prototype, QStringLiteral("transparent"), [live](Machine &, Object *t, Arguments) {
-        return live(t) ? Value(live(t)->transparent()) : Value(disposed);
+        return live(t) ? Value(live(t)->transparent()) : refusal(t);
     });
-    defineAccessor(m, prototype, QStringLiteral("rectangle"), [live, rectangle](Machine &machine, Object *t, Arguments) {
-        ScriptBitmap *pixels = live(t);
-        if (!pixels)
-            return Value(disposed);
-        const std::vector<Value> box{0, 0, pixels->width(), pixels->height()};
-        return machine.construct(Value(rectangle), box);
-    });
+    defineAccessor(m, prototype, QStringLiteral("rectangle"),
+                   [live, rectangle](Machine &machine, Object *t, Arguments) {
+                       ScriptBitmap *pixels = live(t);
+                       if (!pixels)
+                           return refusal(t);
+                       const std::vector<Value> box{0, 0, pixels->width(), pixels->height()};
+                       return machine.construct(Value(rectangle), box);
+                   });
 }
 
 // The methods every one of which starts by finding the bitmap alive.
@@ -120,19 +128,20 @@ void definePixelMethods(Machine &m, Object *prototype)
     const auto method = [&m, prototype](const char *name, Method body) {
         m.defineMethod(prototype, QString::fromLatin1(name), [body](Machine &machine, Object *t, Arguments a) {
             ScriptBitmap *pixels = livePixels(Value(t));
-            return pixels ? body(machine, *pixels, a) : Value(disposed);
+            return pixels ? body(machine, *pixels, a) : refusal(t);
         });
     };
     method("getPixel", [](Machine &machine, ScriptBitmap &pixels, Arguments a) {
         if (a.size() < 2)
             return Value(disposed);
-        return Value(double(pixels.pixel32(unsignedCoordinate(machine, a[0]), unsignedCoordinate(machine, a[1])) &
-                            0xFFFFFFu));
+        return Value(
+            double(pixels.pixel32(unsignedCoordinate(machine, a[0]), unsignedCoordinate(machine, a[1])) & 0xFFFFFFu));
     });
     method("getPixel32", [](Machine &machine, ScriptBitmap &pixels, Arguments a) {
         if (a.size() < 2)
             return Value(disposed);
-        return Value(double(qint32(pixels.pixel32(unsignedCoordinate(machine, a[0]), unsignedCoordinate(machine, a[1])))));
+        return Value(
+            double(qint32(pixels.pixel32(unsignedCoordinate(machine, a[0]), unsignedCoordinate(machine, a[1])))));
     });
     method("setPixel", [](Machine &machine, ScriptBitmap &pixels, Arguments a) {
         if (a.size() < 3)
@@ -147,18 +156,19 @@ void definePixelMethods(Machine &m, Object *prototype)
         return Value();
     });
     method("fillRect", [](Machine &machine, ScriptBitmap &pixels, Arguments a) {
-        if (a.size() >= 2)
-            pixels.fillRect(rectangleOf(machine, a[0]), color(machine, a[1]));
+        const QRect rect = rectangleOf(machine, argument(a, 0)) & pixels.image().rect();
+        if (a.size() >= 2 && payFor(machine, area(rect)))
+            pixels.fillRect(rect, color(machine, a[1]));
         return Value();
     });
     method("floodFill", [](Machine &machine, ScriptBitmap &pixels, Arguments a) {
-        if (a.size() >= 3)
+        if (a.size() >= 3 && payFor(machine, area(pixels)))
             pixels.floodFill(unsignedCoordinate(machine, a[0]), unsignedCoordinate(machine, a[1]),
                              color(machine, a[2]));
         return Value();
     });
     method("noise", [](Machine &machine, ScriptBitmap &pixels, Arguments a) {
-        if (a.empty())
+        if (a.empty() || !payFor(machine, area(pixels)))
             return Value();
         const auto low = quint8(a.size() > 1 ? color(machine, a[1]) : 0);
         const auto high = quint8(a.size() > 2 ? color(machine, a[2]) : 255);
@@ -175,23 +185,25 @@ void defineCopyMethods(Machine &m, Object *prototype, ScriptHost &host)
     m.defineMethod(prototype, QStringLiteral("copyPixels"), [&host](Machine &machine, Object *t, Arguments a) {
         ScriptBitmap *pixels = livePixels(Value(t));
         if (!pixels)
-            return Value(disposed);
+            return refusal(t);
         ScriptBitmap *source = livePixels(argument(a, 0));
         if (!source)
             return Value();
         if (asBitmapData(argument(a, 3))) {
             // An alpha bitmap's own channel in place of the source's is not drawn here.
-            host.reachedUnsupported(QStringLiteral("flash.display.BitmapData"));
+            host.reachedUnsupported(QStringLiteral("BitmapData.copyPixels with an alpha bitmap"));
             return Value();
         }
         const bool mergeAlpha = a.size() >= 6 && machine.toBoolean(a[5]);
-        pixels->copyPixels(*source, rectangleOf(machine, argument(a, 1)), pointOf(machine, argument(a, 2)), mergeAlpha);
+        const QRect rect = rectangleOf(machine, argument(a, 1));
+        if (payFor(machine, std::min(area(rect), area(*pixels))))
+            pixels->copyPixels(*source, rect, pointOf(machine, argument(a, 2)), mergeAlpha);
         return Value();
     });
     m.defineMethod(prototype, QStringLiteral("pixelDissolve"), [](Machine &machine, Object *t, Arguments a) {
         ScriptBitmap *pixels = livePixels(Value(t));
         if (!pixels)
-            return Value(disposed);
+            return refusal(t);
         Object *rect = machine.toObject(argument(a, 1));
         if (!hasOwn(machine, rect, {"x", "y", "width", "height"}))
             return Value(-4);
@@ -201,6 +213,8 @@ void defineCopyMethods(Machine &m, Object *prototype, ScriptHost &host)
         if (a.size() < 5)
             return Value(0);
         const int seed = machine.toInt32(argument(a, 3));
+        if (!payFor(machine, std::min<qint64>(machine.toInt32(a[4]), area(*pixels))))
+            return Value();
         const quint32 fill = a.size() > 5 ? color(machine, a[5]) : 0;
         return Value(pixels->pixelDissolve(*source, rectangleOf(machine, Value(rect)), pointOf(machine, argument(a, 2)),
                                            seed, machine.toInt32(a[4]), fill));
@@ -208,16 +222,16 @@ void defineCopyMethods(Machine &m, Object *prototype, ScriptHost &host)
     m.defineMethod(prototype, QStringLiteral("threshold"), [](Machine &machine, Object *t, Arguments a) {
         ScriptBitmap *pixels = livePixels(Value(t));
         if (!pixels)
-            return Value(disposed);
+            return refusal(t);
         ScriptBitmap *source = livePixels(argument(a, 0));
         const std::pair<const char *, ScriptBitmap::Comparison> operations[] = {
-            {"<", ScriptBitmap::Comparison::Less},           {"<=", ScriptBitmap::Comparison::LessOrEqual},
-            {">", ScriptBitmap::Comparison::Greater},        {">=", ScriptBitmap::Comparison::GreaterOrEqual},
-            {"==", ScriptBitmap::Comparison::Equal},         {"!=", ScriptBitmap::Comparison::NotEqual}};
+            {"<", ScriptBitmap::Comparison::Less},    {"<=", ScriptBitmap::Comparison::LessOrEqual},
+            {">", ScriptBitmap::Comparison::Greater}, {">=", ScriptBitmap::Comparison::GreaterOrEqual},
+            {"==", ScriptBitmap::Comparison::Equal},  {"!=", ScriptBitmap::Comparison::NotEqual}};
         const QString operation = machine.toString(argument(a, 3));
         const auto found = std::find_if(std::begin(operations), std::end(operations),
                                         [&](const auto &row) { return operation == QLatin1String(row.first); });
-        if (!source || found == std::end(operations))
+        if (!source || found == std::end(operations) || !payFor(machine, area(*pixels)))
             return Value(0);
         const quint32 mask = a.size() > 6 ? color(machine, a[6]) : 0xFFFFFFFFu;
         return Value(pixels->threshold(*source, rectangleOf(machine, argument(a, 1)), pointOf(machine, argument(a, 2)),
@@ -273,7 +287,7 @@ Value draw(Machine &machine, ScriptHost &host, ScriptBitmap &pixels, Arguments a
     QRectF clip(0, 0, pixels.width(), pixels.height());
     if (Object *given = argument(a, 4).object())
         clip &= QRectF(rectangleOf(machine, Value(given)));
-    if (!machine.chargeSteps(quint64(pixels.width()) * quint64(pixels.height()) / 4))
+    if (!payFor(machine, area(pixels)))
         return Value();
     if (const ScriptBitmap *source = livePixels(argument(a, 0))) {
         QPainter painter(&pixels.pixels());
@@ -326,12 +340,13 @@ void installBitmapData(Machine &m, ScriptHost &host, Object *movieClipPrototype,
     Object *package = flashPackage(m, QStringLiteral("display"));
     Object *prototype = m.newObject();
     const auto construct = [prototype](Machine &machine, Object *, Arguments a) -> Value {
+        // Without a size Flash accepts, the object made is no BitmapData.
         if (a.size() < 2)
-            return machine.newDerived<BitmapDataObject>(prototype);
+            return machine.newObject();
         const quint32 width = avm1::toUint32(machine.toNumber(a[0]));
         const quint32 height = avm1::toUint32(machine.toNumber(a[1]));
         if (!isBitmapSizeValid(machine.swfVersion(), width, height))
-            return machine.newDerived<BitmapDataObject>(prototype);
+            return machine.newObject();
         const bool transparent = a.size() <= 2 || machine.toBoolean(a[2]);
         const quint32 fill = a.size() > 3 ? color(machine, a[3]) : 0xFFFFFFFFu;
         if (!machine.chargeMemory(qsizetype(width) * height * 4))
@@ -347,47 +362,61 @@ void installBitmapData(Machine &m, ScriptHost &host, Object *movieClipPrototype,
     defineCopyMethods(m, prototype, host);
     m.defineMethod(prototype, QStringLiteral("hitTest"), [](Machine &machine, Object *t, Arguments a) {
         ScriptBitmap *pixels = livePixels(Value(t));
-        return pixels ? hitTest(machine, *pixels, a) : Value(disposed);
+        return pixels ? hitTest(machine, *pixels, a) : refusal(t);
     });
     m.defineMethod(prototype, QStringLiteral("draw"), [&host](Machine &machine, Object *t, Arguments a) {
         ScriptBitmap *pixels = livePixels(Value(t));
-        return pixels ? draw(machine, host, *pixels, a) : Value(disposed);
+        return pixels ? draw(machine, host, *pixels, a) : refusal(t);
     });
     m.defineMethod(prototype, QStringLiteral("perlinNoise"), [](Machine &machine, Object *t, Arguments a) {
         ScriptBitmap *pixels = livePixels(Value(t));
-        return pixels ? perlinNoise(machine, *pixels, a) : Value(disposed);
+        return pixels ? perlinNoise(machine, *pixels, a) : refusal(t);
     });
     m.defineMethod(prototype, QStringLiteral("clone"), [](Machine &machine, Object *t, Arguments) -> Value {
         ScriptBitmap *pixels = livePixels(Value(t));
         if (!pixels)
-            return Value(disposed);
+            return refusal(t);
+        if (!payFor(machine, area(*pixels)))
+            return Value();
         return makeBitmap(machine, t->prototype(), std::make_shared<ScriptBitmap>(*pixels));
     });
     m.defineMethod(prototype, QStringLiteral("dispose"), [](Machine &, Object *t, Arguments) {
         BitmapDataObject *self = asBitmapData(Value(t));
         if (!self || !self->pixels)
-            return Value(disposed);
+            return refusal(t);
         self->pixels.reset();
         return Value();
     });
-    m.defineMethod(movieClipPrototype, QStringLiteral("attachBitmap"), [&host](Machine &machine, Object *t, Arguments a) {
-        BitmapDataObject *bitmap = asBitmapData(argument(a, 0));
-        if (bitmap && bitmap->pixels)
-            host.attachBitmap(ScriptHost::asClip(t), bitmap->pixels, machine.toInt32(argument(a, 1)),
-                              machine.toBoolean(argument(a, 3)));
-        return Value();
-    });
+    m.defineMethod(movieClipPrototype, QStringLiteral("attachBitmap"),
+                   [&host](Machine &machine, Object *t, Arguments a) {
+                       BitmapDataObject *bitmap = asBitmapData(argument(a, 0));
+                       if (bitmap && bitmap->pixels)
+                           host.attachBitmap(ScriptHost::asClip(t), bitmap->pixels, machine.toInt32(argument(a, 1)),
+                                             machine.toBoolean(argument(a, 3)));
+                       return Value();
+                   });
+    // The methods the engine does not do are there to hand the movie over when called.
+    for (const MissingBuiltin &missing : missingBuiltins()) {
+        if (!missing.owner || QLatin1String(missing.owner) != QLatin1String("BitmapData"))
+            continue;
+        m.defineMethod(prototype, QString::fromLatin1(missing.name),
+                       [&host, name = builtinName(missing)](Machine &, Object *, Arguments) {
+                           host.reachedUnsupported(name);
+                           return Value();
+                       });
+    }
     // A bitmap of the library, by its linkage name, as a new BitmapData.
-    m.defineMethod(constructor, QStringLiteral("loadBitmap"), [&host, prototype](Machine &machine, Object *, Arguments a)
-                                                                  -> Value {
-        const std::optional<quint16> id = host.exportedCharacter(machine.toString(argument(a, 0)));
-        const QImage image = id ? host.movie().characters().bitmap(*id) : QImage();
-        if (image.isNull())
-            return Value();
-        auto pixels = std::make_shared<ScriptBitmap>(image.width(), image.height(), image.hasAlphaChannel(), 0);
-        pixels->pixels() = image.convertToFormat(QImage::Format_ARGB32_Premultiplied);
-        return makeBitmap(machine, prototype, std::move(pixels));
-    });
+    m.defineMethod(constructor, QStringLiteral("loadBitmap"),
+                   [&host, prototype](Machine &machine, Object *, Arguments a) -> Value {
+                       const std::optional<quint16> id = host.exportedCharacter(machine.toString(argument(a, 0)));
+                       const QImage image = id ? host.movie().characters().bitmap(*id) : QImage();
+                       if (image.isNull())
+                           return Value();
+                       auto pixels =
+                           std::make_shared<ScriptBitmap>(image.width(), image.height(), image.hasAlphaChannel(), 0);
+                       pixels->pixels() = image.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+                       return makeBitmap(machine, prototype, std::move(pixels));
+                   });
 }
 
 } // namespace playback::builtins

@@ -9,8 +9,8 @@ namespace playback::geom {
 
 Affine readMatrix(Machine &machine, Object *object)
 {
-    return {number(machine, object, "a"),  number(machine, object, "b"),  number(machine, object, "c"),
-            number(machine, object, "d"),  number(machine, object, "tx"), number(machine, object, "ty")};
+    return {number(machine, object, "a"), number(machine, object, "b"),  number(machine, object, "c"),
+            number(machine, object, "d"), number(machine, object, "tx"), number(machine, object, "ty")};
 }
 
 void writeMatrix(Machine &machine, Object *object, const Affine &matrix)
@@ -25,8 +25,8 @@ void writeMatrix(Machine &machine, Object *object, const Affine &matrix)
 
 Affine fromSwf(const swf::Matrix &matrix)
 {
-    return {matrix.scaleX,          matrix.rotateSkew0,         matrix.rotateSkew1,
-            matrix.scaleY,          matrix.translateX / 20.0,   matrix.translateY / 20.0};
+    return {matrix.scaleX, matrix.rotateSkew0,       matrix.rotateSkew1,
+            matrix.scaleY, matrix.translateX / 20.0, matrix.translateY / 20.0};
 }
 
 swf::Matrix toSwf(const Affine &matrix)
@@ -40,8 +40,8 @@ swf::Matrix toSwf(const Affine &matrix)
 
 Affine concat(const Affine &m, const Affine &n)
 {
-    return {m.a * n.a + m.b * n.c,         m.a * n.b + m.b * n.d,         m.c * n.a + m.d * n.c,
-            m.c * n.b + m.d * n.d,         m.tx * n.a + m.ty * n.c + n.tx, m.tx * n.b + m.ty * n.d + n.ty};
+    return {m.a * n.a + m.b * n.c, m.a * n.b + m.b * n.d,          m.c * n.a + m.d * n.c,
+            m.c * n.b + m.d * n.d, m.tx * n.a + m.ty * n.c + n.tx, m.tx * n.b + m.ty * n.d + n.ty};
 }
 
 } // namespace playback::geom
@@ -143,7 +143,8 @@ void definePoint(Machine &m, Object *prototype, Object *constructor, FunctionObj
     m.defineMethod(constructor, QStringLiteral("distance"), [](Machine &machine, Object *, Arguments a) {
         if (a.size() < 2)
             return Value(std::nan(""));
-        const Value delta = machine.callValue(machine.getMember(a[0], QStringLiteral("subtract")), a[0], a.subspan(1, 1));
+        const Value delta =
+            machine.callValue(machine.getMember(a[0], QStringLiteral("subtract")), a[0], a.subspan(1, 1));
         return machine.getMember(delta, QStringLiteral("length"));
     });
     m.defineMethod(constructor, QStringLiteral("polar"), [make](Machine &machine, Object *, Arguments a) {
@@ -369,9 +370,9 @@ void defineRectangleMethods(Machine &m, Object *prototype, FunctionObject *recta
             return makeBox(machine, rectangle, {});
         const double left = std::max(box.x, with.x);
         const double top = std::max(box.y, with.y);
-        return makeBox(machine, rectangle,
-                       {left, top, std::min(box.right(), with.right()) - left,
-                        std::min(box.bottom(), with.bottom()) - top});
+        return makeBox(
+            machine, rectangle,
+            {left, top, std::min(box.right(), with.right()) - left, std::min(box.bottom(), with.bottom()) - top});
     });
     for (const bool byPoint : {false, true}) {
         m.defineMethod(prototype, byPoint ? QStringLiteral("inflatePoint") : QStringLiteral("inflate"),
@@ -407,10 +408,11 @@ GeomClasses installGeom(Machine &m)
     });
     Object *pointPrototype = m.getMember(Value(classes.point), QStringLiteral("prototype")).object();
     definePoint(m, pointPrototype, classes.point, classes.point);
-    classes.rectangle = geomClass(m, package, QStringLiteral("Rectangle"), [](Machine &machine, Object *t, Arguments a) {
-        assignMembers(machine, t, a, {"x", "y", "width", "height"}, {0, 0, 0, 0});
-        return Value();
-    });
+    classes.rectangle =
+        geomClass(m, package, QStringLiteral("Rectangle"), [](Machine &machine, Object *t, Arguments a) {
+            assignMembers(machine, t, a, {"x", "y", "width", "height"}, {0, 0, 0, 0});
+            return Value();
+        });
     Object *rectanglePrototype = m.getMember(Value(classes.rectangle), QStringLiteral("prototype")).object();
     defineRectangleEdges(m, rectanglePrototype, classes.point);
     defineRectangleMethods(m, rectanglePrototype, classes.rectangle);

@@ -15,8 +15,12 @@ using avm1::builtins::argument;
 // The matrix createBox makes: Flash scales the sine terms by the other axis.
 Affine box(double scaleX, double scaleY, double rotation, double tx, double ty)
 {
-    return {scaleX * std::cos(rotation), scaleY * std::sin(rotation), -scaleX * std::sin(rotation),
-            scaleY * std::cos(rotation), tx,                          ty};
+    return {scaleX * std::cos(rotation),
+            scaleY * std::sin(rotation),
+            -scaleX * std::sin(rotation),
+            scaleY * std::cos(rotation),
+            tx,
+            ty};
 }
 
 double numberOr(Machine &machine, Arguments a, size_t index, double otherwise)
@@ -93,8 +97,8 @@ void defineMatrixMethods(Machine &m, Object *prototype, avm1::FunctionObject *ma
     change("createGradientBox", [](Machine &machine, const Affine &, Arguments a) {
         const double width = machine.toNumber(argument(a, 0));
         const double height = machine.toNumber(argument(a, 1));
-        return box(width / 1638.4, height / 1638.4, numberOr(machine, a, 2, 0),
-                   numberOr(machine, a, 3, 0) + width / 2, numberOr(machine, a, 4, 0) + height / 2);
+        return box(width / 1638.4, height / 1638.4, numberOr(machine, a, 2, 0), numberOr(machine, a, 3, 0) + width / 2,
+                   numberOr(machine, a, 4, 0) + height / 2);
     });
     for (const bool translate : {true, false}) {
         method(translate ? "transformPoint" : "deltaTransformPoint",

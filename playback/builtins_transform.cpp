@@ -18,8 +18,7 @@ qint16 fixed(double value, double scale)
 
 void readColorTransform(const swf::ColorTransform &from, ColorTransformObject &to)
 {
-    const qint16 multipliers[] = {from.redMultiplier, from.greenMultiplier, from.blueMultiplier,
-                                  from.alphaMultiplier};
+    const qint16 multipliers[] = {from.redMultiplier, from.greenMultiplier, from.blueMultiplier, from.alphaMultiplier};
     const qint16 offsets[] = {from.redAdd, from.greenAdd, from.blueAdd, from.alphaAdd};
     for (int i = 0; i < 4; ++i) {
         to.multipliers[i] = multipliers[i] / 256.0;
@@ -140,7 +139,8 @@ Value newMatrix(Machine &machine, FunctionObject *matrix, const Affine &value)
 
 Affine fromQt(const QTransform &transform)
 {
-    return {transform.m11(), transform.m12(), transform.m21(), transform.m22(), transform.dx() / 20, transform.dy() / 20};
+    return {transform.m11(), transform.m12(),     transform.m21(),
+            transform.m22(), transform.dx() / 20, transform.dy() / 20};
 }
 
 void defineTransformMembers(Machine &m, Object *prototype, const GeomClasses &geom)

@@ -55,7 +55,6 @@ private:
     QPoint m_fillStart;
     mutable std::shared_ptr<const ShapeGraphic> m_graphic;
     std::map<std::size_t, std::shared_ptr<const ScriptBitmap>> m_scriptBitmaps; // by fill index
-
 };
 
 } // namespace render

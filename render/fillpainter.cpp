@@ -201,7 +201,8 @@ std::optional<QBrush> FillPainter::bitmapBrush(const Fill &fill, const QRectF &a
         const qint64 extendedHeight = qint64(image.height()) + margins.top() + margins.bottom();
         // Past the size of the largest bitmap, the fill repeats instead.
         if (!margins.isNull() && extendedWidth * extendedHeight <= maxBitmapPixels) {
-            image = fill.scriptBitmap ? extendEdges(image, margins) : m_bitmaps.extended(fill.bitmapId, m_colors, margins);
+            image =
+                fill.scriptBitmap ? extendEdges(image, margins) : m_bitmaps.extended(fill.bitmapId, m_colors, margins);
             matrix = QTransform::fromTranslate(-margins.left(), -margins.top()) * fill.matrix;
         }
     }

@@ -12,7 +12,10 @@ namespace {
 
 quint8 channel(quint32 argb, int shift) { return quint8(argb >> shift); }
 
-quint32 argbOf(int a, int r, int g, int b) { return quint32(a) << 24 | quint32(r) << 16 | quint32(g) << 8 | quint32(b); }
+quint32 argbOf(int a, int r, int g, int b)
+{
+    return quint32(a) << 24 | quint32(r) << 16 | quint32(g) << 8 | quint32(b);
+}
 
 // Source over destination on premultiplied pixels, with Flash's shift in place of a division by 255.
 quint32 blendOver(quint32 destination, quint32 source)
@@ -133,8 +136,9 @@ QImage ScriptBitmap::drawable() const
         auto *pixels = reinterpret_cast<quint32 *>(clamped.scanLine(y));
         for (int x = 0; x < clamped.width(); ++x) {
             const int alpha = channel(pixels[x], 24);
-            pixels[x] = argbOf(alpha, std::min<int>(channel(pixels[x], 16), alpha),
-                               std::min<int>(channel(pixels[x], 8), alpha), std::min<int>(channel(pixels[x], 0), alpha));
+            pixels[x] =
+                argbOf(alpha, std::min<int>(channel(pixels[x], 16), alpha), std::min<int>(channel(pixels[x], 8), alpha),
+                       std::min<int>(channel(pixels[x], 0), alpha));
         }
     }
     return clamped;

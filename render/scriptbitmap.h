@@ -65,8 +65,7 @@ public:
     // opaque pixel of `other` placed at `otherAt` (this one at `at`).
     bool hitPoint(QPoint at, int alphaThreshold) const;
     bool hitRect(const QRect &rect, int alphaThreshold) const;
-    bool hitBitmap(QPoint at, int alphaThreshold, const ScriptBitmap &other, QPoint otherAt,
-                   int otherThreshold) const;
+    bool hitBitmap(QPoint at, int alphaThreshold, const ScriptBitmap &other, QPoint otherAt, int otherThreshold) const;
 
     // The part of this bitmap `size` at `to` covers, and the same part of the source at `from`,
     // both cut to the pixels both have; empty when they have none.

@@ -123,9 +123,13 @@ void tst_EngineFailure::aBuiltinReachedWhilePlayingHandsOver_data()
     QTest::newRow("a loading method through []")
         << R"(push "lesson.swf", 1, "_root"; getvariable; push "load", "Movie"; add2; callmethod; pop)"
         << "loadMovie";
-    QTest::newRow("a clip's drawing method")
-        << R"(push 0, "_root"; getvariable; push "beginBitmapFill"; callmethod; pop)"
-        << "MovieClip.beginBitmapFill";
+    QTest::newRow("a clip's sound method")
+        << R"(push 0, "_root"; getvariable; push "attach", "Audio"; add2; callmethod; pop)"
+        << "MovieClip.attachAudio";
+    QTest::newRow("a bitmap's method not done, by a built name")
+        << R"(push 0, 2, 2, 2, "flash"; getvariable; push "display"; getmember; push "BitmapData"; newmethod
+              push "pal", "etteMap"; add2; callmethod; pop)"
+        << "BitmapData.paletteMap";
     const QString field =
         R"(push 40, 100, 0, 0, 1, "t", 6, "_root"; getvariable; push "createTextField"; callmethod; pop
                              push "t"; getvariable; push "text", "abc"; setmember
