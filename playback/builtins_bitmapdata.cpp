@@ -231,8 +231,10 @@ void defineCopyMethods(Machine &m, Object *prototype, ScriptHost &host)
         const QString operation = machine.toString(argument(a, 3));
         const auto found = std::find_if(std::begin(operations), std::end(operations),
                                         [&](const auto &row) { return operation == QLatin1String(row.first); });
-        if (!source || found == std::end(operations) || !payFor(machine, area(*pixels)))
+        if (found == std::end(operations))
             return Value(0);
+        if (!source || !payFor(machine, area(*pixels)))
+            return Value();
         const quint32 mask = a.size() > 6 ? color(machine, a[6]) : 0xFFFFFFFFu;
         return Value(pixels->threshold(*source, rectangleOf(machine, argument(a, 1)), pointOf(machine, argument(a, 2)),
                                        found->second, color(machine, argument(a, 4)), color(machine, argument(a, 5)),
@@ -309,6 +311,116 @@ Value draw(Machine &machine, ScriptHost &host, ScriptBitmap &pixels, Arguments a
     return Value();
 }
 
+// A channel table of paletteMap: the array's numbers, or the level itself in its place without one.
+std::array<quint32, 256> channelTable(Machine &machine, const Value &array, int shift)
+{
+    std::array<quint32, 256> table{};
+    for (int level = 0; level < 256; ++level) {
+        table[size_t(level)] =
+            array.object() ? color(machine, machine.getMember(array, QString::number(level))) : quint32(level) << shift;
+    }
+    return table;
+}
+
+// The methods that read another bitmap's rectangle into this one at a point.
+void defineChannelMethods(Machine &m, Object *prototype)
+{
+    using Copy = Value (*)(Machine &, ScriptBitmap &, const ScriptBitmap &, const QRect &, QPoint, Arguments);
+    const auto method = [&m, prototype](const char *name, Copy body) {
+        m.defineMethod(prototype, QString::fromLatin1(name), [body](Machine &machine, Object *t, Arguments a) {
+            ScriptBitmap *pixels = livePixels(Value(t));
+            if (!pixels)
+                return refusal(t);
+            const ScriptBitmap *source = livePixels(argument(a, 0));
+            const QRect rect = rectangleOf(machine, argument(a, 1));
+            if (!source || !payFor(machine, std::min(area(rect), area(*pixels))))
+                return Value();
+            return body(machine, *pixels, *source, rect, pointOf(machine, argument(a, 2)), a);
+        });
+    };
+    method("copyChannel", [](Machine &machine, ScriptBitmap &pixels, const ScriptBitmap &source, const QRect &rect,
+                             QPoint to, Arguments a) {
+        pixels.copyChannel(source, rect, to, machine.toInt32(argument(a, 3)), machine.toInt32(argument(a, 4)));
+        return Value();
+    });
+    method("merge", [](Machine &machine, ScriptBitmap &pixels, const ScriptBitmap &source, const QRect &rect, QPoint to,
+                       Arguments a) {
+        pixels.merge(source, rect, to,
+                     {machine.toInt32(argument(a, 3)), machine.toInt32(argument(a, 4)), machine.toInt32(argument(a, 5)),
+                      machine.toInt32(argument(a, 6))});
+        return Value();
+    });
+    method("paletteMap", [](Machine &machine, ScriptBitmap &pixels, const ScriptBitmap &source, const QRect &rect,
+                            QPoint to, Arguments a) {
+        pixels.paletteMap(source, rect, to,
+                          {channelTable(machine, argument(a, 3), 16), channelTable(machine, argument(a, 4), 8),
+                           channelTable(machine, argument(a, 5), 0), channelTable(machine, argument(a, 6), 24)});
+        return Value();
+    });
+}
+
+// colorTransform, scroll, getColorBoundsRect and compare: the bitmap's own pixels.
+void defineWholeMethods(Machine &m, Object *prototype, avm1::FunctionObject *rectangle)
+{
+    m.defineMethod(prototype, QStringLiteral("colorTransform"), [](Machine &machine, Object *t, Arguments a) {
+        ScriptBitmap *pixels = livePixels(Value(t));
+        if (!pixels)
+            return refusal(t);
+        if (a.size() < 2)
+            return Value();
+        const geom::ColorTransformObject *colors = geom::asColorTransform(a[1]);
+        if (!colors)
+            return Value(-3);
+        const QRect rect = rectangleOf(machine, a[0]);
+        if (!payFor(machine, std::min(area(rect), area(*pixels))))
+            return Value();
+        const swf::ColorTransform fixed = geom::toSwf(*colors);
+        pixels->colorTransform(
+            rect, {fixed.redMultiplier, fixed.greenMultiplier, fixed.blueMultiplier, fixed.alphaMultiplier},
+            {fixed.redAdd, fixed.greenAdd, fixed.blueAdd, fixed.alphaAdd});
+        return Value();
+    });
+    m.defineMethod(prototype, QStringLiteral("scroll"), [](Machine &machine, Object *t, Arguments a) {
+        ScriptBitmap *pixels = livePixels(Value(t));
+        if (!pixels)
+            return refusal(t);
+        if (payFor(machine, area(*pixels)))
+            pixels->scroll(machine.toInt32(argument(a, 0)), machine.toInt32(argument(a, 1)));
+        return Value();
+    });
+    m.defineMethod(prototype, QStringLiteral("getColorBoundsRect"),
+                   [rectangle](Machine &machine, Object *t, Arguments a) {
+                       ScriptBitmap *pixels = livePixels(Value(t));
+                       if (!pixels || a.size() < 2)
+                           return pixels ? Value(disposed) : refusal(t);
+                       if (!payFor(machine, area(*pixels)))
+                           return Value();
+                       const QRect bounds = pixels->colorBounds(color(machine, a[0]), color(machine, a[1]),
+                                                                a.size() < 3 || machine.toBoolean(a[2]));
+                       const std::vector<Value> box{bounds.x(), bounds.y(), bounds.width(), bounds.height()};
+                       return machine.construct(Value(rectangle), box);
+                   });
+    // 0 for the same pixels, negative numbers for bitmaps that cannot be compared, else the difference.
+    m.defineMethod(prototype, QStringLiteral("compare"), [](Machine &machine, Object *t, Arguments a) -> Value {
+        ScriptBitmap *pixels = livePixels(Value(t));
+        if (!pixels)
+            return Value(disposed);
+        const ScriptBitmap *other = livePixels(argument(a, 0));
+        if (!other)
+            return Value(-2);
+        if (other->width() != pixels->width())
+            return Value(-3);
+        if (other->height() != pixels->height())
+            return Value(-4);
+        if (!payFor(machine, area(*pixels)))
+            return Value();
+        std::optional<ScriptBitmap> difference = pixels->difference(*other);
+        if (!difference)
+            return Value(0);
+        return makeBitmap(machine, t->prototype(), std::make_shared<ScriptBitmap>(std::move(*difference)));
+    });
+}
+
 Value hitTest(Machine &machine, ScriptBitmap &pixels, Arguments a)
 {
     Object *first = machine.toObject(argument(a, 0));
@@ -360,6 +472,8 @@ void installBitmapData(Machine &m, ScriptHost &host, Object *movieClipPrototype,
     defineProperties(m, prototype, geom.rectangle);
     definePixelMethods(m, prototype);
     defineCopyMethods(m, prototype, host);
+    defineChannelMethods(m, prototype);
+    defineWholeMethods(m, prototype, geom.rectangle);
     m.defineMethod(prototype, QStringLiteral("hitTest"), [](Machine &machine, Object *t, Arguments a) {
         ScriptBitmap *pixels = livePixels(Value(t));
         return pixels ? hitTest(machine, *pixels, a) : refusal(t);
@@ -412,8 +526,7 @@ void installBitmapData(Machine &m, ScriptHost &host, Object *movieClipPrototype,
                        const QImage image = id ? host.movie().characters().bitmap(*id) : QImage();
                        if (image.isNull())
                            return Value();
-                       auto pixels =
-                           std::make_shared<ScriptBitmap>(image.width(), image.height(), image.hasAlphaChannel(), 0);
+                       auto pixels = std::make_shared<ScriptBitmap>(image.width(), image.height(), true, 0);
                        pixels->pixels() = image.convertToFormat(QImage::Format_ARGB32_Premultiplied);
                        return makeBitmap(machine, prototype, std::move(pixels));
                    });

@@ -260,6 +260,22 @@ void ScriptBitmap::perlinNoise(const PerlinNoise &noise)
     }
 }
 
+template <typename Apply>
+void ScriptBitmap::forOverlap(const ScriptBitmap &source, const QRect &rect, QPoint to, Apply apply)
+{
+    const auto [target, from] = overlap(m_image.size(), to, source.m_image.size(), rect.topLeft(), rect.size());
+    if (target.isEmpty())
+        return;
+    // Read through a copy when the areas of one bitmap overlap.
+    const QImage read = &source == this ? m_image.copy() : source.m_image;
+    for (int y = 0; y < target.height(); ++y) {
+        const auto *in = reinterpret_cast<const quint32 *>(read.constScanLine(from.top() + y)) + from.left();
+        quint32 *out = row(target.top() + y) + target.left();
+        for (int x = 0; x < target.width(); ++x)
+            apply(in[x], out[x]);
+    }
+}
+
 void ScriptBitmap::copyPixels(const ScriptBitmap &source, const QRect &rect, QPoint to, bool mergeAlpha)
 {
     const auto [target, from] = overlap(m_image.size(), to, source.m_image.size(), rect.topLeft(), rect.size());
@@ -321,26 +337,144 @@ int ScriptBitmap::pixelDissolve(const ScriptBitmap &source, const QRect &rect, Q
 int ScriptBitmap::threshold(const ScriptBitmap &source, const QRect &rect, QPoint to, Comparison comparison,
                             quint32 value, quint32 color, quint32 mask, bool copySource)
 {
-    const auto [target, from] = overlap(m_image.size(), to, source.m_image.size(), rect.topLeft(), rect.size());
-    if (target.isEmpty())
-        return 0;
-    const QImage read = &source == this ? m_image.copy() : source.m_image;
     const quint32 masked = value & mask;
     const quint32 written = stored(color);
     int passed = 0;
-    for (int y = 0; y < target.height(); ++y) {
-        const auto *in = reinterpret_cast<const quint32 *>(read.constScanLine(from.top() + y)) + from.left();
-        quint32 *out = row(target.top() + y) + target.left();
-        for (int x = 0; x < target.width(); ++x) {
-            if (compare(comparison, unmultiplied(in[x]) & mask, masked)) {
-                out[x] = written;
-                ++passed;
-            } else if (copySource) {
-                out[x] = m_transparent ? in[x] : in[x] | 0xFF000000u;
-            }
+    forOverlap(source, rect, to, [&](quint32 in, quint32 &out) {
+        if (compare(comparison, unmultiplied(in) & mask, masked)) {
+            out = written;
+            ++passed;
+        } else if (copySource) {
+            out = m_transparent ? in : in | 0xFF000000u;
+        }
+    });
+    return passed;
+}
+
+void ScriptBitmap::colorTransform(const QRect &rect, const std::array<int, 4> &multipliers,
+                                  const std::array<int, 4> &offsets)
+{
+    // Flash leaves the pixels alone for a transform that only raises alpha.
+    if (multipliers[0] == 256 && multipliers[1] == 256 && multipliers[2] == 256 && multipliers[3] >= 256 &&
+        offsets == std::array<int, 4>{})
+        return;
+    const QRect area = rect & m_image.rect();
+    const auto apply = [&](quint32 argb, int i, int shift) {
+        return std::clamp(((channel(argb, shift) * multipliers[size_t(i)]) >> 8) + offsets[size_t(i)], 0, 255);
+    };
+    for (int y = area.top(); y <= area.bottom(); ++y) {
+        for (int x = area.left(); x <= area.right(); ++x) {
+            const quint32 pixel = unmultiplied(row(y)[x]);
+            row(y)[x] =
+                stored(argbOf(apply(pixel, 3, 24), apply(pixel, 0, 16), apply(pixel, 1, 8), apply(pixel, 2, 0)));
         }
     }
-    return passed;
+}
+
+void ScriptBitmap::scroll(int dx, int dy)
+{
+    if ((dx == 0 && dy == 0) || std::abs(qint64(dx)) >= width() || std::abs(qint64(dy)) >= height())
+        return;
+    const QImage before = m_image.copy();
+    const auto [target, from] = overlap(m_image.size(), QPoint(dx, dy), m_image.size(), QPoint(), m_image.size());
+    for (int y = 0; y < target.height(); ++y) {
+        const auto *in = reinterpret_cast<const quint32 *>(before.constScanLine(from.top() + y)) + from.left();
+        std::copy(in, in + target.width(), row(target.top() + y) + target.left());
+    }
+}
+
+void ScriptBitmap::copyChannel(const ScriptBitmap &source, const QRect &rect, QPoint to, int sourceChannel,
+                               int targetChannel)
+{
+    const auto shiftOf = [](int channel) -> std::optional<int> {
+        switch (channel) {
+        case 1:
+            return 16;
+        case 2:
+            return 8;
+        case 4:
+            return 0;
+        case 8:
+            return 24;
+        default:
+            return std::nullopt;
+        }
+    };
+    const std::optional<int> from = shiftOf(sourceChannel);
+    const std::optional<int> into = shiftOf(targetChannel);
+    if (!into)
+        return;
+    forOverlap(source, rect, to, [&](quint32 in, quint32 &out) {
+        const quint32 level = from ? (unmultiplied(in) >> *from) & 0xFF : 0;
+        out = stored((unmultiplied(out) & ~(0xFFu << *into)) | level << *into);
+    });
+}
+
+void ScriptBitmap::merge(const ScriptBitmap &source, const QRect &rect, QPoint to,
+                         const std::array<int, 4> &multipliers)
+{
+    forOverlap(source, rect, to, [&](quint32 in, quint32 &out) {
+        const quint32 from = unmultiplied(in);
+        const quint32 onto = unmultiplied(out);
+        const auto mix = [&](int i, int shift) {
+            const int m = std::clamp(multipliers[size_t(i)], 0, 256);
+            return (channel(from, shift) * m + channel(onto, shift) * (256 - m)) / 256;
+        };
+        out = stored(argbOf(mix(3, 24), mix(0, 16), mix(1, 8), mix(2, 0)));
+    });
+}
+
+void ScriptBitmap::paletteMap(const ScriptBitmap &source, const QRect &rect, QPoint to,
+                              const std::array<std::array<quint32, 256>, 4> &tables)
+{
+    forOverlap(source, rect, to, [&](quint32 in, quint32 &out) {
+        const quint32 from = unmultiplied(in);
+        out = premultiplied(tables[0][channel(from, 16)] + tables[1][channel(from, 8)] + tables[2][channel(from, 0)] +
+                            tables[3][channel(from, 24)]);
+    });
+}
+
+QRect ScriptBitmap::colorBounds(quint32 mask, quint32 color, bool findColor) const
+{
+    int left = width(), top = height(), right = 0, bottom = 0;
+    for (int y = 0; y < height(); ++y) {
+        for (int x = 0; x < width(); ++x) {
+            if (((row(y)[x] & mask) == color) != findColor)
+                continue;
+            left = std::min(left, x);
+            top = std::min(top, y);
+            right = std::max(right, x);
+            bottom = std::max(bottom, y);
+        }
+    }
+    // Flash counts a match at (0, 0) alone as none.
+    if (right == 0 && bottom == 0)
+        return {};
+    return QRect(QPoint(left, top), QPoint(right, bottom));
+}
+
+std::optional<ScriptBitmap> ScriptBitmap::difference(const ScriptBitmap &other) const
+{
+    ScriptBitmap result(width(), height(), true, 0);
+    bool different = false;
+    for (int y = 0; y < height(); ++y) {
+        for (int x = 0; x < width(); ++x) {
+            const quint32 mine = unmultiplied(row(y)[x]);
+            const quint32 theirs = unmultiplied(other.row(y)[x]);
+            if (mine == theirs)
+                continue;
+            different = true;
+            const auto minus = [&](int shift) { return (channel(mine, shift) - channel(theirs, shift)) & 0xFF; };
+            // The colours' differences, opaque; or where only alpha differs, that difference in every channel.
+            const quint32 pixel = (mine & 0xFFFFFFu) != (theirs & 0xFFFFFFu)
+                                      ? argbOf(0xFF, minus(16), minus(8), minus(0))
+                                      : argbOf(minus(24), minus(24), minus(24), minus(24));
+            result.row(y)[x] = pixel; // valid premultiplied as it is
+        }
+    }
+    if (!different)
+        return std::nullopt;
+    return result;
 }
 
 bool ScriptBitmap::hitPoint(QPoint at, int alphaThreshold) const

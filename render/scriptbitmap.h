@@ -5,6 +5,8 @@
 #include <QPointF>
 #include <QRect>
 
+#include <array>
+#include <optional>
 #include <span>
 
 namespace render {
@@ -61,6 +63,22 @@ public:
     enum class Comparison { Less, LessOrEqual, Greater, GreaterOrEqual, Equal, NotEqual };
     int threshold(const ScriptBitmap &source, const QRect &rect, QPoint to, Comparison comparison, quint32 value,
                   quint32 color, quint32 mask, bool copySource);
+    // Each unmultiplied pixel of the rectangle as result = clamp(value * multiplier / 256 + offset), per
+    // channel red, green, blue, alpha.
+    void colorTransform(const QRect &rect, const std::array<int, 4> &multipliers, const std::array<int, 4> &offsets);
+    // Moves the pixels by (dx, dy) in place; what they leave keeps its pixels.
+    void scroll(int dx, int dy);
+    // One channel of the source's rectangle into one channel at `to` (1 red, 2 green, 4 blue, 8 alpha).
+    void copyChannel(const ScriptBitmap &source, const QRect &rect, QPoint to, int sourceChannel, int targetChannel);
+    // The source's rectangle mixed into the pixels at `to`, per channel by a multiplier out of 256.
+    void merge(const ScriptBitmap &source, const QRect &rect, QPoint to, const std::array<int, 4> &multipliers);
+    // Each source channel's level looks up a colour in its table; the four colours' sum is the pixel.
+    void paletteMap(const ScriptBitmap &source, const QRect &rect, QPoint to,
+                    const std::array<std::array<quint32, 256>, 4> &tables);
+    // The smallest rectangle holding every pixel whose stored colour masked is (or is not) `color`.
+    QRect colorBounds(quint32 mask, quint32 color, bool findColor) const;
+    // None when both hold the same colours; else Flash's difference picture. Both are of one size.
+    std::optional<ScriptBitmap> difference(const ScriptBitmap &other) const;
     // Whether a pixel at or above the alpha threshold lies at the point, in the rectangle, or under an
     // opaque pixel of `other` placed at `otherAt` (this one at `at`).
     bool hitPoint(QPoint at, int alphaThreshold) const;
@@ -73,6 +91,8 @@ public:
                                            QSize size);
 
 private:
+    // apply(source pixel, target pixel) for each pixel the source's rectangle covers at `to`, as stored.
+    template <typename Apply> void forOverlap(const ScriptBitmap &source, const QRect &rect, QPoint to, Apply apply);
     quint32 stored(quint32 argb) const;
     quint32 *row(int y) { return reinterpret_cast<quint32 *>(m_image.scanLine(y)); }
     const quint32 *row(int y) const { return reinterpret_cast<const quint32 *>(m_image.constScanLine(y)); }

@@ -128,8 +128,8 @@ void tst_EngineFailure::aBuiltinReachedWhilePlayingHandsOver_data()
         << "MovieClip.attachAudio";
     QTest::newRow("a bitmap's method not done, by a built name")
         << R"(push 0, 2, 2, 2, "flash"; getvariable; push "display"; getmember; push "BitmapData"; newmethod
-              push "pal", "etteMap"; add2; callmethod; pop)"
-        << "BitmapData.paletteMap";
+              push "generateFilter", "Rect"; add2; callmethod; pop)"
+        << "BitmapData.generateFilterRect";
     const QString field =
         R"(push 40, 100, 0, 0, 1, "t", 6, "_root"; getvariable; push "createTextField"; callmethod; pop
                              push "t"; getvariable; push "text", "abc"; setmember

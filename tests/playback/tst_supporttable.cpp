@@ -211,8 +211,8 @@ void tst_SupportTable::missingBuiltins_data()
                                             newmethod; pop)"
                                        << QStringList{"flash.net.FileReference"};
     QTest::newRow("a class's member not done") << R"(push 0, "flash"; getvariable; push "display"; getmember
-                                                     push "BitmapData"; newmethod; push "merge"; getmember; pop)"
-                                               << QStringList{"BitmapData.merge"};
+                                                     push "BitmapData"; newmethod; push "applyFilter"; getmember; pop)"
+                                               << QStringList{"BitmapData.applyFilter"};
     QTest::newRow("a member with its class, loading") << R"(pool "LoadVars", "v", "sendAndLoad"
               push c:1, 0, c:0; newobject; setvariable; push c:1; getvariable; push c:2; getmember; pop)"
                                                       << QStringList{"LoadVars.sendAndLoad"};
