@@ -180,24 +180,26 @@ void definePixelMethods(Machine &m, Object *prototype)
 }
 
 // The methods that read another bitmap: -1 when it is not a live BitmapData.
-void defineCopyMethods(Machine &m, Object *prototype, ScriptHost &host)
+void defineCopyMethods(Machine &m, Object *prototype)
 {
-    m.defineMethod(prototype, QStringLiteral("copyPixels"), [&host](Machine &machine, Object *t, Arguments a) {
+    m.defineMethod(prototype, QStringLiteral("copyPixels"), [](Machine &machine, Object *t, Arguments a) {
         ScriptBitmap *pixels = livePixels(Value(t));
         if (!pixels)
             return refusal(t);
         ScriptBitmap *source = livePixels(argument(a, 0));
         if (!source)
             return Value();
-        if (asBitmapData(argument(a, 3))) {
-            // An alpha bitmap's own channel in place of the source's is not drawn here.
-            host.reachedUnsupported(QStringLiteral("BitmapData.copyPixels with an alpha bitmap"));
+        const QRect rect = rectangleOf(machine, argument(a, 1));
+        if (!payFor(machine, std::min(area(rect), area(*pixels))))
+            return Value();
+        if (BitmapDataObject *alpha = asBitmapData(argument(a, 3))) {
+            // With an alpha bitmap Flash merges unless told not to; without one it copies unless told to.
+            if (alpha->pixels)
+                pixels->copyPixelsThrough(*source, rect, pointOf(machine, argument(a, 2)), *alpha->pixels,
+                                          pointOf(machine, argument(a, 4)), a.size() < 6 || machine.toBoolean(a[5]));
             return Value();
         }
-        const bool mergeAlpha = a.size() >= 6 && machine.toBoolean(a[5]);
-        const QRect rect = rectangleOf(machine, argument(a, 1));
-        if (payFor(machine, std::min(area(rect), area(*pixels))))
-            pixels->copyPixels(*source, rect, pointOf(machine, argument(a, 2)), mergeAlpha);
+        pixels->copyPixels(*source, rect, pointOf(machine, argument(a, 2)), a.size() >= 6 && machine.toBoolean(a[5]));
         return Value();
     });
     m.defineMethod(prototype, QStringLiteral("pixelDissolve"), [](Machine &machine, Object *t, Arguments a) {
@@ -471,7 +473,7 @@ void installBitmapData(Machine &m, ScriptHost &host, Object *movieClipPrototype,
     package->define(QStringLiteral("BitmapData"), constructor, avm1::PropertyFlag::DontEnum);
     defineProperties(m, prototype, geom.rectangle);
     definePixelMethods(m, prototype);
-    defineCopyMethods(m, prototype, host);
+    defineCopyMethods(m, prototype);
     defineChannelMethods(m, prototype);
     defineWholeMethods(m, prototype, geom.rectangle);
     m.defineMethod(prototype, QStringLiteral("hitTest"), [](Machine &machine, Object *t, Arguments a) {

@@ -17,14 +17,14 @@ quint32 argbOf(int a, int r, int g, int b)
     return quint32(a) << 24 | quint32(r) << 16 | quint32(g) << 8 | quint32(b);
 }
 
-// Source over destination on premultiplied pixels, with Flash's shift in place of a division by 255.
+// Source over destination on premultiplied pixels, what shows through rounded down.
 quint32 blendOver(quint32 destination, quint32 source)
 {
     const int keep = 255 - channel(source, 24);
     int out[4];
     for (int i = 0; i < 4; ++i) {
         const int shift = 24 - 8 * i;
-        out[i] = (channel(source, shift) + ((channel(destination, shift) * keep) >> 8)) & 0xFF;
+        out[i] = std::min(255, channel(source, shift) + channel(destination, shift) * keep / 255);
     }
     return argbOf(out[0], out[1], out[2], out[3]);
 }
@@ -297,6 +297,40 @@ void ScriptBitmap::copyPixels(const ScriptBitmap &source, const QRect &rect, QPo
             if (!m_transparent)
                 pixel |= 0xFF000000u;
             out[x] = pixel;
+        }
+    }
+}
+
+void ScriptBitmap::copyPixelsThrough(const ScriptBitmap &source, const QRect &rect, QPoint to,
+                                     const ScriptBitmap &alpha, QPoint alphaAt, bool mergeAlpha)
+{
+    if (&source == &alpha && alphaAt == rect.topLeft())
+        return copyPixels(source, rect, to, mergeAlpha);
+    const QImage sourcePixels = source.m_image.copy();
+    const QImage alphaPixels = alpha.m_image.copy();
+    const auto inside = [](const QImage &image, int x, int y) {
+        return x >= 0 && y >= 0 && x < image.width() && y < image.height();
+    };
+    const auto at = [](const QImage &image, int x, int y) {
+        return reinterpret_cast<const quint32 *>(image.constScanLine(y))[x];
+    };
+    const QRect area = rect & sourcePixels.rect();
+    for (int y = area.top(); y <= area.bottom(); ++y) {
+        for (int x = area.left(); x <= area.right(); ++x) {
+            const int tx = x - rect.left() + to.x();
+            const int ty = y - rect.top() + to.y();
+            const int ax = x - rect.left() + alphaAt.x();
+            const int ay = y - rect.top() + alphaAt.y();
+            if (!inside(m_image, tx, ty) || !inside(sourcePixels, x, y) || !inside(alphaPixels, ax, ay))
+                continue;
+            const quint32 pixel = at(sourcePixels, x, y);
+            int level = source.m_transparent ? channel(pixel, 24) : 255;
+            if (alpha.m_transparent)
+                level = source.m_transparent ? (channel(at(alphaPixels, ax, ay), 24) * level) >> 8
+                                             : channel(at(alphaPixels, ax, ay), 24);
+            const quint32 drawn = premultiplied((unmultiplied(pixel) & 0xFFFFFFu) | quint32(level) << 24);
+            quint32 &out = row(ty)[tx];
+            out = mergeAlpha || !m_transparent ? blendOver(out, drawn) : drawn;
         }
     }
 }

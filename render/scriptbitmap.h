@@ -55,6 +55,9 @@ public:
     // The rectangle of `source` at `to`, blended over what is there when `mergeAlpha`. `source` may be
     // this bitmap.
     void copyPixels(const ScriptBitmap &source, const QRect &rect, QPoint to, bool mergeAlpha);
+    // copyPixels with the alpha of `alpha`'s pixels at `alphaAt` on (multiplied into a transparent source's).
+    void copyPixelsThrough(const ScriptBitmap &source, const QRect &rect, QPoint to, const ScriptBitmap &alpha,
+                           QPoint alphaAt, bool mergeAlpha);
     // `count` pixels of the rectangle in Flash's pseudo-random order starting after `seed`, from
     // `source` or, when it is this bitmap, in `fill`. Returns the seed that goes on with the order.
     int pixelDissolve(const ScriptBitmap &source, const QRect &rect, QPoint to, int seed, int count, quint32 fill);

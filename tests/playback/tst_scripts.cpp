@@ -400,6 +400,15 @@ void tst_Scripts::scriptsPrintWhatRufflePrints_data()
         push 0, 0, 2; push r:1; push "getPixel32"; callmethod; trace
         push 3, 2, 2; push r:1; push "getPixel32"; callmethod; trace
         stop)"}) << 2;
+    QTest::newRow("bitmap copied through an alpha bitmap") << scriptedMovie(8, {twoBitmaps + R"(
+        push 2147483648, true, 4, 6, 4, "flash"; getvariable; push "display"; getmember; push "BitmapData"
+        newmethod; store 3; pop
+        push true; push 0, 0, 2, "flash"; getvariable; push "geom"; getmember; push "Point"; newmethod; push r:3
+        push 0, 0, 2, "flash"; getvariable; push "geom"; getmember; push "Point"; newmethod
+        push r:2; push "rectangle"; getmember; push r:2; push 6; push r:1; push "copyPixels"; callmethod; pop
+        push 3, 2, 2; push r:1; push "getPixel32"; callmethod; trace
+        push 0, 0, 2; push r:1; push "getPixel32"; callmethod; trace
+        stop)"}) << 2;
     QTest::newRow("bitmap palettes") << scriptedMovie(8, {twoBitmaps + R"(
         push 0, 1; initarray; push 0, 0, 2, "flash"; getvariable; push "geom"; getmember
         push "Point"; newmethod; push r:2; push "rectangle"; getmember; push r:2; push 4; push r:2
