@@ -181,6 +181,27 @@ void defineTransformMembers(Machine &m, Object *prototype, const GeomClasses &ge
                 clip->object()->colorTransform = toSwf(*colors);
             return Value();
         });
+    // The clip's colours, then each parent's over them up to the root.
+    defineAccessor(m, prototype, QStringLiteral("concatenatedColorTransform"),
+                   [clipOf, geom](Machine &machine, Object *t, Arguments) {
+                       ScriptClip *clip = clipOf(t);
+                       ColorTransformObject *made =
+                           clip ? asColorTransform(machine.construct(Value(geom.colorTransform), {})) : nullptr;
+                       if (!made)
+                           return Value();
+                       for (const ScriptClip *up = clip; up; up = up->parentClip()) {
+                           if (!up->object())
+                               continue;
+                           ColorTransformObject outer(nullptr);
+                           readColorTransform(up->object()->colorTransform, outer);
+                           for (int channel = 0; channel < 4; ++channel) {
+                               made->offsets[channel] =
+                                   made->offsets[channel] * outer.multipliers[channel] + outer.offsets[channel];
+                               made->multipliers[channel] *= outer.multipliers[channel];
+                           }
+                       }
+                       return Value(made);
+                   });
     defineAccessor(m, prototype, QStringLiteral("concatenatedMatrix"),
                    [clipOf, geom](Machine &machine, Object *t, Arguments) {
                        ScriptClip *clip = clipOf(t);

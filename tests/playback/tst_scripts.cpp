@@ -352,6 +352,8 @@ void tst_Scripts::scriptsPrintWhatRufflePrints_data()
         push "box"; getvariable; push "_xscale"; getmember; trace
         push "box"; getvariable; push "_width"; getmember; trace
         push "box"; getvariable; push "transform"; getmember; push "pixelBounds"; getmember; trace
+        push "box"; getvariable; push "_alpha", 50; setmember
+        push "box"; getvariable; push "transform"; getmember; push "concatenatedColorTransform"; getmember; trace
         stop)"}) << 2;
     // Pixels read back through premultiplied alpha, fills, copies, Flash's dissolve order and noise.
     QTest::newRow("bitmap pixels") << scriptedMovie(8, {R"(
