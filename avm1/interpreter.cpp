@@ -158,12 +158,14 @@ void Interpreter::popArguments(std::vector<Value> &arguments)
         arguments[i] = pop();
 }
 
-Value Interpreter::lookupInScopes(const QString &name, bool *found)
+Value Interpreter::lookupInScopes(const QString &name, bool *found, const Scope **holder)
 {
     for (Scope *scope = m_scope.get(); scope; scope = scope->parent.get()) {
         if (!scope->object)
             continue;
         const Value value = m_machine.lookup(scope->object, name, found);
+        if (*found && holder)
+            *holder = scope;
         if (*found || m_machine.unwinding())
             return value;
     }
@@ -171,7 +173,7 @@ Value Interpreter::lookupInScopes(const QString &name, bool *found)
     return {};
 }
 
-Value Interpreter::getVariable(const QString &name)
+Value Interpreter::getVariable(const QString &name, const Scope **holder)
 {
     Machine &m = m_machine;
     // Most names are plain identifiers: one scan decides whether path syntax needs looking at.
@@ -193,7 +195,7 @@ Value Interpreter::getVariable(const QString &name)
         return m.global();
     materializeLocal(name);
     bool found = false;
-    const Value value = lookupInScopes(name, &found);
+    const Value value = lookupInScopes(name, &found, holder);
     if (found)
         return value;
     if (name.startsWith(QLatin1Char('_'))) {

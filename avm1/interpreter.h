@@ -212,14 +212,15 @@ private:
     Value *registerSlot(quint32 index);
     void popArguments(std::vector<Value> &arguments);
 
-    Value getVariable(const QString &name);
+    // `holder`, when given, learns the scope a plain name was found in.
+    Value getVariable(const QString &name, const Scope **holder = nullptr);
     Value callSuperConstructor(SuperObject *super, Arguments arguments);
     // "a/b:c", "_root.x": a name the variable actions resolve through clips.
     bool isPath(const QString &name) const;
     void setVariable(const QString &name, const Value &value);
     void defineLocal(const QString &name, const Value &value);
     bool deleteVariable(const QString &name);
-    Value lookupInScopes(const QString &name, bool *found);
+    Value lookupInScopes(const QString &name, bool *found, const Scope **holder = nullptr);
     // The object a path ("a.b", "/a/b", "../a", "_root.b") names, starting at the current target.
     Value resolvePath(const QString &path);
     Clip *targetClip() const;

@@ -991,6 +991,15 @@ bool Machine::checkStringSize(qsizetype size)
     return !unwinding();
 }
 
+bool Machine::chargeMemory(qsizetype bytes)
+{
+    if (bytes > m_memoryBudget)
+        abort(Status::OutOfMemory);
+    else
+        charge(bytes);
+    return !unwinding();
+}
+
 void Machine::chargeObject()
 {
     if (m_heap.size() >= m_objectLimit)
@@ -1024,7 +1033,7 @@ qsizetype Machine::heldBytes() const
         }
     };
     m_heap.forEach([&](const Object &object) {
-        bytes += objectBytes;
+        bytes += objectBytes + object.heldBytes();
         object.properties().forEach([&](const Property &property) {
             bytes += propertyBytes;
             count(property.value);

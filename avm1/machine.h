@@ -131,6 +131,9 @@ public:
     bool chargeSteps(quint64 steps);
     // A string longer than the limit, or one the memory budget has no room for, ends the call with OutOfMemory.
     bool checkStringSize(qsizetype size);
+    // A host's object about to hold that much more (see Object::heldBytes): false, ending the call with
+    // OutOfMemory, when the memory budget has no room for it.
+    bool chargeMemory(qsizetype bytes);
     // An array or object growing past the element limit ends the call with OutOfMemory.
     bool checkElementCount(qsizetype count);
     double random() { return m_random.generateDouble(); }

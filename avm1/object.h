@@ -107,6 +107,8 @@ public:
 
     // The garbage collector's walk: every object this one keeps alive.
     virtual void visitReferences(const std::function<void(Object *)> &visit) const;
+    // Memory a host's object holds besides its properties (a bitmap's pixels), counted against the budget.
+    virtual qsizetype heldBytes() const { return 0; }
 
 private:
     friend class Heap;

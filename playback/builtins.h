@@ -37,6 +37,20 @@ void installTextFormat(Machine &machine);
 void installLoadVars(Machine &machine, ScriptHost &host);
 void installMovieClipLoader(Machine &machine, ScriptHost &host);
 
+// flash.geom: the classes other built-ins build their answers with.
+struct GeomClasses
+{
+    avm1::FunctionObject *point = nullptr;
+    avm1::FunctionObject *rectangle = nullptr;
+    avm1::FunctionObject *matrix = nullptr;
+    avm1::FunctionObject *colorTransform = nullptr;
+};
+GeomClasses installGeom(Machine &machine);
+// ColorTransform and Transform, which fill in geom.colorTransform, and MovieClip.prototype.transform.
+void installTransform(Machine &machine, Object *movieClipPrototype, GeomClasses &geom);
+// BitmapData, and MovieClip.prototype.attachBitmap.
+void installBitmapData(Machine &machine, ScriptHost &host, Object *movieClipPrototype, const GeomClasses &geom);
+
 // A URL-encoded form ("a=1&b=dos+palabras") set as variables of `target`, and an object's
 // enumerable members written as one.
 void decodeVariables(Machine &machine, Object *target, const QString &text);
@@ -53,6 +67,11 @@ Object *defineClass(Machine &machine, const QString &name, avm1::NativeFunction 
 // removeListener and broadcastMessage from defineListenerMethods once its own members are in place.
 // Without a name they go on a prototype, whose instances hold their own _listeners.
 Object *newBroadcaster(Machine &machine, const QString &name);
+// A getter (and a setter unless none is given) on `object`, hidden from for..in as built-ins are.
+void defineAccessor(Machine &machine, Object *object, const QString &name, avm1::NativeFunction get,
+                    avm1::NativeFunction set = {});
+// flash.<name>, made on first use. The flash packages are hidden from movies before SWF 8, as in Flash.
+Object *flashPackage(Machine &machine, const QString &name);
 void defineListenerMethods(Machine &machine, Object *broadcaster, const QString &name);
 
 } // namespace playback::builtins

@@ -50,6 +50,34 @@ Object *newBroadcaster(Machine &machine, const QString &name)
     return object;
 }
 
+void defineAccessor(Machine &machine, Object *object, const QString &name, avm1::NativeFunction get,
+                    avm1::NativeFunction set)
+{
+    avm1::Property &property = object->properties().insert(name);
+    property.flags = avm1::PropertyFlag::DontEnum | avm1::PropertyFlag::DontDelete;
+    property.getter = machine.newFunction(std::move(get));
+    if (set)
+        property.setter = machine.newFunction(std::move(set));
+}
+
+Object *flashPackage(Machine &machine, const QString &name)
+{
+    // Flash's bit for "from SWF 8 on", as ASSetPropFlags sets it.
+    constexpr quint16 fromVersion8 = 0x1000;
+    Object *flash = nullptr;
+    if (const avm1::Property *found = machine.global()->properties().find(QStringLiteral("flash"), true))
+        flash = found->value.object();
+    if (!flash) {
+        flash = machine.newObject();
+        machine.global()->define(QStringLiteral("flash"), flash, avm1::PropertyFlag::DontEnum | fromVersion8);
+    }
+    if (const avm1::Property *found = flash->properties().find(name, true); found && found->value.object())
+        return found->value.object();
+    Object *package = machine.newObject();
+    flash->define(name, package, avm1::PropertyFlag::DontEnum);
+    return package;
+}
+
 void defineListenerMethods(Machine &machine, Object *broadcaster, const QString &name)
 {
     machine.defineMethod(broadcaster, QStringLiteral("addListener"), [name](Machine &m, Object *self, Arguments a) {

@@ -1,5 +1,7 @@
 #include "avm1/machine.h"
+#include "playback/bitmapdataobject.h"
 #include "playback/builtins.h"
+#include "playback/geomvalues.h"
 #include "playback/scripthost.h"
 
 #include <algorithm>
@@ -179,6 +181,29 @@ void defineDrawingMethods(Machine &installing, Object *prototype)
             else
                 drawing->endFill();
         }
+        return Value();
+    });
+    // beginBitmapFill(bitmap, matrix, repeat, smoothing): the matrix maps the bitmap's pixels to the clip's.
+    method("beginBitmapFill", [](Machine &machine, Object *t, Arguments a) {
+        render::Drawing *drawing = drawingOf(t);
+        BitmapDataObject *bitmap = asBitmapData(argument(a, 0));
+        if (!drawing)
+            return Value();
+        if (!bitmap || !bitmap->pixels) {
+            drawing->endFill();
+            return Value();
+        }
+        const bool repeat = a.size() <= 2 || machine.toBoolean(a[2]);
+        const bool smooth = machine.toBoolean(argument(a, 3));
+        swf::FillStyle fill;
+        fill.type = repeat ? (smooth ? swf::FillType::RepeatingBitmap : swf::FillType::NonSmoothedRepeatingBitmap)
+                           : (smooth ? swf::FillType::ClippedBitmap : swf::FillType::NonSmoothedClippedBitmap);
+        geom::Affine matrix;
+        if (Object *given = argument(a, 1).object())
+            matrix = geom::readMatrix(machine, given);
+        fill.matrix = geom::toSwf({matrix.a * twipsPerPixel, matrix.b * twipsPerPixel, matrix.c * twipsPerPixel,
+                                   matrix.d * twipsPerPixel, matrix.tx, matrix.ty});
+        drawing->beginBitmapFill(fill, bitmap->pixels);
         return Value();
     });
     method("lineGradientStyle", [](Machine &machine, Object *t, Arguments a) {

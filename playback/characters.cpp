@@ -74,6 +74,13 @@ void Characters::drawShape(QPainter &painter, const render::ShapeGraphic &shape,
     m_painter->drawShape(painter, shape, world, colors);
 }
 
+QImage Characters::bitmap(quint16 id) const
+{
+    if (m_library->kind(id) != render::CharacterKind::Bitmap)
+        return {};
+    return m_library->bitmaps().image(id);
+}
+
 qreal Characters::fillCost(quint16 id, const QTransform &world, quint16 ratio) const
 {
     return m_painter->fillCost(id, world, ratio);

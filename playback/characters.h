@@ -51,6 +51,8 @@ public:
     // A script's drawing, which may fill with the movie's bitmaps.
     void drawShape(QPainter &painter, const render::ShapeGraphic &shape, const QTransform &world,
                    const render::ColorTransform &colors, render::Quality quality, qreal stagePixelsPerTwip) const;
+    // A bitmap character's pixels, premultiplied; null for other ids or damaged data.
+    QImage bitmap(quint16 id) const;
     // What Qt's fill of the character costs, in device pixels of edge length (render::Painter).
     qreal fillCost(quint16 id, const QTransform &world, quint16 ratio) const;
 

@@ -6,7 +6,7 @@ DisplayObject::DisplayObject(const DisplayObject &other)
     : characterId(other.characterId), matrix(other.matrix), colorTransform(other.colorTransform), ratio(other.ratio),
       hasRatio(other.hasRatio), clipDepth(other.clipDepth), name(other.name), visible(other.visible),
       placeFrame(other.placeFrame), movedByScript(other.movedByScript), clipActions(other.clipActions),
-      text(other.text), field(other.field),
+      text(other.text), field(other.field), bitmap(other.bitmap), smoothing(other.smoothing),
       timeline(other.timeline ? std::make_unique<TimelineState>(*other.timeline) : nullptr)
 {
 }

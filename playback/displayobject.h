@@ -2,6 +2,7 @@
 
 #include "playback/timelinedata.h"
 #include "render/drawing.h"
+#include "render/scriptbitmap.h"
 #include "swf/basictypes.h"
 
 #include <QString>
@@ -51,6 +52,9 @@ struct DisplayObject
     std::optional<QString> text; // a text field's, once a script set it; before, its initial text
     // A text field a script made or changed; the others are the movie's definitions.
     std::shared_ptr<const EditTextData> field;
+    // A BitmapData attached by a script, drawn at its pixels' size; its pixels change as the script writes.
+    std::shared_ptr<const render::ScriptBitmap> bitmap;
+    bool smoothing = false;
     std::unique_ptr<TimelineState> timeline; // sprites only
 
     DisplayObject() = default;

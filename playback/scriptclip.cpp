@@ -98,6 +98,8 @@ QRectF contentBounds(const TimelineState &timeline)
         if (const EditTextData *field = movie.editTextOf(object)) {
             const swf::Rect &r = field->field.bounds;
             local = QRectF(r.xMin, r.yMin, r.width(), r.height());
+        } else if (object.bitmap) {
+            local = QRectF(0, 0, object.bitmap->width() * 20.0, object.bitmap->height() * 20.0);
         } else {
             local = object.timeline ? contentBounds(*object.timeline)
                                     : movie.characters().bounds(object.characterId, object.ratio);

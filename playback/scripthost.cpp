@@ -411,9 +411,11 @@ void ScriptHost::reachedUndefined(const QString &name, avm1::Clip *clip)
     if (!builtin)
         return;
     const QLatin1StringView owner(builtin->owner ? builtin->owner : "");
+    // A name called without an object is looked up through the scope chain, which holds the timeline
+    // and the clips of with blocks: a MovieClip method is reached that way too.
     const bool reached = clip ? owner == QLatin1String("MovieClip") || owner == QLatin1String("TextField") ||
                                     (owner.isEmpty() && name.front().isLower())
-                              : owner.isEmpty();
+                              : owner.isEmpty() || owner == QLatin1String("MovieClip");
     if (reached)
         m_missingBuiltin = builtinName(*builtin);
 }
@@ -566,6 +568,20 @@ ScriptClip *ScriptHost::createTextField(ScriptClip *parent, const QString &name,
     m_fields.setUp(clip);
     m_focus.defineTabIndex(m_machine.clipObject(clip), FocusTracker::TabIndexStyle::Field);
     return clip;
+}
+
+void ScriptHost::attachBitmap(ScriptClip *parent, std::shared_ptr<const render::ScriptBitmap> bitmap, int depth,
+                              bool smoothing)
+{
+    if (!parent || !bitmap || !isScriptDepth(depth))
+        return;
+    TimelineState &timeline = parent->timeline();
+    const int at = depth + scriptDepthOffset;
+    m_runner.removeDepth(timeline, at);
+    DisplayObject shown;
+    shown.bitmap = std::move(bitmap);
+    shown.smoothing = smoothing;
+    timeline.displayList.insert_or_assign(at, std::move(shown));
 }
 
 // CloneSprite counts depths from the timeline's lowest: what duplicateMovieClip calls depth 0 is 16384.
@@ -764,6 +780,9 @@ void ScriptHost::installBuiltins()
     builtins::installMouse(m_machine, *this);
     builtins::installSound(m_machine, *this);
     builtins::installColor(m_machine, *this);
+    builtins::GeomClasses geom = builtins::installGeom(m_machine);
+    builtins::installTransform(m_machine, m_clipPrototype, geom);
+    builtins::installBitmapData(m_machine, *this, m_clipPrototype, geom);
     builtins::installSystem(m_machine);
     builtins::installContextMenu(m_machine);
     m_textFieldPrototype = builtins::installTextField(m_machine, *this);

@@ -164,6 +164,9 @@ public:
                        ClipEventHandlers clipActions = {}, avm1::Object *init = nullptr);
     // createTextField: an empty dynamic field of that box, in twips of the parent's space.
     ScriptClip *createTextField(ScriptClip *parent, const QString &name, int depth, const QRect &box);
+    // attachBitmap: the pixels shown at that depth of `parent`, as scripts number depths.
+    void attachBitmap(ScriptClip *parent, std::shared_ptr<const render::ScriptBitmap> bitmap, int depth,
+                      bool smoothing);
     // duplicateMovieClip: a copy of `clip` beside it, at a depth as scripts number them.
     void duplicate(ScriptClip *clip, const QString &name, int depth);
     // Depths as scripts number them: the timeline's own start at -16384.

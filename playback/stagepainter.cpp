@@ -88,6 +88,18 @@ void StagePainter::collect(const TimelineState &timeline, Context &context, Draw
             item.bounds = transform.mapRect(local).toAlignedRect().adjusted(-boundsMargin, -boundsMargin, boundsMargin,
                                                                             boundsMargin);
             list.items.push_back(std::move(item));
+        } else if (object.bitmap) {
+            Item item;
+            item.path = context.path;
+            item.transform = transform;
+            item.colors = toColorTransform(object.colorTransform).then(context.colors);
+            item.masks = context.masks;
+            item.bitmap = object.bitmap;
+            item.bitmapKey = object.bitmap->image().cacheKey();
+            item.smoothing = object.smoothing;
+            const QRectF local(0, 0, object.bitmap->width() * 20.0, object.bitmap->height() * 20.0);
+            item.bounds = transform.mapRect(local).toAlignedRect().adjusted(-1, -1, 1, 1);
+            list.items.push_back(std::move(item));
         } else if (object.timeline) {
             Context inner{transform, toColorTransform(object.colorTransform).then(context.colors), context.path,
                           context.masks};
@@ -128,6 +140,7 @@ void StagePainter::collectDrawing(const TimelineState &timeline, const Context &
     Item item;
     item.path = context.path;
     item.drawing = timeline.drawing.graphic();
+    item.bitmapKey = timeline.drawing.bitmapsKey();
     item.transform = context.transform;
     item.colors = context.colors;
     item.masks = context.masks;
@@ -157,6 +170,7 @@ bool StagePainter::samePlacement(const Item &a, const DrawList &inA, const Item 
 {
     if (a.characterId != b.characterId || a.characters != b.characters || a.transform != b.transform ||
         !(a.colors == b.colors) || a.text != b.text || a.field != b.field || a.drawing != b.drawing ||
+        a.bitmap != b.bitmap || a.bitmapKey != b.bitmapKey ||
         a.masks.size() != b.masks.size())
         return false;
     for (std::size_t i = 0; i < a.masks.size(); ++i) {
@@ -242,7 +256,7 @@ qreal StagePainter::fillCost(const DrawList &list) const
     for (const Item &item : list.items) {
         if (item.drawing)
             cost += render::Painter::fillCost(*item.drawing, item.transform);
-        else if (!item.video && !item.field)
+        else if (!item.video && !item.field && !item.bitmap)
             cost += item.characters->fillCost(item.characterId, item.transform, item.ratio);
     }
     return cost;
@@ -288,6 +302,8 @@ void StagePainter::draw(QPainter &painter, const Item &item, Quality quality)
 {
     if (item.video)
         return drawVideo(painter, item, quality);
+    if (item.bitmap)
+        return drawBitmap(painter, item, quality);
     if (item.drawing) {
         m_movie.characters().drawShape(painter, *item.drawing, item.transform, item.colors, quality,
                                        m_stagePixelsPerTwip);
@@ -302,6 +318,19 @@ void StagePainter::draw(QPainter &painter, const Item &item, Quality quality)
                                                   quality, m_stagePixelsPerTwip);
     if (!failure.isEmpty() && !m_failure)
         m_failure = EngineFailure::damagedPicture(failure, m_frame);
+}
+
+// A bitmap's pixel is 20 twips square; smoothing as attachBitmap asked, except at low quality.
+void StagePainter::drawBitmap(QPainter &painter, const Item &item, Quality quality)
+{
+    if (item.colors.hidesEverything())
+        return;
+    painter.save();
+    painter.setTransform(QTransform::fromScale(20, 20) * item.transform);
+    painter.setRenderHint(QPainter::SmoothPixmapTransform, item.smoothing && quality != Quality::Low);
+    const QImage pixels = item.bitmap->drawable();
+    painter.drawImage(0, 0, item.colors.isIdentity() ? pixels : item.colors.apply(pixels));
+    painter.restore();
 }
 
 QTransform StagePainter::videoToImage(const Item &item) { return QTransform::fromScale(20, 20) * item.transform; }
@@ -385,15 +414,7 @@ void StagePainter::repaint(const DrawList &list, QImage &image, const QRegion &r
         for (auto item = list.items.begin(); item != list.items.end(); ++item) {
             if (!rect.intersects(item->bounds) || (item < first && !uncovered.intersects(item->bounds)))
                 continue;
-            if (item->masks.empty()) {
-                draw(painter, *item, quality);
-                continue;
-            }
-            painter.save();
-            for (int mask : item->masks)
-                painter.setClipPath(list.masks[mask].clip, Qt::IntersectClip);
-            draw(painter, *item, quality);
-            painter.restore();
+            drawMasked(painter, list, *item, quality);
         }
         if (list.highlight)
             drawHighlight(painter, *list.highlight);
@@ -413,6 +434,37 @@ void StagePainter::drawHighlight(QPainter &painter, const QRectF &bounds) const
     painter.fillRect(QRectF(bounds.left(), bounds.top(), width, bounds.height()), yellow);
     painter.fillRect(QRectF(bounds.right() - width, bounds.top(), width, bounds.height()), yellow);
     painter.restore();
+}
+
+void StagePainter::drawMasked(QPainter &painter, const DrawList &list, const Item &item, Quality quality)
+{
+    if (item.masks.empty())
+        return draw(painter, item, quality);
+    painter.save();
+    for (int mask : item.masks)
+        painter.setClipPath(list.masks[mask].clip, Qt::IntersectClip);
+    draw(painter, item, quality);
+    painter.restore();
+}
+
+void StagePainter::drawTimeline(const TimelineState &timeline, QImage &image, const QTransform &toImage,
+                                const render::ColorTransform &colors, const QRectF &clip, Quality quality)
+{
+    m_failure.reset();
+    DrawList list;
+    Context context;
+    context.transform = toImage;
+    context.colors = colors;
+    collect(timeline, context, list);
+    if (const qreal cost = fillCost(list); cost > maxFillCost) {
+        m_failure = EngineFailure::tooCostly(qint64(cost), maxFillCost, m_frame);
+        return;
+    }
+    m_stagePixelsPerTwip = std::hypot(toImage.m11(), toImage.m12());
+    QPainter painter(&image);
+    painter.setClipRect(clip);
+    for (const Item &item : list.items)
+        drawMasked(painter, list, item, quality);
 }
 
 } // namespace playback

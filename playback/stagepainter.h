@@ -48,6 +48,10 @@ public:
     // itself changed since the last call. `highlight`, in stage twips, gets Flash's focus rectangle.
     QRegion paint(const StageState &stage, QImage &image, Quality quality,
                   const std::optional<QRectF> &highlight = std::nullopt);
+    // Draws a timeline's content over `image`, as BitmapData.draw does: `toImage` maps the timeline's
+    // twips to the image's pixels, `clip` (in the image's pixels) limits it, no background goes under it.
+    void drawTimeline(const TimelineState &timeline, QImage &image, const QTransform &toImage,
+                      const render::ColorTransform &colors, const QRectF &clip, Quality quality);
     // Why the last paint could not draw a character, none when it drew everything.
     const std::optional<EngineFailure> &failure() const { return m_failure; }
 
@@ -73,6 +77,9 @@ private:
         // A field a script made or changed lives as long as the list that compares it.
         std::shared_ptr<const EditTextData> scriptField;
         std::shared_ptr<const render::ShapeGraphic> drawing; // a script's drawing, instead of a character
+        std::shared_ptr<const render::ScriptBitmap> bitmap;  // a script's pixels, instead of a character
+        qint64 bitmapKey = 0;                                // changes with every write to the pixels
+        bool smoothing = false;
         QString text;
         std::vector<int> masks; // indices into the frame's masks, outermost first
         QRect bounds;
@@ -98,7 +105,10 @@ private:
     void repaint(const DrawList &list, QImage &image, const QRegion &region, Quality quality);
     void draw(QPainter &painter, const Item &item, Quality quality);
     void drawHighlight(QPainter &painter, const QRectF &bounds) const;
+    // The item inside the masks it is under.
+    void drawMasked(QPainter &painter, const DrawList &list, const Item &item, Quality quality);
     void drawVideo(QPainter &painter, const Item &item, Quality quality);
+    static void drawBitmap(QPainter &painter, const Item &item, Quality quality);
     QRect coveredBy(const Item &item, const QRect &rect);
     qreal fillCost(const DrawList &list) const;
     static QTransform videoToImage(const Item &item);

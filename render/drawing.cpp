@@ -12,6 +12,20 @@ void Drawing::beginFill(const swf::FillStyle &fill)
     m_fillStart = m_pen;
 }
 
+void Drawing::beginBitmapFill(const swf::FillStyle &fill, std::shared_ptr<const ScriptBitmap> pixels)
+{
+    beginFill(fill);
+    m_scriptBitmaps[m_fill - 1] = std::move(pixels);
+}
+
+qint64 Drawing::bitmapsKey() const
+{
+    qint64 key = 0;
+    for (const auto &[index, pixels] : m_scriptBitmaps)
+        key = key * 31 + pixels->image().cacheKey();
+    return key;
+}
+
 void Drawing::endFill()
 {
     closeFill();
@@ -101,7 +115,15 @@ std::shared_ptr<const ShapeGraphic> Drawing::graphic() const
         swf::DefineShape define;
         define.version = 4;
         define.shape = shape();
-        m_graphic = std::make_shared<const ShapeGraphic>(buildShape(define));
+        ShapeGraphic built = buildShape(define);
+        if (!built.layers.empty()) {
+            std::vector<Fill> &fills = built.layers.front().fills;
+            for (const auto &[index, pixels] : m_scriptBitmaps) {
+                if (index < fills.size())
+                    fills[index].scriptBitmap = pixels;
+            }
+        }
+        m_graphic = std::make_shared<const ShapeGraphic>(std::move(built));
     }
     return m_graphic;
 }

@@ -1,11 +1,13 @@
 #pragma once
 
+#include "render/scriptbitmap.h"
 #include "render/shapegraphic.h"
 
 #include "swf/shape.h"
 
 #include <QPoint>
 
+#include <map>
 #include <memory>
 #include <optional>
 
@@ -19,6 +21,10 @@ class Drawing final
 public:
     // A fill still open at another fill closes first; fills start where the pen is.
     void beginFill(const swf::FillStyle &fill);
+    // A bitmap fill from a script's pixels, which it draws as they are when painted.
+    void beginBitmapFill(const swf::FillStyle &fill, std::shared_ptr<const ScriptBitmap> pixels);
+    // Changes whenever the pixels of a bitmap fill change.
+    qint64 bitmapsKey() const;
     void endFill();
     // None draws the following edges without a line.
     void lineStyle(std::optional<swf::LineStyle> line);
@@ -48,6 +54,7 @@ private:
     QPoint m_recordPen; // where the records leave the pen
     QPoint m_fillStart;
     mutable std::shared_ptr<const ShapeGraphic> m_graphic;
+    std::map<std::size_t, std::shared_ptr<const ScriptBitmap>> m_scriptBitmaps; // by fill index
 };
 
 } // namespace render

@@ -1,5 +1,7 @@
 #include "render/fillpainter.h"
 
+#include "render/scriptbitmap.h"
+
 #include "render/bitmapdecoder.h"
 
 #include <QLinearGradient>
@@ -167,11 +169,19 @@ std::optional<QBrush> FillPainter::gradientBrush(const Fill &fill) const
     return brush;
 }
 
+QImage FillPainter::bitmapOf(const Fill &fill)
+{
+    if (!fill.scriptBitmap)
+        return m_bitmaps.transformed(fill.bitmapId, m_colors);
+    const QImage pixels = fill.scriptBitmap->drawable();
+    return m_colors.isIdentity() ? pixels : m_colors.apply(pixels);
+}
+
 std::optional<QBrush> FillPainter::bitmapBrush(const Fill &fill, const QRectF &area)
 {
     if (!fill.matrix.isInvertible())
         return std::nullopt;
-    QImage image = m_bitmaps.transformed(fill.bitmapId, m_colors);
+    QImage image = bitmapOf(fill);
     if (image.isNull())
         return std::nullopt;
     QTransform matrix = fill.matrix;
@@ -191,7 +201,8 @@ std::optional<QBrush> FillPainter::bitmapBrush(const Fill &fill, const QRectF &a
         const qint64 extendedHeight = qint64(image.height()) + margins.top() + margins.bottom();
         // Past the size of the largest bitmap, the fill repeats instead.
         if (!margins.isNull() && extendedWidth * extendedHeight <= maxBitmapPixels) {
-            image = m_bitmaps.extended(fill.bitmapId, m_colors, margins);
+            image =
+                fill.scriptBitmap ? extendEdges(image, margins) : m_bitmaps.extended(fill.bitmapId, m_colors, margins);
             matrix = QTransform::fromTranslate(-margins.left(), -margins.top()) * fill.matrix;
         }
     }
@@ -211,7 +222,7 @@ bool FillPainter::drawBitmapRectangle(const Fill &fill, const QRectF &rectangle)
     if (m.m12() != 0 || m.m21() != 0 || m.m11() <= 0 || m.m22() <= 0 || device.m12() != 0 || device.m21() != 0 ||
         device.m11() <= 0 || device.m22() <= 0)
         return false;
-    const QImage image = m_bitmaps.transformed(fill.bitmapId, m_colors);
+    const QImage image = bitmapOf(fill);
     if (image.isNull())
         return true;
     const QRectF source = m.inverted().mapRect(rectangle);

@@ -35,6 +35,8 @@ public:
 private:
     std::optional<QBrush> gradientBrush(const Fill &fill) const;
     std::optional<QBrush> bitmapBrush(const Fill &fill, const QRectF &area);
+    // The fill's bitmap in the colour transform; null when it has none.
+    QImage bitmapOf(const Fill &fill);
     bool drawBitmapRectangle(const Fill &fill, const QRectF &rectangle);
     void coverSharedEdges(const QBrush &brush, const QPainterPath &edges);
     void setSmoothing(bool smooth);

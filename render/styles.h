@@ -3,10 +3,13 @@
 #include <QColor>
 #include <QTransform>
 
+#include <memory>
 #include <optional>
 #include <vector>
 
 namespace render {
+
+class ScriptBitmap;
 
 enum class FillKind { Solid, LinearGradient, RadialGradient, FocalGradient, Bitmap };
 enum class GradientSpread { Pad, Reflect, Repeat };
@@ -32,6 +35,8 @@ struct Fill
     GradientInterpolation interpolation = GradientInterpolation::Rgb;
     qreal focalPoint = 0; // -1..1 along the gradient's x axis
     int bitmapId = -1;
+    // A script's pixels (beginBitmapFill of a BitmapData) in place of the movie's bitmap.
+    std::shared_ptr<const ScriptBitmap> scriptBitmap;
     bool repeat = true;
     bool smooth = true;
 };

@@ -65,6 +65,8 @@ private slots:
     void timelineMethodsDriveTheClip();
     void functionsRunAtTheVersionTheyWereDefinedIn();
     void garbageIsCollectedWithoutTheHostAsking();
+    void hostMemoryCountsAgainstTheBudget_data();
+    void hostMemoryCountsAgainstTheBudget();
     void namesThatHoldNothingReachTheHost_data();
     void namesThatHoldNothingReachTheHost();
 };
@@ -335,6 +337,10 @@ void tst_Avm1Machine::programPrintsWhatFlashPrints_data()
            "deep");
     addRow("an uncaught throw ends the script", 8, "push \"before\"; trace; push 1; throw; push \"after\"; trace",
            "before", Status::UncaughtException);
+    addRow("a function found through with runs as that object's method", 8,
+           R"(push "name", "inner", "show"; function () { push "this"; getvariable; push "name"; getmember; trace }
+              push 2; initobject; with { push 0, "show"; callfunction; pop })",
+           "inner");
     addRow("with puts an object in scope", 8, R"(push "x", 9, 1; initobject; with { push "x"; getvariable; trace })",
            "9");
     addRow("addProperty getter and setter", 8, R"(push "o", 0; initobject; setvariable
@@ -854,6 +860,42 @@ void tst_Avm1Machine::functionsRunAtTheVersionTheyWereDefinedIn()
     movie.run(R"(function f() { push "in f: ", undefined; add2; trace })", 8);
     movie.run(R"(push 0, "f"; callfunction; pop; push "after: ", undefined; add2; trace)", 6);
     QCOMPARE(movie.host.output(), (QStringList{QStringLiteral("in f: undefined"), QStringLiteral("after: ")}));
+}
+
+// A host's object that holds memory outside the heap, as a bitmap holds its pixels.
+class HoldingObject final : public avm1::Object
+{
+public:
+    HoldingObject(avm1::Object *prototype, qsizetype bytes) : Object(prototype), m_bytes(bytes) {}
+    qsizetype heldBytes() const override { return m_bytes; }
+
+private:
+    qsizetype m_bytes;
+};
+
+void tst_Avm1Machine::hostMemoryCountsAgainstTheBudget_data()
+{
+    QTest::addColumn<int>("count");
+    QTest::addColumn<bool>("fits");
+    QTest::newRow("within the budget") << 5 << true;
+    QTest::newRow("past the budget") << 40 << false;
+}
+
+void tst_Avm1Machine::hostMemoryCountsAgainstTheBudget()
+{
+    QFETCH(int, count);
+    QFETCH(bool, fits);
+    constexpr qsizetype each = 10 << 20;
+    Movie movie;
+    movie.machine.setMemoryBudget(qsizetype(64) << 20);
+    bool charged = true;
+    for (int i = 0; i < count && charged; ++i) {
+        charged = movie.machine.chargeMemory(each);
+        if (charged)
+            movie.machine.global()->define(QString::number(i), movie.machine.newDerived<HoldingObject>(nullptr, each));
+    }
+    QCOMPARE(charged, fits);
+    QVERIFY(!movie.machine.chargeMemory(qsizetype(65) << 20));
 }
 
 void tst_Avm1Machine::garbageIsCollectedWithoutTheHostAsking()

@@ -54,6 +54,17 @@ swf::LineStyle line(int widthTwips, const QColor &color)
     return style;
 }
 
+// new flash.display.BitmapData(width, height, false, rgb) into register 1.
+QString newBitmap(int width, int height, const QString &rgb)
+{
+    return QStringLiteral(R"(push %3, false, %2, %1, 4, "flash"; getvariable; push "display"; getmember
+        push "BitmapData"; newmethod; store 1; pop
+)")
+        .arg(width)
+        .arg(height)
+        .arg(rgb);
+}
+
 QImage pictureOf(const QByteArray &bytes)
 {
     const auto movie = load(bytes);
@@ -76,6 +87,9 @@ private slots:
     void theDrawingLiesUnderTheClipsChildren();
     void aDrawnClipMasks();
     void repaintingWhatWasRedrawnEqualsRepaintingEverything();
+    void scriptBitmapsLookLikeShapesOfTheirPixels_data();
+    void scriptBitmapsLookLikeShapesOfTheirPixels();
+    void aBitmapRepaintsWhereItsPixelsChange();
 };
 
 void tst_Drawing::aDrawnShapeLooksLikeTheSameDefineShape_data()
@@ -271,6 +285,81 @@ void tst_Drawing::repaintingWhatWasRedrawnEqualsRepaintingEverything()
             QVERIFY(!repainted.isEmpty() && repainted != QRegion(kept.rect()));
         QCOMPARE(kept, picture(full));
     }
+}
+
+// Bitmaps a script makes, shown, filled with and drawn into, against the red 60 × 40 rectangle at (10, 10)
+// they show.
+void tst_Drawing::scriptBitmapsLookLikeShapesOfTheirPixels_data()
+{
+    QTest::addColumn<QString>("script");
+    const QString red = QStringLiteral("16711680");
+    const QString attached = QStringLiteral(R"(
+        push 1, 2, r:1, 3, "_root"; getvariable; push "attachBitmap"; callmethod; pop)");
+    QTest::newRow("attached at a depth") << newBitmap(60, 40, red) +
+                                                call(QStringLiteral("createEmptyMovieClip"), {"\"holder\"", "1"}) +
+                                                QStringLiteral(R"(
+        push 0, 2, r:1, 3, "holder"; getvariable; push "attachBitmap"; callmethod; pop
+        push "holder"; getvariable; push "_x", 10; setmember; push "holder"; getvariable; push "_y", 10; setmember)");
+    QTest::newRow("a bitmap fill repeating its pixels")
+        << newBitmap(4, 4, red) + QStringLiteral(R"(push true, 0, r:1, 3, "_root"; getvariable
+        push "beginBitmapFill"; callmethod; pop
+)") + rectangleFrom10To70By10To50();
+    QTest::newRow("a clip drawn into a bitmap through a matrix")
+        << call(QStringLiteral("beginFill"), {red}) + rectangleFrom10To70By10To50() + newBitmap(80, 60, "16777215") +
+               QStringLiteral(R"(push 0, 0, 1, 0, 0, 1, 6, "flash"; getvariable; push "geom"; getmember; push "Matrix"
+        newmethod; push "_root"; getvariable; push 2; push r:1; push "draw"; callmethod; pop
+        push 0; push "_root"; getvariable; push "clear"; callmethod; pop)") +
+               attached;
+    QTest::newRow("pixels filled and copied") << newBitmap(80, 60, "16777215") + QStringLiteral(R"(
+        push 16711680, 40, 60, 10, 10, 4, "flash"; getvariable; push "geom"; getmember; push "Rectangle"; newmethod
+        push 2; push r:1; push "fillRect"; callmethod; pop
+        push 0; push r:1; push "clone"; callmethod; store 2; pop
+        push 16777215, 60, 80, 0, 0, 4, "flash"; getvariable; push "geom"; getmember; push "Rectangle"; newmethod
+        push 2; push r:1; push "fillRect"; callmethod; pop
+        push 0, 0, 2, "flash"; getvariable; push "geom"; getmember; push "Point"; newmethod
+        push r:2; push "rectangle"; getmember; push r:2; push 3; push r:1; push "copyPixels"; callmethod; pop)") +
+                                                     attached;
+}
+
+void tst_Drawing::scriptBitmapsLookLikeShapesOfTheirPixels()
+{
+    QFETCH(QString, script);
+    swf::MovieWriter drawn = newMovie();
+    drawn.doAction(assembleActions(script)).showFrame();
+    swf::MovieWriter defined = newMovie();
+    defined.defineShape(rectangle(1, Qt::red, {60, 40})).placeObject(place(1, 1, {10, 10})).showFrame();
+    const QImage drawnPicture = pictureOf(drawn.movie());
+    QCOMPARE(drawnPicture.pixelColor(40, 30), QColor(Qt::red));
+    QCOMPARE(drawnPicture, pictureOf(defined.movie()));
+}
+
+// The script writes into the pixels a frame after it attached them; the attached bitmap's placement is
+// the same, but its picture changes.
+void tst_Drawing::aBitmapRepaintsWhereItsPixelsChange()
+{
+    swf::MovieWriter movie = newMovie();
+    movie
+        .doAction(assembleActions(newBitmap(60, 40, QStringLiteral("16711680")) + QStringLiteral(R"(
+        push "kept", r:1; setvariable
+        push 1, 2, r:1, 3, "_root"; getvariable; push "attachBitmap"; callmethod; pop)")))
+        .showFrame();
+    movie
+        .doAction(assembleActions(QStringLiteral(R"(push 255, 30, 20, 3; push "kept"; getvariable
+        push "setPixel"; callmethod; pop; stop)")))
+        .showFrame();
+    const auto loaded = load(movie.movie());
+    QVERIFY(loaded);
+    playback::Player incremental(loaded);
+    playback::Player full(loaded);
+    QImage kept(stage, QImage::Format_ARGB32_Premultiplied);
+    incremental.render(kept);
+    QCOMPARE(kept.pixelColor(20, 30), QColor(Qt::red));
+    incremental.advance();
+    full.advance();
+    const QRegion repainted = incremental.render(kept);
+    QVERIFY(!repainted.isEmpty() && repainted != QRegion(kept.rect()));
+    QCOMPARE(kept, picture(full));
+    QCOMPARE(kept.pixelColor(20, 30), QColor(Qt::blue));
 }
 
 QTEST_MAIN(tst_Drawing)

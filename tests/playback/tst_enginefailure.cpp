@@ -119,9 +119,13 @@ void tst_EngineFailure::aBuiltinReachedWhilePlayingHandsOver_data()
         << "LoadVars.send";
     QTest::newRow("a global function by a built name") << R"(push 0, "show", "RedrawRegions"; add2; callfunction; pop)"
                                                        << "showRedrawRegions";
-    QTest::newRow("a clip's drawing method")
-        << R"(push 0, "_root"; getvariable; push "beginBitmapFill"; callmethod; pop)"
-        << "MovieClip.beginBitmapFill";
+    QTest::newRow("a clip's sound method")
+        << R"(push 0, "_root"; getvariable; push "attach", "Audio"; add2; callmethod; pop)"
+        << "MovieClip.attachAudio";
+    QTest::newRow("a bitmap's method not done, by a built name")
+        << R"(push 0, 2, 2, 2, "flash"; getvariable; push "display"; getmember; push "BitmapData"; newmethod
+              push "generateFilter", "Rect"; add2; callmethod; pop)"
+        << "BitmapData.generateFilterRect";
     const QString field =
         R"(push 40, 100, 0, 0, 1, "t", 6, "_root"; getvariable; push "createTextField"; callmethod; pop
                              push "t"; getvariable; push "text", "abc"; setmember

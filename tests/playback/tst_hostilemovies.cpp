@@ -50,6 +50,26 @@ QByteArray recursion(int depth, std::optional<int> limit = std::nullopt)
     return movie.movie();
 }
 
+// `count` bitmaps of `side` pixels square, all kept in an array, then a fill of each that touches
+// all their pixels.
+QByteArray bitmapHoard(int count, int side)
+{
+    swf::MovieWriter movie = scriptMovie();
+    movie.defineShape(rectangle(1, hostileSquare));
+    movie.placeObject(place(1, 1));
+    movie.doAction(code(QStringLiteral(R"(
+        push "list", 0; initarray; setvariable; push "i", 0; setvariable
+        loop: push "i"; getvariable; push %1; less2; not; if done
+        push 0, %2, %2, 2, "flash"; getvariable; push "display"; getmember; push "BitmapData"; newmethod
+        push 1; push "list"; getvariable; push "push"; callmethod; pop
+        push "i"; push "i"; getvariable; increment; setvariable; jump loop
+        done: stop)")
+                            .arg(count)
+                            .arg(side)));
+    movie.showFrame();
+    return movie.movie();
+}
+
 } // namespace
 
 // Movies built to break the engine: each plays some frames, painted, and ends with the outcome Flash
@@ -90,6 +110,10 @@ void tst_HostileMovies::playsToItsOutcome_data()
     // The launcher's stack holds no more than 1000, whatever the movie asks.
     QTest::newRow("recursion within the engine's ceiling") << recursion(990, 65535) << none << true;
     QTest::newRow("recursion past the engine's ceiling") << recursion(1010, 65535) << halted << true;
+    // Bitmaps count against the scripts' memory budget: a hoard of large ones stops the scripts.
+    QTest::newRow("bitmaps within the memory budget") << bitmapHoard(100, 100) << none << true;
+    QTest::newRow("bitmaps of Flash's largest size, hoarded") << bitmapHoard(1000, 2880) << halted << true;
+    QTest::newRow("bitmaps past Flash's size are never made") << bitmapHoard(1000, 3000) << none << true;
     // clang-format on
 }
 

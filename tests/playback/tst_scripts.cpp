@@ -52,6 +52,15 @@ QByteArray scriptedMovie(int version, const QStringList &frames, bool withBox = 
     return movie.movie();
 }
 
+// A 6 × 4 opaque bitmap of 0x336699 in register 1 and its copy in register 2, red from (1, 2) to (3, 3).
+const QString twoBitmaps = QStringLiteral(R"(
+        push 4281558681, true, 4, 6, 4, "flash"; getvariable; push "display"; getmember; push "BitmapData"
+        newmethod; store 1; pop
+        push 0; push r:1; push "clone"; callmethod; store 2; pop
+        push 4294901760, 2, 3, 2, 1, 4, "flash"; getvariable; push "geom"; getmember; push "Rectangle"; newmethod
+        push 2; push r:2; push "fillRect"; callmethod; pop
+)");
+
 // PlaceObject2 clip actions (SWF 6 and later): event flags and code per handler.
 QByteArray clipActions(const std::vector<std::pair<quint32, QString>> &handlers)
 {
@@ -368,6 +377,95 @@ void tst_Scripts::scriptsPrintWhatRufflePrints_data()
         push 0; push r:3; push "hideBuiltInItems"; callmethod; pop
         push r:3; push "builtInItems"; getmember; push "zoom"; getmember; trace
         stop)"}) << 2;
+    // flash.geom's classes, and a clip's matrix and colours through its Transform.
+    QTest::newRow("points, rectangles, matrices and transforms") << scriptedMovie(8, {R"(
+        push 4, 3, 2, "flash"; getvariable; push "geom"; getmember; push "Point"; newmethod; store 1; pop
+        push r:1; trace; push r:1; push "length"; getmember; trace
+        push 10, 1; push r:1; push "normalize"; callmethod; pop; push r:1; trace
+        push 40, 20, 2, 1, 4, "flash"; getvariable; push "geom"; getmember; push "Rectangle"; newmethod; store 2; pop
+        push r:2; trace; push r:2; push "right"; getmember; trace; push r:2; push "bottomRight"; getmember; trace
+        push 30, 30, 5, 5, 4, "flash"; getvariable; push "geom"; getmember; push "Rectangle"; newmethod
+        push 1; push r:2; push "intersection"; callmethod; trace
+        push 6, 5, 2; push r:2; push "contains"; callmethod; trace
+        push 0, "flash"; getvariable; push "geom"; getmember; push "Matrix"; newmethod; store 3; pop
+        push 2, 3, 2; push r:3; push "scale"; callmethod; pop
+        push 10, 30, 2; push r:3; push "translate"; callmethod; pop; push r:3; trace
+        push 1, 1, 2, "flash"; getvariable; push "geom"; getmember; push "Point"; newmethod
+        push 1; push r:3; push "transformPoint"; callmethod; trace
+        push 0, "flash"; getvariable; push "geom"; getmember; push "ColorTransform"; newmethod; store 1; pop
+        push r:1; push "rgb", 16744448; setmember; push r:1; trace; push r:1; push "rgb"; getmember; trace
+        push "box"; getvariable; push "transform"; getmember; push "matrix"; getmember; trace
+        push "box"; getvariable; push "transform"; getmember; push "matrix"
+        push 7, 5, 1, 0, 0, 2, 6, "flash"; getvariable; push "geom"; getmember; push "Matrix"; newmethod; setmember
+        push "box"; getvariable; push "_x"; getmember; trace
+        push "box"; getvariable; push "_xscale"; getmember; trace
+        push "box"; getvariable; push "_width"; getmember; trace
+        push "box"; getvariable; push "transform"; getmember; push "pixelBounds"; getmember; trace
+        push "box"; getvariable; push "_alpha", 50; setmember
+        push "box"; getvariable; push "transform"; getmember; push "concatenatedColorTransform"; getmember; trace
+        stop)"}) << 2;
+    // Pixels read back through premultiplied alpha, fills, copies, Flash's dissolve order and noise.
+    QTest::newRow("bitmap pixels") << scriptedMovie(8, {R"(
+        push 4281558681, true, 4, 6, 4, "flash"; getvariable; push "display"; getmember; push "BitmapData"
+        newmethod; store 1; pop
+        push r:1; push "width"; getmember; trace; push r:1; push "rectangle"; getmember; trace
+        push 2164195328, 1, 1, 3; push r:1; push "setPixel32"; callmethod; pop
+        push 1, 1, 2; push r:1; push "getPixel32"; callmethod; trace
+        push 1, 1, 2; push r:1; push "getPixel"; callmethod; trace
+        push -1, -1, 2; push r:1; push "getPixel32"; callmethod; trace
+        push 4278255360, 3, 2, 1, 0, 4, "flash"; getvariable; push "geom"; getmember; push "Rectangle"; newmethod
+        push 2; push r:1; push "fillRect"; callmethod; pop
+        push 0, 0, 2; push r:1; push "getPixel32"; callmethod; trace
+        push 3, 5, 2; push r:1; push "getPixel32"; callmethod; trace
+        push 4294901760, 3, 5, 3; push r:1; push "floodFill"; callmethod; pop
+        push 0, 5, 2; push r:1; push "getPixel32"; callmethod; trace
+        push 0; push r:1; push "clone"; callmethod; store 2; pop
+        push 4278190335, 7, 3; push 0, 0, 2, "flash"; getvariable; push "geom"; getmember; push "Point"; newmethod
+        push r:1; push "rectangle"; getmember; push r:2; push 6; push r:1; push "pixelDissolve"; callmethod; trace
+        push 5, 4, 2; push r:1; push "getPixel32"; callmethod; trace
+        push 5, 4, 2; push r:2; push "getPixel32"; callmethod; trace
+        push true, 15, 200, 10, 42, 5; push r:2; push "noise"; callmethod; pop
+        push 2, 3, 2; push r:2; push "getPixel32"; callmethod; trace
+        push 0, 0, 2, "flash"; getvariable; push "geom"; getmember; push "Point"; newmethod; store 3; pop
+        push r:3, 255, r:3, 3; push r:1; push "hitTest"; callmethod; trace
+        push 0; push r:2; push "dispose"; callmethod; pop; push r:2; push "width"; getmember; trace
+        push 0; push r:2; push "dispose"; callmethod; trace
+        push 0, 0, 2; push "flash"; getvariable; push "display"; getmember; push "BitmapData"; newmethod
+        push "height"; getmember; trace
+        stop)"}) << 2;
+    // Channels copied and mixed, colours transformed, pixels scrolled, bounds, differences and palettes.
+    QTest::newRow("bitmap channels copied and merged") << scriptedMovie(8, {twoBitmaps + R"(
+        push 4, 1, 0, 0, 2, "flash"; getvariable; push "geom"; getmember; push "Point"; newmethod
+        push r:2; push "rectangle"; getmember; push r:2; push 5; push r:1; push "copyChannel"; callmethod; pop
+        push 0, 0, 2; push r:1; push "getPixel32"; callmethod; trace
+        push 2, 1, 2; push r:1; push "getPixel32"; callmethod; trace
+        push 128, 64, 32, 16, 0, 0, 2, "flash"; getvariable; push "geom"; getmember; push "Point"; newmethod
+        push r:2; push "rectangle"; getmember; push r:2; push 7; push r:1; push "merge"; callmethod; pop
+        push 2, 1, 2; push r:1; push "getPixel32"; callmethod; trace
+        stop)"}) << 2;
+    QTest::newRow("bitmap colours transformed and scrolled") << scriptedMovie(8, {twoBitmaps + R"(
+        push 20, 10, 0, -40, 1, 1, 0.5, 2, 8, "flash"; getvariable; push "geom"; getmember; push "ColorTransform"
+        newmethod; push r:1; push "rectangle"; getmember; push 2; push r:1; push "colorTransform"; callmethod; pop
+        push 0, 0, 2; push r:1; push "getPixel32"; callmethod; trace
+        push 1, 2, 2; push r:1; push "scroll"; callmethod; pop
+        push 0, 0, 2; push r:1; push "getPixel32"; callmethod; trace
+        push 3, 2, 2; push r:1; push "getPixel32"; callmethod; trace
+        stop)"}) << 2;
+    QTest::newRow("bitmap copied through an alpha bitmap") << scriptedMovie(8, {twoBitmaps + R"(
+        push 2147483648, true, 4, 6, 4, "flash"; getvariable; push "display"; getmember; push "BitmapData"
+        newmethod; store 3; pop
+        push true; push 0, 0, 2, "flash"; getvariable; push "geom"; getmember; push "Point"; newmethod; push r:3
+        push 0, 0, 2, "flash"; getvariable; push "geom"; getmember; push "Point"; newmethod
+        push r:2; push "rectangle"; getmember; push r:2; push 6; push r:1; push "copyPixels"; callmethod; pop
+        push 3, 2, 2; push r:1; push "getPixel32"; callmethod; trace
+        push 0, 0, 2; push r:1; push "getPixel32"; callmethod; trace
+        stop)"}) << 2;
+    QTest::newRow("bitmap palettes") << scriptedMovie(8, {twoBitmaps + R"(
+        push 0, 1; initarray; push 0, 0, 2, "flash"; getvariable; push "geom"; getmember
+        push "Point"; newmethod; push r:2; push "rectangle"; getmember; push r:2; push 4; push r:2
+        push "paletteMap"; callmethod; pop
+        push 0, 0, 2; push r:2; push "getPixel32"; callmethod; trace
+        stop)"}) << 2;
     QTest::newRow("clip event handlers of a placed clip") << movieWithClipEvents() << 4;
     QTest::newRow("a clip's load event and its first frame's script")
         << movieWithClipEvents(R"(push "clip frame"; trace)") << 3;
@@ -482,6 +580,14 @@ void tst_Scripts::pathsAndHostAnswers_data()
             push "box"; getvariable; push "_height", 25; setmember
             push "box"; getvariable; push "_height"; getmember; push 25; equals2; trace; stop)")
         << QStringList{"12", "true"};
+    // Ruffle stops on these; the answers are those Flash documents: compare() gives the difference per channel.
+    QTest::newRow("bitmap bounds and differences") << scriptedMovie(8, {twoBitmaps + R"(
+        push true, 4294901760, 4294967295, 3; push r:2; push "getColorBoundsRect"; callmethod; trace
+        push r:1, 1; push r:2; push "compare"; callmethod; store 3; pop
+        push 3, 2, 2; push r:3; push "getPixel32"; callmethod; trace
+        push r:2, 1; push r:2; push "compare"; callmethod; trace
+        stop)"}) 
+        << QStringList{"(x=1, y=2, w=3, h=2)", "-3368345", "0"};
     QTest::newRow("a missing export attaches nothing") << scriptedMovie(7, {R"(
         push 5, "copy", "nothing", 3; push "_root"; getvariable; push "attachMovie"; callmethod; typeof; trace
         stop)"})

@@ -205,9 +205,12 @@ void tst_SupportTable::missingBuiltins_data()
     QTest::newRow("a member with its class") << R"(pool "Sound", "s", "id3"; push c:1, 0, c:0; newobject; setvariable
                                                   push c:1; getvariable; push c:2; getmember; pop)"
                                              << QStringList{"Sound.id3"};
-    QTest::newRow("a package's class") << R"(push 0, "flash"; getvariable; push "geom"; getmember; push "Point"
+    QTest::newRow("a package's class") << R"(push 0, "flash"; getvariable; push "net"; getmember; push "FileReference"
                                             newmethod; pop)"
-                                       << QStringList{"flash.geom.Point"};
+                                       << QStringList{"flash.net.FileReference"};
+    QTest::newRow("a class's member not done") << R"(push 0, "flash"; getvariable; push "display"; getmember
+                                                     push "BitmapData"; newmethod; push "applyFilter"; getmember; pop)"
+                                               << QStringList{"BitmapData.applyFilter"};
     QTest::newRow("a member with its class, loading") << R"(pool "LoadVars", "v", "sendAndLoad"
               push c:1, 0, c:0; newobject; setvariable; push c:1; getvariable; push c:2; getmember; pop)"
                                                       << QStringList{"LoadVars.sendAndLoad"};
@@ -233,6 +236,11 @@ void tst_SupportTable::missingBuiltins_data()
               push "a.swf", 1, "unloadMovieNum"; callfunction; pop
               pool "MovieClipLoader", "l"; push c:1, 0, c:0; newobject; setvariable)"
                                                   << QStringList{};
+    QTest::newRow("geometry and bitmaps the engine draws")
+        << R"(push 0, "flash"; getvariable; push "geom"; getmember; push "Matrix"; newmethod; pop
+              push 0, 1, 1, 2, "flash"; getvariable; push "display"; getmember; push "BitmapData"; newmethod
+              push "draw"; getmember; pop)"
+        << QStringList{};
     QTest::newRow("variables from a file beside the movie") << R"(push "quiz.txt", "_root"; geturl2 128
               push "quiz.txt", "_root"; geturl2 192
               pool "LoadVars", "v", "load"; push c:1, 0, c:0; newobject; setvariable
