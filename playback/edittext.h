@@ -43,6 +43,9 @@ struct EditTextData
     QString gridFitType = QStringLiteral("pixel");
     double thickness = 0;
     double sharpness = 0;
+    // The first line shown, from 1, and how far the text is scrolled left, in pixels.
+    int scroll = 1;
+    int hscroll = 0;
 };
 
 // The text an HTML field shows: tags dropped, paragraphs and breaks as new lines, entities decoded.

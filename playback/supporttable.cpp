@@ -638,8 +638,11 @@ void loadTextSettings(MovieBuilder &builder, const swf::Tag &tag)
 void loadFont(MovieBuilder &builder, const swf::Tag &tag)
 {
     builder.defineCharacter(tag);
-    if (const auto font = swf::decodeDefineFont(tag); font && !font->name.isEmpty())
+    const auto font = swf::decodeDefineFont(tag);
+    if (font && !font->name.isEmpty())
         builder.nameFont(font->id, font->name, font->bold, font->italic);
+    if (font)
+        builder.addFont(*font);
 }
 
 void loadSprite(MovieBuilder &builder, const swf::Tag &tag)

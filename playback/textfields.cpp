@@ -2,9 +2,12 @@
 
 #include "avm1/machine.h"
 #include "playback/edittext.h"
+#include "playback/fontmetrics.h"
 #include "playback/movie.h"
 #include "playback/scripthost.h"
 #include "playback/textfieldproperties.h"
+#include "playback/textlayout.h"
+#include "playback/textmeasures.h"
 #include "render/shapeconversion.h"
 
 #include <algorithm>
@@ -84,6 +87,7 @@ void TextFields::setUp(ScriptClip *clip)
     bind(QStringLiteral("htmlText"), true);
     for (const TextFieldProperty &row : textFieldProperties())
         defineSetting(object, key, row);
+    defineMeasures(object, key);
     object->define(QStringLiteral("length"), avm1::Value(), avm1::PropertyFlag::DontEnum);
     object->properties().find(QStringLiteral("length"), true)->getter =
         m_machine.newFunction([fields, key](avm1::Machine &, avm1::Object *, avm1::Arguments) {
@@ -127,6 +131,51 @@ void TextFields::defineSetting(avm1::Object *object, TimelineState *key, const T
             fields->edit(fields->m_host.clipFor(*key), [&](EditTextData &data) { row.set(machine, data, value); });
             return avm1::Value();
         });
+}
+
+// Flash keeps a 2-pixel gutter inside the field.
+TextLayout TextFields::layout(const ScriptClip *clip) const
+{
+    const EditTextData &data = *fieldOf(clip);
+    const QString shown = text(clip);
+    const std::vector<StyledRun> runs{{0, shown.size(), styleOf(data)}};
+    const FontLibrary &fonts = m_movie.fonts();
+    const bool embedded = data.field.useOutlines;
+    return layOutText(shown, runs, data.field.bounds.width() - 80, data.field.wordWrap,
+                      [&fonts, embedded](const TextStyle &style) -> const FontMetrics & {
+                          const FontMetrics *font =
+                              embedded ? fonts.embedded(fontNameShown(style.font), style.bold, style.italic) : nullptr;
+                          return font ? *font : fonts.device(style.font, style.bold, style.italic);
+                      });
+}
+
+void TextFields::defineMeasures(avm1::Object *object, TimelineState *key)
+{
+    TextFields *fields = this;
+    for (const TextMeasure &row : textMeasures()) {
+        const QString name = QString::fromLatin1(row.name);
+        object->define(name, avm1::Value(), avm1::PropertyFlag::DontEnum);
+        avm1::Property *property = object->properties().find(name, true);
+        property->getter = m_machine.newFunction([fields, key, &row](avm1::Machine &, avm1::Object *, avm1::Arguments) {
+            ScriptClip *field = fields->m_host.clipFor(*key);
+            if (!fields->fieldOf(field))
+                return avm1::Value();
+            fields->showVariable(field);
+            return row.get(*fields->fieldOf(field), fields->layout(field));
+        });
+        if (!row.set)
+            continue;
+        property->setter = m_machine.newFunction(
+            [fields, key, &row](avm1::Machine &machine, avm1::Object *, avm1::Arguments arguments) {
+                ScriptClip *field = fields->m_host.clipFor(*key);
+                if (!fields->fieldOf(field))
+                    return avm1::Value();
+                const double value = machine.toNumber(arguments.empty() ? avm1::Value() : arguments[0]);
+                const TextLayout laidOut = fields->layout(field);
+                fields->edit(field, [&](EditTextData &data) { row.set(data, laidOut, value); });
+                return avm1::Value();
+            });
+    }
 }
 
 void TextFields::update()

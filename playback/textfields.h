@@ -19,6 +19,7 @@ class Movie;
 class ScriptClip;
 class ScriptHost;
 struct EditTextData;
+struct TextLayout;
 struct TextFieldProperty;
 struct TimelineState;
 
@@ -57,6 +58,8 @@ public:
     // A field's text as shown, and a script's or the user's change to it.
     QString text(const ScriptClip *clip) const;
     void setText(ScriptClip *clip, const QString &text, bool updateVariable);
+    // The field's text laid out in the field's width.
+    TextLayout layout(const ScriptClip *clip) const;
     // A change to the field's settings, made on its own copy of the definition.
     void edit(ScriptClip *clip, const std::function<void(EditTextData &)> &change);
 
@@ -66,6 +69,7 @@ private:
     // A bound field shows its variable's value.
     void showVariable(ScriptClip *clip);
     void defineSetting(avm1::Object *object, TimelineState *key, const TextFieldProperty &row);
+    void defineMeasures(avm1::Object *object, TimelineState *key);
 
     const Movie &m_movie;
     avm1::Machine &m_machine;

@@ -1,0 +1,94 @@
+#include "playback/textmeasures.h"
+
+#include "playback/edittext.h"
+#include "playback/textlayout.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace playback {
+
+namespace {
+
+constexpr int gutter = 40;
+
+int pixels(int twips) { return twips / 20; }
+
+int innerHeight(const EditTextData &data) { return data.field.bounds.height() - 2 * gutter; }
+int innerWidth(const EditTextData &data) { return data.field.bounds.width() - 2 * gutter; }
+
+int lineBottom(const LaidOutLine &line) { return line.y + line.height; }
+
+// The last line from which the rest of the text fits in the field, from 1.
+int maxScroll(const EditTextData &data, const TextLayout &layout)
+{
+    const int bottom = lineBottom(layout.lines.back());
+    size_t first = 0;
+    while (first + 1 < layout.lines.size() && bottom - layout.lines[first].y > innerHeight(data))
+        ++first;
+    return int(first) + 1;
+}
+
+// The last line wholly shown from the scroll position on, from 1; the first one shown at least.
+int bottomScroll(const EditTextData &data, const TextLayout &layout)
+{
+    const size_t first = size_t(std::clamp(data.scroll, 1, int(layout.lines.size())) - 1);
+    size_t last = first;
+    while (last + 1 < layout.lines.size() &&
+           lineBottom(layout.lines[last + 1]) - layout.lines[first].y <= innerHeight(data))
+        ++last;
+    return int(last) + 1;
+}
+
+int maxHScroll(const EditTextData &data, const TextLayout &layout)
+{
+    return std::max(0, pixels(layout.width - innerWidth(data)));
+}
+
+int scrollNumber(double value, int highest)
+{
+    return std::isfinite(value) ? int(std::clamp(value, 1.0, double(std::max(highest, 1)))) : 1;
+}
+
+// clang-format off
+constexpr TextMeasure measures[] = {
+    {"textWidth", [](const EditTextData &, const TextLayout &l) { return avm1::Value(double(pixels(l.width))); }, nullptr},
+    {"textHeight", [](const EditTextData &, const TextLayout &l) { return avm1::Value(double(pixels(l.height))); }, nullptr},
+    {"maxscroll", [](const EditTextData &d, const TextLayout &l) { return avm1::Value(double(maxScroll(d, l))); }, nullptr},
+    {"bottomScroll", [](const EditTextData &d, const TextLayout &l) { return avm1::Value(double(bottomScroll(d, l))); },
+     nullptr},
+    {"maxhscroll", [](const EditTextData &d, const TextLayout &l) { return avm1::Value(double(maxHScroll(d, l))); },
+     nullptr},
+    {"scroll", [](const EditTextData &d, const TextLayout &l) {
+         return avm1::Value(double(std::clamp(d.scroll, 1, maxScroll(d, l)))); },
+     [](EditTextData &d, const TextLayout &l, double v) { d.scroll = scrollNumber(v, maxScroll(d, l)); }},
+    {"hscroll", [](const EditTextData &d, const TextLayout &l) {
+         return avm1::Value(double(std::clamp(d.hscroll, 0, maxHScroll(d, l)))); },
+     [](EditTextData &d, const TextLayout &l, double v) {
+         d.hscroll = std::isfinite(v) ? int(std::clamp(v, 0.0, double(maxHScroll(d, l)))) : 0; }},
+};
+// clang-format on
+
+} // namespace
+
+std::span<const TextMeasure> textMeasures() { return measures; }
+
+TextStyle styleOf(const EditTextData &data)
+{
+    TextStyle style;
+    style.font = data.fontName;
+    style.bold = data.bold;
+    style.italic = data.italic;
+    style.size = data.field.height.value_or(240);
+    style.letterSpacing = int(std::lround(data.letterSpacing * 20));
+    style.kerning = data.kerning;
+    style.align = data.field.align.value_or(swf::TextAlign::Left);
+    style.leading = data.field.leading;
+    style.leftMargin = data.field.leftMargin;
+    style.rightMargin = data.field.rightMargin;
+    style.indent = data.field.indent;
+    style.blockIndent = data.blockIndent * 20;
+    return style;
+}
+
+} // namespace playback
