@@ -1,8 +1,9 @@
 #include "playback/edittext.h"
 
+#include "playback/fontmetrics.h"
+
 #include <QFont>
 #include <QPainter>
-#include <QRegularExpression>
 
 namespace playback {
 
@@ -10,48 +11,13 @@ namespace {
 
 QFont fontFor(const EditTextData &data)
 {
-    QFont font;
-    const QString &name = data.fontName;
-    if (name == QLatin1String("_serif")) {
-        font.setStyleHint(QFont::Serif);
-        font.setFamily(QStringLiteral("Serif"));
-    } else if (name == QLatin1String("_typewriter")) {
-        font.setStyleHint(QFont::TypeWriter);
-        font.setFamily(QStringLiteral("Monospace"));
-    } else if (name.isEmpty() || name == QLatin1String("_sans")) {
-        font.setStyleHint(QFont::SansSerif);
-        font.setFamily(QStringLiteral("Sans Serif"));
-    } else {
-        font.setFamily(name);
-    }
-    font.setBold(data.bold);
-    font.setItalic(data.italic);
+    QFont font = deviceFont(data.fontName, data.bold, data.italic);
     // Twips: the painter's transform scales them to the output.
     font.setPixelSize(std::max(1, int(data.field.height.value_or(240))));
     return font;
 }
 
 } // namespace
-
-QString plainTextOfHtml(const QString &html)
-{
-    QString text = html;
-    static const QRegularExpression breaks(QStringLiteral("<\\s*(br|/p)\\s*/?\\s*>"),
-                                           QRegularExpression::CaseInsensitiveOption);
-    text.replace(breaks, QStringLiteral("\n"));
-    static const QRegularExpression tags(QStringLiteral("<[^>]*>"));
-    text.remove(tags);
-    // clang-format off
-    static const std::pair<const char *, const char *> entities[] = {
-        {"&lt;", "<"}, {"&gt;", ">"}, {"&quot;", "\""}, {"&apos;", "'"}, {"&nbsp;", "\u00a0"}, {"&amp;", "&"},
-    };
-    // clang-format on
-    for (const auto &[entity, character] : entities)
-        text.replace(QLatin1String(entity), QString::fromUtf8(character));
-    if (text.endsWith(QLatin1Char('\n')))
-        text.chop(1);
-    return text;
-}
 
 void drawEditText(QPainter &painter, const EditTextData &data, const QString &text, const QTransform &world,
                   const render::ColorTransform &colors)
@@ -86,7 +52,8 @@ void drawEditText(QPainter &painter, const EditTextData &data, const QString &te
     // Flash keeps a 2-pixel gutter inside the field.
     const QRectF inner = box.adjusted(40 + field.leftMargin, 40, -40 - field.rightMargin, -40);
     painter.setClipRect(box, Qt::IntersectClip);
-    const QString shown = field.password ? QString(text.size(), QLatin1Char('*')) : text;
+    QString shown = field.password ? QString(text.size(), QLatin1Char('*')) : text;
+    shown.replace(u'\r', u'\n');
     painter.drawText(inner, flags, field.multiline ? shown : QString(shown).replace(QLatin1Char('\n'), u' '));
     painter.restore();
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "playback/textruns.h"
 #include "render/colortransform.h"
 #include "swf/font.h"
 
@@ -17,7 +18,7 @@ namespace playback {
 struct EditTextData
 {
     swf::DefineEditText field;
-    QString initialText; // what the field shows before a script sets its text: HTML as plain text
+    QString initialText; // what the field shows before a script sets its text: HTML as read into runs
     QString fontName;    // a DefineFont2/3's name, or the device font the field names
     bool bold = false;
     bool italic = false;
@@ -29,7 +30,8 @@ struct EditTextData
     bool condenseWhite = false;
     bool mouseWheelEnabled = true;
     QString autoSize = QStringLiteral("none");
-    // The parts of a TextFormat the tag has no room for; the field has one format for all its text.
+    // The parts of a TextFormat the tag has no room for. With the tag's, they make the format for new
+    // text; `runs` hold the formats of the text itself.
     bool underline = false;
     bool bullet = false;
     bool kerning = false;
@@ -46,10 +48,8 @@ struct EditTextData
     // The first line shown, from 1, and how far the text is scrolled left, in pixels.
     int scroll = 1;
     int hscroll = 0;
+    std::vector<FormatRun> runs;
 };
-
-// The text an HTML field shows: tags dropped, paragraphs and breaks as new lines, entities decoded.
-QString plainTextOfHtml(const QString &html);
 
 // Draws a field's text with a desktop font: _sans, _serif and _typewriter map to the desktop's
 // families of that kind, other names to the installed face of that name or the nearest Qt finds.

@@ -1,5 +1,6 @@
 #include "playback/moviebuilder.h"
 
+#include "playback/htmltext.h"
 #include "playback/supporttable.h"
 
 namespace playback {
@@ -96,6 +97,12 @@ void MovieBuilder::defineEditText(quint16 id, EditTextData field)
         }
     } else if (!field.field.fontClass.isEmpty()) {
         field.fontName = field.field.fontClass;
+    }
+    // An HTML field's text is read in the field's own format.
+    if (field.field.html) {
+        HtmlText read = parseHtml(field.initialText, newTextFormat(field), false);
+        field.initialText = std::move(read.text);
+        field.runs = std::move(read.runs);
     }
     m_editTexts.insert_or_assign(id, std::move(field));
     m_defined.insert(id);

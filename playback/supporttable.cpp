@@ -610,8 +610,7 @@ void loadEditText(MovieBuilder &builder, const swf::Tag &tag)
     data.field = std::move(*field);
     data.background = data.field.border;
     data.autoSize = data.field.autoSize ? QStringLiteral("left") : QStringLiteral("none");
-    const QString initial = data.field.initialText.value_or(QString());
-    data.initialText = data.field.html ? plainTextOfHtml(initial) : initial;
+    data.initialText = data.field.initialText.value_or(QString());
     builder.defineEditText(data.field.id, std::move(data));
 }
 

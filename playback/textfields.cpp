@@ -3,6 +3,7 @@
 #include "avm1/machine.h"
 #include "playback/edittext.h"
 #include "playback/fontmetrics.h"
+#include "playback/htmltext.h"
 #include "playback/movie.h"
 #include "playback/scripthost.h"
 #include "playback/textfieldproperties.h"
@@ -34,11 +35,68 @@ QString TextFields::text(const ScriptClip *clip) const
     return clip->object()->text.value_or(data->initialText);
 }
 
+QString TextFields::htmlText(const ScriptClip *clip) const
+{
+    const EditTextData *data = fieldOf(clip);
+    if (!data || !data->field.html)
+        return text(clip);
+    const QString shown = text(clip);
+    return htmlOf(shown, runsOf(*data, shown.size()));
+}
+
+// A field that is not HTML takes the markup as its text.
+void TextFields::setHtmlText(ScriptClip *clip, const QString &html)
+{
+    const EditTextData *data = fieldOf(clip);
+    if (!data || !data->field.html)
+        return setText(clip, html, true);
+    HtmlText read = parseHtml(html, newTextFormat(*data), data->condenseWhite);
+    setText(clip, read.text, true);
+    edit(clip, [&read](EditTextData &changed) { changed.runs = std::move(read.runs); });
+}
+
+void TextFields::replaceText(ScriptClip *clip, qsizetype begin, qsizetype end, const QString &inserted)
+{
+    const EditTextData *data = fieldOf(clip);
+    if (!data)
+        return;
+    const QString before = text(clip);
+    const FormatRun added{inserted.size(), newTextFormat(*data)};
+    std::vector<FormatRun> replaced;
+    qsizetype start = 0;
+    bool placed = false;
+    for (const FormatRun &run : runsOf(*data, before.size())) {
+        const qsizetype stop = start + run.length;
+        if (start < begin)
+            replaced.push_back({std::min(stop, begin) - start, run.format});
+        if (!placed && stop >= begin) {
+            replaced.push_back(added);
+            placed = true;
+        }
+        if (stop > end)
+            replaced.push_back({stop - std::max(start, end), run.format});
+        start = stop;
+    }
+    if (!placed)
+        replaced.push_back(added);
+    joinRuns(replaced);
+    setText(clip, QString(before).replace(begin, end - begin, inserted), true);
+    setRuns(clip, std::move(replaced));
+}
+
+void TextFields::setRuns(ScriptClip *clip, std::vector<FormatRun> runs)
+{
+    edit(clip, [&runs](EditTextData &changed) { changed.runs = std::move(runs); });
+}
+
 void TextFields::setText(ScriptClip *clip, const QString &text, bool updateVariable)
 {
     if (!fieldOf(clip))
         return;
+    if (!fieldOf(clip)->runs.empty())
+        edit(clip, [](EditTextData &changed) { changed.runs.clear(); });
     clip->object()->text = text;
+    fitToText(clip);
     if (!updateVariable || fieldOf(clip)->field.variableName.isEmpty())
         return;
     const auto [owner, name] = variableOf(clip);
@@ -73,13 +131,16 @@ void TextFields::setUp(ScriptClip *clip)
             // A script that set the variable reads the field's new text at once.
             ScriptClip *field = fields->m_host.clipFor(*key);
             fields->showVariable(field);
-            const QString text = fields->text(field);
-            return avm1::Value(html ? text.toHtmlEscaped() : text);
+            return avm1::Value(html ? fields->htmlText(field) : fields->text(field));
         });
         property->setter = m_machine.newFunction(
             [fields, key, html](avm1::Machine &machine, avm1::Object *, avm1::Arguments arguments) {
                 const QString text = machine.toString(arguments.empty() ? avm1::Value() : arguments[0]);
-                fields->setText(fields->m_host.clipFor(*key), html ? plainTextOfHtml(text) : text, true);
+                ScriptClip *field = fields->m_host.clipFor(*key);
+                if (html)
+                    fields->setHtmlText(field, text);
+                else
+                    fields->setText(field, text, true);
                 return avm1::Value();
             });
     };
@@ -101,6 +162,7 @@ void TextFields::setUp(ScriptClip *clip)
         if (owner && m_machine.getMember(m_machine.clipObject(owner), name).isUndefined())
             m_machine.setMember(m_machine.clipObject(owner), name, text(clip));
     }
+    fitToText(clip);
 }
 
 void TextFields::edit(ScriptClip *clip, const std::function<void(EditTextData &)> &change)
@@ -110,6 +172,29 @@ void TextFields::edit(ScriptClip *clip, const std::function<void(EditTextData &)
         return;
     auto changed = std::make_shared<EditTextData>(*data);
     change(*changed);
+    clip->object()->field = std::move(changed);
+    fitToText(clip);
+}
+
+void TextFields::fitToText(ScriptClip *clip)
+{
+    const EditTextData *data = fieldOf(clip);
+    if (!data || data->autoSize == QLatin1String("none"))
+        return;
+    const TextLayout laidOut = layout(clip);
+    const swf::Rect &bounds = data->field.bounds;
+    const int width = data->field.wordWrap ? bounds.width() : laidOut.width + 80;
+    const int height = laidOut.height + 80;
+    if (width == bounds.width() && height == bounds.height())
+        return;
+    const int grown = width - bounds.width();
+    if (data->autoSize == QLatin1String("center"))
+        clip->object()->matrix.translateX -= grown / 2;
+    else if (data->autoSize == QLatin1String("right"))
+        clip->object()->matrix.translateX -= grown;
+    auto changed = std::make_shared<EditTextData>(*data);
+    changed->field.bounds.xMax = bounds.xMin + width;
+    changed->field.bounds.yMax = bounds.yMin + height;
     clip->object()->field = std::move(changed);
 }
 
@@ -138,13 +223,18 @@ TextLayout TextFields::layout(const ScriptClip *clip) const
 {
     const EditTextData &data = *fieldOf(clip);
     const QString shown = text(clip);
-    const std::vector<StyledRun> runs{{0, shown.size(), styleOf(data)}};
+    std::vector<StyledRun> runs;
+    qsizetype begin = 0;
+    for (const FormatRun &run : runsOf(data, shown.size())) {
+        runs.push_back({begin, begin + run.length, styleOf(run.format)});
+        begin += run.length;
+    }
     const FontLibrary &fonts = m_movie.fonts();
     const bool embedded = data.field.useOutlines;
     return layOutText(shown, runs, data.field.bounds.width() - 80, data.field.wordWrap,
                       [&fonts, embedded](const TextStyle &style) -> const FontMetrics & {
                           const FontMetrics *font =
-                              embedded ? fonts.embedded(fontNameShown(style.font), style.bold, style.italic) : nullptr;
+                              embedded ? fonts.embedded(style.font, style.bold, style.italic) : nullptr;
                           return font ? *font : fonts.device(style.font, style.bold, style.italic);
                       });
 }
@@ -192,8 +282,13 @@ void TextFields::showVariable(ScriptClip *clip)
     if (!owner)
         return;
     const avm1::Value value = m_machine.getMember(m_machine.clipObject(owner), name);
-    if (!value.isUndefined())
-        clip->object()->text = m_machine.toString(value);
+    if (value.isUndefined())
+        return;
+    const QString shown = m_machine.toString(value);
+    if (clip->object()->text == shown)
+        return;
+    clip->object()->text = shown;
+    fitToText(clip);
 }
 
 void TextFields::forget(TimelineState &timeline, const ScriptClip *clip)

@@ -59,7 +59,7 @@ struct TextLayout
 using FontMetricsLookup = std::function<const FontMetrics &(const TextStyle &style)>;
 
 // Flash's layout: words wrap where a space lets them (a word longer than the line breaks between
-// letters), paragraphs end at "\r" and "\n", each glyph advances by its width truncated to a twip.
+// letters), paragraphs end at each "\r" and "\n", each glyph advances by its width truncated to a twip.
 // `runs` cover the text in order; `width` is the text area's, inside the 2-pixel gutter.
 TextLayout layOutText(const QString &text, const std::vector<StyledRun> &runs, int width, bool wordWrap,
                       const FontMetricsLookup &fonts);

@@ -45,9 +45,10 @@ int maxHScroll(const EditTextData &data, const TextLayout &layout)
     return std::max(0, pixels(layout.width - innerWidth(data)));
 }
 
-int scrollNumber(double value, int highest)
+// Scripts' numbers become whole ones as Flash's 32-bit conversion makes them.
+int scrollNumber(double value, int lowest, int highest)
 {
-    return std::isfinite(value) ? int(std::clamp(value, 1.0, double(std::max(highest, 1)))) : 1;
+    return std::clamp(avm1::toInt32(value), lowest, std::max(highest, lowest));
 }
 
 // clang-format off
@@ -61,11 +62,10 @@ constexpr TextMeasure measures[] = {
      nullptr},
     {"scroll", [](const EditTextData &d, const TextLayout &l) {
          return avm1::Value(double(std::clamp(d.scroll, 1, maxScroll(d, l)))); },
-     [](EditTextData &d, const TextLayout &l, double v) { d.scroll = scrollNumber(v, maxScroll(d, l)); }},
+     [](EditTextData &d, const TextLayout &l, double v) { d.scroll = scrollNumber(v, 1, maxScroll(d, l)); }},
     {"hscroll", [](const EditTextData &d, const TextLayout &l) {
          return avm1::Value(double(std::clamp(d.hscroll, 0, maxHScroll(d, l)))); },
-     [](EditTextData &d, const TextLayout &l, double v) {
-         d.hscroll = std::isfinite(v) ? int(std::clamp(v, 0.0, double(maxHScroll(d, l)))) : 0; }},
+     [](EditTextData &d, const TextLayout &l, double v) { d.hscroll = scrollNumber(v, 0, maxHScroll(d, l)); }},
 };
 // clang-format on
 
@@ -73,21 +73,21 @@ constexpr TextMeasure measures[] = {
 
 std::span<const TextMeasure> textMeasures() { return measures; }
 
-TextStyle styleOf(const EditTextData &data)
+TextStyle styleOf(const RunFormat &format)
 {
     TextStyle style;
-    style.font = data.fontName;
-    style.bold = data.bold;
-    style.italic = data.italic;
-    style.size = data.field.height.value_or(240);
-    style.letterSpacing = int(std::lround(data.letterSpacing * 20));
-    style.kerning = data.kerning;
-    style.align = data.field.align.value_or(swf::TextAlign::Left);
-    style.leading = data.field.leading;
-    style.leftMargin = data.field.leftMargin;
-    style.rightMargin = data.field.rightMargin;
-    style.indent = data.field.indent;
-    style.blockIndent = data.blockIndent * 20;
+    style.font = format.font;
+    style.bold = format.bold;
+    style.italic = format.italic;
+    style.size = format.size * 20;
+    style.letterSpacing = int(std::lround(format.letterSpacing * 20));
+    style.kerning = format.kerning;
+    style.align = format.align;
+    style.leading = format.leading * 20;
+    style.leftMargin = format.leftMargin * 20;
+    style.rightMargin = format.rightMargin * 20;
+    style.indent = format.indent * 20;
+    style.blockIndent = format.blockIndent * 20;
     return style;
 }
 

@@ -20,8 +20,9 @@ struct TextMeasure
 
 std::span<const TextMeasure> textMeasures();
 
-// The text's style as one run: the field's font, size, spacing and paragraph settings.
+// A run's format as the layout takes it.
+struct RunFormat;
 struct TextStyle;
-TextStyle styleOf(const EditTextData &data);
+TextStyle styleOf(const RunFormat &format);
 
 } // namespace playback
