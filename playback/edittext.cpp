@@ -1,6 +1,8 @@
 #include "playback/edittext.h"
 
 #include "playback/fontmetrics.h"
+#include "playback/textlayout.h"
+#include "playback/textmeasures.h"
 
 #include <QFont>
 #include <QPainter>
@@ -19,8 +21,73 @@ QFont fontFor(const EditTextData &data)
 
 } // namespace
 
+namespace {
+
+int alignmentFlags(const EditTextData &data)
+{
+    switch (data.field.align.value_or(swf::TextAlign::Left)) {
+    case swf::TextAlign::Left:
+    case swf::TextAlign::Justify:
+        return Qt::AlignLeft;
+    case swf::TextAlign::Right:
+        return Qt::AlignRight;
+    case swf::TextAlign::Center:
+        return Qt::AlignHCenter;
+    }
+    return Qt::AlignLeft;
+}
+
+// Text of one format, drawn as Qt lays it out in the field.
+void drawOneFormat(QPainter &painter, const EditTextData &data, const QString &shown, const QRectF &box,
+                   const render::ColorTransform &colors)
+{
+    const swf::DefineEditText &field = data.field;
+    const swf::Rgba rgba = field.color.value_or(swf::Rgba{0, 0, 0, 255});
+    painter.setPen(colors.apply(QColor(rgba.r, rgba.g, rgba.b, rgba.a)));
+    painter.setFont(fontFor(data));
+    const int flags = Qt::AlignTop | alignmentFlags(data) | (field.wordWrap ? Qt::TextWordWrap : 0);
+    const QRectF inner = box.adjusted(40 + field.leftMargin, 40, -40 - field.rightMargin, -40);
+    painter.drawText(inner, flags, field.multiline ? shown : QString(shown).replace(QLatin1Char('\n'), u' '));
+}
+
+// Text of several formats, each run drawn in its own where the layout puts it.
+void drawRuns(QPainter &painter, const EditTextData &data, const QString &shown, const std::vector<FormatRun> &runs,
+              const FontLibrary &fonts, const QRectF &box, const render::ColorTransform &colors)
+{
+    const TextLayout layout = layOutField(data, shown, fonts);
+    const QPointF origin = box.topLeft() + QPointF(40, 40);
+    for (const LaidOutLine &line : layout.lines) {
+        qreal x = origin.x() + line.x;
+        const qreal baseline = origin.y() + line.y + line.ascent;
+        qsizetype start = 0;
+        for (const FormatRun &run : runs) {
+            const qsizetype from = std::max(start, line.begin);
+            const qsizetype to = std::min(start + run.length, line.end);
+            start += run.length;
+            if (from >= to)
+                continue;
+            const RunFormat &format = run.format;
+            QFont font = deviceFont(format.font, format.bold, format.italic);
+            font.setPixelSize(std::max(1, format.size * 20));
+            font.setUnderline(format.underline);
+            const QString piece = shown.mid(from, to - from);
+            QColor color = QColor::fromRgb(format.color);
+            color.setAlpha(data.field.color ? data.field.color->a : 255);
+            painter.setFont(font);
+            painter.setPen(colors.apply(color));
+            painter.drawText(QPointF(x, baseline), piece);
+            const TextStyle style = styleOf(format);
+            const FontMetrics &metrics = fonts.device(format.font, format.bold, format.italic);
+            for (qsizetype i = from; i < to; ++i)
+                x += glyphAdvance(metrics, style, shown[i].unicode(), i + 1 < to ? shown[i + 1].unicode() : 0);
+        }
+    }
+}
+
+} // namespace
+
 void drawEditText(QPainter &painter, const EditTextData &data, const QString &text, const QTransform &world,
-                  const render::ColorTransform &colors)
+                  const render::ColorTransform &colors, const FontLibrary &fonts)
 {
     const swf::DefineEditText &field = data.field;
     const QRectF box(field.bounds.xMin, field.bounds.yMin, field.bounds.width(), field.bounds.height());
@@ -31,30 +98,19 @@ void drawEditText(QPainter &painter, const EditTextData &data, const QString &te
         painter.setBrush(data.background ? QBrush(colors.apply(QColor::fromRgb(data.backgroundColor))) : QBrush());
         painter.drawRect(box);
     }
-    const swf::Rgba rgba = field.color.value_or(swf::Rgba{0, 0, 0, 255});
-    painter.setPen(colors.apply(QColor(rgba.r, rgba.g, rgba.b, rgba.a)));
-    painter.setFont(fontFor(data));
-    int flags = Qt::AlignTop;
-    switch (field.align.value_or(swf::TextAlign::Left)) {
-    case swf::TextAlign::Left:
-    case swf::TextAlign::Justify:
-        flags |= Qt::AlignLeft;
-        break;
-    case swf::TextAlign::Right:
-        flags |= Qt::AlignRight;
-        break;
-    case swf::TextAlign::Center:
-        flags |= Qt::AlignHCenter;
-        break;
-    }
-    if (field.wordWrap)
-        flags |= Qt::TextWordWrap;
-    // Flash keeps a 2-pixel gutter inside the field.
-    const QRectF inner = box.adjusted(40 + field.leftMargin, 40, -40 - field.rightMargin, -40);
     painter.setClipRect(box, Qt::IntersectClip);
     QString shown = field.password ? QString(text.size(), QLatin1Char('*')) : text;
     shown.replace(u'\r', u'\n');
-    painter.drawText(inner, flags, field.multiline ? shown : QString(shown).replace(QLatin1Char('\n'), u' '));
+    const std::vector<FormatRun> runs = runsOf(data, shown.size());
+    if (data.runs.empty()) {
+        drawOneFormat(painter, data, shown, box, colors);
+    } else if (runs.size() == 1) {
+        EditTextData formatted = data;
+        setNewTextFormat(formatted, runs.front().format);
+        drawOneFormat(painter, formatted, shown, box, colors);
+    } else {
+        drawRuns(painter, data, shown, runs, fonts, box, colors);
+    }
     painter.restore();
 }
 

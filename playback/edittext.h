@@ -51,10 +51,11 @@ struct EditTextData
     std::vector<FormatRun> runs;
 };
 
-// Draws a field's text with a desktop font: _sans, _serif and _typewriter map to the desktop's
-// families of that kind, other names to the installed face of that name or the nearest Qt finds.
+class FontLibrary;
+
+// Draws a field's text with desktop faces (see deviceFont()), each run in its own format.
 // `world` maps the field's twips to the painter's pixels.
 void drawEditText(QPainter &painter, const EditTextData &data, const QString &text, const QTransform &world,
-                  const render::ColorTransform &colors);
+                  const render::ColorTransform &colors, const FontLibrary &fonts);
 
 } // namespace playback

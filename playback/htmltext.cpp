@@ -3,6 +3,8 @@
 #include <QRegularExpression>
 
 #include <algorithm>
+#include <cctype>
+#include <optional>
 
 namespace playback {
 
@@ -71,7 +73,7 @@ qsizetype readEntity(const QString &html, qsizetype at, QString &out)
     if (name.startsWith(u'#')) {
         bool ok = false;
         const uint code = name.startsWith(QLatin1String("#x"), Qt::CaseInsensitive) ? name.mid(2).toUInt(&ok, 16)
-                                                                                     : name.mid(1).toUInt(&ok);
+                                                                                    : name.mid(1).toUInt(&ok);
         if (ok && code > 0 && code <= 0xFFFF) {
             out += QChar(char16_t(code));
             return end + 1;
@@ -90,13 +92,24 @@ int sizeOf(const QString &given, int current)
     return given.trimmed().startsWith(u'+') || given.trimmed().startsWith(u'-') ? current + number : number;
 }
 
-quint32 colorOf(const QString &given)
+// "#" and hex digits after any white space, the last six of them counting; without any digit the
+// colour stays the enclosing one.
+std::optional<quint32> colorOf(const QString &given)
 {
     if (!given.startsWith(u'#'))
-        return 0;
-    bool ok = false;
-    const quint32 rgb = given.mid(1, 6).toUInt(&ok, 16);
-    return ok ? rgb : 0;
+        return std::nullopt;
+    qsizetype at = 1;
+    while (at < given.size() && given[at].isSpace())
+        ++at;
+    quint32 rgb = 0;
+    const qsizetype first = at;
+    for (; at < given.size(); ++at) {
+        const int digit = QStringView(given).mid(at, 1).toInt(nullptr, 16);
+        if (!isxdigit(given[at].toLatin1()))
+            break;
+        rgb = (rgb << 4 | quint32(digit)) & 0xFFFFFF;
+    }
+    return at > first ? std::optional<quint32>(rgb) : std::nullopt;
 }
 
 void applyTag(const Tag &tag, RunFormat &format)
@@ -125,8 +138,8 @@ void applyTag(const Tag &tag, RunFormat &format)
             format.font = attribute(tag, "face");
         if (hasAttribute(tag, "size"))
             format.size = sizeOf(attribute(tag, "size"), format.size);
-        if (hasAttribute(tag, "color"))
-            format.color = colorOf(attribute(tag, "color"));
+        if (const std::optional<quint32> color = colorOf(attribute(tag, "color")))
+            format.color = *color;
         if (hasAttribute(tag, "letterspacing"))
             format.letterSpacing = attribute(tag, "letterspacing").toDouble();
         if (hasAttribute(tag, "kerning"))
@@ -152,7 +165,11 @@ void applyTag(const Tag &tag, RunFormat &format)
 class Reader
 {
 public:
-    Reader(const RunFormat &base, bool condenseWhite) : m_condense(condenseWhite) { m_stack.push_back({{}, base}); }
+    Reader(const RunFormat &base, bool multiline, bool condenseWhite)
+        : m_multiline(multiline), m_condense(condenseWhite)
+    {
+        m_stack.push_back({{}, base});
+    }
 
     void text(QChar c)
     {
@@ -168,7 +185,8 @@ public:
     {
         const bool paragraph = tag.name == QLatin1String("p") || tag.name == QLatin1String("li");
         if (tag.name == QLatin1String("br") && !tag.closing) {
-            add(u'\r');
+            if (m_multiline)
+                add(u'\r');
             return;
         }
         if (tag.closing) {
@@ -178,13 +196,13 @@ public:
                     break;
                 }
             }
-            if (paragraph) {
+            if (paragraph && m_multiline) {
                 add(u'\r');
                 m_endsParagraph = true;
             }
             return;
         }
-        if (paragraph && !m_result.text.isEmpty() && !m_result.text.endsWith(u'\r'))
+        if (paragraph && m_multiline && !m_result.text.isEmpty() && !m_result.text.endsWith(u'\r'))
             add(u'\r');
         RunFormat format = m_stack.back().second;
         applyTag(tag, format);
@@ -214,6 +232,7 @@ private:
             m_result.runs.push_back({1, format});
     }
 
+    bool m_multiline;
     bool m_condense;
     bool m_endsParagraph = false;
     std::vector<std::pair<QString, RunFormat>> m_stack;
@@ -322,7 +341,8 @@ QString paragraphHtml(const QString &text, const std::vector<FormatRun> &runs, q
             open += QStringLiteral("<A HREF=\"%1\" TARGET=\"%2\">").arg(escaped(format.url), escaped(format.target));
             close.prepend(QStringLiteral("</A>"));
         }
-        const std::pair<bool, const char *> styles[] = {{format.bold, "B"}, {format.italic, "I"}, {format.underline, "U"}};
+        const std::pair<bool, const char *> styles[] = {
+            {format.bold, "B"}, {format.italic, "I"}, {format.underline, "U"}};
         for (const auto &[on, name] : styles) {
             if (on) {
                 open += QStringLiteral("<%1>").arg(QLatin1String(name));
@@ -339,9 +359,9 @@ QString paragraphHtml(const QString &text, const std::vector<FormatRun> &runs, q
 
 } // namespace
 
-HtmlText parseHtml(const QString &html, const RunFormat &base, bool condenseWhite)
+HtmlText parseHtml(const QString &html, const RunFormat &base, bool multiline, bool condenseWhite)
 {
-    Reader reader(base, condenseWhite);
+    Reader reader(base, multiline, condenseWhite);
     qsizetype i = 0;
     while (i < html.size()) {
         const QChar c = html[i];

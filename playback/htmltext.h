@@ -17,8 +17,9 @@ struct HtmlText
 
 // Flash's subset: <p align>, <br>, <b>, <i>, <u>, <font face size color letterspacing kerning>,
 // <a href target>, <li>, <textformat> with its margins, indents, leading and tab stops; other tags are
-// dropped. With `condenseWhite`, runs of white space and line ends count as one space.
-HtmlText parseHtml(const QString &html, const RunFormat &base, bool condenseWhite);
+// dropped. A field of one line takes no paragraph ends from tags. With `condenseWhite`, runs of white
+// space and line ends count as one space.
+HtmlText parseHtml(const QString &html, const RunFormat &base, bool multiline, bool condenseWhite);
 
 // The htmlText Flash gives for a text and its runs: a <P> (or <LI>) per paragraph with the
 // paragraph's <TEXTFORMAT>, one <FONT> for the paragraph's first format and inner tags where runs

@@ -100,7 +100,7 @@ void MovieBuilder::defineEditText(quint16 id, EditTextData field)
     }
     // An HTML field's text is read in the field's own format.
     if (field.field.html) {
-        HtmlText read = parseHtml(field.initialText, newTextFormat(field), false);
+        HtmlText read = parseHtml(field.initialText, newTextFormat(field), field.field.multiline, false);
         field.initialText = std::move(read.text);
         field.runs = std::move(read.runs);
     }

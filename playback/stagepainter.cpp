@@ -276,7 +276,7 @@ void StagePainter::draw(QPainter &painter, const Item &item, Quality quality)
     }
     if (item.field) {
         painter.setRenderHint(QPainter::TextAntialiasing, quality != Quality::Low);
-        drawEditText(painter, *item.field, item.text, item.transform, item.colors);
+        drawEditText(painter, *item.field, item.text, item.transform, item.colors, m_movie.fonts());
         return;
     }
     const QString failure = m_movie.characters().draw(painter, item.characterId, item.transform, item.colors,

@@ -2,7 +2,6 @@
 
 #include "avm1/machine.h"
 #include "playback/edittext.h"
-#include "playback/fontmetrics.h"
 #include "playback/htmltext.h"
 #include "playback/movie.h"
 #include "playback/scripthost.h"
@@ -50,7 +49,7 @@ void TextFields::setHtmlText(ScriptClip *clip, const QString &html)
     const EditTextData *data = fieldOf(clip);
     if (!data || !data->field.html)
         return setText(clip, html, true);
-    HtmlText read = parseHtml(html, newTextFormat(*data), data->condenseWhite);
+    HtmlText read = parseHtml(html, newTextFormat(*data), data->field.multiline, data->condenseWhite);
     setText(clip, read.text, true);
     edit(clip, [&read](EditTextData &changed) { changed.runs = std::move(read.runs); });
 }
@@ -218,25 +217,9 @@ void TextFields::defineSetting(avm1::Object *object, TimelineState *key, const T
         });
 }
 
-// Flash keeps a 2-pixel gutter inside the field.
 TextLayout TextFields::layout(const ScriptClip *clip) const
 {
-    const EditTextData &data = *fieldOf(clip);
-    const QString shown = text(clip);
-    std::vector<StyledRun> runs;
-    qsizetype begin = 0;
-    for (const FormatRun &run : runsOf(data, shown.size())) {
-        runs.push_back({begin, begin + run.length, styleOf(run.format)});
-        begin += run.length;
-    }
-    const FontLibrary &fonts = m_movie.fonts();
-    const bool embedded = data.field.useOutlines;
-    return layOutText(shown, runs, data.field.bounds.width() - 80, data.field.wordWrap,
-                      [&fonts, embedded](const TextStyle &style) -> const FontMetrics & {
-                          const FontMetrics *font =
-                              embedded ? fonts.embedded(style.font, style.bold, style.italic) : nullptr;
-                          return font ? *font : fonts.device(style.font, style.bold, style.italic);
-                      });
+    return layOutField(*fieldOf(clip), text(clip), m_movie.fonts());
 }
 
 void TextFields::defineMeasures(avm1::Object *object, TimelineState *key)

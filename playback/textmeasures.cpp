@@ -1,6 +1,7 @@
 #include "playback/textmeasures.h"
 
 #include "playback/edittext.h"
+#include "playback/fontmetrics.h"
 #include "playback/textlayout.h"
 
 #include <algorithm>
@@ -72,6 +73,23 @@ constexpr TextMeasure measures[] = {
 } // namespace
 
 std::span<const TextMeasure> textMeasures() { return measures; }
+
+TextLayout layOutField(const EditTextData &data, const QString &text, const FontLibrary &fonts)
+{
+    std::vector<StyledRun> runs;
+    qsizetype begin = 0;
+    for (const FormatRun &run : runsOf(data, text.size())) {
+        runs.push_back({begin, begin + run.length, styleOf(run.format)});
+        begin += run.length;
+    }
+    const bool embedded = data.field.useOutlines;
+    return layOutText(text, runs, innerWidth(data), data.field.wordWrap,
+                      [&fonts, embedded](const TextStyle &style) -> const FontMetrics & {
+                          const FontMetrics *font =
+                              embedded ? fonts.embedded(style.font, style.bold, style.italic) : nullptr;
+                          return font ? *font : fonts.device(style.font, style.bold, style.italic);
+                      });
+}
 
 TextStyle styleOf(const RunFormat &format)
 {

@@ -8,6 +8,7 @@ namespace playback {
 
 struct EditTextData;
 struct TextLayout;
+class FontLibrary;
 
 // A field's measures of its laid-out text, in pixels, and the scroll positions kept within them.
 struct TextMeasure
@@ -19,6 +20,10 @@ struct TextMeasure
 };
 
 std::span<const TextMeasure> textMeasures();
+
+// A field's text laid out in its width inside Flash's 2-pixel gutter, with the movie's font of each
+// run's name where the field embeds its fonts, with the desktop's otherwise.
+TextLayout layOutField(const EditTextData &data, const QString &text, const FontLibrary &fonts);
 
 // A run's format as the layout takes it.
 struct RunFormat;

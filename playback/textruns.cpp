@@ -4,6 +4,7 @@
 #include "playback/fontmetrics.h"
 
 #include <algorithm>
+#include <type_traits>
 
 namespace playback {
 
@@ -32,23 +33,31 @@ RunFormat newTextFormat(const EditTextData &data)
     return format;
 }
 
+// Lengths kept in twips change only where their pixels do, so a format read and set back leaves the
+// field as it was.
 void setNewTextFormat(EditTextData &data, const RunFormat &format)
 {
-    const auto twips = [](int pixels, int lowest, int highest) { return std::clamp(pixels * 20, lowest, highest); };
+    const auto setTwips = [](auto &slot, int pixels, int lowest, int highest) {
+        if (int(slot) / 20 != pixels)
+            slot = std::remove_reference_t<decltype(slot)>(std::clamp(pixels * 20, lowest, highest));
+    };
     if (fontNameShown(data.fontName) != format.font)
         data.fontName = format.font;
-    data.field.height = quint16(twips(format.size, 0, 0xFFFF));
-    data.field.color = swf::Rgba{quint8(format.color >> 16), quint8(format.color >> 8), quint8(format.color), 255};
+    quint16 height = data.field.height.value_or(240);
+    setTwips(height, format.size, 0, 0xFFFF);
+    data.field.height = height;
+    const swf::Rgba old = data.field.color.value_or(swf::Rgba{0, 0, 0, 255});
+    data.field.color = swf::Rgba{quint8(format.color >> 16), quint8(format.color >> 8), quint8(format.color), old.a};
     data.bold = format.bold;
     data.italic = format.italic;
     data.underline = format.underline;
     data.url = format.url;
     data.target = format.target;
     data.field.align = format.align;
-    data.field.leftMargin = quint16(twips(format.leftMargin, 0, 0xFFFF));
-    data.field.rightMargin = quint16(twips(format.rightMargin, 0, 0xFFFF));
-    data.field.indent = quint16(twips(format.indent, 0, 0xFFFF));
-    data.field.leading = qint16(twips(format.leading, -32768, 32767));
+    setTwips(data.field.leftMargin, format.leftMargin, 0, 0xFFFF);
+    setTwips(data.field.rightMargin, format.rightMargin, 0, 0xFFFF);
+    setTwips(data.field.indent, format.indent, 0, 0xFFFF);
+    setTwips(data.field.leading, format.leading, -32768, 32767);
     data.blockIndent = format.blockIndent;
     data.tabStops = format.tabStops;
     data.bullet = format.bullet;
