@@ -190,6 +190,8 @@ public:
             return;
         }
         if (tag.closing) {
+            // A paragraph's end takes the format of the text before it.
+            const RunFormat ended = m_result.runs.empty() ? m_stack.back().second : m_result.runs.back().format;
             for (auto it = m_stack.rbegin(); it != m_stack.rend() - 1; ++it) {
                 if (it->first == tag.name) {
                     m_stack.erase(std::next(it).base(), m_stack.end());
@@ -197,7 +199,7 @@ public:
                 }
             }
             if (paragraph && m_multiline) {
-                add(u'\r');
+                add(u'\r', ended);
                 m_endsParagraph = true;
             }
             return;
@@ -221,11 +223,12 @@ public:
     }
 
 private:
-    void add(QChar c)
+    void add(QChar c) { add(c, m_stack.back().second); }
+
+    void add(QChar c, const RunFormat &format)
     {
         m_endsParagraph = false;
         m_result.text += c;
-        const RunFormat &format = m_stack.back().second;
         if (!m_result.runs.empty() && m_result.runs.back().format == format)
             ++m_result.runs.back().length;
         else

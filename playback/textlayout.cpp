@@ -152,7 +152,8 @@ TextLayout layOutText(const QString &text, const std::vector<StyledRun> &runs, i
     }
     const LaidOutLine &last = layout.lines.back();
     layout.width = std::max(right - left, 0);
-    layout.height = last.y + last.height + (layout.lines.size() == 1 ? last.leading : 0);
+    // No text measures nothing, though it keeps a line for the caret.
+    layout.height = text.isEmpty() ? 0 : last.y + last.height + (layout.lines.size() == 1 ? last.leading : 0);
     return layout;
 }
 

@@ -53,7 +53,7 @@ struct TextLayout
 {
     std::vector<LaidOutLine> lines;
     int width = 0;  // from the leftmost line's start to the rightmost line's end
-    int height = 0; // to the last line's bottom, with one count of the format's leading at least
+    int height = 0; // to the last line's bottom, with one count of the format's leading at least; 0 for no text
 };
 
 using FontMetricsLookup = std::function<const FontMetrics &(const TextStyle &style)>;
