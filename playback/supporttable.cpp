@@ -740,7 +740,7 @@ constexpr MissingBuiltin missingTable[] = {
     {"loadSound", "Sound"}, {"setPan", "Sound"}, {"getDuration", "Sound"}, {"getPosition", "Sound"},
     {"FileReference", "flash.net"}, {"FileReferenceList", "flash.net"},
     {"ExternalInterface", "flash.external"},
-    {"getTextExtent", "TextFormat"}, {"TextSnapshot"}, {"ContextMenuItem"},
+    {"TextSnapshot"}, {"ContextMenuItem"},
     {"PrintJob"}, {"Accessibility"}, {"AsBroadcaster"}, {"CustomActions"},
     {"getVersion"}, {"showRedrawRegions"}, {"MMExecute"}, {"ASnative"},
     {"setClipboard", "System"},
