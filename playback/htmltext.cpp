@@ -14,6 +14,7 @@ struct Tag
 {
     QString name; // lower case
     bool closing = false;
+    bool malformed = false;                        // an attribute's value without quotes
     QList<std::pair<QString, QString>> attributes; // names in lower case
 };
 
@@ -44,8 +45,8 @@ Tag readTag(const QString &inside)
     auto it = pairs.globalMatch(inside, name.capturedEnd());
     while (it.hasNext()) {
         const QRegularExpressionMatch pair = it.next();
-        const QString value = pair.captured(2) + pair.captured(3) + pair.captured(4);
-        tag.attributes.append({pair.captured(1).toLower(), value});
+        tag.malformed = tag.malformed || pair.capturedLength(4) > 0;
+        tag.attributes.append({pair.captured(1).toLower(), pair.captured(2) + pair.captured(3)});
     }
     return tag;
 }
@@ -372,7 +373,11 @@ HtmlText parseHtml(const QString &html, const RunFormat &base, bool multiline, b
             const qsizetype end = html.indexOf(u'>', i);
             if (end < 0)
                 break;
-            reader.tag(readTag(html.mid(i + 1, end - i - 1)));
+            const Tag tag = readTag(html.mid(i + 1, end - i - 1));
+            // Flash reads the markup as XML: a value without quotes leaves no text at all.
+            if (tag.malformed)
+                return {};
+            reader.tag(tag);
             i = end + 1;
         } else if (c == u'&') {
             QString decoded;

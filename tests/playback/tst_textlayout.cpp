@@ -149,6 +149,8 @@ void TextLayoutTest::readHtml_data()
                               << "";
     QTest::newRow("runs keep their own style") << "Bold and <b>Italic</b> and" << true << "Bold and Italic and"
                                                << "Italic";
+    QTest::newRow("a value without quotes leaves no text") << "a<font color=#00FF00>b</font>" << true << ""
+                                                           << "";
     QTest::newRow("unknown tags are dropped") << "<blink>a</blink>" << true << "a"
                                               << "";
 }
