@@ -327,6 +327,9 @@ QString paragraphHtml(const QString &text, const std::vector<FormatRun> &runs, q
     QString out = first.bullet ? QStringLiteral("<LI>")
                                : QStringLiteral("<P ALIGN=\"%1\">").arg(QLatin1String(aligns[int(first.align)]));
     out += QStringLiteral("<FONT%1>").arg(fontAttributes(first, nullptr));
+    // Flash nests a <FONT> with what changes for each run, and closes back to an outer one when a run
+    // has the face, size, colour and spacing it had.
+    std::vector<const RunFormat *> fonts{&first};
     qsizetype start = 0;
     for (const FormatRun &run : runs) {
         const qsizetype from = std::max(start, begin);
@@ -335,12 +338,19 @@ QString paragraphHtml(const QString &text, const std::vector<FormatRun> &runs, q
         if (from >= to)
             continue;
         const RunFormat &format = run.format;
+        const auto same = std::find_if(fonts.rbegin(), fonts.rend(), [&format](const RunFormat *outer) {
+            return fontAttributes(format, outer).isEmpty();
+        });
+        if (same != fonts.rend()) {
+            for (auto closed = fonts.rbegin(); closed != same; ++closed)
+                out += QStringLiteral("</FONT>");
+            fonts.erase(same.base(), fonts.end());
+        } else {
+            out += QStringLiteral("<FONT%1>").arg(fontAttributes(format, fonts.back()));
+            fonts.push_back(&format);
+        }
         QString open;
         QString close;
-        if (const QString differing = fontAttributes(format, &first); !differing.isEmpty()) {
-            open += QStringLiteral("<FONT%1>").arg(differing);
-            close.prepend(QStringLiteral("</FONT>"));
-        }
         if (!format.url.isEmpty()) {
             open += QStringLiteral("<A HREF=\"%1\" TARGET=\"%2\">").arg(escaped(format.url), escaped(format.target));
             close.prepend(QStringLiteral("</A>"));
@@ -355,6 +365,8 @@ QString paragraphHtml(const QString &text, const std::vector<FormatRun> &runs, q
         }
         out += open + escaped(QStringView(text).mid(from, to - from)) + close;
     }
+    for (size_t i = 1; i < fonts.size(); ++i)
+        out += QStringLiteral("</FONT>");
     out += QStringLiteral("</FONT>");
     out += first.bullet ? QStringLiteral("</LI>") : QStringLiteral("</P>");
     const QString wrapper = textFormatAttributes(first);
