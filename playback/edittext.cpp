@@ -23,6 +23,15 @@ QFont fontFor(const EditTextData &data)
 
 namespace {
 
+RunFormat shownFormat(const EditTextData &data, RunFormat format)
+{
+    if (format.font == fontNameShown(data.fontName)) {
+        format.bold = format.bold || data.boldFace;
+        format.italic = format.italic || data.italicFace;
+    }
+    return format;
+}
+
 int alignmentFlags(const EditTextData &data)
 {
     switch (data.field.align.value_or(swf::TextAlign::Left)) {
@@ -66,7 +75,7 @@ void drawRuns(QPainter &painter, const EditTextData &data, const QString &shown,
             start += run.length;
             if (from >= to)
                 continue;
-            const RunFormat &format = run.format;
+            const RunFormat format = shownFormat(data, run.format);
             QFont font = deviceFont(format.font, format.bold, format.italic);
             font.setPixelSize(std::max(1, format.size * 20));
             font.setUnderline(format.underline);
@@ -106,7 +115,7 @@ void drawEditText(QPainter &painter, const EditTextData &data, const QString &te
         drawOneFormat(painter, data, shown, box, colors);
     } else if (runs.size() == 1) {
         EditTextData formatted = data;
-        setNewTextFormat(formatted, runs.front().format);
+        setNewTextFormat(formatted, shownFormat(data, runs.front().format));
         drawOneFormat(painter, formatted, shown, box, colors);
     } else {
         drawRuns(painter, data, shown, runs, fonts, box, colors);

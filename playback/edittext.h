@@ -22,6 +22,9 @@ struct EditTextData
     QString fontName;    // a DefineFont2/3's name, or the device font the field names
     bool bold = false;
     bool italic = false;
+    // The tag's font is a bold or italic face: text in it is drawn so, whatever its format says.
+    bool boldFace = false;
+    bool italicFace = false;
     // What scripts set beyond the tag: a tag's border comes with a white background.
     bool background = false;
     quint32 backgroundColor = 0xFFFFFF;

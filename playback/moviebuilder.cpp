@@ -94,13 +94,18 @@ void MovieBuilder::defineEditText(quint16 id, EditTextData field)
             field.fontName = font->second.name;
             field.bold = font->second.bold;
             field.italic = font->second.italic;
+            field.boldFace = font->second.bold;
+            field.italicFace = font->second.italic;
         }
     } else if (!field.field.fontClass.isEmpty()) {
         field.fontName = field.field.fontClass;
     }
-    // An HTML field's text is read in the field's own format.
+    // An HTML field's text is read in the field's own format, its style only what the markup says.
     if (field.field.html) {
-        HtmlText read = parseHtml(field.initialText, newTextFormat(field), field.field.multiline, false);
+        RunFormat base = newTextFormat(field);
+        base.bold = false;
+        base.italic = false;
+        HtmlText read = parseHtml(field.initialText, base, field.field.multiline, false);
         field.initialText = std::move(read.text);
         field.runs = std::move(read.runs);
     }
