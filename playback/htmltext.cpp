@@ -201,7 +201,6 @@ public:
             }
             if (paragraph && m_multiline) {
                 add(u'\r', ended);
-                m_endsParagraph = true;
             }
             return;
         }
@@ -214,11 +213,6 @@ public:
 
     HtmlText finish()
     {
-        // The last paragraph's end adds no empty one after it.
-        if (m_endsParagraph && m_result.text.endsWith(u'\r')) {
-            m_result.text.chop(1);
-            m_result.runs.back().length -= 1;
-        }
         joinRuns(m_result.runs);
         return std::move(m_result);
     }
@@ -228,7 +222,6 @@ private:
 
     void add(QChar c, const RunFormat &format)
     {
-        m_endsParagraph = false;
         m_result.text += c;
         if (!m_result.runs.empty() && m_result.runs.back().format == format)
             ++m_result.runs.back().length;
@@ -238,7 +231,6 @@ private:
 
     bool m_multiline;
     bool m_condense;
-    bool m_endsParagraph = false;
     std::vector<std::pair<QString, RunFormat>> m_stack;
     HtmlText m_result;
 };

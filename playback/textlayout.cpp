@@ -17,7 +17,7 @@ class Measured
 {
 public:
     Measured(const QString &text, const std::vector<StyledRun> &runs, const FontMetricsLookup &fonts)
-        : m_styles(size_t(text.size()), nullptr), m_advances(size_t(text.size()), 0)
+        : m_text(text), m_styles(size_t(text.size()), nullptr), m_advances(size_t(text.size()), 0)
     {
         static const TextStyle plain;
         for (const StyledRun &run : runs) {
@@ -39,16 +39,33 @@ public:
     {
         return i < qsizetype(m_styles.size()) ? *m_styles[size_t(i)] : *m_last;
     }
-    int advance(qsizetype i) const { return m_advances[size_t(i)]; }
+    // A tab goes to the next of the paragraph's stops, or without any to the next multiple of 2.7
+    // times the size; past the last stop it goes nowhere. `x` is from the line's start.
+    int advanceAt(qsizetype i, int x) const
+    {
+        if (m_text[i] != u'\t')
+            return m_advances[size_t(i)];
+        const TextStyle &tabbed = style(i);
+        if (tabbed.tabStops.empty()) {
+            const int step = std::max(1, int(tabbed.size * 2.7));
+            return (x / step + 1) * step - x;
+        }
+        for (const int stop : tabbed.tabStops) {
+            if (stop > x)
+                return stop - x;
+        }
+        return 0;
+    }
     int width(qsizetype begin, qsizetype end) const
     {
         int total = 0;
         for (qsizetype i = begin; i < end; ++i)
-            total += m_advances[size_t(i)];
+            total += advanceAt(i, total);
         return total;
     }
 
 private:
+    const QString &m_text;
     std::vector<const TextStyle *> m_styles;
     std::vector<int> m_advances;
     const TextStyle *m_last = nullptr;
@@ -64,30 +81,34 @@ qsizetype wrapEnd(const QString &text, const Measured &measured, qsizetype begin
     while (i < end) {
         qsizetype wordEnd = i;
         int word = 0;
-        while (wordEnd < end && text[wordEnd] != u' ')
-            word += measured.advance(wordEnd++);
+        for (; wordEnd < end && text[wordEnd] != u' '; ++wordEnd)
+            word += measured.advanceAt(wordEnd, used + word);
         if (used + word > room) {
             if (fitted > begin)
                 return fitted;
             // A word longer than the line breaks between its letters, keeping at least one.
             qsizetype cut = i;
             int letters = used;
-            while (cut < wordEnd && (cut == begin || letters + measured.advance(cut) <= room))
-                letters += measured.advance(cut++);
+            while (cut < wordEnd && (cut == begin || letters + measured.advanceAt(cut, letters) <= room)) {
+                letters += measured.advanceAt(cut, letters);
+                ++cut;
+            }
             return cut;
         }
         used += word;
-        while (wordEnd < end && text[wordEnd] == u' ')
-            used += measured.advance(wordEnd++);
+        for (; wordEnd < end && text[wordEnd] == u' '; ++wordEnd)
+            used += measured.advanceAt(wordEnd, used);
         fitted = wordEnd;
         i = wordEnd;
     }
     return end;
 }
 
+// A bulleted paragraph's text starts 35 pixels further in, the bullet in between.
 int leftOffset(const TextStyle &paragraph, bool firstLine)
 {
-    return paragraph.leftMargin + paragraph.blockIndent + (firstLine ? paragraph.indent : 0);
+    return paragraph.leftMargin + paragraph.blockIndent + (firstLine ? paragraph.indent : 0) +
+           (paragraph.bullet ? 700 : 0);
 }
 
 } // namespace
@@ -115,6 +136,8 @@ TextLayout layOutText(const QString &text, const std::vector<StyledRun> &runs, i
         while (paragraphEnd < text.size() && !isBreak(text[paragraphEnd]))
             ++paragraphEnd;
         const TextStyle &paragraph = measured.style(paragraphStart);
+        // Bulleted paragraphs are always left-aligned.
+        const swf::TextAlign align = paragraph.bullet ? swf::TextAlign::Left : paragraph.align;
         qsizetype begin = paragraphStart;
         do {
             const int offset = leftOffset(paragraph, begin == paragraphStart);
@@ -124,7 +147,7 @@ TextLayout layOutText(const QString &text, const std::vector<StyledRun> &runs, i
             line.begin = begin;
             line.end = end;
             qsizetype shownEnd = end;
-            if (paragraph.align != swf::TextAlign::Left) {
+            if (align != swf::TextAlign::Left) {
                 while (shownEnd > begin && text[shownEnd - 1] == u' ')
                     --shownEnd;
             }
@@ -137,9 +160,9 @@ TextLayout layOutText(const QString &text, const std::vector<StyledRun> &runs, i
             line.height = size + scaled(font.leading(), font, size);
             line.leading = paragraph.leading;
             const int slack = std::max(room - line.width, 0);
-            const int aligned = paragraph.align == swf::TextAlign::Center  ? slack / 2
-                                : paragraph.align == swf::TextAlign::Right ? slack
-                                                                           : 0;
+            const int aligned = align == swf::TextAlign::Center  ? slack / 2
+                                : align == swf::TextAlign::Right ? slack
+                                                                 : 0;
             line.x = offset + aligned;
             line.y = y;
             y += line.height + line.leading;

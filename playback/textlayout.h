@@ -27,6 +27,8 @@ struct TextStyle
     int rightMargin = 0;
     int indent = 0;
     int blockIndent = 0;
+    std::vector<int> tabStops;
+    bool bullet = false;
 };
 
 struct StyledRun

@@ -106,6 +106,9 @@ TextStyle styleOf(const RunFormat &format)
     style.rightMargin = format.rightMargin * 20;
     style.indent = format.indent * 20;
     style.blockIndent = format.blockIndent * 20;
+    for (const qint32 stop : format.tabStops)
+        style.tabStops.push_back(stop * 20);
+    style.bullet = format.bullet;
     return style;
 }
 

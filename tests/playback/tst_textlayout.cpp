@@ -74,6 +74,8 @@ void TextLayoutTest::lines_data()
     QTest::newRow("no wrap keeps the line") << "mm mm" << 500 << false << QStringList{"mm mm"} << 900;
     QTest::newRow("a word longer than the line breaks between letters")
         << "mmmm" << 500 << true << QStringList{"mm", "mm"} << 400;
+    QTest::newRow("a tab goes to the next multiple of 2.7 times the size")
+        << "i\tm" << 2000 << false << QStringList{"i\tm"} << 740;
     QTest::newRow("each line end makes a paragraph") << "m\rm\ni" << 2000 << false << QStringList{"m", "m", "i"} << 200;
     QTest::newRow("a line end of both kinds makes two")
         << "m\r\nm" << 2000 << false << QStringList{"m", "", "m"} << 200;
@@ -139,8 +141,8 @@ void TextLayoutTest::readHtml_data()
     QTest::addColumn<QString>("text");
     QTest::addColumn<QString>("bold");
 
-    QTest::newRow("paragraphs end in \\r, the last adds none") << "<p>a</p><p>b</p>" << true << "a\rb"
-                                                               << "";
+    QTest::newRow("paragraphs end in \\r, the last one too") << "<p>a</p><p>b</p>" << true << "a\rb\r"
+                                                             << "";
     QTest::newRow("a line end in the markup ends a paragraph") << "a\nb" << true << "a\rb"
                                                                << "";
     QTest::newRow("one line takes no paragraph ends from tags") << "<p>a</p>b<br>c" << false << "abc"
