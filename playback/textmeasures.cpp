@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace playback {
 
@@ -63,7 +64,10 @@ constexpr TextMeasure measures[] = {
      nullptr},
     {"scroll", [](const EditTextData &d, const TextLayout &l) {
          return avm1::Value(double(std::clamp(d.scroll, 1, maxScroll(d, l)))); },
-     [](EditTextData &d, const TextLayout &l, double v) { d.scroll = scrollNumber(v, 1, maxScroll(d, l)); }},
+     [](EditTextData &d, const TextLayout &l, double v) {
+         // Flash takes the lowest 32-bit number for the last line.
+         d.scroll = avm1::toInt32(v) == std::numeric_limits<qint32>::min() ? maxScroll(d, l)
+                                                                          : scrollNumber(v, 1, maxScroll(d, l)); }},
     {"hscroll", [](const EditTextData &d, const TextLayout &l) {
          return avm1::Value(double(std::clamp(d.hscroll, 0, maxHScroll(d, l)))); },
      [](EditTextData &d, const TextLayout &l, double v) { d.hscroll = scrollNumber(v, 0, maxHScroll(d, l)); }},
