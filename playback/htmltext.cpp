@@ -174,7 +174,9 @@ public:
 
     void text(QChar c)
     {
-        if (m_condense && c.isSpace()) {
+        // Only spaces, tabs and line ends condense; other white space stays.
+        const bool white = c == u' ' || c == u'\t' || c == u'\n' || c == u'\r';
+        if (m_condense && white) {
             if (!m_result.text.isEmpty() && !m_result.text.endsWith(u' ') && !m_result.text.endsWith(u'\r'))
                 add(u' ');
             return;
@@ -400,6 +402,9 @@ HtmlText parseHtml(const QString &html, const RunFormat &base, bool multiline, b
 
 QString htmlOf(const QString &text, const std::vector<FormatRun> &runs)
 {
+    // No text has no paragraph either.
+    if (text.isEmpty())
+        return {};
     QString out;
     qsizetype begin = 0;
     while (true) {

@@ -182,8 +182,10 @@ void TextLayoutTest::writeHtml_data()
 
     const QString font =
         QStringLiteral(R"(<FONT FACE="Noto Sans" SIZE="6" COLOR="#000000" LETTERSPACING="0" KERNING="0">)");
-    QTest::newRow("empty") << ""
-                           << R"(<P ALIGN="LEFT">)" + font + "</FONT></P>";
+    QTest::newRow("no text, no paragraph") << ""
+                                           << "";
+    QTest::newRow("an empty paragraph") << "\n"
+                                        << R"(<P ALIGN="LEFT">)" + font + "</FONT></P>";
     QTest::newRow("inner font with the attributes that differ")
         << R"(a<b><font color="#aaaaaa" kerning="1">b</font></b>)"
         << R"(<P ALIGN="LEFT">)" + font + R"(a<FONT COLOR="#AAAAAA" KERNING="1"><B>b</B></FONT></FONT></P>)";
