@@ -206,7 +206,9 @@ public:
             }
             return;
         }
-        if (paragraph && m_multiline && !m_result.text.isEmpty() && !m_result.text.endsWith(u'\r'))
+        // A list item starts a paragraph of its own; a <p> only ends one.
+        if (tag.name == QLatin1String("li") && m_multiline && !m_result.text.isEmpty() &&
+            !m_result.text.endsWith(u'\r'))
             add(u'\r');
         RunFormat format = m_stack.back().second;
         applyTag(tag, format);
