@@ -748,7 +748,7 @@ constexpr MissingBuiltin missingTable[] = {
     {"attachBitmap", "MovieClip"}, {"getInstanceAtDepth", "MovieClip"}, {"getSWFVersion", "MovieClip"},
     {"getTextSnapshot", "MovieClip"}, {"getRect", "MovieClip"},
     {"beginBitmapFill", "MovieClip"},
-    {"getFontList", "TextField"},
+    {"getFontList", "TextField"}, {"StyleSheet", "TextField"},
     {"Point", "flash.geom"}, {"Rectangle", "flash.geom"}, {"Matrix", "flash.geom"},
     {"ColorTransform", "flash.geom"}, {"Transform", "flash.geom"},
     {"BitmapData", "flash.display"},
