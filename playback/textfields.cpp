@@ -99,8 +99,11 @@ void TextFields::setText(ScriptClip *clip, const QString &text, bool updateVaria
     if (!updateVariable || fieldOf(clip)->field.variableName.isEmpty())
         return;
     const auto [owner, name] = variableOf(clip);
-    if (owner)
-        m_machine.setMember(m_machine.clipObject(owner), name, text);
+    if (!owner)
+        return;
+    avm1::Object *variables = m_machine.clipObject(owner);
+    m_machine.setMember(variables, name, text);
+    m_variableShown.insert(&clip->timeline(), m_machine.toString(m_machine.getMember(variables, name)));
 }
 
 std::pair<ScriptClip *, QString> TextFields::variableOf(ScriptClip *clip)
@@ -267,7 +270,13 @@ void TextFields::showVariable(ScriptClip *clip)
     const avm1::Value value = m_machine.getMember(m_machine.clipObject(owner), name);
     if (value.isUndefined())
         return;
+    // Only a change of the variable shows: a field whose text a script set keeps it while the
+    // variable holds what the field last showed, as when the variable could not be written.
     const QString shown = m_machine.toString(value);
+    const auto last = m_variableShown.constFind(&clip->timeline());
+    if (last != m_variableShown.constEnd() && *last == shown)
+        return;
+    m_variableShown.insert(&clip->timeline(), shown);
     if (clip->object()->text == shown)
         return;
     clip->object()->text = shown;
@@ -277,6 +286,7 @@ void TextFields::showVariable(ScriptClip *clip)
 void TextFields::forget(TimelineState &timeline, const ScriptClip *clip)
 {
     m_fields.remove(&timeline);
+    m_variableShown.remove(&timeline);
     if (m_focus == clip)
         m_focus = nullptr;
 }

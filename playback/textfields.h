@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QHash>
 #include <QPointF>
 #include <QSet>
 #include <QString>
@@ -88,6 +89,8 @@ private:
     avm1::Machine &m_machine;
     const ScriptHost &m_host;
     QSet<TimelineState *> m_fields;
+    // What each bound field last took from its variable.
+    QHash<TimelineState *, QString> m_variableShown;
     ScriptClip *m_focus = nullptr;
     std::pair<qsizetype, qsizetype> m_selection;
 };
