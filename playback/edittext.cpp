@@ -59,12 +59,14 @@ void drawOneFormat(QPainter &painter, const EditTextData &data, const QString &s
     painter.drawText(inner, flags, field.multiline ? shown : QString(shown).replace(QLatin1Char('\n'), u' '));
 }
 
-// Text of several formats, each run drawn in its own where the layout puts it.
+// Text of several formats, or scrolled, each run drawn in its own format where the layout puts it.
 void drawRuns(QPainter &painter, const EditTextData &data, const QString &shown, const std::vector<FormatRun> &runs,
               const FontLibrary &fonts, const QRectF &box, const render::ColorTransform &colors)
 {
     const TextLayout layout = layOutField(data, shown, fonts);
-    const QPointF origin = box.topLeft() + QPointF(40, 40);
+    // Scrolled text starts at its first line shown, moved left by the pixels scrolled.
+    const size_t first = size_t(std::clamp(data.scroll, 1, int(layout.lines.size())) - 1);
+    const QPointF origin = box.topLeft() + QPointF(40 - data.hscroll * 20, 40 - layout.lines[first].y);
     for (const LaidOutLine &line : layout.lines) {
         qreal x = origin.x() + line.x;
         const qreal baseline = origin.y() + line.y + line.ascent;
@@ -111,9 +113,10 @@ void drawEditText(QPainter &painter, const EditTextData &data, const QString &te
     QString shown = field.password ? QString(text.size(), QLatin1Char('*')) : text;
     shown.replace(u'\r', u'\n');
     const std::vector<FormatRun> runs = runsOf(data, shown.size());
-    if (data.runs.empty()) {
+    const bool scrolled = data.scroll > 1 || data.hscroll > 0;
+    if (data.runs.empty() && !scrolled) {
         drawOneFormat(painter, data, shown, box, colors);
-    } else if (runs.size() == 1) {
+    } else if (runs.size() == 1 && !scrolled) {
         EditTextData formatted = data;
         setNewTextFormat(formatted, shownFormat(data, runs.front().format));
         drawOneFormat(painter, formatted, shown, box, colors);
