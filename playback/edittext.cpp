@@ -59,6 +59,42 @@ void drawOneFormat(QPainter &painter, const EditTextData &data, const QString &s
     painter.drawText(inner, flags, field.multiline ? shown : QString(shown).replace(QLatin1Char('\n'), u' '));
 }
 
+// Twips from a bulleted line's text back to its margin, and from the margin to the bullet.
+constexpr int bulletIndent = 700;
+constexpr int bulletX = 360;
+
+const RunFormat *formatAt(const std::vector<FormatRun> &runs, qsizetype at)
+{
+    qsizetype start = 0;
+    for (const FormatRun &run : runs) {
+        if (at < start + run.length)
+            return &run.format;
+        start += run.length;
+    }
+    return runs.empty() ? nullptr : &runs.back().format;
+}
+
+void drawPiece(QPainter &painter, const RunFormat &format, const QString &piece, const QPointF &at,
+               const EditTextData &data, const render::ColorTransform &colors)
+{
+    QFont font = deviceFont(format.font, format.bold, format.italic);
+    font.setPixelSize(std::max(1, format.size * 20));
+    font.setUnderline(format.underline);
+    QColor color = QColor::fromRgb(format.color);
+    color.setAlpha(data.field.color ? data.field.color->a : 255);
+    painter.setFont(font);
+    painter.setPen(colors.apply(color));
+    painter.drawText(at, piece);
+}
+
+void drawBullet(QPainter &painter, const RunFormat &format, const QPointF &at, const EditTextData &data,
+                const render::ColorTransform &colors)
+{
+    RunFormat plain = format;
+    plain.underline = false;
+    drawPiece(painter, plain, QString(QChar(0x2022)), at, data, colors);
+}
+
 // Text of several formats, or scrolled, each run drawn in its own format where the layout puts it.
 void drawRuns(QPainter &painter, const EditTextData &data, const QString &shown, const std::vector<FormatRun> &runs,
               const FontLibrary &fonts, const QRectF &box, const render::ColorTransform &colors)
@@ -70,6 +106,10 @@ void drawRuns(QPainter &painter, const EditTextData &data, const QString &shown,
     for (const LaidOutLine &line : layout.lines) {
         qreal x = origin.x() + line.x;
         const qreal baseline = origin.y() + line.y + line.ascent;
+        // Only a paragraph's first line shows its bullet, and only with text on it.
+        const bool startsParagraph = (line.begin == 0 || shown[line.begin - 1] == u'\n') && line.end > line.begin;
+        if (const RunFormat *lead = formatAt(runs, line.begin); lead && lead->bullet && startsParagraph)
+            drawBullet(painter, shownFormat(data, *lead), QPointF(x - bulletIndent + bulletX, baseline), data, colors);
         qsizetype start = 0;
         for (const FormatRun &run : runs) {
             const qsizetype from = std::max(start, line.begin);
@@ -78,15 +118,7 @@ void drawRuns(QPainter &painter, const EditTextData &data, const QString &shown,
             if (from >= to)
                 continue;
             const RunFormat format = shownFormat(data, run.format);
-            QFont font = deviceFont(format.font, format.bold, format.italic);
-            font.setPixelSize(std::max(1, format.size * 20));
-            font.setUnderline(format.underline);
-            const QString piece = shown.mid(from, to - from);
-            QColor color = QColor::fromRgb(format.color);
-            color.setAlpha(data.field.color ? data.field.color->a : 255);
-            painter.setFont(font);
-            painter.setPen(colors.apply(color));
-            painter.drawText(QPointF(x, baseline), piece);
+            drawPiece(painter, format, shown.mid(from, to - from), QPointF(x, baseline), data, colors);
             const TextStyle style = styleOf(format);
             const FontMetrics &metrics = fonts.device(format.font, format.bold, format.italic);
             for (qsizetype i = from; i < to; ++i)
