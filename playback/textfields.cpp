@@ -158,13 +158,22 @@ void TextFields::setUp(ScriptClip *clip)
             fields->showVariable(field);
             return field ? avm1::Value(double(fields->text(field).size())) : avm1::Value();
         });
-    // A variable not yet set takes the text the field comes with, if it comes with one, as in Flash.
-    if (!fieldOf(clip)->field.variableName.isEmpty() && fieldOf(clip)->field.initialText) {
-        const auto [owner, name] = variableOf(clip);
-        if (owner && m_machine.getMember(m_machine.clipObject(owner), name).isUndefined())
-            m_machine.setMember(m_machine.clipObject(owner), name, text(clip));
-    }
+    bindVariable(clip);
     fitToText(clip);
+}
+
+// A variable not yet set takes the text the field comes with, if it comes with one, as in Flash; the
+// field then shows its variable.
+void TextFields::bindVariable(ScriptClip *clip)
+{
+    const EditTextData *data = fieldOf(clip);
+    m_variableShown.remove(&clip->timeline());
+    if (!data || data->field.variableName.isEmpty())
+        return;
+    const auto [owner, name] = variableOf(clip);
+    if (owner && data->field.initialText && m_machine.getMember(m_machine.clipObject(owner), name).isUndefined())
+        m_machine.setMember(m_machine.clipObject(owner), name, data->initialText);
+    showVariable(clip);
 }
 
 void TextFields::edit(ScriptClip *clip, const std::function<void(EditTextData &)> &change)
@@ -215,7 +224,10 @@ void TextFields::defineSetting(avm1::Object *object, TimelineState *key, const T
     property->setter =
         m_machine.newFunction([fields, key, &row](avm1::Machine &machine, avm1::Object *, avm1::Arguments arguments) {
             const avm1::Value value = arguments.empty() ? avm1::Value() : arguments[0];
-            fields->edit(fields->m_host.clipFor(*key), [&](EditTextData &data) { row.set(machine, data, value); });
+            ScriptClip *field = fields->m_host.clipFor(*key);
+            fields->edit(field, [&](EditTextData &data) { row.set(machine, data, value); });
+            if (qstrcmp(row.name, "variable") == 0)
+                fields->bindVariable(field);
             return avm1::Value();
         });
 }

@@ -77,6 +77,8 @@ public:
 private:
     // The clip and name a field's variable path ("x", "a.b.x", "/a:x") name, from its timeline.
     std::pair<ScriptClip *, QString> variableOf(ScriptClip *clip);
+    // A field given a variable, on the stage or by a script, starts showing it.
+    void bindVariable(ScriptClip *clip);
     // A bound field shows its variable's value.
     void showVariable(ScriptClip *clip);
     void defineSetting(avm1::Object *object, TimelineState *key, const TextFieldProperty &row);
