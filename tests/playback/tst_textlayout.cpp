@@ -25,12 +25,13 @@ FontMetrics testFont()
     return FontMetrics::fromDefineFont(font);
 }
 
-TextStyle style(int size, swf::TextAlign align = swf::TextAlign::Left, int leading = 0)
+TextStyle style(int size, swf::TextAlign align = swf::TextAlign::Left, int leading = 0, bool bullet = false)
 {
     TextStyle result;
     result.size = size;
     result.align = align;
     result.leading = leading;
+    result.bullet = bullet;
     return result;
 }
 
@@ -104,17 +105,21 @@ void TextLayoutTest::lineBoxes_data()
     QTest::addColumn<QString>("text");
     QTest::addColumn<int>("align");
     QTest::addColumn<int>("leading");
+    QTest::addColumn<bool>("bullet");
     QTest::addColumn<int>("firstX");
     QTest::addColumn<int>("secondY");
     QTest::addColumn<int>("height");
 
     // A line is the size and the font's leading high (200 + 100); the format's leading goes between
     // lines, and once under a single line.
-    QTest::newRow("left") << "m" << int(swf::TextAlign::Left) << 0 << 0 << 0 << 300;
-    QTest::newRow("centred in the room left") << "m" << int(swf::TextAlign::Center) << 0 << 400 << 0 << 300;
-    QTest::newRow("right, without the trailing spaces") << "m  " << int(swf::TextAlign::Right) << 0 << 800 << 0 << 300;
-    QTest::newRow("leading under one line") << "m" << int(swf::TextAlign::Left) << 40 << 0 << 0 << 340;
-    QTest::newRow("leading between two lines") << "m\rm" << int(swf::TextAlign::Left) << 40 << 0 << 340 << 640;
+    QTest::newRow("left") << "m" << int(swf::TextAlign::Left) << 0 << false << 0 << 0 << 300;
+    QTest::newRow("centred in the room left") << "m" << int(swf::TextAlign::Center) << 0 << false << 400 << 0 << 300;
+    QTest::newRow("right, without the trailing spaces")
+        << "m  " << int(swf::TextAlign::Right) << 0 << false << 800 << 0 << 300;
+    QTest::newRow("leading under one line") << "m" << int(swf::TextAlign::Left) << 40 << false << 0 << 0 << 340;
+    QTest::newRow("a bullet puts the text 35 pixels in, left-aligned")
+        << "m" << int(swf::TextAlign::Right) << 0 << true << 700 << 0 << 300;
+    QTest::newRow("leading between two lines") << "m\rm" << int(swf::TextAlign::Left) << 40 << false << 0 << 340 << 640;
 }
 
 void TextLayoutTest::lineBoxes()
@@ -122,12 +127,13 @@ void TextLayoutTest::lineBoxes()
     QFETCH(QString, text);
     QFETCH(int, align);
     QFETCH(int, leading);
+    QFETCH(bool, bullet);
     QFETCH(int, firstX);
     QFETCH(int, secondY);
     QFETCH(int, height);
     const FontMetrics font = testFont();
     const TextLayout layout = layOutText(
-        text, {{0, text.size(), style(200, swf::TextAlign(align), leading)}}, 1000,
+        text, {{0, text.size(), style(200, swf::TextAlign(align), leading, bullet)}}, 1000,
         false, [&font](const TextStyle &) -> const auto & { return font; });
     QCOMPARE(layout.lines.front().x, firstX);
     QCOMPARE(layout.lines.back().y, secondY);
