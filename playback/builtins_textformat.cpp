@@ -168,8 +168,9 @@ Value textExtent(Machine &machine, Object *format, Arguments arguments, const Fo
     const FontMetrics *embedded = fonts.embedded(run.font, run.bold, run.italic);
     const FontMetrics &font = embedded ? *embedded : fonts.device(run.font, run.bold, run.italic);
     const int room = wraps && std::isfinite(width) ? int(std::clamp(width * 20 - 80, 0.0, 1e9)) : 1 << 30;
-    const TextLayout layout = layOutText(text, {{0, text.size(), style}}, room, wraps,
-                                         [&font](const TextStyle &) -> const FontMetrics & { return font; });
+    const TextLayout layout = layOutText(
+        text, {{0, text.size(), style}}, room, wraps,
+        [&font](const TextStyle &) -> const FontMetrics & { return font; }, machine.swfVersion() < 8);
     const double size = run.size;
     const double ascent = std::round(font.ascent() * size / font.emSquare());
     const double descent = std::round(font.descent() * size / font.emSquare());

@@ -97,9 +97,9 @@ void drawBullet(QPainter &painter, const RunFormat &format, const QPointF &at, c
 
 // Text of several formats, or scrolled, each run drawn in its own format where the layout puts it.
 void drawRuns(QPainter &painter, const EditTextData &data, const QString &shown, const std::vector<FormatRun> &runs,
-              const FontLibrary &fonts, const QRectF &box, const render::ColorTransform &colors)
+              const TextLayout &layout, const FontLibrary &fonts, const QRectF &box,
+              const render::ColorTransform &colors)
 {
-    const TextLayout layout = layOutField(data, shown, fonts);
     // Scrolled text starts at its first line shown, moved left by the pixels scrolled.
     const size_t first = size_t(std::clamp(data.scroll, 1, int(layout.lines.size())) - 1);
     const QPointF origin = box.topLeft() + QPointF(40 - data.hscroll * 20, 40 - layout.lines[first].y);
@@ -130,7 +130,7 @@ void drawRuns(QPainter &painter, const EditTextData &data, const QString &shown,
 } // namespace
 
 void drawEditText(QPainter &painter, const EditTextData &data, const QString &text, const QTransform &world,
-                  const render::ColorTransform &colors, const FontLibrary &fonts)
+                  const render::ColorTransform &colors, const FontLibrary &fonts, int swfVersion)
 {
     const swf::DefineEditText &field = data.field;
     const QRectF box(field.bounds.xMin, field.bounds.yMin, field.bounds.width(), field.bounds.height());
@@ -153,7 +153,7 @@ void drawEditText(QPainter &painter, const EditTextData &data, const QString &te
         setNewTextFormat(formatted, shownFormat(data, runs.front().format));
         drawOneFormat(painter, formatted, shown, box, colors);
     } else {
-        drawRuns(painter, data, shown, runs, fonts, box, colors);
+        drawRuns(painter, data, shown, runs, layOutField(data, shown, fonts, swfVersion), fonts, box, colors);
     }
     painter.restore();
 }

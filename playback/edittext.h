@@ -59,6 +59,6 @@ class FontLibrary;
 // Draws a field's text with desktop faces (see deviceFont()), each run in its own format.
 // `world` maps the field's twips to the painter's pixels.
 void drawEditText(QPainter &painter, const EditTextData &data, const QString &text, const QTransform &world,
-                  const render::ColorTransform &colors, const FontLibrary &fonts);
+                  const render::ColorTransform &colors, const FontLibrary &fonts, int swfVersion);
 
 } // namespace playback

@@ -276,7 +276,8 @@ void StagePainter::draw(QPainter &painter, const Item &item, Quality quality)
     }
     if (item.field) {
         painter.setRenderHint(QPainter::TextAntialiasing, quality != Quality::Low);
-        drawEditText(painter, *item.field, item.text, item.transform, item.colors, m_movie.fonts());
+        drawEditText(painter, *item.field, item.text, item.transform, item.colors, m_movie.fonts(),
+                     m_movie.swfVersion());
         return;
     }
     const QString failure = m_movie.characters().draw(painter, item.characterId, item.transform, item.colors,

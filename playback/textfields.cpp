@@ -234,7 +234,7 @@ void TextFields::defineSetting(avm1::Object *object, TimelineState *key, const T
 
 TextLayout TextFields::layout(const ScriptClip *clip) const
 {
-    return layOutField(*fieldOf(clip), text(clip), m_movie.fonts());
+    return layOutField(*fieldOf(clip), text(clip), m_movie.fonts(), m_movie.swfVersion());
 }
 
 void TextFields::defineMeasures(avm1::Object *object, TimelineState *key)

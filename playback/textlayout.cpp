@@ -123,7 +123,7 @@ int glyphAdvance(const FontMetrics &font, const TextStyle &style, char16_t code,
 }
 
 TextLayout layOutText(const QString &text, const std::vector<StyledRun> &runs, int width, bool wordWrap,
-                      const FontMetricsLookup &fonts)
+                      const FontMetricsLookup &fonts, bool keepsTrailingSpaces)
 {
     const Measured measured(text, runs, fonts);
     TextLayout layout;
@@ -147,7 +147,7 @@ TextLayout layOutText(const QString &text, const std::vector<StyledRun> &runs, i
             line.begin = begin;
             line.end = end;
             qsizetype shownEnd = end;
-            if (align != swf::TextAlign::Left) {
+            if (align != swf::TextAlign::Left && !keepsTrailingSpaces) {
                 while (shownEnd > begin && text[shownEnd - 1] == u' ')
                     --shownEnd;
             }

@@ -62,9 +62,10 @@ using FontMetricsLookup = std::function<const FontMetrics &(const TextStyle &sty
 
 // Flash's layout: words wrap where a space lets them (a word longer than the line breaks between
 // letters), paragraphs end at each "\r" and "\n", each glyph advances by its width truncated to a twip.
-// `runs` cover the text in order; `width` is the text area's, inside the 2-pixel gutter.
+// `runs` cover the text in order; `width` is the text area's, inside the 2-pixel gutter. Lines not
+// aligned left leave their trailing spaces out of their width, except in movies before SWF 8.
 TextLayout layOutText(const QString &text, const std::vector<StyledRun> &runs, int width, bool wordWrap,
-                      const FontMetricsLookup &fonts);
+                      const FontMetricsLookup &fonts, bool keepsTrailingSpaces = false);
 
 // A glyph's advance at a style, in twips; a glyph the font lacks advances 0.
 int glyphAdvance(const FontMetrics &font, const TextStyle &style, char16_t code, char16_t next);

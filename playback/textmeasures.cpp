@@ -78,7 +78,7 @@ constexpr TextMeasure measures[] = {
 
 std::span<const TextMeasure> textMeasures() { return measures; }
 
-TextLayout layOutField(const EditTextData &data, const QString &text, const FontLibrary &fonts)
+TextLayout layOutField(const EditTextData &data, const QString &text, const FontLibrary &fonts, int swfVersion)
 {
     std::vector<StyledRun> runs;
     qsizetype begin = 0;
@@ -87,12 +87,13 @@ TextLayout layOutField(const EditTextData &data, const QString &text, const Font
         begin += run.length;
     }
     const bool embedded = data.field.useOutlines;
-    return layOutText(text, runs, innerWidth(data), data.field.wordWrap,
-                      [&fonts, embedded](const TextStyle &style) -> const FontMetrics & {
-                          const FontMetrics *font =
-                              embedded ? fonts.embedded(style.font, style.bold, style.italic) : nullptr;
-                          return font ? *font : fonts.device(style.font, style.bold, style.italic);
-                      });
+    return layOutText(
+        text, runs, innerWidth(data), data.field.wordWrap,
+        [&fonts, embedded](const TextStyle &style) -> const FontMetrics & {
+            const FontMetrics *font = embedded ? fonts.embedded(style.font, style.bold, style.italic) : nullptr;
+            return font ? *font : fonts.device(style.font, style.bold, style.italic);
+        },
+        swfVersion < 8);
 }
 
 TextStyle styleOf(const RunFormat &format)

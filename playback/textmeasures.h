@@ -23,7 +23,7 @@ std::span<const TextMeasure> textMeasures();
 
 // A field's text laid out in its width inside Flash's 2-pixel gutter, with the movie's font of each
 // run's name where the field embeds its fonts, with the desktop's otherwise.
-TextLayout layOutField(const EditTextData &data, const QString &text, const FontLibrary &fonts);
+TextLayout layOutField(const EditTextData &data, const QString &text, const FontLibrary &fonts, int swfVersion);
 
 // A run's format as the layout takes it.
 struct RunFormat;
