@@ -163,29 +163,34 @@ void applyTag(const Tag &tag, RunFormat &format)
     }
 }
 
+// Only spaces, tabs and line ends condense; other white space stays.
+bool isCondensed(QChar c) { return c == u' ' || c == u'\t' || c == u'\n' || c == u'\r'; }
+
 class Reader
 {
 public:
-    Reader(const RunFormat &base, bool multiline, bool condenseWhite)
-        : m_multiline(multiline), m_condense(condenseWhite)
+    explicit Reader(const RunFormat &base, const HtmlReading &reading)
+        : m_multiline(reading.multiline), m_condense(reading.condenseWhite), m_keepsLead(reading.dropsWhiteNodes)
     {
         m_stack.push_back({{}, base});
     }
 
     void text(QChar c)
     {
-        // Only spaces, tabs and line ends condense; other white space stays.
-        const bool white = c == u' ' || c == u'\t' || c == u'\n' || c == u'\r';
-        if (m_condense && white) {
-            if (!m_result.text.isEmpty() && !m_result.text.endsWith(u' ') && !m_result.text.endsWith(u'\r'))
+        if (m_condense && isCondensed(c)) {
+            const bool paragraphStart = m_result.text.isEmpty() || m_result.text.endsWith(u'\r');
+            if (m_keepsLead ? !m_nodeWhite : !m_result.text.endsWith(u' ') && !paragraphStart)
                 add(u' ');
+            m_nodeWhite = true;
             return;
         }
+        m_nodeWhite = false;
         add(c == u'\n' ? QChar(u'\r') : c);
     }
 
     void tag(const Tag &tag)
     {
+        m_nodeWhite = false;
         const bool paragraph = tag.name == QLatin1String("p") || tag.name == QLatin1String("li");
         if (tag.name == QLatin1String("br") && !tag.closing) {
             if (m_multiline)
@@ -235,6 +240,10 @@ private:
 
     bool m_multiline;
     bool m_condense;
+    // Before SWF 8 white space condenses within each text between tags, and at a paragraph's start to
+    // a space rather than to nothing.
+    bool m_keepsLead;
+    bool m_nodeWhite = false;
     std::vector<std::pair<QString, RunFormat>> m_stack;
     HtmlText m_result;
 };
@@ -371,9 +380,19 @@ QString paragraphHtml(const QString &text, const std::vector<FormatRun> &runs, q
 
 } // namespace
 
-HtmlText parseHtml(const QString &html, const RunFormat &base, bool multiline, bool condenseWhite)
+HtmlText parseHtml(const QString &html, const RunFormat &base, const HtmlReading &reading)
 {
-    Reader reader(base, multiline, condenseWhite);
+    Reader reader(base, reading);
+    // The text between two tags, entities decoded, and whether it is all white space.
+    QString node;
+    const auto endNode = [&] {
+        const bool white = std::all_of(node.begin(), node.end(), isCondensed);
+        if (!(reading.dropsWhiteNodes && white)) {
+            for (const QChar c : std::as_const(node))
+                reader.text(c);
+        }
+        node.clear();
+    };
     qsizetype i = 0;
     while (i < html.size()) {
         const QChar c = html[i];
@@ -385,20 +404,19 @@ HtmlText parseHtml(const QString &html, const RunFormat &base, bool multiline, b
             // Flash reads the markup as XML: a value without quotes leaves no text at all.
             if (tag.malformed)
                 return {};
+            endNode();
             reader.tag(tag);
             i = end + 1;
         } else if (c == u'&') {
-            QString decoded;
-            i = readEntity(html, i, decoded);
-            for (const QChar d : decoded)
-                reader.text(d);
+            i = readEntity(html, i, node);
         } else {
             // A line end of either kind, or both, is one paragraph's end.
             const bool crlf = c == u'\r' && i + 1 < html.size() && html[i + 1] == u'\n';
-            reader.text(c);
+            node += c;
             i += crlf ? 2 : 1;
         }
     }
+    endNode();
     return reader.finish();
 }
 

@@ -15,11 +15,19 @@ struct HtmlText
     std::vector<FormatRun> runs;
 };
 
+struct HtmlReading
+{
+    bool multiline = true;      // a field of one line takes no paragraph ends from tags
+    bool condenseWhite = false; // runs of white space and line ends count as one space
+    // Before SWF 8, text of white space alone between two tags is dropped, and a paragraph's leading
+    // white space condenses to one space.
+    bool dropsWhiteNodes = false;
+};
+
 // Flash's subset: <p align>, <br>, <b>, <i>, <u>, <font face size color letterspacing kerning>,
 // <a href target>, <li>, <textformat> with its margins, indents, leading and tab stops; other tags are
-// dropped. A field of one line takes no paragraph ends from tags. With `condenseWhite`, runs of white
-// space and line ends count as one space.
-HtmlText parseHtml(const QString &html, const RunFormat &base, bool multiline, bool condenseWhite);
+// dropped.
+HtmlText parseHtml(const QString &html, const RunFormat &base, const HtmlReading &reading);
 
 // The htmlText Flash gives for a text and its runs: a <P> (or <LI>) per paragraph with the
 // paragraph's <TEXTFORMAT>, one <FONT> for the paragraph's first format and inner tags where runs

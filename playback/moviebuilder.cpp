@@ -105,7 +105,7 @@ void MovieBuilder::defineEditText(quint16 id, EditTextData field)
         RunFormat base = newTextFormat(field);
         base.bold = false;
         base.italic = false;
-        HtmlText read = parseHtml(field.initialText, base, field.field.multiline, false);
+        HtmlText read = parseHtml(field.initialText, base, {field.field.multiline, false, m_swfVersion < 8});
         field.initialText = std::move(read.text);
         field.runs = std::move(read.runs);
     }

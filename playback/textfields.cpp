@@ -49,7 +49,8 @@ void TextFields::setHtmlText(ScriptClip *clip, const QString &html)
     const EditTextData *data = fieldOf(clip);
     if (!data || !data->field.html)
         return setText(clip, html, true);
-    HtmlText read = parseHtml(html, newTextFormat(*data), data->field.multiline, data->condenseWhite);
+    HtmlText read =
+        parseHtml(html, newTextFormat(*data), {data->field.multiline, data->condenseWhite, m_movie.swfVersion() < 8});
     setText(clip, read.text, true);
     edit(clip, [&read](EditTextData &changed) { changed.runs = std::move(read.runs); });
 }

@@ -144,22 +144,27 @@ void TextLayoutTest::readHtml_data()
 {
     QTest::addColumn<QString>("html");
     QTest::addColumn<bool>("multiline");
+    QTest::addColumn<bool>("beforeSwf8");
     QTest::addColumn<QString>("text");
     QTest::addColumn<QString>("bold");
 
-    QTest::newRow("paragraphs end in \\r, the last one too") << "<p>a</p><p>b</p>" << true << "a\rb\r"
+    QTest::newRow("paragraphs end in \\r, the last one too") << "<p>a</p><p>b</p>" << true << false << "a\rb\r"
                                                              << "";
-    QTest::newRow("a line end in the markup ends a paragraph") << "a\nb" << true << "a\rb"
+    QTest::newRow("a line end in the markup ends a paragraph") << "a\nb" << true << false << "a\rb"
                                                                << "";
-    QTest::newRow("one line takes no paragraph ends from tags") << "<p>a</p>b<br>c" << false << "abc"
+    QTest::newRow("one line takes no paragraph ends from tags") << "<p>a</p>b<br>c" << false << false << "abc"
                                                                 << "";
-    QTest::newRow("entities") << "&lt;&amp;&gt;&quot;&#65;&nbsp;" << true << "<&>\"A\u00a0"
+    QTest::newRow("entities") << "&lt;&amp;&gt;&quot;&#65;&nbsp;" << true << false << "<&>\"A\u00a0"
                               << "";
-    QTest::newRow("runs keep their own style") << "Bold and <b>Italic</b> and" << true << "Bold and Italic and"
+    QTest::newRow("runs keep their own style") << "Bold and <b>Italic</b> and" << true << false << "Bold and Italic and"
                                                << "Italic";
-    QTest::newRow("a value without quotes leaves no text") << "a<font color=#00FF00>b</font>" << true << ""
+    QTest::newRow("a value without quotes leaves no text") << "a<font color=#00FF00>b</font>" << true << false << ""
                                                            << "";
-    QTest::newRow("unknown tags are dropped") << "<blink>a</blink>" << true << "a"
+    QTest::newRow("white space alone between tags stays") << "a<b> </b>b" << true << false << "a b"
+                                                          << " ";
+    QTest::newRow("before SWF 8 it is dropped") << "a<b> </b>b" << true << true << "ab"
+                                                << "";
+    QTest::newRow("unknown tags are dropped") << "<blink>a</blink>" << true << false << "a"
                                               << "";
 }
 
@@ -167,9 +172,10 @@ void TextLayoutTest::readHtml()
 {
     QFETCH(QString, html);
     QFETCH(bool, multiline);
+    QFETCH(bool, beforeSwf8);
     QFETCH(QString, text);
     QFETCH(QString, bold);
-    const HtmlText read = parseHtml(html, plain(), multiline, false);
+    const HtmlText read = parseHtml(html, plain(), {multiline, false, beforeSwf8});
     QCOMPARE(read.text, text);
     QString boldText;
     qsizetype start = 0;
@@ -210,7 +216,7 @@ void TextLayoutTest::writeHtml()
 {
     QFETCH(QString, html);
     QFETCH(QString, written);
-    HtmlText read = parseHtml(html, plain(), true, false);
+    HtmlText read = parseHtml(html, plain(), {});
     if (read.runs.empty())
         read.runs.push_back({0, plain()});
     QCOMPARE(htmlOf(read.text, read.runs), written);
