@@ -113,7 +113,7 @@ std::optional<quint32> colorOf(const QString &given)
     return at > first ? std::optional<quint32>(rgb) : std::nullopt;
 }
 
-void applyTag(const Tag &tag, RunFormat &format)
+void applyTag(const Tag &tag, RunFormat &format, bool beforeSwf8)
 {
     const QString &name = tag.name;
     if (name == QLatin1String("b")) {
@@ -143,7 +143,7 @@ void applyTag(const Tag &tag, RunFormat &format)
             format.color = *color;
         if (hasAttribute(tag, "letterspacing"))
             format.letterSpacing = attribute(tag, "letterspacing").toDouble();
-        if (hasAttribute(tag, "kerning"))
+        if (hasAttribute(tag, "kerning") && !beforeSwf8)
             format.kerning = attribute(tag, "kerning").toInt() != 0;
     } else if (name == QLatin1String("textformat")) {
         const auto number = [&tag](const char *key, int &slot) {
@@ -170,7 +170,7 @@ class Reader
 {
 public:
     explicit Reader(const RunFormat &base, const HtmlReading &reading)
-        : m_multiline(reading.multiline), m_condense(reading.condenseWhite), m_keepsLead(reading.dropsWhiteNodes)
+        : m_multiline(reading.multiline), m_condense(reading.condenseWhite), m_beforeSwf8(reading.beforeSwf8)
     {
         m_stack.push_back({{}, base});
     }
@@ -179,7 +179,7 @@ public:
     {
         if (m_condense && isCondensed(c)) {
             const bool paragraphStart = m_result.text.isEmpty() || m_result.text.endsWith(u'\r');
-            if (m_keepsLead ? !m_nodeWhite : !m_result.text.endsWith(u' ') && !paragraphStart)
+            if (m_beforeSwf8 ? !m_nodeWhite : !m_result.text.endsWith(u' ') && !paragraphStart)
                 add(u' ');
             m_nodeWhite = true;
             return;
@@ -216,7 +216,7 @@ public:
             !m_result.text.endsWith(u'\r'))
             add(u'\r');
         RunFormat format = m_stack.back().second;
-        applyTag(tag, format);
+        applyTag(tag, format, m_beforeSwf8);
         m_stack.push_back({tag.name, format});
     }
 
@@ -242,7 +242,7 @@ private:
     bool m_condense;
     // Before SWF 8 white space condenses within each text between tags, and at a paragraph's start to
     // a space rather than to nothing.
-    bool m_keepsLead;
+    bool m_beforeSwf8;
     bool m_nodeWhite = false;
     std::vector<std::pair<QString, RunFormat>> m_stack;
     HtmlText m_result;
@@ -387,7 +387,7 @@ HtmlText parseHtml(const QString &html, const RunFormat &base, const HtmlReading
     QString node;
     const auto endNode = [&] {
         const bool white = std::all_of(node.begin(), node.end(), isCondensed);
-        if (!(reading.dropsWhiteNodes && white)) {
+        if (!(reading.beforeSwf8 && white)) {
             for (const QChar c : std::as_const(node))
                 reader.text(c);
         }

@@ -19,9 +19,9 @@ struct HtmlReading
 {
     bool multiline = true;      // a field of one line takes no paragraph ends from tags
     bool condenseWhite = false; // runs of white space and line ends count as one space
-    // Before SWF 8, text of white space alone between two tags is dropped, and a paragraph's leading
-    // white space condenses to one space.
-    bool dropsWhiteNodes = false;
+    // Before SWF 8, text of white space alone between two tags is dropped, a paragraph's leading
+    // white space condenses to one space, and <font> has no kerning.
+    bool beforeSwf8 = false;
 };
 
 // Flash's subset: <p align>, <br>, <b>, <i>, <u>, <font face size color letterspacing kerning>,
