@@ -33,7 +33,7 @@ void installSystem(Machine &machine);
 void installContextMenu(Machine &machine);
 Object *installTextField(Machine &machine, ScriptHost &host);
 void installSelection(Machine &machine, ScriptHost &host);
-void installTextFormat(Machine &machine);
+void installTextFormat(Machine &machine, ScriptHost &host);
 void installLoadVars(Machine &machine, ScriptHost &host);
 void installMovieClipLoader(Machine &machine, ScriptHost &host);
 

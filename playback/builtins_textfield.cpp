@@ -3,6 +3,7 @@
 #include "playback/edittext.h"
 #include "playback/scripthost.h"
 #include "playback/textformats.h"
+#include "playback/textruns.h"
 
 #include <algorithm>
 #include <cmath>
@@ -30,7 +31,19 @@ std::pair<qsizetype, qsizetype> range(Machine &m, Arguments a, size_t first, qsi
     return {begin, end};
 }
 
-// The field keeps one format for all its text, so only a change to all of it is done as Flash does.
+// The formats of the runs that share characters with [begin, end).
+std::vector<const RunFormat *> formatsIn(const std::vector<FormatRun> &runs, qsizetype begin, qsizetype end)
+{
+    std::vector<const RunFormat *> formats;
+    qsizetype start = 0;
+    for (const FormatRun &run : runs) {
+        if (start < end && start + run.length > begin)
+            formats.push_back(&run.format);
+        start += run.length;
+    }
+    return formats;
+}
+
 void defineFormatMethods(Machine &machine, Object *prototype, ScriptHost &host)
 {
     const auto fieldOf = [&host](Object *t) -> std::pair<ScriptClip *, const EditTextData *> {
@@ -42,12 +55,17 @@ void defineFormatMethods(Machine &machine, Object *prototype, ScriptHost &host)
                              const auto [clip, data] = fieldOf(t);
                              if (!data)
                                  return Value();
-                             const auto [begin, end] = range(m, a, 0, host.textFields().text(clip).size());
-                             return Value(begin < end ? textFormatOf(m, *data) : emptyTextFormat(m));
+                             const qsizetype length = host.textFields().text(clip).size();
+                             const auto [begin, end] = range(m, a, 0, length);
+                             const std::vector<FormatRun> runs = runsOf(*data, length);
+                             return Value(textFormatOf(m, formatsIn(runs, begin, end)));
                          });
     machine.defineMethod(prototype, QStringLiteral("getNewTextFormat"), [fieldOf](Machine &m, Object *t, Arguments) {
         const auto [clip, data] = fieldOf(t);
-        return data ? Value(textFormatOf(m, *data)) : Value();
+        if (!data)
+            return Value();
+        const RunFormat format = newTextFormat(*data);
+        return Value(textFormatOf(m, {&format}));
     });
     machine.defineMethod(prototype, QStringLiteral("setTextFormat"),
                          [&host, fieldOf](Machine &m, Object *t, Arguments a) {
@@ -57,17 +75,19 @@ void defineFormatMethods(Machine &machine, Object *prototype, ScriptHost &host)
                                  return Value();
                              const qsizetype length = host.textFields().text(clip).size();
                              const auto [begin, end] = range(m, a.first(a.size() - 1), 0, length);
-                             if (begin > 0 || end < length)
-                                 host.reachedUnsupported(QStringLiteral("TextField.setTextFormat on part of the text"));
-                             else
-                                 host.textFields().edit(clip, [&](EditTextData &d) { applyTextFormat(m, format, d); });
+                             std::vector<FormatRun> runs = runsOf(*data, length);
+                             changeRuns(runs, begin, end, [&](RunFormat &f) { applyTextFormat(m, format, f); });
+                             host.textFields().setRuns(clip, std::move(runs));
                              return Value();
                          });
     machine.defineMethod(prototype, QStringLiteral("setNewTextFormat"),
                          [&host, fieldOf](Machine &m, Object *t, Arguments a) {
                              const auto [clip, data] = fieldOf(t);
-                             if (Object *format = argument(a, 0).object(); data && format)
-                                 host.textFields().edit(clip, [&](EditTextData &d) { applyTextFormat(m, format, d); });
+                             if (Object *format = argument(a, 0).object(); data && format) {
+                                 RunFormat changed = newTextFormat(*data);
+                                 applyTextFormat(m, format, changed);
+                                 host.textFields().edit(clip, [&](EditTextData &d) { setNewTextFormat(d, changed); });
+                             }
                              return Value();
                          });
     machine.defineMethod(prototype, QStringLiteral("replaceText"),
@@ -75,11 +95,10 @@ void defineFormatMethods(Machine &machine, Object *prototype, ScriptHost &host)
                              const auto [clip, data] = fieldOf(t);
                              if (!data || a.size() < 3)
                                  return Value();
-                             QString text = host.textFields().text(clip);
-                             const qsizetype begin = std::clamp<qsizetype>(m.toInt32(a[0]), 0, text.size());
-                             const qsizetype end = std::clamp<qsizetype>(m.toInt32(a[1]), begin, text.size());
-                             text.replace(begin, end - begin, m.toString(a[2]));
-                             host.textFields().setText(clip, text, true);
+                             const qsizetype length = host.textFields().text(clip).size();
+                             const qsizetype begin = std::clamp<qsizetype>(m.toInt32(a[0]), 0, length);
+                             const qsizetype end = std::clamp<qsizetype>(m.toInt32(a[1]), begin, length);
+                             host.textFields().replaceText(clip, begin, end, m.toString(a[2]));
                              return Value();
                          });
     // Only the focused field's selection is kept.
@@ -94,7 +113,7 @@ void defineFormatMethods(Machine &machine, Object *prototype, ScriptHost &host)
         }
         const QString inserted = m.toString(argument(a, 0));
         const auto [begin, end] = fields.selection();
-        fields.setText(clip, fields.text(clip).replace(begin, end - begin, inserted), true);
+        fields.replaceText(clip, begin, end, inserted);
         fields.setSelection(begin + inserted.size(), begin + inserted.size());
         return Value();
     });

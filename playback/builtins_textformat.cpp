@@ -1,6 +1,14 @@
 #include "avm1/machine.h"
 #include "playback/builtins.h"
+#include "playback/fontmetrics.h"
+#include "playback/movie.h"
+#include "playback/scripthost.h"
+#include "playback/textformats.h"
+#include "playback/textlayout.h"
+#include "playback/textmeasures.h"
+#include "playback/textruns.h"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <limits>
@@ -146,11 +154,45 @@ void defineProperties(Machine &machine, Object *format, const std::shared_ptr<Fo
     }
 }
 
+// The size of a text in this format, laid out on one line or wrapped at the width given, and of the
+// field that would show it, its gutter around it.
+Value textExtent(Machine &machine, Object *format, Arguments arguments, const FontLibrary &fonts)
+{
+    RunFormat run;
+    applyTextFormat(machine, format, run);
+    const QString text = machine.toString(argument(arguments, 0));
+    const Value givenWidth = argument(arguments, 1);
+    const bool wraps = arguments.size() > 1 && !givenWidth.isUndefined();
+    const double width = wraps ? machine.toNumber(givenWidth) : 0;
+    const TextStyle style = styleOf(run);
+    const FontMetrics *embedded = fonts.embedded(run.font, run.bold, run.italic);
+    const FontMetrics &font = embedded ? *embedded : fonts.device(run.font, run.bold, run.italic);
+    const int room = wraps && std::isfinite(width) ? int(std::clamp(width * 20 - 80, 0.0, 1e9)) : 1 << 30;
+    const TextLayout layout = layOutText(
+        text, {{0, text.size(), style}}, room, wraps,
+        [&font](const TextStyle &) -> const FontMetrics & { return font; }, machine.swfVersion() < 8);
+    const double size = run.size;
+    const double ascent = std::round(font.ascent() * size / font.emSquare());
+    const double descent = std::round(font.descent() * size / font.emSquare());
+    const double textWidth = layout.width / 20;
+    const double lines = double(layout.lines.size());
+    // Flash's object has no prototype.
+    Object *extent = machine.newObject();
+    extent->setPrototype(nullptr);
+    machine.setMember(extent, QStringLiteral("ascent"), ascent);
+    machine.setMember(extent, QStringLiteral("descent"), descent);
+    machine.setMember(extent, QStringLiteral("width"), textWidth);
+    machine.setMember(extent, QStringLiteral("height"), (ascent + descent) * lines);
+    machine.setMember(extent, QStringLiteral("textFieldHeight"), (ascent + descent) * lines + 4);
+    machine.setMember(extent, QStringLiteral("textFieldWidth"), wraps ? width : textWidth + 4);
+    return extent;
+}
+
 } // namespace
 
-void installTextFormat(Machine &machine)
+void installTextFormat(Machine &machine, ScriptHost &host)
 {
-    defineClass(machine, QStringLiteral("TextFormat"), [](Machine &m, Object *t, Arguments a) {
+    Object *prototype = defineClass(machine, QStringLiteral("TextFormat"), [](Machine &m, Object *t, Arguments a) {
         if (!t)
             return Value();
         auto state = std::make_shared<FormatState>();
@@ -161,6 +203,9 @@ void installTextFormat(Machine &machine)
         }
         defineProperties(m, t, state);
         return Value();
+    });
+    machine.defineMethod(prototype, QStringLiteral("getTextExtent"), [&host](Machine &m, Object *t, Arguments a) {
+        return t ? textExtent(m, t, a, host.movie().fonts()) : Value();
     });
 }
 

@@ -69,6 +69,7 @@ LoadResult Movie::load(const QByteArray &bytes, const QString &folder)
     movie->m_buttons = std::move(builder.buttons());
     movie->m_exports = std::move(builder.exports());
     movie->m_editTexts = std::move(builder.editTexts());
+    movie->m_fontLibrary = std::move(builder.fontLibrary());
     movie->m_fileSize = movie->m_header.declaredLength;
     movie->m_hasScripts = !movie->m_buttons.empty() || timelineHasScripts(movie->m_root);
     for (const auto &[id, sprite] : movie->m_sprites)

@@ -5,6 +5,7 @@
 #include "playback/classification.h"
 #include "playback/edittext.h"
 #include "playback/enginefailure.h"
+#include "playback/fontmetrics.h"
 #include "playback/mediadata.h"
 #include "playback/timelinedata.h"
 #include "swf/movie.h"
@@ -59,6 +60,8 @@ public:
     const std::map<quint16, EditTextData> &editTexts() const { return m_editTexts; }
     // The text field an object on the stage is, or null.
     const EditTextData *editTextOf(const DisplayObject &object) const;
+    // The fonts text fields are laid out with.
+    const FontLibrary &fonts() const { return m_fontLibrary; }
     int swfVersion() const { return m_header.version; }
     const QString &folder() const { return m_folder; }
     // The length the file's header gives, as Flash counts it: the whole movie is loaded, so
@@ -85,6 +88,7 @@ private:
     std::map<quint16, ButtonData> m_buttons;
     std::map<QString, quint16> m_exports;
     std::map<quint16, EditTextData> m_editTexts;
+    FontLibrary m_fontLibrary;
     qint64 m_fileSize = 0;
     bool m_hasScripts = false;
     std::unique_ptr<Characters> m_characters;

@@ -1,5 +1,6 @@
 #include "playback/moviebuilder.h"
 
+#include "playback/htmltext.h"
 #include "playback/supporttable.h"
 
 namespace playback {
@@ -93,9 +94,20 @@ void MovieBuilder::defineEditText(quint16 id, EditTextData field)
             field.fontName = font->second.name;
             field.bold = font->second.bold;
             field.italic = font->second.italic;
+            field.boldFace = font->second.bold;
+            field.italicFace = font->second.italic;
         }
     } else if (!field.field.fontClass.isEmpty()) {
         field.fontName = field.field.fontClass;
+    }
+    // An HTML field's text is read in the field's own format, its style only what the markup says.
+    if (field.field.html) {
+        RunFormat base = newTextFormat(field);
+        base.bold = false;
+        base.italic = false;
+        HtmlText read = parseHtml(field.initialText, base, {field.field.multiline, false, m_swfVersion < 8});
+        field.initialText = std::move(read.text);
+        field.runs = std::move(read.runs);
     }
     m_editTexts.insert_or_assign(id, std::move(field));
     m_defined.insert(id);

@@ -2,6 +2,7 @@
 
 #include "playback/buttondata.h"
 #include "playback/edittext.h"
+#include "playback/fontmetrics.h"
 #include "playback/mediadata.h"
 #include "playback/timelinedata.h"
 #include "swf/control.h"
@@ -43,6 +44,7 @@ public:
     void defineButton(quint16 id, ButtonData button);
     void defineEditText(quint16 id, EditTextData field);
     void nameFont(quint16 id, const QString &name, bool bold, bool italic) { m_fonts[id] = {name, bold, italic}; }
+    void addFont(const swf::DefineFont &font) { m_fontLibrary.add(font); }
     void exportSymbol(const QString &name, quint16 id) { m_exports.try_emplace(name, id); }
     void setBackground(const QColor &color);
     void setScriptLimits(const swf::ScriptLimits &limits);
@@ -63,6 +65,7 @@ public:
     std::map<quint16, ButtonData> &buttons() { return m_buttons; }
     std::map<QString, quint16> &exports() { return m_exports; }
     std::map<quint16, EditTextData> &editTexts() { return m_editTexts; }
+    FontLibrary &fontLibrary() { return m_fontLibrary; }
     std::optional<QColor> background() const { return m_background; }
     std::optional<int> recursionLimit() const { return m_recursionLimit; }
     std::map<quint16, EventSound> &sounds() { return m_sounds; }
@@ -83,6 +86,7 @@ private:
         bool italic = false;
     };
     std::map<quint16, FontName> m_fonts;
+    FontLibrary m_fontLibrary;
     QSet<quint16> m_defined;
     std::map<quint16, EventSound> m_sounds;
     std::map<quint16, VideoStream> m_videos;

@@ -786,7 +786,7 @@ void ScriptHost::installBuiltins()
     builtins::installSystem(m_machine);
     builtins::installContextMenu(m_machine);
     m_textFieldPrototype = builtins::installTextField(m_machine, *this);
-    builtins::installTextFormat(m_machine);
+    builtins::installTextFormat(m_machine, *this);
     builtins::installSelection(m_machine, *this);
     builtins::installLoadVars(m_machine, *this);
     builtins::installMovieClipLoader(m_machine, *this);

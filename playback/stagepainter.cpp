@@ -311,7 +311,8 @@ void StagePainter::draw(QPainter &painter, const Item &item, Quality quality)
     }
     if (item.field) {
         painter.setRenderHint(QPainter::TextAntialiasing, quality != Quality::Low);
-        drawEditText(painter, *item.field, item.text, item.transform, item.colors);
+        drawEditText(painter, *item.field, item.text, item.transform, item.colors, m_movie.fonts(),
+                     m_movie.swfVersion());
         return;
     }
     const QString failure = item.characters->draw(painter, item.characterId, item.transform, item.colors, item.ratio,

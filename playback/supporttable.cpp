@@ -599,8 +599,7 @@ void loadEditText(MovieBuilder &builder, const swf::Tag &tag)
     data.field = std::move(*field);
     data.background = data.field.border;
     data.autoSize = data.field.autoSize ? QStringLiteral("left") : QStringLiteral("none");
-    const QString initial = data.field.initialText.value_or(QString());
-    data.initialText = data.field.html ? plainTextOfHtml(initial) : initial;
+    data.initialText = data.field.initialText.value_or(QString());
     builder.defineEditText(data.field.id, std::move(data));
 }
 
@@ -627,8 +626,11 @@ void loadTextSettings(MovieBuilder &builder, const swf::Tag &tag)
 void loadFont(MovieBuilder &builder, const swf::Tag &tag)
 {
     builder.defineCharacter(tag);
-    if (const auto font = swf::decodeDefineFont(tag); font && !font->name.isEmpty())
+    const auto font = swf::decodeDefineFont(tag);
+    if (font && !font->name.isEmpty())
         builder.nameFont(font->id, font->name, font->bold, font->italic);
+    if (font)
+        builder.addFont(*font);
 }
 
 void loadSprite(MovieBuilder &builder, const swf::Tag &tag)
@@ -725,14 +727,14 @@ constexpr MissingBuiltin missingTable[] = {
     {"setPan", "Sound"}, {"id3", "Sound"}, {"onID3", "Sound"},
     {"FileReference", "flash.net"}, {"FileReferenceList", "flash.net"},
     {"ExternalInterface", "flash.external"},
-    {"getTextExtent", "TextFormat"}, {"TextSnapshot"}, {"ContextMenuItem"},
+    {"TextSnapshot"}, {"ContextMenuItem"},
     {"PrintJob"}, {"Accessibility"}, {"AsBroadcaster"}, {"CustomActions"},
     {"getVersion"}, {"showRedrawRegions"}, {"MMExecute"}, {"ASnative"},
     {"setClipboard", "System"},
     {"setMask", "MovieClip"}, {"attachAudio", "MovieClip"},
     {"getInstanceAtDepth", "MovieClip"}, {"getSWFVersion", "MovieClip"},
     {"getTextSnapshot", "MovieClip"}, {"getRect", "MovieClip"},
-    {"getFontList", "TextField"},
+    {"getFontList", "TextField"}, {"StyleSheet", "TextField"},
     {"applyFilter", "BitmapData"}, {"generateFilterRect", "BitmapData"},
     {"BitmapFilter", "flash.filters"}, {"BlurFilter", "flash.filters"}, {"BevelFilter", "flash.filters"},
     {"GlowFilter", "flash.filters"}, {"DropShadowFilter", "flash.filters"},

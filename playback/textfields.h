@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QHash>
 #include <QPointF>
 #include <QSet>
 #include <QString>
@@ -7,6 +8,7 @@
 
 #include <functional>
 #include <utility>
+#include <vector>
 
 namespace avm1 {
 class Machine;
@@ -18,6 +20,8 @@ namespace playback {
 class ScriptClip;
 class ScriptHost;
 struct EditTextData;
+struct FormatRun;
+struct TextLayout;
 struct TextFieldProperty;
 struct TimelineState;
 
@@ -57,20 +61,38 @@ public:
 
     // A field's text as shown, and a script's or the user's change to it.
     QString text(const ScriptClip *clip) const;
+    // Setting the text gives it all the format for new text.
     void setText(ScriptClip *clip, const QString &text, bool updateVariable);
+    // An HTML field's text and formats as Flash writes them, and markup read into them.
+    QString htmlText(const ScriptClip *clip) const;
+    void setHtmlText(ScriptClip *clip, const QString &html);
+    // Characters [begin, end) replaced: the new ones take the format for new text, the others keep theirs.
+    void replaceText(ScriptClip *clip, qsizetype begin, qsizetype end, const QString &inserted);
+    // New formats for the field's text, as many characters as it has.
+    void setRuns(ScriptClip *clip, std::vector<FormatRun> runs);
+    // The field's text laid out in the field's width.
+    TextLayout layout(const ScriptClip *clip) const;
     // A change to the field's settings, made on its own copy of the definition.
     void edit(ScriptClip *clip, const std::function<void(EditTextData &)> &change);
 
 private:
     // The clip and name a field's variable path ("x", "a.b.x", "/a:x") name, from its timeline.
     std::pair<ScriptClip *, QString> variableOf(ScriptClip *clip);
+    // A field given a variable, on the stage or by a script, starts showing it.
+    void bindVariable(ScriptClip *clip);
     // A bound field shows its variable's value.
     void showVariable(ScriptClip *clip);
     void defineSetting(avm1::Object *object, TimelineState *key, const TextFieldProperty &row);
+    void defineMeasures(avm1::Object *object, TimelineState *key);
+    // A field that sizes itself to its text takes the layout's size, growing from the side it is
+    // anchored by.
+    void fitToText(ScriptClip *clip);
 
     avm1::Machine &m_machine;
     const ScriptHost &m_host;
     QSet<TimelineState *> m_fields;
+    // What each bound field last took from its variable.
+    QHash<TimelineState *, QString> m_variableShown;
     ScriptClip *m_focus = nullptr;
     std::pair<qsizetype, qsizetype> m_selection;
 };

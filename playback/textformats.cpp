@@ -1,7 +1,7 @@
 #include "playback/textformats.h"
 
 #include "avm1/machine.h"
-#include "playback/edittext.h"
+#include "playback/textruns.h"
 
 #include <algorithm>
 
@@ -12,76 +12,62 @@ namespace {
 using avm1::Machine;
 using avm1::Value;
 
-// Twips in the field's definition, pixels in the format.
-qint32 pixels(double twips) { return qint32(twips / 20); }
-
-template <typename Number> Number twipsOf(Machine &m, const Value &v, double lowest, double highest)
-{
-    return Number(std::clamp(m.toNumber(v) * 20, lowest, highest));
-}
-
 constexpr const char *alignNames[] = {"left", "right", "center", "justify"};
 
 struct FormatSetting
 {
     const char *name;
-    Value (*get)(Machine &m, const EditTextData &d);
-    void (*set)(Machine &m, EditTextData &d, const Value &v);
+    Value (*get)(Machine &m, const RunFormat &d);
+    void (*set)(Machine &m, RunFormat &d, const Value &v);
 };
 
 // clang-format off
 const FormatSetting settings[] = {
-    {"font", [](Machine &, const EditTextData &d) {
-         return Value(d.fontName.isEmpty() ? QStringLiteral("Times New Roman") : d.fontName); },
-     [](Machine &m, EditTextData &d, const Value &v) { d.fontName = m.toString(v); }},
-    {"size", [](Machine &, const EditTextData &d) { return Value(double(pixels(d.field.height.value_or(240)))); },
-     [](Machine &m, EditTextData &d, const Value &v) { d.field.height = twipsOf<quint16>(m, v, 0, 0xFFFF); }},
-    {"color", [](Machine &, const EditTextData &d) {
-         const swf::Rgba c = d.field.color.value_or(swf::Rgba{0, 0, 0, 255});
-         return Value(double(c.r << 16 | c.g << 8 | c.b)); },
-     [](Machine &m, EditTextData &d, const Value &v) {
-         const quint32 rgb = quint32(m.toNumber(v));
-         d.field.color = swf::Rgba{quint8(rgb >> 16), quint8(rgb >> 8), quint8(rgb), 255}; }},
-    {"bold", [](Machine &, const EditTextData &d) { return Value(d.bold); },
-     [](Machine &m, EditTextData &d, const Value &v) { d.bold = m.toBoolean(v); }},
-    {"italic", [](Machine &, const EditTextData &d) { return Value(d.italic); },
-     [](Machine &m, EditTextData &d, const Value &v) { d.italic = m.toBoolean(v); }},
-    {"underline", [](Machine &, const EditTextData &d) { return Value(d.underline); },
-     [](Machine &m, EditTextData &d, const Value &v) { d.underline = m.toBoolean(v); }},
-    {"bullet", [](Machine &, const EditTextData &d) { return Value(d.bullet); },
-     [](Machine &m, EditTextData &d, const Value &v) { d.bullet = m.toBoolean(v); }},
-    {"kerning", [](Machine &, const EditTextData &d) { return Value(d.kerning); },
-     [](Machine &m, EditTextData &d, const Value &v) { d.kerning = m.toBoolean(v); }},
-    {"url", [](Machine &, const EditTextData &d) { return Value(d.url); },
-     [](Machine &m, EditTextData &d, const Value &v) { d.url = m.toString(v); }},
-    {"target", [](Machine &, const EditTextData &d) { return Value(d.target); },
-     [](Machine &m, EditTextData &d, const Value &v) { d.target = m.toString(v); }},
-    {"align", [](Machine &, const EditTextData &d) {
-         return Value(QString::fromLatin1(alignNames[int(d.field.align.value_or(swf::TextAlign::Left))])); },
-     [](Machine &m, EditTextData &d, const Value &v) {
+    {"font", [](Machine &, const RunFormat &d) { return Value(d.font); },
+     [](Machine &m, RunFormat &d, const Value &v) { d.font = m.toString(v); }},
+    {"size", [](Machine &, const RunFormat &d) { return Value(double(d.size)); },
+     [](Machine &m, RunFormat &d, const Value &v) { d.size = m.toInt32(v); }},
+    {"color", [](Machine &, const RunFormat &d) { return Value(double(d.color)); },
+     [](Machine &m, RunFormat &d, const Value &v) { d.color = quint32(m.toNumber(v)) & 0xFFFFFF; }},
+    {"bold", [](Machine &, const RunFormat &d) { return Value(d.bold); },
+     [](Machine &m, RunFormat &d, const Value &v) { d.bold = m.toBoolean(v); }},
+    {"italic", [](Machine &, const RunFormat &d) { return Value(d.italic); },
+     [](Machine &m, RunFormat &d, const Value &v) { d.italic = m.toBoolean(v); }},
+    {"underline", [](Machine &, const RunFormat &d) { return Value(d.underline); },
+     [](Machine &m, RunFormat &d, const Value &v) { d.underline = m.toBoolean(v); }},
+    {"bullet", [](Machine &, const RunFormat &d) { return Value(d.bullet); },
+     [](Machine &m, RunFormat &d, const Value &v) { d.bullet = m.toBoolean(v); }},
+    {"kerning", [](Machine &, const RunFormat &d) { return Value(d.kerning); },
+     [](Machine &m, RunFormat &d, const Value &v) { d.kerning = m.toBoolean(v); }},
+    {"url", [](Machine &, const RunFormat &d) { return Value(d.url); },
+     [](Machine &m, RunFormat &d, const Value &v) { d.url = m.toString(v); }},
+    {"target", [](Machine &, const RunFormat &d) { return Value(d.target); },
+     [](Machine &m, RunFormat &d, const Value &v) { d.target = m.toString(v); }},
+    {"align", [](Machine &, const RunFormat &d) { return Value(QString::fromLatin1(alignNames[int(d.align)])); },
+     [](Machine &m, RunFormat &d, const Value &v) {
          const QString name = m.toString(v);
          for (int i = 0; i < int(std::size(alignNames)); ++i) {
              if (name == QLatin1String(alignNames[i]))
-                 d.field.align = swf::TextAlign(i);
+                 d.align = swf::TextAlign(i);
          } }},
-    {"leftMargin", [](Machine &, const EditTextData &d) { return Value(double(pixels(d.field.leftMargin))); },
-     [](Machine &m, EditTextData &d, const Value &v) { d.field.leftMargin = twipsOf<quint16>(m, v, 0, 0xFFFF); }},
-    {"rightMargin", [](Machine &, const EditTextData &d) { return Value(double(pixels(d.field.rightMargin))); },
-     [](Machine &m, EditTextData &d, const Value &v) { d.field.rightMargin = twipsOf<quint16>(m, v, 0, 0xFFFF); }},
-    {"indent", [](Machine &, const EditTextData &d) { return Value(double(pixels(d.field.indent))); },
-     [](Machine &m, EditTextData &d, const Value &v) { d.field.indent = twipsOf<quint16>(m, v, 0, 0xFFFF); }},
-    {"leading", [](Machine &, const EditTextData &d) { return Value(double(pixels(d.field.leading))); },
-     [](Machine &m, EditTextData &d, const Value &v) { d.field.leading = twipsOf<qint16>(m, v, -32768, 32767); }},
-    {"blockIndent", [](Machine &, const EditTextData &d) { return Value(double(d.blockIndent)); },
-     [](Machine &m, EditTextData &d, const Value &v) { d.blockIndent = m.toInt32(v); }},
-    {"letterSpacing", [](Machine &, const EditTextData &d) { return Value(d.letterSpacing); },
-     [](Machine &m, EditTextData &d, const Value &v) { d.letterSpacing = m.toNumber(v); }},
-    {"tabStops", [](Machine &m, const EditTextData &d) {
+    {"leftMargin", [](Machine &, const RunFormat &d) { return Value(double(d.leftMargin)); },
+     [](Machine &m, RunFormat &d, const Value &v) { d.leftMargin = std::max(m.toInt32(v), 0); }},
+    {"rightMargin", [](Machine &, const RunFormat &d) { return Value(double(d.rightMargin)); },
+     [](Machine &m, RunFormat &d, const Value &v) { d.rightMargin = std::max(m.toInt32(v), 0); }},
+    {"indent", [](Machine &, const RunFormat &d) { return Value(double(d.indent)); },
+     [](Machine &m, RunFormat &d, const Value &v) { d.indent = m.toInt32(v); }},
+    {"leading", [](Machine &, const RunFormat &d) { return Value(double(d.leading)); },
+     [](Machine &m, RunFormat &d, const Value &v) { d.leading = m.toInt32(v); }},
+    {"blockIndent", [](Machine &, const RunFormat &d) { return Value(double(d.blockIndent)); },
+     [](Machine &m, RunFormat &d, const Value &v) { d.blockIndent = m.toInt32(v); }},
+    {"letterSpacing", [](Machine &, const RunFormat &d) { return Value(d.letterSpacing); },
+     [](Machine &m, RunFormat &d, const Value &v) { d.letterSpacing = m.toNumber(v); }},
+    {"tabStops", [](Machine &m, const RunFormat &d) {
          std::vector<Value> stops;
          for (const qint32 stop : d.tabStops)
              stops.emplace_back(double(stop));
          return Value(m.newArray(std::move(stops))); },
-     [](Machine &m, EditTextData &d, const Value &v) {
+     [](Machine &m, RunFormat &d, const Value &v) {
          d.tabStops.clear();
          avm1::Object *list = v.object();
          const qint32 length = list ? m.toInt32(m.getMember(list, QStringLiteral("length"))) : 0;
@@ -90,29 +76,36 @@ const FormatSetting settings[] = {
 };
 // clang-format on
 
-} // namespace
-
-avm1::Object *emptyTextFormat(Machine &machine)
+// Values compare by their text: numbers, flags, names and the lists of tab stops.
+bool sameValue(Machine &machine, const Value &a, const Value &b)
 {
-    return machine.construct(machine.getMember(machine.global(), QStringLiteral("TextFormat")), {}).object();
+    return a.type() == b.type() && machine.toString(a) == machine.toString(b);
 }
 
-avm1::Object *textFormatOf(Machine &machine, const EditTextData &data)
+} // namespace
+
+avm1::Object *textFormatOf(Machine &machine, const std::vector<const RunFormat *> &formats)
 {
-    avm1::Object *format = emptyTextFormat(machine);
+    avm1::Object *format =
+        machine.construct(machine.getMember(machine.global(), QStringLiteral("TextFormat")), {}).object();
+    if (!format || formats.empty())
+        return format;
     for (const FormatSetting &setting : settings) {
-        if (format)
-            machine.setMember(format, QString::fromLatin1(setting.name), setting.get(machine, data));
+        const Value first = setting.get(machine, *formats.front());
+        const bool shared = std::all_of(formats.begin() + 1, formats.end(), [&](const RunFormat *other) {
+            return sameValue(machine, first, setting.get(machine, *other));
+        });
+        machine.setMember(format, QString::fromLatin1(setting.name), shared ? first : Value::null());
     }
     return format;
 }
 
-void applyTextFormat(Machine &machine, avm1::Object *format, EditTextData &data)
+void applyTextFormat(Machine &machine, avm1::Object *format, RunFormat &target)
 {
     for (const FormatSetting &setting : settings) {
         const Value value = machine.getMember(format, QString::fromLatin1(setting.name));
         if (!value.isNullish())
-            setting.set(machine, data, value);
+            setting.set(machine, target, value);
     }
 }
 

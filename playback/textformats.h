@@ -1,5 +1,7 @@
 #pragma once
 
+#include <vector>
+
 namespace avm1 {
 class Machine;
 class Object;
@@ -7,12 +9,12 @@ class Object;
 
 namespace playback {
 
-struct EditTextData;
+struct RunFormat;
 
-// A field's format as a script's TextFormat object, and a TextFormat's set values applied to a field.
-avm1::Object *textFormatOf(avm1::Machine &machine, const EditTextData &data);
-// Every value null, as Flash gives for a range of no text.
-avm1::Object *emptyTextFormat(avm1::Machine &machine);
-void applyTextFormat(avm1::Machine &machine, avm1::Object *format, EditTextData &data);
+// A TextFormat object with the values the formats share; the ones they differ in read null, and all
+// of them without formats, as Flash gives for a range of no text.
+avm1::Object *textFormatOf(avm1::Machine &machine, const std::vector<const RunFormat *> &formats);
+// A TextFormat's set values applied to a format.
+void applyTextFormat(avm1::Machine &machine, avm1::Object *format, RunFormat &target);
 
 } // namespace playback

@@ -132,8 +132,7 @@ void tst_EngineFailure::aBuiltinReachedWhilePlayingHandsOver_data()
                              push 0, "TextFormat"; newobject; store 1; pop
                              )";
     QTest::newRow("a format for part of a field's text")
-        << field + R"(push r:1, 2, 0, 3, "t"; getvariable; push "setTextFormat"; callmethod; pop)"
-        << "TextField.setTextFormat on part of the text";
+        << field + R"(push r:1, 2, 0, 3, "t"; getvariable; push "setTextFormat"; callmethod; pop)" << QString();
     QTest::newRow("a format for all of a field's text")
         << field + R"(push r:1, 3, 0, 3, "t"; getvariable; push "setTextFormat"; callmethod; pop
                       push r:1, 1, "t"; getvariable; push "setTextFormat"; callmethod; pop)"

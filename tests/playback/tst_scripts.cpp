@@ -625,6 +625,22 @@ void tst_Scripts::pathsAndHostAnswers_data()
         push 0, r:1; push "removeTextField"; callmethod; pop; push "t"; getvariable; typeof; trace
         stop)"})
         << QStringList{"object", "10", "100", "dynamic", "null", "5", "left", "null", "12", "undefined"};
+    QTest::newRow("a format on part of a field's text") << scriptedMovie(8, {R"(
+        push 30, 100, 20, 10, 5, "t", 6; push "_root"; getvariable; push "createTextField"; callmethod; store 1; pop
+        push r:1; push "html", true; setmember; push r:1; push "text", "ab"; setmember
+        push 0, "TextFormat"; newobject; store 2; pop; push r:2; push "bold", true; setmember
+        push r:2, 2, 1, 3, r:1; push "setTextFormat"; callmethod; pop
+        push 1, 0, 2, r:1; push "getTextFormat"; callmethod; push "bold"; getmember; trace
+        push 2, 1, 2, r:1; push "getTextFormat"; callmethod; push "bold"; getmember; trace
+        push 0, r:1; push "getTextFormat"; callmethod; push "bold"; getmember; trace
+        push 0, r:1; push "getNewTextFormat"; callmethod; push "bold"; getmember; trace
+        push r:1; push "htmlText"; getmember; trace
+        push r:1; push "text", ""; setmember; push r:1; push "textHeight"; getmember; trace
+        stop)"})
+        << QStringList{"false", "true", "null", "false",
+                       R"(<P ALIGN="LEFT"><FONT FACE="Times New Roman" SIZE="12" COLOR="#000000" LETTERSPACING="0" )"
+                       R"(KERNING="0">a<B>b</B></FONT></P>)",
+                       "0"};
     QTest::newRow("createTextField returns nothing before SWF 8") << scriptedMovie(7, {R"(
         push 30, 100, 20, 10, 5, "t", 6; push "_root"; getvariable; push "createTextField"; callmethod; typeof; trace
         push "t"; getvariable; typeof; trace
