@@ -170,8 +170,7 @@ bool StagePainter::samePlacement(const Item &a, const DrawList &inA, const Item 
 {
     if (a.characterId != b.characterId || a.characters != b.characters || a.transform != b.transform ||
         !(a.colors == b.colors) || a.text != b.text || a.field != b.field || a.drawing != b.drawing ||
-        a.bitmap != b.bitmap || a.bitmapKey != b.bitmapKey ||
-        a.masks.size() != b.masks.size())
+        a.bitmap != b.bitmap || a.bitmapKey != b.bitmapKey || a.masks.size() != b.masks.size())
         return false;
     for (std::size_t i = 0; i < a.masks.size(); ++i) {
         if (inA.masks[a.masks[i]].path != inB.masks[b.masks[i]].path)
