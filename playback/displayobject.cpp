@@ -5,8 +5,8 @@ namespace playback {
 DisplayObject::DisplayObject(const DisplayObject &other)
     : characterId(other.characterId), matrix(other.matrix), colorTransform(other.colorTransform), ratio(other.ratio),
       hasRatio(other.hasRatio), clipDepth(other.clipDepth), name(other.name), visible(other.visible),
-      placeFrame(other.placeFrame), movedByScript(other.movedByScript), clipActions(other.clipActions),
-      text(other.text), field(other.field),
+      filters(other.filters), blendMode(other.blendMode), placeFrame(other.placeFrame),
+      movedByScript(other.movedByScript), clipActions(other.clipActions), text(other.text), field(other.field),
       timeline(other.timeline ? std::make_unique<TimelineState>(*other.timeline) : nullptr)
 {
 }

@@ -471,6 +471,8 @@ void ScriptHost::duplicate(ScriptClip *clip, const QString &name, int depth)
     copy->object()->matrix = original.matrix;
     copy->object()->colorTransform = original.colorTransform;
     copy->object()->visible = original.visible;
+    copy->object()->filters = original.filters;
+    copy->object()->blendMode = original.blendMode;
 }
 
 void ScriptHost::removeSprite(avm1::Clip *clip)

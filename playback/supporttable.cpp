@@ -5,6 +5,7 @@
 #include "playback/edittext.h"
 #include "playback/folderloader.h"
 #include "playback/moviebuilder.h"
+#include "render/bitmapfilters.h"
 #include "swf/button.h"
 #include "swf/records.h"
 #include "swf/sound.h"
@@ -100,6 +101,12 @@ void inspectMorphShape(const swf::Tag &tag, Classification &result)
 
 void inspectBytecode(const swf::Tag &tag, QByteArrayView bytecode, Classification &result);
 
+bool drawsFilter(const swf::Filter &filter)
+{
+    const auto parameters = swf::decodeFilter(filter);
+    return parameters && render::drawsFilter(*parameters);
+}
+
 void inspectPlacement(const swf::Tag &tag, Classification &result)
 {
     const auto place = swf::decodePlaceObject(tag);
@@ -107,8 +114,8 @@ void inspectPlacement(const swf::Tag &tag, Classification &result)
         result.problems << damage(tag, place.error());
         return;
     }
-    if (place->usesFiltersOrBlending())
-        addOnce(result.problems, QStringLiteral("filters or blend modes"));
+    if (place->filters && !std::ranges::all_of(*place->filters, drawsFilter))
+        addOnce(result.problems, QStringLiteral("filters our engine does not draw"));
     if (!place->hasClipActions())
         return;
     auto handlers = parseClipActions(place->clipActions, 6);
@@ -286,7 +293,7 @@ void inspectButton(const swf::Tag &tag, Classification &result)
     for (const swf::ButtonRecord &record : button->records) {
         if ((record.filters && !record.filters->empty()) ||
             (record.blendMode && *record.blendMode != swf::BlendMode::Normal))
-            addOnce(result.problems, QStringLiteral("filters or blend modes"));
+            addOnce(result.problems, QStringLiteral("filters or blend modes on buttons"));
     }
     for (const swf::ButtonAction &action : button->actions)
         inspectBytecode(tag, action.bytecode, result);
@@ -475,6 +482,15 @@ void loadPlacement(MovieBuilder &builder, const swf::Tag &tag)
     placement.clipDepth = place->clipDepth;
     placement.name = place->name;
     placement.visible = place->visible;
+    placement.blendMode = place->blendMode;
+    if (place->filters) {
+        auto filters = std::make_shared<render::BitmapFilters>();
+        for (const swf::Filter &filter : *place->filters) {
+            if (const auto parameters = swf::decodeFilter(filter))
+                filters->push_back(*parameters);
+        }
+        placement.filters = std::move(filters);
+    }
     if (place->hasClipActions()) {
         auto handlers = parseClipActions(place->clipActions, builder.swfVersion());
         if (!handlers)

@@ -43,6 +43,19 @@ QString scriptNaming(const playback::MissingBuiltin &builtin)
     return pushes.join(u'\n');
 }
 
+// A rectangle placed with one filter of `type` whose parameters are all zero bytes.
+QByteArray filteredMovie(swf::FilterType type, int parameterBytes, swf::BlendMode blendMode = swf::BlendMode::Normal)
+{
+    static const QByteArray zeros(64, '\0');
+    swf::MovieWriter movie = newMovie();
+    movie.defineShape(rectangle(1, Qt::red));
+    swf::PlaceObject placed = place(1, 1);
+    placed.version = 3;
+    placed.filters = std::vector<swf::Filter>{{type, QByteArrayView(zeros).first(parameterBytes)}};
+    placed.blendMode = blendMode;
+    return movie.placeObject(placed).showFrame().movie();
+}
+
 QStringList tagNames(const std::vector<quint16> &codes)
 {
     QStringList names;
@@ -62,6 +75,8 @@ private slots:
     void reasons_data();
     void reasons();
     void aMovieThatIsNotPlayedNativelyIsNotLoaded();
+    void drawnFiltersAndBlendModesPlayNatively_data();
+    void drawnFiltersAndBlendModesPlayNatively();
     void everyActionTheEngineRunsIsAccepted();
     void everyMissingBuiltinRefuses_data();
     void everyMissingBuiltinRefuses();
@@ -122,14 +137,10 @@ void tst_SupportTable::reasons_data()
     QTest::newRow("a sprite's own tags count too")
         << inSprite.movie() << QStringList{"StartSound2"} << QStringList{} << QString();
 
-    swf::MovieWriter blended = newMovie();
-    blended.defineShape(rectangle(1, Qt::red));
-    swf::PlaceObject multiply = place(1, 1);
-    multiply.version = 3;
-    multiply.blendMode = swf::BlendMode::Multiply;
-    blended.placeObject(multiply).showFrame();
-    QTest::newRow("blend modes") << blended.movie() << QStringList{} << QStringList{}
-                                 << QStringLiteral("filters or blend modes");
+    QTest::newRow("a bevel") << filteredMovie(swf::FilterType::Bevel, 27) << QStringList{} << QStringList{}
+                             << QStringLiteral("filters our engine does not draw");
+    QTest::newRow("a convolution") << filteredMovie(swf::FilterType::Convolution, 15) << QStringList{} << QStringList{}
+                                   << QStringLiteral("filters our engine does not draw");
 
     QTest::newRow("a damaged record") << movieWithTag(quint16(swf::TagCode::PlaceObject2), QByteArray(1, '\x02'))
                                       << QStringList{} << QStringList{} << QStringLiteral("damaged PlaceObject2");
@@ -150,6 +161,24 @@ void tst_SupportTable::reasons()
         QVERIFY(result.problems.isEmpty());
     else
         QVERIFY2(result.problems.join(u'\n').contains(problem), qPrintable(result.problems.join(u'\n')));
+}
+
+void tst_SupportTable::drawnFiltersAndBlendModesPlayNatively_data()
+{
+    QTest::addColumn<QByteArray>("movie");
+    QTest::newRow("blur") << filteredMovie(swf::FilterType::Blur, 9);
+    QTest::newRow("drop shadow") << filteredMovie(swf::FilterType::DropShadow, 23);
+    QTest::newRow("glow") << filteredMovie(swf::FilterType::Glow, 15);
+    QTest::newRow("colour matrix") << filteredMovie(swf::FilterType::ColorMatrix, 80);
+    QTest::newRow("multiply") << filteredMovie(swf::FilterType::Blur, 9, swf::BlendMode::Multiply);
+    QTest::newRow("erase") << filteredMovie(swf::FilterType::Blur, 9, swf::BlendMode::Erase);
+}
+
+void tst_SupportTable::drawnFiltersAndBlendModesPlayNatively()
+{
+    QFETCH(QByteArray, movie);
+    const playback::Classification result = classified(movie);
+    QVERIFY2(result.playsNatively(), qPrintable(result.problems.join(u'\n')));
 }
 
 void tst_SupportTable::aMovieThatIsNotPlayedNativelyIsNotLoaded()
