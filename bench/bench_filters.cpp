@@ -5,7 +5,7 @@
 //   bench_filters [frames]   (default 200)
 
 #include "playback/player.h"
-#include "swf/bytewriter.h"
+#include "swf/moviewriter.h"
 #include "tests/playback/moviefixtures.h"
 
 #include <QCoreApplication>
@@ -21,17 +21,22 @@ constexpr QSize stageSize{768, 576};
 
 QByteArray blur(double size, int passes)
 {
-    swf::ByteWriter bytes;
-    bytes.fixed16(size).fixed16(size).u8(quint8(passes << 3));
-    return bytes.data();
+    swf::FilterParameters filter;
+    filter.blurX = filter.blurY = size;
+    filter.passes = passes;
+    return swf::filterParameterBytes(filter);
 }
 
 QByteArray dropShadow(double size, double distance, int passes)
 {
-    swf::ByteWriter bytes;
-    bytes.rgba({0, 0, 0, 160}).fixed16(size).fixed16(size).fixed16(0.785398).fixed16(distance).fixed8(1);
-    bytes.u8(quint8(0x20 | passes)); // drawn over its shadow
-    return bytes.data();
+    swf::FilterParameters filter;
+    filter.type = swf::FilterType::DropShadow;
+    filter.color = {0, 0, 0, 160};
+    filter.blurX = filter.blurY = size;
+    filter.angle = 0.785398;
+    filter.distance = distance;
+    filter.passes = passes;
+    return swf::filterParameterBytes(filter);
 }
 
 // A background, a panel and a caption of forty letter-sized blocks on a bar, the letters changing
