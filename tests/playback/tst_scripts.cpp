@@ -483,6 +483,22 @@ void tst_Scripts::pathsAndHostAnswers_data()
         push 2, 3, "onPing", 3; push "Mouse"; getvariable; push "broadcastMessage"; callmethod; typeof; trace
         stop)"})
         << QStringList{"5", "undefined"};
+    QTest::newRow("blend modes by name and by number, others ignored") << scriptedMovie(8, {R"(
+        push "box"; getvariable; push "blendMode"; getmember; trace
+        push "box"; getvariable; push "blendMode", "multiply"; setmember
+        push "box"; getvariable; push "blendMode"; getmember; trace
+        push "box"; getvariable; push "blendMode", 7; setmember
+        push "box"; getvariable; push "blendMode"; getmember; trace
+        push "box"; getvariable; push "blendMode", "sepia"; setmember
+        push "box"; getvariable; push "blendMode"; getmember; trace
+        push "box"; getvariable; push "blendMode", 1; setmember
+        push "box"; getvariable; push "blendMode"; getmember; trace
+        stop)"})
+        << QStringList{"normal", "multiply", "difference", "difference", "normal"};
+    QTest::newRow("no blend mode before Flash 8") << scriptedMovie(7, {R"(
+        push "box"; getvariable; push "blendMode"; getmember; typeof; trace
+        stop)"})
+        << QStringList{"undefined"};
     // clang-format on
 }
 
