@@ -618,6 +618,8 @@ void ScriptHost::broadcast(const QString &broadcaster, const QString &method)
 void ScriptHost::installBuiltins()
 {
     m_clipPrototype = builtins::installMovieClip(m_machine, *this);
+    if (m_movie.swfVersion() >= 8)
+        builtins::installFilters(m_machine, m_clipPrototype);
     m_buttonPrototype = builtins::installButton(m_machine);
     builtins::installStage(m_machine, m_movie);
     builtins::installKey(m_machine, *this);

@@ -495,6 +495,27 @@ void tst_Scripts::pathsAndHostAnswers_data()
         push "box"; getvariable; push "blendMode"; getmember; trace
         stop)"})
         << QStringList{"normal", "multiply", "difference", "difference", "normal"};
+    QTest::newRow("filters take Flash's defaults and clamp what they are made with") << scriptedMovie(8, {R"(
+        push 0; push "flash"; getvariable; push "filters"; getmember; push "GlowFilter"; newmethod; store 1; pop
+        push r:1, "color"; getmember; trace
+        push r:1, "blurX"; getmember; trace
+        push r:1, "strength"; getmember; trace
+        push 20, 300, 99, 3; push "flash"; getvariable; push "filters"; getmember; push "BlurFilter"; newmethod; store 2; pop
+        push r:2, "blurY"; getmember; trace
+        push r:2, "quality"; getmember; trace
+        stop)"})
+        << QStringList{"16711680", "6", "2", "255", "15"};
+    QTest::newRow("a clip's filters go in and come out as copies") << scriptedMovie(8, {R"(
+        push 2, 8, 8, 3; push "flash"; getvariable; push "filters"; getmember; push "BlurFilter"; newmethod; store 1; pop
+        push "box"; getvariable; push "filters"; push r:1, "not a filter", 2; initarray; setmember
+        push r:1, "blurX", 1; setmember
+        push "box"; getvariable; push "filters"; getmember; store 2; push "length"; getmember; trace
+        push r:2, 0; getmember; push "blurX"; getmember; trace
+        push r:2, 0; getmember; push "blurX", 3; setmember
+        push "box"; getvariable; push "filters"; getmember; push 0; getmember; push "blurX"; getmember; trace
+        push r:2, 0; getmember; push "clone"; callmethod; push "quality"; getmember; trace
+        stop)"})
+        << QStringList{"1", "8", "8", "2"};
     QTest::newRow("no blend mode before Flash 8") << scriptedMovie(7, {R"(
         push "box"; getvariable; push "blendMode"; getmember; typeof; trace
         stop)"})

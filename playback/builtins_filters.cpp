@@ -1,0 +1,298 @@
+#include "avm1/machine.h"
+#include "playback/builtins.h"
+#include "playback/scripthost.h"
+
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+
+// flash.filters: the filter objects scripts make and MovieClip.filters, which copies them in and out.
+namespace playback::builtins {
+
+namespace {
+
+using swf::FilterParameters;
+using swf::FilterType;
+
+// How Flash keeps each field: what it clamps a value to on the way in.
+enum class FieldKind : quint8 { Number, Blur, Quality, Color, Alpha, Strength, Flag, Matrix };
+
+struct FilterField
+{
+    const char *name;
+    FieldKind kind;
+    double fallback;
+};
+
+struct FilterClass
+{
+    const char *name;
+    FilterType type;
+    std::vector<FilterField> fields; // in the constructor's order, with Flash's defaults
+};
+
+const std::vector<FilterClass> &filterClasses()
+{
+    using enum FieldKind;
+    static const std::vector<FilterClass> classes{
+        {"BlurFilter", FilterType::Blur, {{"blurX", Blur, 4}, {"blurY", Blur, 4}, {"quality", Quality, 1}}},
+        {"DropShadowFilter",
+         FilterType::DropShadow,
+         {{"distance", Number, 4},
+          {"angle", Number, 45},
+          {"color", Color, 0},
+          {"alpha", Alpha, 1},
+          {"blurX", Blur, 4},
+          {"blurY", Blur, 4},
+          {"strength", Strength, 1},
+          {"quality", Quality, 1},
+          {"inner", Flag, 0},
+          {"knockout", Flag, 0},
+          {"hideObject", Flag, 0}}},
+        {"GlowFilter",
+         FilterType::Glow,
+         {{"color", Color, 0xFF0000},
+          {"alpha", Alpha, 1},
+          {"blurX", Blur, 6},
+          {"blurY", Blur, 6},
+          {"strength", Strength, 2},
+          {"quality", Quality, 1},
+          {"inner", Flag, 0},
+          {"knockout", Flag, 0}}},
+        {"ColorMatrixFilter", FilterType::ColorMatrix, {{"matrix", Matrix, 0}}},
+    };
+    return classes;
+}
+
+Value identityMatrix(Machine &machine)
+{
+    std::vector<Value> elements;
+    for (const float value : FilterParameters{}.matrix)
+        elements.emplace_back(double(value));
+    return machine.newArray(std::move(elements));
+}
+
+// Twenty numbers from an array, the missing ones 0; anything else is the identity.
+Value matrixFrom(Machine &machine, const Value &value)
+{
+    avm1::ArrayObject *array = avm1::asArray(value.object());
+    if (!array)
+        return identityMatrix(machine);
+    std::vector<Value> elements;
+    for (quint32 i = 0; i < 20; ++i)
+        elements.emplace_back(i < array->length() ? machine.toNumber(array->element(i)) : 0.0);
+    return machine.newArray(std::move(elements));
+}
+
+Value converted(Machine &machine, const FilterField &field, const Value &value)
+{
+    if (field.kind == FieldKind::Matrix)
+        return matrixFrom(machine, value);
+    if (field.kind == FieldKind::Flag)
+        return Value(machine.toBoolean(value));
+    const double number = machine.toNumber(value);
+    const auto clamped = [number](double low, double high) {
+        return std::isnan(number) ? low : std::clamp(number, low, high);
+    };
+    switch (field.kind) {
+    case FieldKind::Blur:
+    case FieldKind::Strength:
+        return Value(clamped(0, 255));
+    case FieldKind::Quality:
+        return Value(std::trunc(clamped(0, 15)));
+    case FieldKind::Color:
+        return Value(double(quint32(machine.toInt32(value)) & 0xFFFFFF));
+    case FieldKind::Alpha:
+        return Value(clamped(0, 1));
+    default:
+        return Value(number);
+    }
+}
+
+struct InstalledClass
+{
+    const FilterClass *description;
+    Object *constructor;
+    Object *prototype;
+};
+
+// A filter object's fields read into the parameters the stage draws with.
+FilterParameters parametersOf(Machine &machine, const FilterClass &filterClass, Object *filter)
+{
+    FilterParameters parameters;
+    parameters.type = filterClass.type;
+    quint32 color = 0;
+    double alpha = 1;
+    for (const FilterField &field : filterClass.fields) {
+        const QString name = QString::fromLatin1(field.name);
+        const Value value = converted(machine, field, machine.getMember(filter, name));
+        if (field.kind == FieldKind::Matrix) {
+            avm1::ArrayObject *array = avm1::asArray(value.object());
+            for (quint32 i = 0; array && i < 20; ++i)
+                parameters.matrix[i] = float(machine.toNumber(array->element(i)));
+        } else if (name == QLatin1String("blurX")) {
+            parameters.blurX = value.number();
+        } else if (name == QLatin1String("blurY")) {
+            parameters.blurY = value.number();
+        } else if (name == QLatin1String("quality")) {
+            parameters.passes = int(value.number());
+        } else if (name == QLatin1String("distance")) {
+            parameters.distance = value.number();
+        } else if (name == QLatin1String("angle")) {
+            parameters.angle = value.number() * std::numbers::pi / 180;
+        } else if (name == QLatin1String("color")) {
+            color = quint32(value.number());
+        } else if (name == QLatin1String("alpha")) {
+            alpha = value.number();
+        } else if (name == QLatin1String("strength")) {
+            parameters.strength = value.number();
+        } else if (name == QLatin1String("inner")) {
+            parameters.inner = value.boolean();
+        } else if (name == QLatin1String("knockout")) {
+            parameters.knockout = value.boolean();
+        } else if (name == QLatin1String("hideObject")) {
+            parameters.compositeSource = !value.boolean();
+        }
+    }
+    parameters.color = {quint8(color >> 16), quint8(color >> 8), quint8(color), quint8(std::lround(alpha * 255))};
+    return parameters;
+}
+
+// A new filter object holding `parameters`, as MovieClip.filters gives them out.
+Object *objectOf(Machine &machine, const InstalledClass &installed, const FilterParameters &parameters)
+{
+    Object *filter = machine.newObject(installed.prototype);
+    const swf::Rgba color = parameters.color;
+    for (const FilterField &field : installed.description->fields) {
+        const QString name = QString::fromLatin1(field.name);
+        Value value;
+        if (field.kind == FieldKind::Matrix) {
+            std::vector<Value> elements;
+            for (const float element : parameters.matrix)
+                elements.emplace_back(double(element));
+            value = machine.newArray(std::move(elements));
+        } else if (name == QLatin1String("blurX")) {
+            value = Value(parameters.blurX);
+        } else if (name == QLatin1String("blurY")) {
+            value = Value(parameters.blurY);
+        } else if (name == QLatin1String("quality")) {
+            value = Value(double(parameters.passes));
+        } else if (name == QLatin1String("distance")) {
+            value = Value(parameters.distance);
+        } else if (name == QLatin1String("angle")) {
+            value = Value(parameters.angle * 180 / std::numbers::pi);
+        } else if (name == QLatin1String("color")) {
+            value = Value(double(quint32(color.r) << 16 | quint32(color.g) << 8 | color.b));
+        } else if (name == QLatin1String("alpha")) {
+            value = Value(color.a / 255.0);
+        } else if (name == QLatin1String("strength")) {
+            value = Value(parameters.strength);
+        } else if (name == QLatin1String("inner")) {
+            value = Value(parameters.inner);
+        } else if (name == QLatin1String("knockout")) {
+            value = Value(parameters.knockout);
+        } else if (name == QLatin1String("hideObject")) {
+            value = Value(!parameters.compositeSource);
+        }
+        filter->define(name, value);
+    }
+    return filter;
+}
+
+Object *filtersPackage(Machine &machine)
+{
+    Object *flash = machine.getMember(machine.global(), QStringLiteral("flash")).object();
+    if (!flash) {
+        flash = machine.newObject();
+        machine.global()->define(QStringLiteral("flash"), flash, avm1::PropertyFlag::DontEnum);
+    }
+    Object *package = machine.getMember(flash, QStringLiteral("filters")).object();
+    if (!package) {
+        package = machine.newObject();
+        flash->define(QStringLiteral("filters"), package, avm1::PropertyFlag::DontEnum);
+    }
+    return package;
+}
+
+// The constructor converts every argument, as Flash does, but a filter made once keeps what it was
+// made with when a subclass constructs it again.
+InstalledClass installClass(Machine &machine, Object *package, Object *basePrototype, const FilterClass &filterClass)
+{
+    Object *prototype = machine.newObject(basePrototype);
+    Object *constructor = machine.newClass(prototype, [&filterClass](Machine &m, Object *t, Arguments a) {
+        std::vector<Value> values;
+        for (size_t i = 0; i < filterClass.fields.size(); ++i) {
+            const FilterField &field = filterClass.fields[i];
+            const Value given = i < a.size() ? a[i] : Value();
+            values.push_back(given.isUndefined() ? (field.kind == FieldKind::Matrix ? identityMatrix(m)
+                                                    : field.kind == FieldKind::Flag ? Value(field.fallback != 0)
+                                                                                    : Value(field.fallback))
+                                                 : converted(m, field, given));
+        }
+        if (!t || t->properties().find(QString::fromLatin1(filterClass.fields.front().name), true))
+            return Value();
+        for (size_t i = 0; i < filterClass.fields.size(); ++i)
+            t->define(QString::fromLatin1(filterClass.fields[i].name), values[i]);
+        return Value();
+    });
+    package->define(QString::fromLatin1(filterClass.name), constructor, avm1::PropertyFlag::DontEnum);
+    return {&filterClass, constructor, prototype};
+}
+
+} // namespace
+
+void installFilters(Machine &machine, Object *movieClipPrototype)
+{
+    Object *package = filtersPackage(machine);
+    Object *basePrototype = machine.newObject();
+    package->define(QStringLiteral("BitmapFilter"), machine.newClass(basePrototype, {}), avm1::PropertyFlag::DontEnum);
+    auto classes = std::make_shared<std::vector<InstalledClass>>();
+    for (const FilterClass &filterClass : filterClasses())
+        classes->push_back(installClass(machine, package, basePrototype, filterClass));
+
+    const auto classOf = [classes](Machine &m, Object *filter) -> const InstalledClass * {
+        for (const InstalledClass &installed : *classes) {
+            if (filter && m.instanceOf(Value(filter), installed.constructor))
+                return &installed;
+        }
+        return nullptr;
+    };
+    machine.defineMethod(basePrototype, QStringLiteral("clone"), [classOf](Machine &m, Object *t, Arguments) {
+        const InstalledClass *installed = classOf(m, t);
+        return installed ? Value(objectOf(m, *installed, parametersOf(m, *installed->description, t))) : Value();
+    });
+
+    const QString name = QStringLiteral("filters");
+    movieClipPrototype->define(name, Value(), avm1::PropertyFlag::DontEnum);
+    avm1::Property *property = movieClipPrototype->properties().find(name, true);
+    property->getter = machine.newFunction([classes](Machine &m, Object *t, Arguments) {
+        ScriptClip *clip = ScriptHost::asClip(t);
+        std::vector<Value> filters;
+        if (clip && clip->object() && clip->object()->filters) {
+            for (const FilterParameters &parameters : *clip->object()->filters) {
+                const auto installed = std::ranges::find_if(
+                    *classes, [&](const InstalledClass &c) { return c.description->type == parameters.type; });
+                if (installed != classes->end())
+                    filters.emplace_back(objectOf(m, *installed, parameters));
+            }
+        }
+        return Value(m.newArray(std::move(filters)));
+    });
+    // Objects that are no filter Flash knows are left out.
+    property->setter = machine.newFunction([classOf](Machine &m, Object *t, Arguments a) {
+        ScriptClip *clip = ScriptHost::asClip(t);
+        avm1::ArrayObject *array = avm1::asArray(argument(a, 0).object());
+        if (!clip || !clip->object() || !array)
+            return Value();
+        auto filters = std::make_shared<render::BitmapFilters>();
+        for (quint32 i = 0; i < array->length(); ++i) {
+            Object *filter = array->element(i).object();
+            if (const InstalledClass *installed = classOf(m, filter))
+                filters->push_back(parametersOf(m, *installed->description, filter));
+        }
+        clip->object()->filters = filters->empty() ? nullptr : std::move(filters);
+        return Value();
+    });
+}
+
+} // namespace playback::builtins
