@@ -15,7 +15,8 @@ using swf::FilterParameters;
 using swf::FilterType;
 
 // How Flash keeps each field: what it clamps a value to on the way in.
-enum class FieldKind : quint8 { Number, Blur, Quality, Color, Alpha, Strength, Flag, Matrix };
+// Count is a whole number up to 15 (passes, kernel sizes); Kernel has matrixX × matrixY numbers.
+enum class FieldKind : quint8 { Number, Blur, Count, Color, Alpha, Strength, Flag, Matrix, Kernel };
 
 struct FilterField
 {
@@ -35,7 +36,7 @@ const std::vector<FilterClass> &filterClasses()
 {
     using enum FieldKind;
     static const std::vector<FilterClass> classes{
-        {"BlurFilter", FilterType::Blur, {{"blurX", Blur, 4}, {"blurY", Blur, 4}, {"quality", Quality, 1}}},
+        {"BlurFilter", FilterType::Blur, {{"blurX", Blur, 4}, {"blurY", Blur, 4}, {"quality", Count, 1}}},
         {"DropShadowFilter",
          FilterType::DropShadow,
          {{"distance", Number, 4},
@@ -45,7 +46,7 @@ const std::vector<FilterClass> &filterClasses()
           {"blurX", Blur, 4},
           {"blurY", Blur, 4},
           {"strength", Strength, 1},
-          {"quality", Quality, 1},
+          {"quality", Count, 1},
           {"inner", Flag, 0},
           {"knockout", Flag, 0},
           {"hideObject", Flag, 0}}},
@@ -56,10 +57,21 @@ const std::vector<FilterClass> &filterClasses()
           {"blurX", Blur, 6},
           {"blurY", Blur, 6},
           {"strength", Strength, 2},
-          {"quality", Quality, 1},
+          {"quality", Count, 1},
           {"inner", Flag, 0},
           {"knockout", Flag, 0}}},
         {"ColorMatrixFilter", FilterType::ColorMatrix, {{"matrix", Matrix, 0}}},
+        {"ConvolutionFilter",
+         FilterType::Convolution,
+         {{"matrixX", Count, 0},
+          {"matrixY", Count, 0},
+          {"matrix", Kernel, 0},
+          {"divisor", Number, 1},
+          {"bias", Number, 0},
+          {"preserveAlpha", Flag, 1},
+          {"clamp", Flag, 1},
+          {"color", Color, 0},
+          {"alpha", Alpha, 0}}},
     };
     return classes;
 }
@@ -84,6 +96,16 @@ Value matrixFrom(Machine &machine, const Value &value)
     return machine.newArray(std::move(elements));
 }
 
+// `count` numbers from an array, the missing ones 0.
+Value kernelFrom(Machine &machine, const Value &value, quint32 count)
+{
+    avm1::ArrayObject *array = avm1::asArray(value.object());
+    std::vector<Value> elements;
+    for (quint32 i = 0; i < count; ++i)
+        elements.emplace_back(array && i < array->length() ? machine.toNumber(array->element(i)) : 0.0);
+    return machine.newArray(std::move(elements));
+}
+
 Value converted(Machine &machine, const FilterField &field, const Value &value)
 {
     if (field.kind == FieldKind::Matrix)
@@ -98,7 +120,7 @@ Value converted(Machine &machine, const FilterField &field, const Value &value)
     case FieldKind::Blur:
     case FieldKind::Strength:
         return Value(clamped(0, 255));
-    case FieldKind::Quality:
+    case FieldKind::Count:
         return Value(std::trunc(clamped(0, 15)));
     case FieldKind::Color:
         return Value(double(quint32(machine.toInt32(value)) & 0xFFFFFF));
@@ -125,11 +147,31 @@ FilterParameters parametersOf(Machine &machine, const FilterClass &filterClass, 
     double alpha = 1;
     for (const FilterField &field : filterClass.fields) {
         const QString name = QString::fromLatin1(field.name);
-        const Value value = converted(machine, field, machine.getMember(filter, name));
-        if (field.kind == FieldKind::Matrix) {
+        const Value given = machine.getMember(filter, name);
+        const Value value = field.kind == FieldKind::Kernel
+                                ? kernelFrom(machine, given, quint32(parameters.columns * parameters.rows))
+                                : converted(machine, field, given);
+        if (field.kind == FieldKind::Matrix || field.kind == FieldKind::Kernel) {
             avm1::ArrayObject *array = avm1::asArray(value.object());
-            for (quint32 i = 0; array && i < 20; ++i)
-                parameters.matrix[i] = float(machine.toNumber(array->element(i)));
+            for (quint32 i = 0; array && i < array->length(); ++i) {
+                const float number = float(machine.toNumber(array->element(i)));
+                if (field.kind == FieldKind::Kernel)
+                    parameters.kernel.push_back(number);
+                else if (i < 20)
+                    parameters.matrix[i] = number;
+            }
+        } else if (name == QLatin1String("matrixX")) {
+            parameters.columns = int(value.number());
+        } else if (name == QLatin1String("matrixY")) {
+            parameters.rows = int(value.number());
+        } else if (name == QLatin1String("divisor")) {
+            parameters.divisor = float(value.number());
+        } else if (name == QLatin1String("bias")) {
+            parameters.bias = float(value.number());
+        } else if (name == QLatin1String("preserveAlpha")) {
+            parameters.preserveAlpha = value.boolean();
+        } else if (name == QLatin1String("clamp")) {
+            parameters.clamp = value.boolean();
         } else if (name == QLatin1String("blurX")) {
             parameters.blurX = value.number();
         } else if (name == QLatin1String("blurY")) {
@@ -154,7 +196,8 @@ FilterParameters parametersOf(Machine &machine, const FilterClass &filterClass, 
             parameters.compositeSource = !value.boolean();
         }
     }
-    parameters.color = {quint8(color >> 16), quint8(color >> 8), quint8(color), quint8(std::lround(alpha * 255))};
+    const swf::Rgba rgba{quint8(color >> 16), quint8(color >> 8), quint8(color), quint8(std::lround(alpha * 255))};
+    (filterClass.type == FilterType::Convolution ? parameters.defaultColor : parameters.color) = rgba;
     return parameters;
 }
 
@@ -162,7 +205,8 @@ FilterParameters parametersOf(Machine &machine, const FilterClass &filterClass, 
 Object *objectOf(Machine &machine, const InstalledClass &installed, const FilterParameters &parameters)
 {
     Object *filter = machine.newObject(installed.prototype);
-    const swf::Rgba color = parameters.color;
+    const swf::Rgba color =
+        installed.description->type == FilterType::Convolution ? parameters.defaultColor : parameters.color;
     for (const FilterField &field : installed.description->fields) {
         const QString name = QString::fromLatin1(field.name);
         Value value;
@@ -171,6 +215,23 @@ Object *objectOf(Machine &machine, const InstalledClass &installed, const Filter
             for (const float element : parameters.matrix)
                 elements.emplace_back(double(element));
             value = machine.newArray(std::move(elements));
+        } else if (field.kind == FieldKind::Kernel) {
+            std::vector<Value> elements;
+            for (const float element : parameters.kernel)
+                elements.emplace_back(double(element));
+            value = machine.newArray(std::move(elements));
+        } else if (name == QLatin1String("matrixX")) {
+            value = Value(double(parameters.columns));
+        } else if (name == QLatin1String("matrixY")) {
+            value = Value(double(parameters.rows));
+        } else if (name == QLatin1String("divisor")) {
+            value = Value(double(parameters.divisor));
+        } else if (name == QLatin1String("bias")) {
+            value = Value(double(parameters.bias));
+        } else if (name == QLatin1String("preserveAlpha")) {
+            value = Value(parameters.preserveAlpha);
+        } else if (name == QLatin1String("clamp")) {
+            value = Value(parameters.clamp);
         } else if (name == QLatin1String("blurX")) {
             value = Value(parameters.blurX);
         } else if (name == QLatin1String("blurY")) {
@@ -214,6 +275,21 @@ Object *filtersPackage(Machine &machine)
     return package;
 }
 
+// What a constructor's argument (undefined when not given) makes a field; a kernel takes the sizes
+// given before it.
+Value initialValue(Machine &machine, const FilterField &field, const Value &given, const std::vector<Value> &before)
+{
+    if (field.kind == FieldKind::Kernel) {
+        const double count = before.size() >= 2 ? before[0].number() * before[1].number() : 0;
+        return kernelFrom(machine, given, quint32(count));
+    }
+    if (!given.isUndefined())
+        return converted(machine, field, given);
+    if (field.kind == FieldKind::Matrix)
+        return identityMatrix(machine);
+    return field.kind == FieldKind::Flag ? Value(field.fallback != 0) : Value(field.fallback);
+}
+
 // The constructor converts every argument, as Flash does, but a filter made once keeps what it was
 // made with when a subclass constructs it again.
 InstalledClass installClass(Machine &machine, Object *package, Object *basePrototype, const FilterClass &filterClass)
@@ -224,10 +300,7 @@ InstalledClass installClass(Machine &machine, Object *package, Object *baseProto
         for (size_t i = 0; i < filterClass.fields.size(); ++i) {
             const FilterField &field = filterClass.fields[i];
             const Value given = i < a.size() ? a[i] : Value();
-            values.push_back(given.isUndefined() ? (field.kind == FieldKind::Matrix ? identityMatrix(m)
-                                                    : field.kind == FieldKind::Flag ? Value(field.fallback != 0)
-                                                                                    : Value(field.fallback))
-                                                 : converted(m, field, given));
+            values.push_back(initialValue(m, field, given, values));
         }
         if (!t || t->properties().find(QString::fromLatin1(filterClass.fields.front().name), true))
             return Value();

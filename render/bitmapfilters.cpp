@@ -203,6 +203,50 @@ void applyColorMatrix(QImage &picture, const std::array<float, 20> &m)
     }
 }
 
+// Each pixel the kernel's weighted sum of the straight colours around it, divided and biased;
+// samples past the picture's edge repeat the edge when clamped, else are the filter's colour.
+void applyConvolution(QImage &picture, const swf::FilterParameters &filter)
+{
+    const int columns = filter.columns;
+    const int rows = filter.rows;
+    if (columns <= 0 || rows <= 0 || filter.kernel.size() < size_t(columns) * size_t(rows))
+        return;
+    const QImage source = picture.copy();
+    const QRgb outside =
+        qRgba(filter.defaultColor.r, filter.defaultColor.g, filter.defaultColor.b, filter.defaultColor.a);
+    const float divisor = filter.divisor == 0 ? 1 : filter.divisor;
+    const int width = picture.width();
+    const int height = picture.height();
+    for (int y = 0; y < height; ++y) {
+        auto *out = reinterpret_cast<QRgb *>(picture.scanLine(y));
+        for (int x = 0; x < width; ++x) {
+            std::array<float, 4> sum{};
+            for (int j = 0; j < rows; ++j) {
+                for (int i = 0; i < columns; ++i) {
+                    int sx = x + i - columns / 2;
+                    int sy = y + j - rows / 2;
+                    QRgb sample = outside;
+                    if (filter.clamp || (sx >= 0 && sx < width && sy >= 0 && sy < height)) {
+                        sx = std::clamp(sx, 0, width - 1);
+                        sy = std::clamp(sy, 0, height - 1);
+                        sample = qUnpremultiply(reinterpret_cast<const QRgb *>(source.constScanLine(sy))[sx]);
+                    }
+                    const float weight = filter.kernel[size_t(j * columns + i)];
+                    sum[0] += weight * float(qRed(sample));
+                    sum[1] += weight * float(qGreen(sample));
+                    sum[2] += weight * float(qBlue(sample));
+                    sum[3] += weight * float(qAlpha(sample));
+                }
+            }
+            const auto level = [&](float value) {
+                return std::clamp(int(std::lround(value / divisor + filter.bias)), 0, 255);
+            };
+            const int alpha = filter.preserveAlpha ? qAlpha(out[x]) : level(sum[3]);
+            out[x] = qPremultiply(qRgba(level(sum[0]), level(sum[1]), level(sum[2]), alpha));
+        }
+    }
+}
+
 } // namespace
 
 bool drawsFilter(const swf::FilterParameters &filter)
@@ -212,6 +256,7 @@ bool drawsFilter(const swf::FilterParameters &filter)
     case swf::FilterType::DropShadow:
     case swf::FilterType::Glow:
     case swf::FilterType::ColorMatrix:
+    case swf::FilterType::Convolution:
         return true;
     default:
         return false;
@@ -263,6 +308,9 @@ void applyFilters(QImage &picture, const BitmapFilters &filters, qreal scale)
             break;
         case swf::FilterType::ColorMatrix:
             applyColorMatrix(picture, filter.matrix);
+            break;
+        case swf::FilterType::Convolution:
+            applyConvolution(picture, filter);
             break;
         default:
             break;

@@ -505,6 +505,14 @@ void tst_Scripts::pathsAndHostAnswers_data()
         push r:2, "quality"; getmember; trace
         stop)"})
         << QStringList{"16711680", "6", "2", "255", "15"};
+    QTest::newRow("a convolution's kernel has its columns times its rows") << scriptedMovie(8, {R"(
+        push 1, 1; initarray; push 2, 2, 3; push "flash"; getvariable; push "filters"; getmember
+        push "ConvolutionFilter"; newmethod; store 1; pop
+        push r:1, "matrix"; getmember; trace
+        push r:1, "divisor"; getmember; trace
+        push r:1, "preserveAlpha"; getmember; trace
+        stop)"})
+        << QStringList{"1,0,0,0", "1", "true"};
     QTest::newRow("a clip's filters go in and come out as copies") << scriptedMovie(8, {R"(
         push 2, 8, 8, 3; push "flash"; getvariable; push "filters"; getmember; push "BlurFilter"; newmethod; store 1; pop
         push "box"; getvariable; push "filters"; push r:1, "not a filter", 2; initarray; setmember

@@ -139,8 +139,8 @@ void tst_SupportTable::reasons_data()
 
     QTest::newRow("a bevel") << filteredMovie(swf::FilterType::Bevel, 27) << QStringList{} << QStringList{}
                              << QStringLiteral("filters our engine does not draw");
-    QTest::newRow("a convolution") << filteredMovie(swf::FilterType::Convolution, 15) << QStringList{} << QStringList{}
-                                   << QStringLiteral("filters our engine does not draw");
+    QTest::newRow("a gradient bevel") << filteredMovie(swf::FilterType::GradientBevel, 20) << QStringList{}
+                                      << QStringList{} << QStringLiteral("filters our engine does not draw");
 
     QTest::newRow("a damaged record") << movieWithTag(quint16(swf::TagCode::PlaceObject2), QByteArray(1, '\x02'))
                                       << QStringList{} << QStringList{} << QStringLiteral("damaged PlaceObject2");
@@ -170,6 +170,7 @@ void tst_SupportTable::drawnFiltersAndBlendModesPlayNatively_data()
     QTest::newRow("drop shadow") << filteredMovie(swf::FilterType::DropShadow, 23);
     QTest::newRow("glow") << filteredMovie(swf::FilterType::Glow, 15);
     QTest::newRow("colour matrix") << filteredMovie(swf::FilterType::ColorMatrix, 80);
+    QTest::newRow("convolution") << filteredMovie(swf::FilterType::Convolution, 15);
     QTest::newRow("multiply") << filteredMovie(swf::FilterType::Blur, 9, swf::BlendMode::Multiply);
     QTest::newRow("erase") << filteredMovie(swf::FilterType::Blur, 9, swf::BlendMode::Erase);
 }

@@ -179,6 +179,40 @@ private slots:
         QCOMPARE(QString::number(picture.pixel(0, 0), 16), QString::number(expected, 16));
     }
 
+    void convolution_data()
+    {
+        QTest::addColumn<FilterParameters>("filter");
+        QTest::addColumn<int>("x");
+        QTest::addColumn<QRgb>("expected");
+        FilterParameters box;
+        box.type = FilterType::Convolution;
+        box.columns = 3;
+        box.rows = 1;
+        box.divisor = 3;
+        box.kernel = {1, 1, 1};
+        QTest::newRow("beside the dot") << box << 1 << qRgb(85, 85, 85);
+        QTest::newRow("on the dot") << box << 2 << qRgb(85, 85, 85);
+        QTest::newRow("the edge repeats itself") << box << 0 << qRgb(0, 0, 0);
+        FilterParameters biased = box;
+        biased.bias = 10;
+        QTest::newRow("bias") << biased << 0 << qRgb(10, 10, 10);
+        FilterParameters unclamped = box;
+        unclamped.clamp = false;
+        unclamped.defaultColor = {255, 0, 0, 255};
+        QTest::newRow("past the edge, the filter's colour") << unclamped << 0 << qRgb(85, 0, 0);
+    }
+
+    void convolution()
+    {
+        QFETCH(FilterParameters, filter);
+        QFETCH(int, x);
+        QFETCH(QRgb, expected);
+        QImage picture = squareIn(QSize(5, 1), QRect(0, 0, 5, 1), qRgb(0, 0, 0));
+        picture.setPixel(2, 0, qRgb(255, 255, 255));
+        render::applyFilters(picture, {filter}, 1);
+        QCOMPARE(QString::number(picture.pixel(x, 0), 16), QString::number(expected, 16));
+    }
+
     void marginsFollowTheFilters_data()
     {
         QTest::addColumn<FilterParameters>("filter");
