@@ -35,8 +35,8 @@ Object *installTextField(Machine &machine, ScriptHost &host);
 void installSelection(Machine &machine, ScriptHost &host);
 void installTextFormat(Machine &machine);
 void installLoadVars(Machine &machine, ScriptHost &host);
-// flash.filters' blur, drop shadow, glow, colour matrix and convolution, and MovieClip.filters (Flash 8
-// movies).
+// flash.filters' blur, drop shadow, glow, bevel, colour matrix and convolution, and MovieClip.filters
+// (Flash 8 movies).
 void installFilters(Machine &machine, Object *movieClipPrototype);
 
 // A URL-encoded form ("a=1&b=dos+palabras") set as variables of `target`, and an object's

@@ -15,8 +15,9 @@ using swf::FilterParameters;
 using swf::FilterType;
 
 // How Flash keeps each field: what it clamps a value to on the way in.
-// Count is a whole number up to 15 (passes, kernel sizes); Kernel has matrixX × matrixY numbers.
-enum class FieldKind : quint8 { Number, Blur, Count, Color, Alpha, Strength, Flag, Matrix, Kernel };
+// Count is a whole number up to 15 (passes, kernel sizes); Kernel has matrixX × matrixY numbers;
+// BevelType is "inner", "outer" or "full".
+enum class FieldKind : quint8 { Number, Blur, Count, Color, Alpha, Strength, Flag, Matrix, Kernel, BevelType };
 
 struct FilterField
 {
@@ -59,6 +60,20 @@ const std::vector<FilterClass> &filterClasses()
           {"strength", Strength, 2},
           {"quality", Count, 1},
           {"inner", Flag, 0},
+          {"knockout", Flag, 0}}},
+        {"BevelFilter",
+         FilterType::Bevel,
+         {{"distance", Number, 4},
+          {"angle", Number, 45},
+          {"highlightColor", Color, 0xFFFFFF},
+          {"highlightAlpha", Alpha, 1},
+          {"shadowColor", Color, 0},
+          {"shadowAlpha", Alpha, 1},
+          {"blurX", Blur, 4},
+          {"blurY", Blur, 4},
+          {"strength", Strength, 1},
+          {"quality", Count, 1},
+          {"type", BevelType, 0},
           {"knockout", Flag, 0}}},
         {"ColorMatrixFilter", FilterType::ColorMatrix, {{"matrix", Matrix, 0}}},
         {"ConvolutionFilter",
@@ -112,6 +127,10 @@ Value converted(Machine &machine, const FilterField &field, const Value &value)
         return matrixFrom(machine, value);
     if (field.kind == FieldKind::Flag)
         return Value(machine.toBoolean(value));
+    if (field.kind == FieldKind::BevelType) {
+        const QString type = machine.toString(value);
+        return Value(type == QLatin1String("inner") || type == QLatin1String("outer") ? type : QStringLiteral("full"));
+    }
     const double number = machine.toNumber(value);
     const auto clamped = [number](double low, double high) {
         return std::isnan(number) ? low : std::clamp(number, low, high);
@@ -145,6 +164,8 @@ FilterParameters parametersOf(Machine &machine, const FilterClass &filterClass, 
     parameters.type = filterClass.type;
     quint32 color = 0;
     double alpha = 1;
+    quint32 highlight = 0xFFFFFF;
+    double highlightAlpha = 1;
     for (const FilterField &field : filterClass.fields) {
         const QString name = QString::fromLatin1(field.name);
         const Value given = machine.getMember(filter, name);
@@ -194,12 +215,29 @@ FilterParameters parametersOf(Machine &machine, const FilterClass &filterClass, 
             parameters.knockout = value.boolean();
         } else if (name == QLatin1String("hideObject")) {
             parameters.compositeSource = !value.boolean();
+        } else if (name == QLatin1String("highlightColor")) {
+            highlight = quint32(value.number());
+        } else if (name == QLatin1String("highlightAlpha")) {
+            highlightAlpha = value.number();
+        } else if (name == QLatin1String("shadowColor")) {
+            color = quint32(value.number());
+        } else if (name == QLatin1String("shadowAlpha")) {
+            alpha = value.number();
+        } else if (field.kind == FieldKind::BevelType) {
+            const QString type = machine.toString(value);
+            parameters.inner = type == QLatin1String("inner");
+            parameters.onTop = type == QLatin1String("full");
         }
     }
-    const swf::Rgba rgba{quint8(color >> 16), quint8(color >> 8), quint8(color), quint8(std::lround(alpha * 255))};
-    (filterClass.type == FilterType::Convolution ? parameters.defaultColor : parameters.color) = rgba;
+    const auto rgba = [](quint32 rgb, double opacity) {
+        return swf::Rgba{quint8(rgb >> 16), quint8(rgb >> 8), quint8(rgb), quint8(std::lround(opacity * 255))};
+    };
+    (filterClass.type == FilterType::Convolution ? parameters.defaultColor : parameters.color) = rgba(color, alpha);
+    parameters.highlight = rgba(highlight, highlightAlpha);
     return parameters;
 }
+
+double rgbOf(swf::Rgba color) { return double(quint32(color.r) << 16 | quint32(color.g) << 8 | color.b); }
 
 // A new filter object holding `parameters`, as MovieClip.filters gives them out.
 Object *objectOf(Machine &machine, const InstalledClass &installed, const FilterParameters &parameters)
@@ -243,7 +281,7 @@ Object *objectOf(Machine &machine, const InstalledClass &installed, const Filter
         } else if (name == QLatin1String("angle")) {
             value = Value(parameters.angle * 180 / std::numbers::pi);
         } else if (name == QLatin1String("color")) {
-            value = Value(double(quint32(color.r) << 16 | quint32(color.g) << 8 | color.b));
+            value = Value(rgbOf(color));
         } else if (name == QLatin1String("alpha")) {
             value = Value(color.a / 255.0);
         } else if (name == QLatin1String("strength")) {
@@ -254,6 +292,18 @@ Object *objectOf(Machine &machine, const InstalledClass &installed, const Filter
             value = Value(parameters.knockout);
         } else if (name == QLatin1String("hideObject")) {
             value = Value(!parameters.compositeSource);
+        } else if (name == QLatin1String("highlightColor")) {
+            value = Value(rgbOf(parameters.highlight));
+        } else if (name == QLatin1String("highlightAlpha")) {
+            value = Value(parameters.highlight.a / 255.0);
+        } else if (name == QLatin1String("shadowColor")) {
+            value = Value(rgbOf(color));
+        } else if (name == QLatin1String("shadowAlpha")) {
+            value = Value(color.a / 255.0);
+        } else if (field.kind == FieldKind::BevelType) {
+            value = Value(parameters.onTop   ? QStringLiteral("full")
+                          : parameters.inner ? QStringLiteral("inner")
+                                             : QStringLiteral("outer"));
         }
         filter->define(name, value);
     }
@@ -287,6 +337,8 @@ Value initialValue(Machine &machine, const FilterField &field, const Value &give
         return converted(machine, field, given);
     if (field.kind == FieldKind::Matrix)
         return identityMatrix(machine);
+    if (field.kind == FieldKind::BevelType)
+        return Value(QStringLiteral("inner"));
     return field.kind == FieldKind::Flag ? Value(field.fallback != 0) : Value(field.fallback);
 }
 

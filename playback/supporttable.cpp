@@ -766,7 +766,6 @@ constexpr MissingBuiltin missingTable[] = {
     {"Point", "flash.geom"}, {"Rectangle", "flash.geom"}, {"Matrix", "flash.geom"},
     {"ColorTransform", "flash.geom"}, {"Transform", "flash.geom"},
     {"BitmapData", "flash.display"},
-    {"BevelFilter", "flash.filters"},
     {"DisplacementMapFilter", "flash.filters"}, {"GradientBevelFilter", "flash.filters"},
     {"GradientGlowFilter", "flash.filters"},
     {"TextRenderer", "flash.text"},

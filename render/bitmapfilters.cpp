@@ -203,6 +203,44 @@ void applyColorMatrix(QImage &picture, const std::array<float, 20> &m)
     }
 }
 
+// A bevel: the object's blurred alpha compared on either side of each pixel along the light's
+// angle; the side away from the light takes the shadow's colour, the side towards it the
+// highlight's. An inner bevel lies inside the object's shape, an outer one outside, a full one both.
+void applyBevel(QImage &picture, const swf::FilterParameters &filter, qreal scale)
+{
+    const QPoint offset(int(std::lround(std::cos(filter.angle) * filter.distance * scale)),
+                        int(std::lround(std::sin(filter.angle) * filter.distance * scale)));
+    const int width = picture.width();
+    const int height = picture.height();
+    std::vector<uchar> alpha = shiftedAlpha(picture, {}, false);
+    blurPlane({alpha.data(), width, height, width, 1}, filter.blurX * scale, filter.blurY * scale, filter.passes);
+    const auto blurredAt = [&](int x, int y) -> float {
+        return x < 0 || y < 0 || x >= width || y >= height ? 0.0f : float(alpha[size_t(y) * size_t(width) + size_t(x)]);
+    };
+    const float strength = float(filter.strength);
+    const bool withSource = filter.compositeSource && !filter.knockout;
+    for (int y = 0; y < height; ++y) {
+        auto *line = reinterpret_cast<QRgb *>(picture.scanLine(y));
+        for (int x = 0; x < width; ++x) {
+            const float difference =
+                blurredAt(x - offset.x(), y - offset.y()) - blurredAt(x + offset.x(), y + offset.y());
+            const swf::Rgba &color = difference > 0 ? filter.color : filter.highlight;
+            const QRgb source = line[x];
+            const float sourceAlpha = float(qAlpha(source)) / 255.0f;
+            const float mask = filter.onTop ? 1.0f : filter.inner ? sourceAlpha : 1.0f - sourceAlpha;
+            const float share = std::min(1.0f, std::abs(difference) * strength / 255.0f) * color.a / 255.0f * mask;
+            if (share <= 0 && withSource)
+                continue;
+            const float sourceShare = withSource ? (filter.inner || filter.onTop ? 1 - share : 1) : 0;
+            const auto mix = [&](int level, int sourceLevel) {
+                return std::clamp(int(float(level) * share + float(sourceLevel) * sourceShare + 0.5f), 0, 255);
+            };
+            line[x] = qRgba(mix(color.r, qRed(source)), mix(color.g, qGreen(source)), mix(color.b, qBlue(source)),
+                            mix(255, qAlpha(source)));
+        }
+    }
+}
+
 // Each pixel the kernel's weighted sum of the straight colours around it, divided and biased;
 // samples past the picture's edge repeat the edge when clamped, else are the filter's colour.
 void applyConvolution(QImage &picture, const swf::FilterParameters &filter)
@@ -257,6 +295,7 @@ bool drawsFilter(const swf::FilterParameters &filter)
     case swf::FilterType::Glow:
     case swf::FilterType::ColorMatrix:
     case swf::FilterType::Convolution:
+    case swf::FilterType::Bevel:
         return true;
     default:
         return false;
@@ -278,12 +317,15 @@ QMargins filterMargins(const BitmapFilters &filters, qreal scale)
         const int x = blurReach(filter.blurX * scale, filter.passes);
         const int y = blurReach(filter.blurY * scale, filter.passes);
         QMargins grown(x, y, x, y);
-        if (filter.type == swf::FilterType::DropShadow && !filter.inner) {
-            const int dx = int(std::lround(std::cos(filter.angle) * filter.distance * scale));
-            const int dy = int(std::lround(std::sin(filter.angle) * filter.distance * scale));
+        const int dx = int(std::lround(std::cos(filter.angle) * filter.distance * scale));
+        const int dy = int(std::lround(std::sin(filter.angle) * filter.distance * scale));
+        if (filter.type == swf::FilterType::DropShadow && !filter.inner)
             grown += QMargins(std::max(0, -dx), std::max(0, -dy), std::max(0, dx), std::max(0, dy));
-        }
-        if (filter.inner)
+        // A bevel's two sides reach both ways.
+        if (filter.type == swf::FilterType::Bevel)
+            grown += QMargins(std::abs(dx), std::abs(dy), std::abs(dx), std::abs(dy));
+        // Inside the object, nothing reaches past it; a full bevel lies inside and out.
+        if (filter.inner && !filter.onTop)
             grown = {};
         margins += grown;
     }
@@ -311,6 +353,9 @@ void applyFilters(QImage &picture, const BitmapFilters &filters, qreal scale)
             break;
         case swf::FilterType::Convolution:
             applyConvolution(picture, filter);
+            break;
+        case swf::FilterType::Bevel:
+            applyBevel(picture, filter, scale);
             break;
         default:
             break;

@@ -11,7 +11,7 @@ namespace render {
 
 using BitmapFilters = std::vector<swf::FilterParameters>;
 
-// The kinds drawn: blur, drop shadow, glow, colour matrix and convolution.
+// The kinds drawn: blur, drop shadow, glow, bevel, colour matrix and convolution.
 bool drawsFilter(const swf::FilterParameters &filter);
 
 // How far past an object's pixels its filters draw, at `scale` image pixels to a stage pixel.

@@ -513,6 +513,18 @@ void tst_Scripts::pathsAndHostAnswers_data()
         push r:1, "preserveAlpha"; getmember; trace
         stop)"})
         << QStringList{"1,0,0,0", "1", "true"};
+    QTest::newRow("a bevel's type is inner, outer or full") << scriptedMovie(8, {R"(
+        push 0; push "flash"; getvariable; push "filters"; getmember; push "BevelFilter"; newmethod; store 1; pop
+        push r:1, "type"; getmember; trace
+        push r:1, "highlightColor"; getmember; trace
+        push r:1, "type", "outer"; setmember
+        push "box"; getvariable; push "filters"; push r:1, 1; initarray; setmember
+        push "box"; getvariable; push "filters"; getmember; push 0; getmember; push "type"; getmember; trace
+        push r:1, "type", "sideways"; setmember
+        push "box"; getvariable; push "filters"; push r:1, 1; initarray; setmember
+        push "box"; getvariable; push "filters"; getmember; push 0; getmember; push "type"; getmember; trace
+        stop)"})
+        << QStringList{"inner", "16777215", "outer", "full"};
     QTest::newRow("a clip's filters go in and come out as copies") << scriptedMovie(8, {R"(
         push 2, 8, 8, 3; push "flash"; getvariable; push "filters"; getmember; push "BlurFilter"; newmethod; store 1; pop
         push "box"; getvariable; push "filters"; push r:1, "not a filter", 2; initarray; setmember

@@ -137,8 +137,6 @@ void tst_SupportTable::reasons_data()
     QTest::newRow("a sprite's own tags count too")
         << inSprite.movie() << QStringList{"StartSound2"} << QStringList{} << QString();
 
-    QTest::newRow("a bevel") << filteredMovie(swf::FilterType::Bevel, 27) << QStringList{} << QStringList{}
-                             << QStringLiteral("filters our engine does not draw");
     QTest::newRow("a gradient bevel") << filteredMovie(swf::FilterType::GradientBevel, 20) << QStringList{}
                                       << QStringList{} << QStringLiteral("filters our engine does not draw");
 
@@ -171,6 +169,7 @@ void tst_SupportTable::drawnFiltersAndBlendModesPlayNatively_data()
     QTest::newRow("glow") << filteredMovie(swf::FilterType::Glow, 15);
     QTest::newRow("colour matrix") << filteredMovie(swf::FilterType::ColorMatrix, 80);
     QTest::newRow("convolution") << filteredMovie(swf::FilterType::Convolution, 15);
+    QTest::newRow("bevel") << filteredMovie(swf::FilterType::Bevel, 27);
     QTest::newRow("multiply") << filteredMovie(swf::FilterType::Blur, 9, swf::BlendMode::Multiply);
     QTest::newRow("erase") << filteredMovie(swf::FilterType::Blur, 9, swf::BlendMode::Erase);
 }

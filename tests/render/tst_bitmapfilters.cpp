@@ -130,6 +130,20 @@ private slots:
         faint.blurX = 3;
         faint.blurY = 3;
         faint.strength = 0.5;
+        // A bevel lit along its angle: shadowed on the far side, highlighted on the near one.
+        const FilterParameters bevel = [] {
+            FilterParameters filter = shadow(FilterType::Bevel, 1, true);
+            filter.highlight = {255, 255, 255, 255};
+            return filter;
+        }();
+        QTest::newRow("inner bevel, far side") << bevel << QPoint(5, 3) << qRgba(255, 0, 0, 255);
+        QTest::newRow("inner bevel, near side") << bevel << QPoint(2, 3) << qRgba(255, 255, 255, 255);
+        QTest::newRow("inner bevel, flat inside") << bevel << QPoint(3, 3) << qRgba(0, 0, 255, 255);
+        FilterParameters outer = bevel;
+        outer.inner = false;
+        QTest::newRow("outer bevel, far side") << outer << QPoint(6, 3) << qRgba(255, 0, 0, 255);
+        QTest::newRow("outer bevel, near side") << outer << QPoint(1, 3) << qRgba(255, 255, 255, 255);
+        QTest::newRow("outer bevel leaves the object") << outer << QPoint(5, 3) << qRgba(0, 0, 255, 255);
         QTest::newRow("a glow at half strength") << faint << QPoint(1, 3) << qRgba(43, 0, 0, 43);
     }
 
