@@ -101,12 +101,6 @@ void inspectMorphShape(const swf::Tag &tag, Classification &result)
 
 void inspectBytecode(const swf::Tag &tag, QByteArrayView bytecode, Classification &result);
 
-bool drawsFilter(const swf::Filter &filter)
-{
-    const auto parameters = swf::decodeFilter(filter);
-    return parameters && render::drawsFilter(*parameters);
-}
-
 void inspectPlacement(const swf::Tag &tag, Classification &result)
 {
     const auto place = swf::decodePlaceObject(tag);
@@ -114,8 +108,6 @@ void inspectPlacement(const swf::Tag &tag, Classification &result)
         result.problems << damage(tag, place.error());
         return;
     }
-    if (place->filters && !std::ranges::all_of(*place->filters, drawsFilter))
-        addOnce(result.problems, QStringLiteral("filters our engine does not draw"));
     if (!place->hasClipActions())
         return;
     auto handlers = parseClipActions(place->clipActions, 6);

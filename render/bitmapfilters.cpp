@@ -203,10 +203,38 @@ void applyColorMatrix(QImage &picture, const std::array<float, 20> &m)
     }
 }
 
-// A bevel: the object's blurred alpha compared on either side of each pixel along the light's
-// angle; the side away from the light takes the shadow's colour, the side towards it the
-// highlight's. An inner bevel lies inside the object's shape, an outer one outside, a full one both.
-void applyBevel(QImage &picture, const swf::FilterParameters &filter, qreal scale)
+// The 256 colours of a filter's gradient, straight, the ends padded.
+std::array<swf::Rgba, 256> gradientRamp(const swf::FilterParameters &filter)
+{
+    std::array<swf::Rgba, 256> ramp{};
+    const size_t stops = std::min(filter.gradientColors.size(), filter.gradientRatios.size());
+    if (stops == 0)
+        return ramp;
+    for (int i = 0; i < 256; ++i) {
+        size_t next = 0;
+        while (next < stops && filter.gradientRatios[next] < i)
+            ++next;
+        if (next == 0 || next == stops) {
+            ramp[size_t(i)] = filter.gradientColors[next == 0 ? 0 : stops - 1];
+            continue;
+        }
+        const int from = filter.gradientRatios[next - 1];
+        const int to = filter.gradientRatios[next];
+        const float t = to == from ? 1.0f : float(i - from) / float(to - from);
+        const swf::Rgba &a = filter.gradientColors[next - 1];
+        const swf::Rgba &b = filter.gradientColors[next];
+        const auto mix = [t](quint8 x, quint8 y) { return quint8(std::lround(float(x) + (float(y) - float(x)) * t)); };
+        ramp[size_t(i)] = {mix(a.r, b.r), mix(a.g, b.g), mix(a.b, b.b), mix(a.a, b.a)};
+    }
+    return ramp;
+}
+
+// A bevel and the gradient kinds: the object's alpha, blurred, gives each pixel a colour. A bevel
+// compares it on either side along the light's angle, the far side taking the shadow's colour and
+// the near side the highlight's; a gradient bevel looks that difference up in its gradient from
+// the middle, a gradient glow looks up the blurred alpha itself. An inner one lies inside the
+// object's shape, an outer one outside, a full one both.
+void applyEdgeFilter(QImage &picture, const swf::FilterParameters &filter, qreal scale)
 {
     const QPoint offset(int(std::lround(std::cos(filter.angle) * filter.distance * scale)),
                         int(std::lround(std::sin(filter.angle) * filter.distance * scale)));
@@ -217,18 +245,34 @@ void applyBevel(QImage &picture, const swf::FilterParameters &filter, qreal scal
     const auto blurredAt = [&](int x, int y) -> float {
         return x < 0 || y < 0 || x >= width || y >= height ? 0.0f : float(alpha[size_t(y) * size_t(width) + size_t(x)]);
     };
+    const bool glow = filter.type == swf::FilterType::GradientGlow;
+    const bool gradient = glow || filter.type == swf::FilterType::GradientBevel;
+    const std::array<swf::Rgba, 256> ramp = gradient ? gradientRamp(filter) : std::array<swf::Rgba, 256>{};
     const float strength = float(filter.strength);
     const bool withSource = filter.compositeSource && !filter.knockout;
     for (int y = 0; y < height; ++y) {
         auto *line = reinterpret_cast<QRgb *>(picture.scanLine(y));
         for (int x = 0; x < width; ++x) {
-            const float difference =
-                blurredAt(x - offset.x(), y - offset.y()) - blurredAt(x + offset.x(), y + offset.y());
-            const swf::Rgba &color = difference > 0 ? filter.color : filter.highlight;
+            swf::Rgba color;
+            float cover = 1;
+            if (glow) {
+                // The glow reaches along the angle as a drop shadow does.
+                const float level = blurredAt(x - offset.x(), y - offset.y()) * strength;
+                color = ramp[size_t(std::clamp(int(level), 0, 255))];
+            } else {
+                const float difference =
+                    blurredAt(x - offset.x(), y - offset.y()) - blurredAt(x + offset.x(), y + offset.y());
+                if (gradient) {
+                    color = ramp[size_t(std::clamp(int(128 + difference * strength / 2), 0, 255))];
+                } else {
+                    color = difference > 0 ? filter.color : filter.highlight;
+                    cover = std::min(1.0f, std::abs(difference) * strength / 255.0f);
+                }
+            }
             const QRgb source = line[x];
             const float sourceAlpha = float(qAlpha(source)) / 255.0f;
             const float mask = filter.onTop ? 1.0f : filter.inner ? sourceAlpha : 1.0f - sourceAlpha;
-            const float share = std::min(1.0f, std::abs(difference) * strength / 255.0f) * color.a / 255.0f * mask;
+            const float share = cover * float(color.a) / 255.0f * mask;
             if (share <= 0 && withSource)
                 continue;
             const float sourceShare = withSource ? (filter.inner || filter.onTop ? 1 - share : 1) : 0;
@@ -287,21 +331,6 @@ void applyConvolution(QImage &picture, const swf::FilterParameters &filter)
 
 } // namespace
 
-bool drawsFilter(const swf::FilterParameters &filter)
-{
-    switch (filter.type) {
-    case swf::FilterType::Blur:
-    case swf::FilterType::DropShadow:
-    case swf::FilterType::Glow:
-    case swf::FilterType::ColorMatrix:
-    case swf::FilterType::Convolution:
-    case swf::FilterType::Bevel:
-        return true;
-    default:
-        return false;
-    }
-}
-
 int blurReach(qreal size, int passes)
 {
     const int count = passCount(passes);
@@ -321,8 +350,9 @@ QMargins filterMargins(const BitmapFilters &filters, qreal scale)
         const int dy = int(std::lround(std::sin(filter.angle) * filter.distance * scale));
         if (filter.type == swf::FilterType::DropShadow && !filter.inner)
             grown += QMargins(std::max(0, -dx), std::max(0, -dy), std::max(0, dx), std::max(0, dy));
-        // A bevel's two sides reach both ways.
-        if (filter.type == swf::FilterType::Bevel)
+        // A bevel's two sides reach both ways; a gradient glow is given the same room.
+        if (filter.type == swf::FilterType::Bevel || filter.type == swf::FilterType::GradientBevel ||
+            filter.type == swf::FilterType::GradientGlow)
             grown += QMargins(std::abs(dx), std::abs(dy), std::abs(dx), std::abs(dy));
         // Inside the object, nothing reaches past it; a full bevel lies inside and out.
         if (filter.inner && !filter.onTop)
@@ -355,7 +385,9 @@ void applyFilters(QImage &picture, const BitmapFilters &filters, qreal scale)
             applyConvolution(picture, filter);
             break;
         case swf::FilterType::Bevel:
-            applyBevel(picture, filter, scale);
+        case swf::FilterType::GradientGlow:
+        case swf::FilterType::GradientBevel:
+            applyEdgeFilter(picture, filter, scale);
             break;
         default:
             break;

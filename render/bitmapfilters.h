@@ -11,9 +11,6 @@ namespace render {
 
 using BitmapFilters = std::vector<swf::FilterParameters>;
 
-// The kinds drawn: blur, drop shadow, glow, bevel, colour matrix and convolution.
-bool drawsFilter(const swf::FilterParameters &filter);
-
 // How far past an object's pixels its filters draw, at `scale` image pixels to a stage pixel.
 QMargins filterMargins(const BitmapFilters &filters, qreal scale);
 

@@ -75,8 +75,8 @@ private slots:
     void reasons_data();
     void reasons();
     void aMovieThatIsNotPlayedNativelyIsNotLoaded();
-    void drawnFiltersAndBlendModesPlayNatively_data();
-    void drawnFiltersAndBlendModesPlayNatively();
+    void filtersAndBlendModesPlayNatively_data();
+    void filtersAndBlendModesPlayNatively();
     void everyActionTheEngineRunsIsAccepted();
     void everyMissingBuiltinRefuses_data();
     void everyMissingBuiltinRefuses();
@@ -137,9 +137,6 @@ void tst_SupportTable::reasons_data()
     QTest::newRow("a sprite's own tags count too")
         << inSprite.movie() << QStringList{"StartSound2"} << QStringList{} << QString();
 
-    QTest::newRow("a gradient bevel") << filteredMovie(swf::FilterType::GradientBevel, 20) << QStringList{}
-                                      << QStringList{} << QStringLiteral("filters our engine does not draw");
-
     QTest::newRow("a damaged record") << movieWithTag(quint16(swf::TagCode::PlaceObject2), QByteArray(1, '\x02'))
                                       << QStringList{} << QStringList{} << QStringLiteral("damaged PlaceObject2");
 }
@@ -161,7 +158,7 @@ void tst_SupportTable::reasons()
         QVERIFY2(result.problems.join(u'\n').contains(problem), qPrintable(result.problems.join(u'\n')));
 }
 
-void tst_SupportTable::drawnFiltersAndBlendModesPlayNatively_data()
+void tst_SupportTable::filtersAndBlendModesPlayNatively_data()
 {
     QTest::addColumn<QByteArray>("movie");
     QTest::newRow("blur") << filteredMovie(swf::FilterType::Blur, 9);
@@ -170,11 +167,13 @@ void tst_SupportTable::drawnFiltersAndBlendModesPlayNatively_data()
     QTest::newRow("colour matrix") << filteredMovie(swf::FilterType::ColorMatrix, 80);
     QTest::newRow("convolution") << filteredMovie(swf::FilterType::Convolution, 15);
     QTest::newRow("bevel") << filteredMovie(swf::FilterType::Bevel, 27);
+    QTest::newRow("gradient glow") << filteredMovie(swf::FilterType::GradientGlow, 20);
+    QTest::newRow("gradient bevel") << filteredMovie(swf::FilterType::GradientBevel, 20);
     QTest::newRow("multiply") << filteredMovie(swf::FilterType::Blur, 9, swf::BlendMode::Multiply);
     QTest::newRow("erase") << filteredMovie(swf::FilterType::Blur, 9, swf::BlendMode::Erase);
 }
 
-void tst_SupportTable::drawnFiltersAndBlendModesPlayNatively()
+void tst_SupportTable::filtersAndBlendModesPlayNatively()
 {
     QFETCH(QByteArray, movie);
     const playback::Classification result = classified(movie);

@@ -144,6 +144,13 @@ private slots:
         QTest::newRow("outer bevel, far side") << outer << QPoint(6, 3) << qRgba(255, 0, 0, 255);
         QTest::newRow("outer bevel, near side") << outer << QPoint(1, 3) << qRgba(255, 255, 255, 255);
         QTest::newRow("outer bevel leaves the object") << outer << QPoint(5, 3) << qRgba(0, 0, 255, 255);
+        // A gradient glow's colour follows its gradient from the clear edge to the object.
+        FilterParameters gradientGlow = shadow(FilterType::GradientGlow, 0);
+        gradientGlow.blurX = gradientGlow.blurY = 3;
+        gradientGlow.gradientColors = {{0, 255, 0, 0}, {0, 255, 0, 255}};
+        gradientGlow.gradientRatios = {0, 255};
+        QTest::newRow("gradient glow beside the object") << gradientGlow << QPoint(1, 3) << qRgba(0, 85, 0, 85);
+        QTest::newRow("gradient glow past its reach") << gradientGlow << QPoint(0, 3) << qRgba(0, 0, 0, 0);
         QTest::newRow("a glow at half strength") << faint << QPoint(1, 3) << qRgba(43, 0, 0, 43);
     }
 
