@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <numbers>
 
 // flash.filters: the filter objects scripts make and MovieClip.filters, which copies them in and out.
@@ -157,156 +158,146 @@ struct InstalledClass
     Object *prototype;
 };
 
+swf::Rgba &colorOf(FilterParameters &parameters)
+{
+    return parameters.type == FilterType::Convolution ? parameters.defaultColor : parameters.color;
+}
+
+const swf::Rgba &colorOf(const FilterParameters &parameters)
+{
+    return parameters.type == FilterType::Convolution ? parameters.defaultColor : parameters.color;
+}
+
+void setRgb(swf::Rgba &color, const Value &value)
+{
+    const auto rgb = quint32(value.number());
+    color.r = quint8(rgb >> 16);
+    color.g = quint8(rgb >> 8);
+    color.b = quint8(rgb);
+}
+
+double rgbOf(swf::Rgba color) { return double(quint32(color.r) << 16 | quint32(color.g) << 8 | color.b); }
+
+quint8 alphaLevel(const Value &value) { return quint8(std::lround(value.number() * 255)); }
+
+Value numbers(Machine &machine, auto &&values)
+{
+    std::vector<Value> elements;
+    for (const float element : values)
+        elements.emplace_back(double(element));
+    return machine.newArray(std::move(elements));
+}
+
+std::vector<float> numbersOf(Machine &machine, const Value &value)
+{
+    std::vector<float> result;
+    avm1::ArrayObject *array = avm1::asArray(value.object());
+    for (quint32 i = 0; array && i < array->length(); ++i)
+        result.push_back(float(machine.toNumber(array->element(i))));
+    return result;
+}
+
+// Where each field's (converted) value lives in the parameters the stage draws with.
+struct FieldBinding
+{
+    const char *name;
+    void (*read)(Machine &, FilterParameters &, const Value &);
+    Value (*write)(Machine &, const FilterParameters &);
+};
+
+// clang-format off
+const FieldBinding bindings[] = {
+    {"blurX", [](Machine &, FilterParameters &p, const Value &v) { p.blurX = v.number(); },
+              [](Machine &, const FilterParameters &p) { return Value(p.blurX); }},
+    {"blurY", [](Machine &, FilterParameters &p, const Value &v) { p.blurY = v.number(); },
+              [](Machine &, const FilterParameters &p) { return Value(p.blurY); }},
+    {"quality", [](Machine &, FilterParameters &p, const Value &v) { p.passes = int(v.number()); },
+                [](Machine &, const FilterParameters &p) { return Value(double(p.passes)); }},
+    {"distance", [](Machine &, FilterParameters &p, const Value &v) { p.distance = v.number(); },
+                 [](Machine &, const FilterParameters &p) { return Value(p.distance); }},
+    {"angle", [](Machine &, FilterParameters &p, const Value &v) { p.angle = v.number() * std::numbers::pi / 180; },
+              [](Machine &, const FilterParameters &p) { return Value(p.angle * 180 / std::numbers::pi); }},
+    {"strength", [](Machine &, FilterParameters &p, const Value &v) { p.strength = v.number(); },
+                 [](Machine &, const FilterParameters &p) { return Value(p.strength); }},
+    {"inner", [](Machine &, FilterParameters &p, const Value &v) { p.inner = v.boolean(); },
+              [](Machine &, const FilterParameters &p) { return Value(p.inner); }},
+    {"knockout", [](Machine &, FilterParameters &p, const Value &v) { p.knockout = v.boolean(); },
+                 [](Machine &, const FilterParameters &p) { return Value(p.knockout); }},
+    {"hideObject", [](Machine &, FilterParameters &p, const Value &v) { p.compositeSource = !v.boolean(); },
+                   [](Machine &, const FilterParameters &p) { return Value(!p.compositeSource); }},
+    {"color", [](Machine &, FilterParameters &p, const Value &v) { setRgb(colorOf(p), v); },
+              [](Machine &, const FilterParameters &p) { return Value(rgbOf(colorOf(p))); }},
+    {"alpha", [](Machine &, FilterParameters &p, const Value &v) { colorOf(p).a = alphaLevel(v); },
+              [](Machine &, const FilterParameters &p) { return Value(colorOf(p).a / 255.0); }},
+    {"shadowColor", [](Machine &, FilterParameters &p, const Value &v) { setRgb(p.color, v); },
+                    [](Machine &, const FilterParameters &p) { return Value(rgbOf(p.color)); }},
+    {"shadowAlpha", [](Machine &, FilterParameters &p, const Value &v) { p.color.a = alphaLevel(v); },
+                    [](Machine &, const FilterParameters &p) { return Value(p.color.a / 255.0); }},
+    {"highlightColor", [](Machine &, FilterParameters &p, const Value &v) { setRgb(p.highlight, v); },
+                       [](Machine &, const FilterParameters &p) { return Value(rgbOf(p.highlight)); }},
+    {"highlightAlpha", [](Machine &, FilterParameters &p, const Value &v) { p.highlight.a = alphaLevel(v); },
+                       [](Machine &, const FilterParameters &p) { return Value(p.highlight.a / 255.0); }},
+    {"type", [](Machine &m, FilterParameters &p, const Value &v) {
+                 const QString type = m.toString(v);
+                 p.inner = type == QLatin1String("inner");
+                 p.onTop = type == QLatin1String("full");
+             },
+             [](Machine &, const FilterParameters &p) {
+                 return Value(p.onTop ? QStringLiteral("full") : p.inner ? QStringLiteral("inner") : QStringLiteral("outer"));
+             }},
+    {"matrixX", [](Machine &, FilterParameters &p, const Value &v) { p.columns = int(v.number()); },
+                [](Machine &, const FilterParameters &p) { return Value(double(p.columns)); }},
+    {"matrixY", [](Machine &, FilterParameters &p, const Value &v) { p.rows = int(v.number()); },
+                [](Machine &, const FilterParameters &p) { return Value(double(p.rows)); }},
+    {"divisor", [](Machine &, FilterParameters &p, const Value &v) { p.divisor = float(v.number()); },
+                [](Machine &, const FilterParameters &p) { return Value(double(p.divisor)); }},
+    {"bias", [](Machine &, FilterParameters &p, const Value &v) { p.bias = float(v.number()); },
+             [](Machine &, const FilterParameters &p) { return Value(double(p.bias)); }},
+    {"preserveAlpha", [](Machine &, FilterParameters &p, const Value &v) { p.preserveAlpha = v.boolean(); },
+                      [](Machine &, const FilterParameters &p) { return Value(p.preserveAlpha); }},
+    {"clamp", [](Machine &, FilterParameters &p, const Value &v) { p.clamp = v.boolean(); },
+              [](Machine &, const FilterParameters &p) { return Value(p.clamp); }},
+};
+// clang-format on
+
+// The colour matrix and the convolution kernel are both "matrix".
+FieldBinding bindingOf(const FilterField &field)
+{
+    if (field.kind == FieldKind::Matrix)
+        return {field.name,
+                [](Machine &m, FilterParameters &p, const Value &v) {
+                    const std::vector<float> values = numbersOf(m, v);
+                    std::copy_n(values.begin(), std::min(values.size(), p.matrix.size()), p.matrix.begin());
+                },
+                [](Machine &m, const FilterParameters &p) { return numbers(m, p.matrix); }};
+    if (field.kind == FieldKind::Kernel)
+        return {field.name, [](Machine &m, FilterParameters &p, const Value &v) { p.kernel = numbersOf(m, v); },
+                [](Machine &m, const FilterParameters &p) { return numbers(m, p.kernel); }};
+    return *std::ranges::find_if(
+        bindings, [&](const FieldBinding &binding) { return std::strcmp(binding.name, field.name) == 0; });
+}
+
 // A filter object's fields read into the parameters the stage draws with.
 FilterParameters parametersOf(Machine &machine, const FilterClass &filterClass, Object *filter)
 {
     FilterParameters parameters;
     parameters.type = filterClass.type;
-    quint32 color = 0;
-    double alpha = 1;
-    quint32 highlight = 0xFFFFFF;
-    double highlightAlpha = 1;
     for (const FilterField &field : filterClass.fields) {
-        const QString name = QString::fromLatin1(field.name);
-        const Value given = machine.getMember(filter, name);
+        const Value given = machine.getMember(filter, QString::fromLatin1(field.name));
         const Value value = field.kind == FieldKind::Kernel
                                 ? kernelFrom(machine, given, quint32(parameters.columns * parameters.rows))
                                 : converted(machine, field, given);
-        if (field.kind == FieldKind::Matrix || field.kind == FieldKind::Kernel) {
-            avm1::ArrayObject *array = avm1::asArray(value.object());
-            for (quint32 i = 0; array && i < array->length(); ++i) {
-                const float number = float(machine.toNumber(array->element(i)));
-                if (field.kind == FieldKind::Kernel)
-                    parameters.kernel.push_back(number);
-                else if (i < 20)
-                    parameters.matrix[i] = number;
-            }
-        } else if (name == QLatin1String("matrixX")) {
-            parameters.columns = int(value.number());
-        } else if (name == QLatin1String("matrixY")) {
-            parameters.rows = int(value.number());
-        } else if (name == QLatin1String("divisor")) {
-            parameters.divisor = float(value.number());
-        } else if (name == QLatin1String("bias")) {
-            parameters.bias = float(value.number());
-        } else if (name == QLatin1String("preserveAlpha")) {
-            parameters.preserveAlpha = value.boolean();
-        } else if (name == QLatin1String("clamp")) {
-            parameters.clamp = value.boolean();
-        } else if (name == QLatin1String("blurX")) {
-            parameters.blurX = value.number();
-        } else if (name == QLatin1String("blurY")) {
-            parameters.blurY = value.number();
-        } else if (name == QLatin1String("quality")) {
-            parameters.passes = int(value.number());
-        } else if (name == QLatin1String("distance")) {
-            parameters.distance = value.number();
-        } else if (name == QLatin1String("angle")) {
-            parameters.angle = value.number() * std::numbers::pi / 180;
-        } else if (name == QLatin1String("color")) {
-            color = quint32(value.number());
-        } else if (name == QLatin1String("alpha")) {
-            alpha = value.number();
-        } else if (name == QLatin1String("strength")) {
-            parameters.strength = value.number();
-        } else if (name == QLatin1String("inner")) {
-            parameters.inner = value.boolean();
-        } else if (name == QLatin1String("knockout")) {
-            parameters.knockout = value.boolean();
-        } else if (name == QLatin1String("hideObject")) {
-            parameters.compositeSource = !value.boolean();
-        } else if (name == QLatin1String("highlightColor")) {
-            highlight = quint32(value.number());
-        } else if (name == QLatin1String("highlightAlpha")) {
-            highlightAlpha = value.number();
-        } else if (name == QLatin1String("shadowColor")) {
-            color = quint32(value.number());
-        } else if (name == QLatin1String("shadowAlpha")) {
-            alpha = value.number();
-        } else if (field.kind == FieldKind::BevelType) {
-            const QString type = machine.toString(value);
-            parameters.inner = type == QLatin1String("inner");
-            parameters.onTop = type == QLatin1String("full");
-        }
+        bindingOf(field).read(machine, parameters, value);
     }
-    const auto rgba = [](quint32 rgb, double opacity) {
-        return swf::Rgba{quint8(rgb >> 16), quint8(rgb >> 8), quint8(rgb), quint8(std::lround(opacity * 255))};
-    };
-    (filterClass.type == FilterType::Convolution ? parameters.defaultColor : parameters.color) = rgba(color, alpha);
-    parameters.highlight = rgba(highlight, highlightAlpha);
     return parameters;
 }
-
-double rgbOf(swf::Rgba color) { return double(quint32(color.r) << 16 | quint32(color.g) << 8 | color.b); }
 
 // A new filter object holding `parameters`, as MovieClip.filters gives them out.
 Object *objectOf(Machine &machine, const InstalledClass &installed, const FilterParameters &parameters)
 {
     Object *filter = machine.newObject(installed.prototype);
-    const swf::Rgba color =
-        installed.description->type == FilterType::Convolution ? parameters.defaultColor : parameters.color;
-    for (const FilterField &field : installed.description->fields) {
-        const QString name = QString::fromLatin1(field.name);
-        Value value;
-        if (field.kind == FieldKind::Matrix) {
-            std::vector<Value> elements;
-            for (const float element : parameters.matrix)
-                elements.emplace_back(double(element));
-            value = machine.newArray(std::move(elements));
-        } else if (field.kind == FieldKind::Kernel) {
-            std::vector<Value> elements;
-            for (const float element : parameters.kernel)
-                elements.emplace_back(double(element));
-            value = machine.newArray(std::move(elements));
-        } else if (name == QLatin1String("matrixX")) {
-            value = Value(double(parameters.columns));
-        } else if (name == QLatin1String("matrixY")) {
-            value = Value(double(parameters.rows));
-        } else if (name == QLatin1String("divisor")) {
-            value = Value(double(parameters.divisor));
-        } else if (name == QLatin1String("bias")) {
-            value = Value(double(parameters.bias));
-        } else if (name == QLatin1String("preserveAlpha")) {
-            value = Value(parameters.preserveAlpha);
-        } else if (name == QLatin1String("clamp")) {
-            value = Value(parameters.clamp);
-        } else if (name == QLatin1String("blurX")) {
-            value = Value(parameters.blurX);
-        } else if (name == QLatin1String("blurY")) {
-            value = Value(parameters.blurY);
-        } else if (name == QLatin1String("quality")) {
-            value = Value(double(parameters.passes));
-        } else if (name == QLatin1String("distance")) {
-            value = Value(parameters.distance);
-        } else if (name == QLatin1String("angle")) {
-            value = Value(parameters.angle * 180 / std::numbers::pi);
-        } else if (name == QLatin1String("color")) {
-            value = Value(rgbOf(color));
-        } else if (name == QLatin1String("alpha")) {
-            value = Value(color.a / 255.0);
-        } else if (name == QLatin1String("strength")) {
-            value = Value(parameters.strength);
-        } else if (name == QLatin1String("inner")) {
-            value = Value(parameters.inner);
-        } else if (name == QLatin1String("knockout")) {
-            value = Value(parameters.knockout);
-        } else if (name == QLatin1String("hideObject")) {
-            value = Value(!parameters.compositeSource);
-        } else if (name == QLatin1String("highlightColor")) {
-            value = Value(rgbOf(parameters.highlight));
-        } else if (name == QLatin1String("highlightAlpha")) {
-            value = Value(parameters.highlight.a / 255.0);
-        } else if (name == QLatin1String("shadowColor")) {
-            value = Value(rgbOf(color));
-        } else if (name == QLatin1String("shadowAlpha")) {
-            value = Value(color.a / 255.0);
-        } else if (field.kind == FieldKind::BevelType) {
-            value = Value(parameters.onTop   ? QStringLiteral("full")
-                          : parameters.inner ? QStringLiteral("inner")
-                                             : QStringLiteral("outer"));
-        }
-        filter->define(name, value);
-    }
+    for (const FilterField &field : installed.description->fields)
+        filter->define(QString::fromLatin1(field.name), bindingOf(field).write(machine, parameters));
     return filter;
 }
 
