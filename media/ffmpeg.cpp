@@ -21,6 +21,9 @@ CodecContext openDecoder(AVCodecID id, const std::function<void(AVCodecContext *
     if (!context)
         return {};
     context->thread_count = 1;
+    // Flash's Sorenson decoder transforms in floating point; the integer transforms differ from it by
+    // a level here and there, and the difference carries on through the predicted pictures.
+    context->idct_algo = FF_IDCT_FAAN;
     configure(context.get());
     if (avcodec_open2(context.get(), codec, nullptr) < 0)
         return {};

@@ -8,27 +8,32 @@ namespace media {
 
 namespace {
 
-// Each component's part of the red, green and blue levels, times 16.
+// Each component's part of the red, green and blue levels in 16.16 fixed point: with fewer
+// fractional bits the sum rounds differently from Flash's now and then.
+constexpr int fractionBits = 16;
+
 struct ConversionTables
 {
-    std::array<int16_t, 256> luma{};
-    std::array<int16_t, 256> redFromV{};
-    std::array<int16_t, 256> greenFromV{};
-    std::array<int16_t, 256> greenFromU{};
-    std::array<int16_t, 256> blueFromU{};
+    std::array<int32_t, 256> luma{};
+    std::array<int32_t, 256> redFromV{};
+    std::array<int32_t, 256> greenFromV{};
+    std::array<int32_t, 256> greenFromU{};
+    std::array<int32_t, 256> blueFromU{};
 
     ConversionTables()
     {
-        constexpr float lumaScale = 255.0f / 219.0f;
-        constexpr float chromaScale = 255.0f / 224.0f;
+        constexpr double lumaScale = 255.0 / 219.0;
+        constexpr double chromaScale = 255.0 / 224.0;
+        // Flash takes red from V with the rounded factor 1.596 in place of 1.402 × 255 / 224.
+        constexpr double redScale = 1.596;
         for (int i = 0; i < 256; ++i) {
-            const float value = float(i);
-            const auto fixed = [](float level) { return int16_t(std::lround(level * 16.0f)); };
-            luma[i] = fixed(lumaScale * (value - 16.0f));
-            redFromV[i] = fixed(chromaScale * 1.402f * (value - 128.0f));
-            greenFromV[i] = fixed(-chromaScale * 1.402f * (0.299f / 0.587f) * (value - 128.0f));
-            greenFromU[i] = fixed(-chromaScale * 1.772f * (0.114f / 0.587f) * (value - 128.0f));
-            blueFromU[i] = fixed(chromaScale * 1.772f * (value - 128.0f));
+            const double value = double(i);
+            const auto fixed = [](double level) { return int32_t(std::lround(std::ldexp(level, fractionBits))); };
+            luma[i] = fixed(lumaScale * (value - 16.0));
+            redFromV[i] = fixed(redScale * (value - 128.0));
+            greenFromV[i] = fixed(-chromaScale * 1.402 * (0.299 / 0.587) * (value - 128.0));
+            greenFromU[i] = fixed(-chromaScale * 1.772 * (0.114 / 0.587) * (value - 128.0));
+            blueFromU[i] = fixed(chromaScale * 1.772 * (value - 128.0));
         }
     }
 };
@@ -39,7 +44,7 @@ const ConversionTables &tables()
     return built;
 }
 
-int level(int fixed) { return std::clamp((fixed + 8) >> 4, 0, 255); }
+int level(int fixed) { return std::clamp((fixed + (1 << (fractionBits - 1))) >> fractionBits, 0, 255); }
 
 QRgb pixel(int gray, int red, int green, int blue)
 {

@@ -50,6 +50,9 @@ GeomClasses installGeom(Machine &machine);
 void installTransform(Machine &machine, Object *movieClipPrototype, GeomClasses &geom);
 // BitmapData, and MovieClip.prototype.attachBitmap.
 void installBitmapData(Machine &machine, ScriptHost &host, Object *movieClipPrototype, const GeomClasses &geom);
+// flash.filters' blur, drop shadow, glow, bevel, colour matrix and convolution, and MovieClip.filters
+// (Flash 8 movies).
+void installFilters(Machine &machine, Object *movieClipPrototype);
 
 // A URL-encoded form ("a=1&b=dos+palabras") set as variables of `target`, and an object's
 // enumerable members written as one.

@@ -4,6 +4,8 @@
 #include "playback/scripthost.h"
 
 #include <algorithm>
+#include <array>
+#include <optional>
 #include <utility>
 
 // MovieClip: the methods every sprite's script object has.
@@ -210,6 +212,52 @@ void defineDragAndUrlMethods(const Methods &method, ScriptHost &host)
     });
 }
 
+// Flash's names of the blend modes, by their number; 1 is normal too.
+constexpr std::array<const char *, 15> blendModeNames{"normal",  "normal", "layer",      "multiply", "screen",
+                                                      "lighten", "darken", "difference", "add",      "subtract",
+                                                      "invert",  "alpha",  "erase",      "overlay",  "hardlight"};
+
+// A number of a mode or its name; anything else leaves the mode as it is.
+std::optional<swf::BlendMode> blendModeOf(Machine &machine, const Value &value)
+{
+    if (value.isNumber()) {
+        const double number = value.number();
+        if (number >= 1 && number < double(blendModeNames.size()))
+            return number < 2 ? swf::BlendMode::Normal : swf::BlendMode(int(number));
+        return std::nullopt;
+    }
+    if (!value.isString())
+        return std::nullopt;
+    const QString name = machine.toString(value);
+    for (size_t i = 1; i < blendModeNames.size(); ++i) {
+        if (name == QLatin1String(blendModeNames[i]))
+            return i == 1 ? swf::BlendMode::Normal : swf::BlendMode(i);
+    }
+    return std::nullopt;
+}
+
+// The display settings Flash 8 added, as properties of every clip.
+void defineDisplayProperties(Machine &machine, Object *prototype)
+{
+    const QString name = QStringLiteral("blendMode");
+    prototype->define(name, Value(), avm1::PropertyFlag::DontEnum);
+    avm1::Property *property = prototype->properties().find(name, true);
+    property->getter = machine.newFunction([](Machine &, Object *t, Arguments) {
+        ScriptClip *clip = self(t);
+        if (!clip || !clip->object())
+            return Value();
+        return Value(QString::fromLatin1(blendModeNames[size_t(clip->object()->blendMode)]));
+    });
+    property->setter = machine.newFunction([](Machine &m, Object *t, Arguments a) {
+        ScriptClip *clip = self(t);
+        if (!clip || !clip->object())
+            return Value();
+        if (const std::optional<swf::BlendMode> mode = blendModeOf(m, argument(a, 0)))
+            clip->object()->blendMode = *mode;
+        return Value();
+    });
+}
+
 } // namespace
 
 Object *installMovieClip(Machine &machine, ScriptHost &host)
@@ -221,6 +269,8 @@ Object *installMovieClip(Machine &machine, ScriptHost &host)
     defineGeometryMethods(methods, host);
     defineDragAndUrlMethods(methods, host);
     defineDrawingMethods(machine, prototype);
+    if (host.movie().swfVersion() >= 8)
+        defineDisplayProperties(machine, prototype);
     return prototype;
 }
 

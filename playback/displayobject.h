@@ -1,6 +1,7 @@
 #pragma once
 
 #include "playback/timelinedata.h"
+#include "render/bitmapfilters.h"
 #include "render/drawing.h"
 #include "render/scriptbitmap.h"
 #include "swf/basictypes.h"
@@ -46,6 +47,8 @@ struct DisplayObject
     quint16 clipDepth = 0; // masks the depths above this one up to clipDepth
     QString name;
     bool visible = true;
+    std::shared_ptr<const render::BitmapFilters> filters; // none when empty
+    swf::BlendMode blendMode = swf::BlendMode::Normal;
     int placeFrame = 0;         // the parent's frame that placed this character, for rewinds; 0 for a script's clip
     bool movedByScript = false; // by position, scale, rotation or depth: placements no longer move it
     ClipEventHandlers clipActions;

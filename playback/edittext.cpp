@@ -136,10 +136,17 @@ void drawEditText(QPainter &painter, const EditTextData &data, const QString &te
     const QRectF box(field.bounds.xMin, field.bounds.yMin, field.bounds.width(), field.bounds.height());
     painter.save();
     painter.setTransform(world, true);
-    if (field.border || data.background) {
-        painter.setPen(field.border ? QPen(colors.apply(QColor::fromRgb(data.borderColor)), 20) : QPen(Qt::NoPen));
-        painter.setBrush(data.background ? QBrush(colors.apply(QColor::fromRgb(data.backgroundColor))) : QBrush());
-        painter.drawRect(box);
+    if (data.background)
+        painter.fillRect(box, colors.apply(QColor::fromRgb(data.backgroundColor)));
+    if (field.border) {
+        // A pixel's line along each side from the box's corner, as Flash draws it: the four meet at
+        // every corner but the bottom right one.
+        constexpr qreal line = 20;
+        const QColor color = colors.apply(QColor::fromRgb(data.borderColor));
+        painter.fillRect(QRectF(box.left(), box.top(), box.width(), line), color);
+        painter.fillRect(QRectF(box.left(), box.bottom(), box.width(), line), color);
+        painter.fillRect(QRectF(box.left(), box.top(), line, box.height()), color);
+        painter.fillRect(QRectF(box.right(), box.top(), line, box.height()), color);
     }
     painter.setClipRect(box, Qt::IntersectClip);
     QString shown = field.password ? QString(text.size(), QLatin1Char('*')) : text;

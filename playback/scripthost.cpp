@@ -603,6 +603,8 @@ void ScriptHost::duplicate(ScriptClip *clip, const QString &name, int depth)
     copy->object()->matrix = original.matrix;
     copy->object()->colorTransform = original.colorTransform;
     copy->object()->visible = original.visible;
+    copy->object()->filters = original.filters;
+    copy->object()->blendMode = original.blendMode;
 }
 
 void ScriptHost::removeSprite(avm1::Clip *clip)
@@ -774,6 +776,8 @@ void ScriptHost::installBuiltins()
 {
     m_clipPrototype = builtins::installMovieClip(m_machine, *this);
     m_focus.defineTabIndex(m_clipPrototype, FocusTracker::TabIndexStyle::Clip);
+    if (m_movie.swfVersion() >= 8)
+        builtins::installFilters(m_machine, m_clipPrototype);
     m_buttonPrototype = builtins::installButton(m_machine);
     builtins::installStage(m_machine, m_movie);
     builtins::installKey(m_machine, *this);

@@ -1,6 +1,7 @@
 #include "playback/stagepainter.h"
 
 #include "playback/movie.h"
+#include "render/blendmode.h"
 #include "render/painter.h"
 #include "render/shapeconversion.h"
 
@@ -73,64 +74,97 @@ void StagePainter::collect(const TimelineState &timeline, Context &context, Draw
                 mask.clip.boundingRect().toAlignedRect().adjusted(-maskMargin, -maskMargin, maskMargin, maskMargin);
             list.masks.push_back(std::move(mask));
             levelMasks.push_back({int(list.masks.size()) - 1, object.clipDepth});
-        } else if (const EditTextData *field = movie.editTextOf(object)) {
-            Item item;
-            item.path = context.path;
-            item.characterId = object.characterId;
-            item.transform = transform;
-            item.colors = toColorTransform(object.colorTransform).then(context.colors);
-            item.masks = context.masks;
-            item.field = field;
-            item.scriptField = object.field;
-            const swf::DefineEditText &data = field->field;
-            item.text = object.text.value_or(field->initialText);
-            const QRectF local(data.bounds.xMin, data.bounds.yMin, data.bounds.width(), data.bounds.height());
-            item.bounds = transform.mapRect(local).toAlignedRect().adjusted(-boundsMargin, -boundsMargin, boundsMargin,
-                                                                            boundsMargin);
-            list.items.push_back(std::move(item));
-        } else if (object.bitmap) {
-            Item item;
-            item.path = context.path;
-            item.transform = transform;
-            item.colors = toColorTransform(object.colorTransform).then(context.colors);
-            item.masks = context.masks;
-            item.bitmap = object.bitmap;
-            item.bitmapKey = object.bitmap->image().cacheKey();
-            item.smoothing = object.smoothing;
-            const QRectF local(0, 0, object.bitmap->width() * 20.0, object.bitmap->height() * 20.0);
-            item.bounds = transform.mapRect(local).toAlignedRect().adjusted(-1, -1, 1, 1);
-            list.items.push_back(std::move(item));
-        } else if (object.timeline) {
-            Context inner{transform, toColorTransform(object.colorTransform).then(context.colors), context.path,
-                          context.masks};
-            collect(*object.timeline, inner, list);
+        } else if ((object.filters && !object.filters->empty()) || object.blendMode != swf::BlendMode::Normal) {
+            collectLayer(timeline, object, transform, context, list);
         } else {
-            Item item;
-            item.path = context.path;
-            item.characterId = object.characterId;
-            item.transform = transform;
-            item.colors = toColorTransform(object.colorTransform).then(context.colors);
-            item.ratio = object.ratio;
-            item.masks = context.masks;
-            item.characters = &movie.characters();
-            const auto video = movie.videos().find(object.characterId);
-            if (video != movie.videos().end()) {
-                item.video = &video->second;
-                // Without a ratio a video shows the frame of its timeline since it was placed.
-                if (!object.hasRatio)
-                    item.ratio = quint16(std::max(0, timeline.currentFrame - object.placeFrame));
-                const QRectF local(0, 0, item.video->format.width * 20.0, item.video->format.height * 20.0);
-                item.bounds = transform.mapRect(local).toAlignedRect();
-            } else {
-                item.bounds =
-                    item.characters->deviceBounds(object.characterId, transform, object.ratio).toAlignedRect();
-            }
-            if (!item.bounds.isEmpty())
-                list.items.push_back(std::move(item));
+            collectObject(timeline, object, transform, toColorTransform(object.colorTransform).then(context.colors),
+                          context, list);
         }
         context.path.pop_back();
     }
     context.masks = inherited;
+}
+
+// One object that is not a mask, in `colors`.
+void StagePainter::collectObject(const TimelineState &timeline, const DisplayObject &object,
+                                 const QTransform &transform, const render::ColorTransform &colors, Context &context,
+                                 DrawList &list) const
+{
+    const Movie &movie = *timeline.movie;
+    Item item;
+    item.path = context.path;
+    item.transform = transform;
+    item.colors = colors;
+    item.masks = context.masks;
+    if (const EditTextData *field = movie.editTextOf(object)) {
+        item.characterId = object.characterId;
+        item.field = field;
+        item.scriptField = object.field;
+        const swf::DefineEditText &data = field->field;
+        item.text = object.text.value_or(field->initialText);
+        const QRectF local(data.bounds.xMin, data.bounds.yMin, data.bounds.width(), data.bounds.height());
+        item.bounds =
+            transform.mapRect(local).toAlignedRect().adjusted(-boundsMargin, -boundsMargin, boundsMargin, boundsMargin);
+        list.items.push_back(std::move(item));
+        return;
+    }
+    if (object.bitmap) {
+        item.bitmap = object.bitmap;
+        item.bitmapKey = object.bitmap->image().cacheKey();
+        item.smoothing = object.smoothing;
+        const QRectF local(0, 0, object.bitmap->width() * 20.0, object.bitmap->height() * 20.0);
+        item.bounds = transform.mapRect(local).toAlignedRect().adjusted(-1, -1, 1, 1);
+        list.items.push_back(std::move(item));
+        return;
+    }
+    if (object.timeline) {
+        Context inner{transform, colors, context.path, context.masks};
+        collect(*object.timeline, inner, list);
+        return;
+    }
+    item.characterId = object.characterId;
+    item.ratio = object.ratio;
+    item.characters = &movie.characters();
+    const auto video = movie.videos().find(object.characterId);
+    if (video != movie.videos().end()) {
+        item.video = &video->second;
+        // Without a ratio a video shows the frame of its timeline since it was placed.
+        if (!object.hasRatio)
+            item.ratio = quint16(std::max(0, timeline.currentFrame - object.placeFrame));
+        const QRectF local(0, 0, item.video->format.width * 20.0, item.video->format.height * 20.0);
+        item.bounds = transform.mapRect(local).toAlignedRect();
+    } else {
+        item.bounds = item.characters->deviceBounds(object.characterId, transform, object.ratio).toAlignedRect();
+    }
+    if (!item.bounds.isEmpty())
+        list.items.push_back(std::move(item));
+}
+
+// The object's content is collected apart, in its own colours and unmasked; the layer's item takes
+// the colours and masks, and reaches as far as the filters draw.
+void StagePainter::collectLayer(const TimelineState &timeline, const DisplayObject &object, const QTransform &transform,
+                                Context &context, DrawList &list) const
+{
+    auto layer = std::make_shared<Layer>();
+    if (object.filters)
+        layer->filters = *object.filters;
+    layer->blendMode = object.blendMode;
+    Context inner{context.transform, {}, context.path, {}};
+    collectObject(timeline, object, transform, {}, inner, layer->content);
+    QRect bounds;
+    for (const Item &item : layer->content.items)
+        bounds |= item.bounds;
+    if (bounds.isEmpty())
+        return;
+    Item item;
+    item.path = context.path;
+    item.characterId = object.characterId;
+    item.transform = transform;
+    item.colors = toColorTransform(object.colorTransform).then(context.colors);
+    item.masks = context.masks;
+    item.bounds = bounds.marginsAdded(render::filterMargins(layer->filters, filterScale()));
+    item.layer = std::move(layer);
+    list.items.push_back(std::move(item));
 }
 
 void StagePainter::collectDrawing(const TimelineState &timeline, const Context &context, DrawList &list)
@@ -170,7 +204,9 @@ bool StagePainter::samePlacement(const Item &a, const DrawList &inA, const Item 
 {
     if (a.characterId != b.characterId || a.characters != b.characters || a.transform != b.transform ||
         !(a.colors == b.colors) || a.text != b.text || a.field != b.field || a.drawing != b.drawing ||
-        a.bitmap != b.bitmap || a.bitmapKey != b.bitmapKey || a.masks.size() != b.masks.size())
+        a.bitmap != b.bitmap || a.bitmapKey != b.bitmapKey || a.masks.size() != b.masks.size() || !a.layer != !b.layer)
+        return false;
+    if (a.layer && (a.layer->filters != b.layer->filters || a.layer->blendMode != b.layer->blendMode))
         return false;
     for (std::size_t i = 0; i < a.masks.size(); ++i) {
         if (inA.masks[a.masks[i]].path != inB.masks[b.masks[i]].path)
@@ -200,11 +236,11 @@ std::optional<QRegion> StagePainter::videoChange(const Item &before, const DrawL
     return region;
 }
 
-QRegion StagePainter::changes(const DrawList &now)
+QRegion StagePainter::changes(const DrawList &previous, const DrawList &now)
 {
     QRegion region;
     std::map<std::vector<quint16>, const Item *> before;
-    for (const Item &item : m_previous.items)
+    for (const Item &item : previous.items)
         before.emplace(item.path, &item);
     for (const Item &item : now.items) {
         const auto found = before.find(item.path);
@@ -212,8 +248,11 @@ QRegion StagePainter::changes(const DrawList &now)
             region += item.bounds;
             continue;
         }
-        if (!samePlacement(*found->second, m_previous, item, now) || found->second->ratio != item.ratio) {
-            if (const std::optional<QRegion> video = videoChange(*found->second, m_previous, item, now)) {
+        // A change anywhere in a layer can reach all of it through its filters.
+        const bool layerChanged = item.layer && found->second->layer &&
+                                  !changes(found->second->layer->content, item.layer->content).isEmpty();
+        if (!samePlacement(*found->second, previous, item, now) || found->second->ratio != item.ratio || layerChanged) {
+            if (const std::optional<QRegion> video = videoChange(*found->second, previous, item, now)) {
                 region += *video;
             } else {
                 region += found->second->bounds;
@@ -226,7 +265,7 @@ QRegion StagePainter::changes(const DrawList &now)
         region += item->bounds;
 
     std::map<std::vector<quint16>, const Mask *> masksBefore;
-    for (const Mask &mask : m_previous.masks)
+    for (const Mask &mask : previous.masks)
         masksBefore.emplace(mask.path, &mask);
     for (const Mask &mask : now.masks) {
         const auto found = masksBefore.find(mask.path);
@@ -253,7 +292,9 @@ qreal StagePainter::fillCost(const DrawList &list) const
 {
     qreal cost = 0;
     for (const Item &item : list.items) {
-        if (item.drawing)
+        if (item.layer)
+            cost += fillCost(item.layer->content);
+        else if (item.drawing)
             cost += render::Painter::fillCost(*item.drawing, item.transform);
         else if (!item.video && !item.field && !item.bitmap)
             cost += item.characters->fillCost(item.characterId, item.transform, item.ratio);
@@ -286,9 +327,10 @@ QRegion StagePainter::paint(const StageState &stage, QImage &image, Quality qual
     const bool full = !m_painted || image.size() != m_size || quality != m_quality || image.cacheKey() != m_imageKey ||
                       !stage.levels.empty() || m_hadLevels;
     m_hadLevels = !stage.levels.empty();
-    const QRegion region = full ? QRegion(whole) : changes(now) & whole;
+    const QRegion region = full ? QRegion(whole) : changes(m_previous, now) & whole;
     if (!region.isEmpty())
         repaint(now, image, region, quality);
+    m_layerPictures.clear();
     m_previous = std::move(now);
     m_size = image.size();
     m_quality = quality;
@@ -297,8 +339,21 @@ QRegion StagePainter::paint(const StageState &stage, QImage &image, Quality qual
     return region;
 }
 
+void StagePainter::drawItem(QPainter &painter, const DrawList &list, const Item &item, Quality quality)
+{
+    if (item.masks.empty())
+        return draw(painter, item, quality);
+    painter.save();
+    for (int mask : item.masks)
+        painter.setClipPath(list.masks[mask].clip, Qt::IntersectClip);
+    draw(painter, item, quality);
+    painter.restore();
+}
+
 void StagePainter::draw(QPainter &painter, const Item &item, Quality quality)
 {
+    if (item.layer)
+        return drawLayer(painter, item, quality);
     if (item.video)
         return drawVideo(painter, item, quality);
     if (item.bitmap)
@@ -326,10 +381,61 @@ void StagePainter::drawBitmap(QPainter &painter, const Item &item, Quality quali
     if (item.colors.hidesEverything())
         return;
     painter.save();
-    painter.setTransform(QTransform::fromScale(20, 20) * item.transform);
+    painter.setTransform(QTransform::fromScale(20, 20) * item.transform, true);
     painter.setRenderHint(QPainter::SmoothPixmapTransform, item.smoothing && quality != Quality::Low);
     const QImage pixels = item.bitmap->drawable();
     painter.drawImage(0, 0, item.colors.isIdentity() ? pixels : item.colors.apply(pixels));
+    painter.restore();
+}
+
+const QImage &StagePainter::layerPicture(const Item &item, Quality quality)
+{
+    const auto found = m_layerPictures.find(item.layer.get());
+    if (found != m_layerPictures.end())
+        return found->second;
+    QImage picture(item.bounds.size(), QImage::Format_ARGB32_Premultiplied);
+    picture.fill(Qt::transparent);
+    {
+        QPainter painter(&picture);
+        painter.translate(-item.bounds.topLeft());
+        ++m_layerNesting;
+        for (const Item &inner : item.layer->content.items)
+            drawItem(painter, item.layer->content, inner, quality);
+        --m_layerNesting;
+    }
+    render::applyFilters(picture, item.layer->filters, filterScale());
+    if (!item.colors.isIdentity())
+        picture = item.colors.apply(picture);
+    return m_layerPictures[item.layer.get()] = std::move(picture);
+}
+
+// Normal and layer modes draw the picture over what lies under it; the others blend it into a
+// copy of what lies under it, which replaces it. Alpha and erase change the layer they are in:
+// outside any, they leave the stage as it is.
+void StagePainter::drawLayer(QPainter &painter, const Item &item, Quality quality)
+{
+    const swf::BlendMode mode = item.layer->blendMode;
+    if ((mode == swf::BlendMode::Alpha || mode == swf::BlendMode::Erase) && m_layerNesting == 0)
+        return;
+    const QImage &picture = layerPicture(item, quality);
+    if (mode == swf::BlendMode::Normal || mode == swf::BlendMode::Layer) {
+        painter.drawImage(item.bounds.topLeft(), picture);
+        return;
+    }
+    auto *target = dynamic_cast<QImage *>(painter.device());
+    if (!target)
+        return;
+    const QPoint toDevice = painter.deviceTransform().map(QPoint());
+    QRect area = item.bounds.translated(toDevice) & target->rect();
+    if (painter.hasClipping())
+        area &= painter.deviceTransform().mapRect(painter.clipBoundingRect()).toAlignedRect();
+    if (area.isEmpty())
+        return;
+    QImage under = target->copy(area);
+    render::blendImage(under, picture, item.bounds.topLeft() + toDevice - area.topLeft(), mode);
+    painter.save();
+    painter.setCompositionMode(QPainter::CompositionMode_Source);
+    painter.drawImage(area.topLeft() - toDevice, under);
     painter.restore();
 }
 
@@ -414,7 +520,7 @@ void StagePainter::repaint(const DrawList &list, QImage &image, const QRegion &r
         for (auto item = list.items.begin(); item != list.items.end(); ++item) {
             if (!rect.intersects(item->bounds) || (item < first && !uncovered.intersects(item->bounds)))
                 continue;
-            drawMasked(painter, list, *item, quality);
+            drawItem(painter, list, *item, quality);
         }
         if (list.highlight)
             drawHighlight(painter, *list.highlight);
@@ -436,17 +542,6 @@ void StagePainter::drawHighlight(QPainter &painter, const QRectF &bounds) const
     painter.restore();
 }
 
-void StagePainter::drawMasked(QPainter &painter, const DrawList &list, const Item &item, Quality quality)
-{
-    if (item.masks.empty())
-        return draw(painter, item, quality);
-    painter.save();
-    for (int mask : item.masks)
-        painter.setClipPath(list.masks[mask].clip, Qt::IntersectClip);
-    draw(painter, item, quality);
-    painter.restore();
-}
-
 void StagePainter::drawTimeline(const TimelineState &timeline, QImage &image, const QTransform &toImage,
                                 const render::ColorTransform &colors, const QRectF &clip, Quality quality)
 {
@@ -464,7 +559,7 @@ void StagePainter::drawTimeline(const TimelineState &timeline, QImage &image, co
     QPainter painter(&image);
     painter.setClipRect(clip);
     for (const Item &item : list.items)
-        drawMasked(painter, list, item, quality);
+        drawItem(painter, list, item, quality);
 }
 
 } // namespace playback

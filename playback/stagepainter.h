@@ -4,6 +4,7 @@
 #include "playback/edittext.h"
 #include "playback/enginefailure.h"
 #include "playback/videopictures.h"
+#include "render/bitmapfilters.h"
 #include "render/colortransform.h"
 #include "render/fillpainter.h"
 
@@ -64,6 +65,8 @@ private:
         bool operator==(const Mask &other) const { return path == other.path && clip == other.clip; }
     };
 
+    struct Layer;
+
     struct Item
     {
         std::vector<quint16> path;
@@ -81,7 +84,8 @@ private:
         qint64 bitmapKey = 0;                                // changes with every write to the pixels
         bool smoothing = false;
         QString text;
-        std::vector<int> masks; // indices into the frame's masks, outermost first
+        std::vector<int> masks;             // indices into the frame's masks, outermost first
+        std::shared_ptr<const Layer> layer; // an object drawn apart, then filtered or blended
         QRect bounds;
     };
 
@@ -92,25 +96,40 @@ private:
         std::optional<QRectF> highlight; // in the image's pixels
     };
 
+    // An object with filters or a blend mode: drawn into a picture of its own in its own colours,
+    // which is filtered, given the object's colours and blended onto what lies under it.
+    struct Layer
+    {
+        DrawList content;
+        render::BitmapFilters filters;
+        swf::BlendMode blendMode = swf::BlendMode::Normal;
+    };
+
     struct Context;
     void collect(const TimelineState &timeline, Context &context, DrawList &list) const;
+    void collectObject(const TimelineState &timeline, const DisplayObject &object, const QTransform &transform,
+                       const render::ColorTransform &colors, Context &context, DrawList &list) const;
+    void collectLayer(const TimelineState &timeline, const DisplayObject &object, const QTransform &transform,
+                      Context &context, DrawList &list) const;
     static void collectDrawing(const TimelineState &timeline, const Context &context, DrawList &list);
     static void collectMask(const Movie &movie, const DisplayObject &object, const QTransform &transform,
                             QPainterPath &clip);
-    QRegion changes(const DrawList &now);
+    QRegion changes(const DrawList &before, const DrawList &now);
     // All but the ratio alike.
     static bool samePlacement(const Item &a, const DrawList &inA, const Item &b, const DrawList &inB);
     std::optional<QRegion> videoChange(const Item &before, const DrawList &inBefore, const Item &now,
                                        const DrawList &inNow);
     void repaint(const DrawList &list, QImage &image, const QRegion &region, Quality quality);
+    void drawItem(QPainter &painter, const DrawList &list, const Item &item, Quality quality);
     void draw(QPainter &painter, const Item &item, Quality quality);
     void drawHighlight(QPainter &painter, const QRectF &bounds) const;
-    // The item inside the masks it is under.
-    void drawMasked(QPainter &painter, const DrawList &list, const Item &item, Quality quality);
+    void drawLayer(QPainter &painter, const Item &item, Quality quality);
+    const QImage &layerPicture(const Item &item, Quality quality);
     void drawVideo(QPainter &painter, const Item &item, Quality quality);
     static void drawBitmap(QPainter &painter, const Item &item, Quality quality);
     QRect coveredBy(const Item &item, const QRect &rect);
     qreal fillCost(const DrawList &list) const;
+    qreal filterScale() const { return m_stagePixelsPerTwip * 20; }
     static QTransform videoToImage(const Item &item);
 
     // Decoded pictures in rows of their own width: the picture itself when its rows have no padding,
@@ -141,6 +160,9 @@ private:
     bool m_hadLevels = false;
     int m_frame = 0; // the stage's frame in the paint under way
     std::optional<EngineFailure> m_failure;
+    // The layers' filtered pictures of the paint under way, drawn once however many rectangles it has.
+    std::map<const Layer *, QImage> m_layerPictures;
+    int m_layerNesting = 0; // inside how many layers the picture being drawn is
 };
 
 } // namespace playback

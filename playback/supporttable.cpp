@@ -5,6 +5,7 @@
 #include "playback/edittext.h"
 #include "playback/folderloader.h"
 #include "playback/moviebuilder.h"
+#include "render/bitmapfilters.h"
 #include "swf/button.h"
 #include "swf/records.h"
 #include "swf/sound.h"
@@ -107,8 +108,6 @@ void inspectPlacement(const swf::Tag &tag, Classification &result)
         result.problems << damage(tag, place.error());
         return;
     }
-    if (place->usesFiltersOrBlending())
-        addOnce(result.problems, QStringLiteral("filters or blend modes"));
     if (!place->hasClipActions())
         return;
     auto handlers = parseClipActions(place->clipActions, 6);
@@ -275,7 +274,7 @@ void inspectButton(const swf::Tag &tag, Classification &result)
     for (const swf::ButtonRecord &record : button->records) {
         if ((record.filters && !record.filters->empty()) ||
             (record.blendMode && *record.blendMode != swf::BlendMode::Normal))
-            addOnce(result.problems, QStringLiteral("filters or blend modes"));
+            addOnce(result.problems, QStringLiteral("filters or blend modes on buttons"));
     }
     for (const swf::ButtonAction &action : button->actions)
         inspectBytecode(tag, action.bytecode, result);
@@ -464,6 +463,15 @@ void loadPlacement(MovieBuilder &builder, const swf::Tag &tag)
     placement.clipDepth = place->clipDepth;
     placement.name = place->name;
     placement.visible = place->visible;
+    placement.blendMode = place->blendMode;
+    if (place->filters) {
+        auto filters = std::make_shared<render::BitmapFilters>();
+        for (const swf::Filter &filter : *place->filters) {
+            if (const auto parameters = swf::decodeFilter(filter))
+                filters->push_back(*parameters);
+        }
+        placement.filters = std::move(filters);
+    }
     if (place->hasClipActions()) {
         auto handlers = parseClipActions(place->clipActions, builder.swfVersion());
         if (!handlers)
@@ -736,9 +744,6 @@ constexpr MissingBuiltin missingTable[] = {
     {"getTextSnapshot", "MovieClip"}, {"getRect", "MovieClip"},
     {"getFontList", "TextField"}, {"StyleSheet", "TextField"},
     {"applyFilter", "BitmapData"}, {"generateFilterRect", "BitmapData"},
-    {"BitmapFilter", "flash.filters"}, {"BlurFilter", "flash.filters"}, {"BevelFilter", "flash.filters"},
-    {"GlowFilter", "flash.filters"}, {"DropShadowFilter", "flash.filters"},
-    {"ColorMatrixFilter", "flash.filters"}, {"ConvolutionFilter", "flash.filters"},
     {"DisplacementMapFilter", "flash.filters"}, {"GradientBevelFilter", "flash.filters"},
     {"GradientGlowFilter", "flash.filters"},
     {"TextRenderer", "flash.text"},

@@ -1,7 +1,9 @@
 #pragma once
 
 #include "media/audioformat.h"
+#include "render/bitmapfilters.h"
 #include "swf/basictypes.h"
+#include "swf/placeobject.h"
 #include "swf/sound.h"
 
 #include <QByteArrayView>
@@ -38,6 +40,8 @@ struct Placement
     std::optional<quint16> clipDepth;
     std::optional<QString> name;
     std::optional<bool> visible; // PlaceObject3
+    std::optional<std::shared_ptr<const render::BitmapFilters>> filters;
+    std::optional<swf::BlendMode> blendMode;
     ClipEventHandlers clipActions;
 };
 

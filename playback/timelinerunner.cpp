@@ -29,6 +29,10 @@ void applyFields(DisplayObject &object, const Placement &placement)
         object.name = *placement.name;
     if (placement.visible)
         object.visible = *placement.visible;
+    if (placement.filters)
+        object.filters = *placement.filters;
+    if (placement.blendMode)
+        object.blendMode = *placement.blendMode;
     if (placement.clipActions)
         object.clipActions = placement.clipActions;
 }
@@ -43,6 +47,8 @@ void resetFields(DisplayObject &object)
     object.hasRatio = false;
     object.clipDepth = 0;
     object.visible = true;
+    object.filters = {};
+    object.blendMode = swf::BlendMode::Normal;
 }
 
 // The net effect of a run of frames on one depth, as a goto applies it.
@@ -70,6 +76,10 @@ void mergeInto(Placement &target, const Placement &later)
         target.name = later.name;
     if (later.visible)
         target.visible = later.visible;
+    if (later.filters)
+        target.filters = later.filters;
+    if (later.blendMode)
+        target.blendMode = later.blendMode;
     if (later.clipActions)
         target.clipActions = later.clipActions;
 }

@@ -10,7 +10,7 @@ bool outsideClip(const QPainter &painter, const QRectF &deviceBounds)
 {
     if (deviceBounds.isEmpty())
         return true;
-    return painter.hasClipping() && !painter.transform().mapRect(painter.clipBoundingRect()).intersects(deviceBounds);
+    return painter.hasClipping() && !painter.clipBoundingRect().intersects(deviceBounds);
 }
 
 void unite(QPainterPath &result, const QPainterPath &path) { result = result.isEmpty() ? path : result.united(path); }
@@ -26,10 +26,10 @@ void Painter::draw(QPainter &painter, quint16 id, const QTransform &world, const
     painter.save();
     FillPainter fills(painter, m_library.bitmaps(), colors, m_quality, m_stagePixelsPerTwip);
     if (const ShapeGraphic *shape = m_library.shape(id, ratio)) {
-        painter.setTransform(world);
+        painter.setTransform(world, true);
         paintLayers(fills, *shape);
     } else if (const TextGraphic *text = m_library.text(id)) {
-        painter.setTransform(text->matrix * world);
+        painter.setTransform(text->matrix * world, true);
         for (const TextRun &run : text->runs)
             fills.fillSolid(run.color, run.path);
     }
@@ -44,7 +44,7 @@ void Painter::drawShape(QPainter &painter, const ShapeGraphic &shape, const QTra
         return;
     painter.save();
     FillPainter fills(painter, m_library.bitmaps(), colors, m_quality, m_stagePixelsPerTwip);
-    painter.setTransform(world);
+    painter.setTransform(world, true);
     paintLayers(fills, shape);
     painter.restore();
 }

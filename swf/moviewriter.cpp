@@ -4,8 +4,78 @@
 #include "swf/compress.h"
 
 #include <algorithm>
+#include <bit>
 
 namespace swf {
+
+namespace {
+
+void writeFilterFlags(ByteWriter &bytes, const FilterParameters &filter, bool withOnTop)
+{
+    bytes.flag(filter.inner).flag(filter.knockout).flag(filter.compositeSource);
+    if (withOnTop)
+        bytes.flag(filter.onTop);
+    bytes.ubits(quint32(filter.passes), withOnTop ? 4 : 5).align();
+}
+
+void writeFloat(ByteWriter &bytes, float value) { bytes.u32(std::bit_cast<quint32>(value)); }
+
+} // namespace
+
+QByteArray filterParameterBytes(const FilterParameters &filter)
+{
+    ByteWriter bytes;
+    const auto blur = [&] { bytes.fixed16(filter.blurX).fixed16(filter.blurY); };
+    const auto offset = [&] { bytes.fixed16(filter.angle).fixed16(filter.distance).fixed8(filter.strength); };
+    switch (filter.type) {
+    case FilterType::DropShadow:
+        bytes.rgba(filter.color);
+        blur();
+        offset();
+        writeFilterFlags(bytes, filter, false);
+        break;
+    case FilterType::Blur:
+        blur();
+        bytes.ubits(quint32(filter.passes), 5).ubits(0, 3);
+        break;
+    case FilterType::Glow:
+        bytes.rgba(filter.color);
+        blur();
+        bytes.fixed8(filter.strength);
+        writeFilterFlags(bytes, filter, false);
+        break;
+    case FilterType::Bevel:
+        bytes.rgba(filter.color).rgba(filter.highlight);
+        blur();
+        offset();
+        writeFilterFlags(bytes, filter, true);
+        break;
+    case FilterType::GradientGlow:
+    case FilterType::GradientBevel:
+        bytes.u8(quint8(filter.gradientColors.size()));
+        for (const Rgba &color : filter.gradientColors)
+            bytes.rgba(color);
+        for (quint8 ratio : filter.gradientRatios)
+            bytes.u8(ratio);
+        blur();
+        offset();
+        writeFilterFlags(bytes, filter, true);
+        break;
+    case FilterType::Convolution:
+        bytes.u8(quint8(filter.columns)).u8(quint8(filter.rows));
+        writeFloat(bytes, filter.divisor);
+        writeFloat(bytes, filter.bias);
+        for (float value : filter.kernel)
+            writeFloat(bytes, value);
+        bytes.rgba(filter.defaultColor).ubits(0, 6).flag(filter.clamp).flag(filter.preserveAlpha).align();
+        break;
+    case FilterType::ColorMatrix:
+        for (float value : filter.matrix)
+            writeFloat(bytes, value);
+        break;
+    }
+    return bytes.data();
+}
 
 MovieWriter::MovieWriter(quint8 version, Rect stage, quint16 frameRate8_8)
     : m_version(version), m_stage(stage), m_frameRate(frameRate8_8)

@@ -16,6 +16,9 @@
 
 namespace swf {
 
+// A filter's parameters as PlaceObject3 stores them, for a Filter of the same kind.
+QByteArray filterParameterBytes(const FilterParameters &filter);
+
 // A movie written tag by tag: the header, compression, and the tags of the records that test
 // movies, tools and the frame stepper make, encoded from the same plain values the readers give.
 class MovieWriter final

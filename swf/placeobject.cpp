@@ -6,32 +6,6 @@ namespace swf {
 
 namespace {
 
-// The parameter bytes of each filter kind; the gradient kinds and convolution depend on counts.
-qsizetype filterSize(FilterType type, ByteReader &peek)
-{
-    switch (type) {
-    case FilterType::DropShadow:
-        return 23;
-    case FilterType::Blur:
-        return 9;
-    case FilterType::Glow:
-        return 15;
-    case FilterType::Bevel:
-        return 27;
-    case FilterType::GradientGlow:
-    case FilterType::GradientBevel:
-        return 1 + qsizetype(peek.u8()) * 5 + 19;
-    case FilterType::Convolution: {
-        const qsizetype columns = peek.u8();
-        const qsizetype rows = peek.u8();
-        return 2 + 8 + columns * rows * 4 + 5;
-    }
-    case FilterType::ColorMatrix:
-        return 80;
-    }
-    return -1;
-}
-
 BlendMode blendMode(quint8 value, ByteReader &reader)
 {
     if (value > quint8(BlendMode::HardLight)) {
@@ -42,23 +16,6 @@ BlendMode blendMode(quint8 value, ByteReader &reader)
 }
 
 } // namespace
-
-std::vector<Filter> readFilterList(ByteReader &reader)
-{
-    std::vector<Filter> filters;
-    const int count = reader.u8();
-    for (int i = 0; i < count && reader.ok(); ++i) {
-        const quint8 type = reader.u8();
-        if (type > quint8(FilterType::GradientBevel)) {
-            reader.reject();
-            break;
-        }
-        ByteReader peek(reader.data().sliced(reader.position()));
-        const qsizetype size = filterSize(FilterType(type), peek);
-        filters.push_back({FilterType(type), reader.bytes(size)});
-    }
-    return filters;
-}
 
 bool PlaceObject::usesFiltersOrBlending() const
 {

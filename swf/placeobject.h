@@ -1,6 +1,7 @@
 #pragma once
 
 #include "swf/basictypes.h"
+#include "swf/filter.h"
 #include "swf/result.h"
 
 #include <QByteArrayView>
@@ -30,26 +31,6 @@ enum class BlendMode : quint8 {
     HardLight = 14,
 };
 
-enum class FilterType : quint8 {
-    DropShadow = 0,
-    Blur = 1,
-    Glow = 2,
-    Bevel = 3,
-    GradientGlow = 4,
-    Convolution = 5,
-    ColorMatrix = 6,
-    GradientBevel = 7,
-};
-
-// A filter's kind and its parameters as stored (this engine leaves filtered movies to Ruffle).
-struct Filter
-{
-    FilterType type = FilterType::DropShadow;
-    QByteArrayView parameters;
-};
-
-std::vector<Filter> readFilterList(ByteReader &reader);
-
 // PlaceObject, PlaceObject2 and PlaceObject3. Fields the tag does not carry stay empty.
 struct PlaceObject
 {
@@ -72,7 +53,7 @@ struct PlaceObject
     QByteArrayView clipActions; // empty when the tag has none: the raw CLIPACTIONS record
 
     bool hasClipActions() const { return !clipActions.isEmpty(); }
-    // Filters or a blend mode other than normal: what the native engine does not draw.
+    // Filters or a blend mode other than normal.
     bool usesFiltersOrBlending() const;
 };
 

@@ -488,14 +488,14 @@ void tst_VideoDecoder::deblockingFollowsThePictureHeader_data()
     // The figures compare the deblocked picture with the plain one.
     // clang-format off
     QTest::newRow("248 × 248, quantizer 2") << 0 << qint64(0) << qint64(0);
-    QTest::newRow("248 × 248, quantizer 11") << 1 << qint64(4287) << qint64(44466);
-    QTest::newRow("248 × 248, quantizer 22") << 2 << qint64(11204) << qint64(134397);
-    QTest::newRow("248 × 248, quantizer 31") << 3 << qint64(14474) << qint64(230877);
-    QTest::newRow("second 248 × 248, quantizer 11") << 5 << qint64(4287) << qint64(44448);
-    QTest::newRow("496 × 496, quantizer 2") << 8 << qint64(15744) << qint64(47651);
-    QTest::newRow("496 × 496, quantizer 11") << 9 << qint64(94941) << qint64(740110);
-    QTest::newRow("496 × 496, quantizer 22") << 10 << qint64(108052) << qint64(1468480);
-    QTest::newRow("496 × 496, quantizer 31") << 11 << qint64(116280) << qint64(2069938);
+    QTest::newRow("248 × 248, quantizer 11") << 1 << qint64(4287) << qint64(44427);
+    QTest::newRow("248 × 248, quantizer 22") << 2 << qint64(11204) << qint64(134136);
+    QTest::newRow("248 × 248, quantizer 31") << 3 << qint64(14474) << qint64(230016);
+    QTest::newRow("second 248 × 248, quantizer 11") << 5 << qint64(4287) << qint64(44427);
+    QTest::newRow("496 × 496, quantizer 2") << 8 << qint64(16000) << qint64(48316);
+    QTest::newRow("496 × 496, quantizer 11") << 9 << qint64(94917) << qint64(736851);
+    QTest::newRow("496 × 496, quantizer 22") << 10 << qint64(108028) << qint64(1463035);
+    QTest::newRow("496 × 496, quantizer 31") << 11 << qint64(116256) << qint64(2061884);
     // clang-format on
 }
 

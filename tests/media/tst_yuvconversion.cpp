@@ -60,6 +60,10 @@ private slots:
         // Halfway between is 125.5: rounded to the nearest level on either side.
         QTest::newRow("grey below the middle") << 125 << 128 << 128 << qRgb(127, 127, 127);
         QTest::newRow("grey above the middle") << 126 << 128 << 128 << qRgb(128, 128, 128);
+        // 180.48: a 12.4 fixed-point table holds 180.5 and rounds it up.
+        QTest::newRow("grey just below a half") << 171 << 128 << 128 << qRgb(180, 180, 180);
+        // Red from V is 95.499 with Flash's factor, 95.5005 with BT.601's exact one.
+        QTest::newRow("red on the rounding edge") << 24 << 128 << 182 << qRgb(95, 0, 9);
         QTest::newRow("red") << 81 << 90 << 240 << qRgb(254, 0, 0);
         QTest::newRow("green") << 145 << 54 << 34 << qRgb(0, 255, 1);
         QTest::newRow("blue") << 41 << 240 << 110 << qRgb(0, 0, 255);

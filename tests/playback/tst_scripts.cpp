@@ -679,6 +679,63 @@ void tst_Scripts::pathsAndHostAnswers_data()
         push 2, 3, "onPing", 3; push "Mouse"; getvariable; push "broadcastMessage"; callmethod; typeof; trace
         stop)"})
         << QStringList{"5", "undefined"};
+    QTest::newRow("blend modes by name and by number, others ignored") << scriptedMovie(8, {R"(
+        push "box"; getvariable; push "blendMode"; getmember; trace
+        push "box"; getvariable; push "blendMode", "multiply"; setmember
+        push "box"; getvariable; push "blendMode"; getmember; trace
+        push "box"; getvariable; push "blendMode", 7; setmember
+        push "box"; getvariable; push "blendMode"; getmember; trace
+        push "box"; getvariable; push "blendMode", "sepia"; setmember
+        push "box"; getvariable; push "blendMode"; getmember; trace
+        push "box"; getvariable; push "blendMode", 1; setmember
+        push "box"; getvariable; push "blendMode"; getmember; trace
+        stop)"})
+        << QStringList{"normal", "multiply", "difference", "difference", "normal"};
+    QTest::newRow("filters take Flash's defaults and clamp what they are made with") << scriptedMovie(8, {R"(
+        push 0; push "flash"; getvariable; push "filters"; getmember; push "GlowFilter"; newmethod; store 1; pop
+        push r:1, "color"; getmember; trace
+        push r:1, "blurX"; getmember; trace
+        push r:1, "strength"; getmember; trace
+        push 20, 300, 99, 3; push "flash"; getvariable; push "filters"; getmember; push "BlurFilter"; newmethod; store 2; pop
+        push r:2, "blurY"; getmember; trace
+        push r:2, "quality"; getmember; trace
+        stop)"})
+        << QStringList{"16711680", "6", "2", "255", "15"};
+    QTest::newRow("a convolution's kernel has its columns times its rows") << scriptedMovie(8, {R"(
+        push 1, 1; initarray; push 2, 2, 3; push "flash"; getvariable; push "filters"; getmember
+        push "ConvolutionFilter"; newmethod; store 1; pop
+        push r:1, "matrix"; getmember; trace
+        push r:1, "divisor"; getmember; trace
+        push r:1, "preserveAlpha"; getmember; trace
+        stop)"})
+        << QStringList{"1,0,0,0", "1", "true"};
+    QTest::newRow("a bevel's type is inner, outer or full") << scriptedMovie(8, {R"(
+        push 0; push "flash"; getvariable; push "filters"; getmember; push "BevelFilter"; newmethod; store 1; pop
+        push r:1, "type"; getmember; trace
+        push r:1, "highlightColor"; getmember; trace
+        push r:1, "type", "outer"; setmember
+        push "box"; getvariable; push "filters"; push r:1, 1; initarray; setmember
+        push "box"; getvariable; push "filters"; getmember; push 0; getmember; push "type"; getmember; trace
+        push r:1, "type", "sideways"; setmember
+        push "box"; getvariable; push "filters"; push r:1, 1; initarray; setmember
+        push "box"; getvariable; push "filters"; getmember; push 0; getmember; push "type"; getmember; trace
+        stop)"})
+        << QStringList{"inner", "16777215", "outer", "full"};
+    QTest::newRow("a clip's filters go in and come out as copies") << scriptedMovie(8, {R"(
+        push 2, 8, 8, 3; push "flash"; getvariable; push "filters"; getmember; push "BlurFilter"; newmethod; store 1; pop
+        push "box"; getvariable; push "filters"; push r:1, "not a filter", 2; initarray; setmember
+        push r:1, "blurX", 1; setmember
+        push "box"; getvariable; push "filters"; getmember; store 2; push "length"; getmember; trace
+        push r:2, 0; getmember; push "blurX"; getmember; trace
+        push r:2, 0; getmember; push "blurX", 3; setmember
+        push "box"; getvariable; push "filters"; getmember; push 0; getmember; push "blurX"; getmember; trace
+        push r:2, 0; getmember; push "clone"; callmethod; push "quality"; getmember; trace
+        stop)"})
+        << QStringList{"1", "8", "8", "2"};
+    QTest::newRow("no blend mode before Flash 8") << scriptedMovie(7, {R"(
+        push "box"; getvariable; push "blendMode"; getmember; typeof; trace
+        stop)"})
+        << QStringList{"undefined"};
     // clang-format on
 }
 

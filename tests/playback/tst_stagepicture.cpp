@@ -4,6 +4,8 @@
 
 #include <QtTest>
 
+#include <list>
+
 using namespace fixtures;
 
 namespace {
@@ -49,6 +51,69 @@ QByteArray busyMovie()
         movie.placeObject(turned);
         if (frame == 30)
             movie.doAction(swf::ActionWriter().gotoFrame(9).play().end().data());
+        movie.showFrame();
+    }
+    return movie.movie();
+}
+
+swf::PlaceObject withFilter(swf::PlaceObject place, const swf::FilterParameters &filter)
+{
+    static std::list<QByteArray> parameters;
+    place.version = 3;
+    place.filters = std::vector<swf::Filter>{{filter.type, parameters.emplace_back(swf::filterParameterBytes(filter))}};
+    return place;
+}
+
+swf::PlaceObject blended(swf::PlaceObject place, swf::BlendMode mode)
+{
+    place.version = 3;
+    place.blendMode = mode;
+    return place;
+}
+
+// Thirty frames of filtered and blended objects: a blurred sprite whose own frames change, a shape
+// with a drop shadow moving across, a glow that stays while something moves under it, and blend
+// modes over a moving shape.
+QByteArray filteredMovie()
+{
+    swf::MovieWriter movie = newMovie();
+    movie.defineShape(rectangle(1, Qt::red, {12, 12}));
+    movie.defineShape(rectangle(2, Qt::blue, {12, 12}));
+    movie.defineShape(rectangle(3, QColor(0, 160, 0, 200), {30, 20}));
+    swf::MovieWriter sprite;
+    sprite.placeObject(place(1, 1)).placeObject(place(2, 2, {8, 4})).showFrame();
+    sprite.placeObject(replace(1, 2)).showFrame();
+    sprite.placeObject(move(2, {3, 9})).showFrame();
+    movie.defineSprite(10, 3, sprite);
+
+    swf::FilterParameters blur;
+    blur.blurX = 3;
+    blur.blurY = 5;
+    blur.passes = 2;
+    swf::FilterParameters shadow;
+    shadow.type = swf::FilterType::DropShadow;
+    shadow.color = {0, 0, 0, 180};
+    shadow.blurX = shadow.blurY = 4;
+    shadow.angle = 0.785398;
+    shadow.distance = 4;
+    swf::FilterParameters glow;
+    glow.type = swf::FilterType::Glow;
+    glow.color = {255, 200, 0, 255};
+    glow.blurX = glow.blurY = 6;
+    glow.strength = 2;
+    const swf::BlendMode modes[] = {swf::BlendMode::Multiply, swf::BlendMode::Difference, swf::BlendMode::Screen,
+                                    swf::BlendMode::Invert};
+    for (int frame = 1; frame <= 30; ++frame) {
+        const QPoint moving((frame * 3) % 70, 30 + frame % 7);
+        movie.placeObject(frame == 1 ? place(1, 3, moving) : move(1, moving));
+        if (frame == 1) {
+            movie.placeObject(withFilter(place(2, 10, {5, 5}), blur));
+            movie.placeObject(withFilter(place(4, 3, {40, 28}), glow));
+        }
+        const QPoint shadowed(frame % 50, 10 + frame / 3);
+        movie.placeObject(withFilter(frame == 1 ? place(3, 1, shadowed) : move(3, shadowed), shadow));
+        swf::PlaceObject over = frame == 1 ? place(5, 2, {35, 32}) : move(5, {35, 32});
+        movie.placeObject(blended(over, modes[(frame / 5) % 4]));
         movie.showFrame();
     }
     return movie.movie();
@@ -170,6 +235,9 @@ void tst_StagePicture::repaintingWhatChangedEqualsRepaintingEverything_data()
     QTest::newRow("animation, low, odd size") << busyMovie() << QSize(201, 97) << playback::Quality::Low;
     QTest::newRow("recording, medium") << recording() << QSize(160, 120) << playback::Quality::Medium;
     QTest::newRow("recording, high, scaled") << recording() << QSize(333, 250) << playback::Quality::High;
+    QTest::newRow("filters and blend modes, high") << filteredMovie() << QSize(240, 180) << playback::Quality::High;
+    QTest::newRow("filters and blend modes, low, odd size")
+        << filteredMovie() << QSize(201, 97) << playback::Quality::Low;
 }
 
 void tst_StagePicture::repaintingWhatChangedEqualsRepaintingEverything()

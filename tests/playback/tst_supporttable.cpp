@@ -43,6 +43,19 @@ QString scriptNaming(const playback::MissingBuiltin &builtin)
     return pushes.join(u'\n');
 }
 
+// A rectangle placed with one filter of `type` whose parameters are all zero bytes.
+QByteArray filteredMovie(swf::FilterType type, int parameterBytes, swf::BlendMode blendMode = swf::BlendMode::Normal)
+{
+    static const QByteArray zeros(64, '\0');
+    swf::MovieWriter movie = newMovie();
+    movie.defineShape(rectangle(1, Qt::red));
+    swf::PlaceObject placed = place(1, 1);
+    placed.version = 3;
+    placed.filters = std::vector<swf::Filter>{{type, QByteArrayView(zeros).first(parameterBytes)}};
+    placed.blendMode = blendMode;
+    return movie.placeObject(placed).showFrame().movie();
+}
+
 QStringList tagNames(const std::vector<quint16> &codes)
 {
     QStringList names;
@@ -62,6 +75,8 @@ private slots:
     void reasons_data();
     void reasons();
     void aMovieThatIsNotPlayedNativelyIsNotLoaded();
+    void filtersAndBlendModesPlayNatively_data();
+    void filtersAndBlendModesPlayNatively();
     void everyActionTheEngineRunsIsAccepted();
     void everyMissingBuiltinRefuses_data();
     void everyMissingBuiltinRefuses();
@@ -123,15 +138,6 @@ void tst_SupportTable::reasons_data()
     QTest::newRow("a sprite's own tags count too")
         << inSprite.movie() << QStringList{"StartSound2"} << QStringList{} << QString();
 
-    swf::MovieWriter blended = newMovie();
-    blended.defineShape(rectangle(1, Qt::red));
-    swf::PlaceObject multiply = place(1, 1);
-    multiply.version = 3;
-    multiply.blendMode = swf::BlendMode::Multiply;
-    blended.placeObject(multiply).showFrame();
-    QTest::newRow("blend modes") << blended.movie() << QStringList{} << QStringList{}
-                                 << QStringLiteral("filters or blend modes");
-
     QTest::newRow("a damaged record") << movieWithTag(quint16(swf::TagCode::PlaceObject2), QByteArray(1, '\x02'))
                                       << QStringList{} << QStringList{} << QStringLiteral("damaged PlaceObject2");
 }
@@ -151,6 +157,28 @@ void tst_SupportTable::reasons()
         QVERIFY(result.problems.isEmpty());
     else
         QVERIFY2(result.problems.join(u'\n').contains(problem), qPrintable(result.problems.join(u'\n')));
+}
+
+void tst_SupportTable::filtersAndBlendModesPlayNatively_data()
+{
+    QTest::addColumn<QByteArray>("movie");
+    QTest::newRow("blur") << filteredMovie(swf::FilterType::Blur, 9);
+    QTest::newRow("drop shadow") << filteredMovie(swf::FilterType::DropShadow, 23);
+    QTest::newRow("glow") << filteredMovie(swf::FilterType::Glow, 15);
+    QTest::newRow("colour matrix") << filteredMovie(swf::FilterType::ColorMatrix, 80);
+    QTest::newRow("convolution") << filteredMovie(swf::FilterType::Convolution, 15);
+    QTest::newRow("bevel") << filteredMovie(swf::FilterType::Bevel, 27);
+    QTest::newRow("gradient glow") << filteredMovie(swf::FilterType::GradientGlow, 20);
+    QTest::newRow("gradient bevel") << filteredMovie(swf::FilterType::GradientBevel, 20);
+    QTest::newRow("multiply") << filteredMovie(swf::FilterType::Blur, 9, swf::BlendMode::Multiply);
+    QTest::newRow("erase") << filteredMovie(swf::FilterType::Blur, 9, swf::BlendMode::Erase);
+}
+
+void tst_SupportTable::filtersAndBlendModesPlayNatively()
+{
+    QFETCH(QByteArray, movie);
+    const playback::Classification result = classified(movie);
+    QVERIFY2(result.playsNatively(), qPrintable(result.problems.join(u'\n')));
 }
 
 void tst_SupportTable::aMovieThatIsNotPlayedNativelyIsNotLoaded()

@@ -21,6 +21,7 @@ Q_DECLARE_METATYPE(swf::Matrix)
 Q_DECLARE_METATYPE(swf::ColorTransform)
 Q_DECLARE_METATYPE(swf::FillStyle)
 Q_DECLARE_METATYPE(swf::PlaceObject)
+Q_DECLARE_METATYPE(swf::FilterParameters)
 Q_DECLARE_METATYPE(swf::LosslessFormat)
 Q_DECLARE_METATYPE(swf::ErrorCode)
 Q_DECLARE_METATYPE(std::vector<int>)
@@ -633,6 +634,77 @@ private slots:
             }
         }
         QCOMPARE(read->usesFiltersOrBlending(), filtersOrBlending);
+    }
+
+    // Every kind's parameters read back as written, in the byte count the filter list walks by.
+    void filterParametersReadBack_data()
+    {
+        QTest::addColumn<swf::FilterParameters>("filter");
+        QTest::addColumn<int>("size");
+        swf::FilterParameters drop;
+        drop.type = swf::FilterType::DropShadow;
+        drop.color = {10, 20, 30, 128};
+        drop.blurX = 4.5;
+        drop.blurY = 2;
+        drop.angle = 0.75; // radians, as 16.16 holds them exactly
+        drop.distance = -3;
+        drop.strength = 1.25;
+        drop.knockout = true;
+        drop.passes = 3;
+        QTest::newRow("drop shadow") << drop << 23;
+        swf::FilterParameters blur;
+        blur.blurX = 8;
+        blur.blurY = 0.5;
+        blur.passes = 15;
+        QTest::newRow("blur") << blur << 9;
+        swf::FilterParameters glow;
+        glow.type = swf::FilterType::Glow;
+        glow.color = {255, 0, 0, 255};
+        glow.blurX = glow.blurY = 6;
+        glow.strength = 2;
+        glow.inner = true;
+        glow.compositeSource = false;
+        QTest::newRow("glow") << glow << 15;
+        swf::FilterParameters bevel = drop;
+        bevel.type = swf::FilterType::Bevel;
+        bevel.highlight = {1, 2, 3, 4};
+        bevel.onTop = true;
+        QTest::newRow("bevel") << bevel << 27;
+        // The gradient kinds keep colours in the gradient alone.
+        swf::FilterParameters gradient = bevel;
+        gradient.type = swf::FilterType::GradientGlow;
+        gradient.color = swf::FilterParameters{}.color;
+        gradient.highlight = swf::FilterParameters{}.highlight;
+        gradient.gradientColors = {{0, 0, 0, 0}, {255, 255, 255, 255}};
+        gradient.gradientRatios = {0, 255};
+        QTest::newRow("gradient glow") << gradient << 30;
+        swf::FilterParameters convolution;
+        convolution.type = swf::FilterType::Convolution;
+        convolution.columns = 3;
+        convolution.rows = 1;
+        convolution.divisor = 3;
+        convolution.bias = -1;
+        convolution.kernel = {1, 1, 1};
+        convolution.defaultColor = {9, 8, 7, 6};
+        convolution.clamp = false;
+        QTest::newRow("convolution") << convolution << 27;
+        swf::FilterParameters matrix;
+        matrix.type = swf::FilterType::ColorMatrix;
+        matrix.matrix[4] = 100;
+        matrix.matrix[18] = 0.5f;
+        QTest::newRow("colour matrix") << matrix << 80;
+    }
+
+    void filterParametersReadBack()
+    {
+        QFETCH(swf::FilterParameters, filter);
+        QFETCH(int, size);
+        const QByteArray bytes = swf::filterParameterBytes(filter);
+        QCOMPARE(bytes.size(), size);
+        const auto read = swf::decodeFilter({filter.type, bytes});
+        QVERIFY(read);
+        QCOMPARE(*read, filter);
+        QVERIFY(!swf::decodeFilter({filter.type, QByteArrayView(bytes).first(size - 1)}));
     }
 
     void removals()
