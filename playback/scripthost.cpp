@@ -622,7 +622,9 @@ void ScriptHost::installBuiltins()
     builtins::installMouse(m_machine, *this);
     builtins::installSound(m_machine, *this);
     builtins::installColor(m_machine, *this);
-    builtins::installSystem(m_machine);
+    builtins::installSystem(m_machine, m_movie);
+    builtins::installAccessibility(m_machine);
+    builtins::installSharedObject(m_machine);
     builtins::installContextMenu(m_machine);
     m_textFieldPrototype = builtins::installTextField(m_machine, *this);
     builtins::installTextFormat(m_machine);

@@ -496,6 +496,12 @@ void loadRemoval(MovieBuilder &builder, const swf::Tag &tag)
 }
 
 // One that cannot be read leaves the machine its own limits.
+void loadFileAttributes(MovieBuilder &builder, const swf::Tag &tag)
+{
+    if (const auto attributes = swf::decodeFileAttributes(tag))
+        builder.setUsesNetwork(attributes->useNetwork);
+}
+
 void loadScriptLimits(MovieBuilder &builder, const swf::Tag &tag)
 {
     if (const auto limits = swf::decodeScriptLimits(tag))
@@ -703,7 +709,7 @@ constexpr TagSupport tagTable[] = {
     {TagCode::VideoFrame,          loadVideoFrame, nullptr},
     // Carry nothing the picture depends on.
     {TagCode::FreeCharacter,       loadNothing,    nullptr},
-    {TagCode::FileAttributes,      loadNothing,    nullptr},
+    {TagCode::FileAttributes,      loadFileAttributes, nullptr},
     {TagCode::Metadata,            loadNothing,    nullptr},
     {TagCode::ProductInfo,         loadNothing,    nullptr},
     {TagCode::Protect,             loadNothing,    nullptr},
@@ -733,15 +739,14 @@ constexpr MissingBuiltin missingTable[] = {
     {"unloadMovie"}, {"unloadMovieNum"},
     {"MovieClipLoader"}, {"send", "LoadVars"}, {"sendAndLoad", "LoadVars"}, {"addRequestHeader", "LoadVars"},
     {"XMLSocket"}, {"send", "XML"}, {"sendAndLoad", "XML"}, {"addRequestHeader", "XML"},
-    {"NetConnection"}, {"NetStream"}, {"SharedObject"}, {"LocalConnection"},
+    {"NetConnection"}, {"NetStream"}, {"getRemote", "SharedObject"}, {"LocalConnection"},
     {"Camera"}, {"Microphone"},
     {"loadSound", "Sound"}, {"setPan", "Sound"}, {"getDuration", "Sound"}, {"getPosition", "Sound"},
     {"FileReference", "flash.net"}, {"FileReferenceList", "flash.net"},
     {"ExternalInterface", "flash.external"},
     {"getTextExtent", "TextFormat"}, {"TextSnapshot"}, {"ContextMenuItem"},
-    {"PrintJob"}, {"Accessibility"}, {"AsBroadcaster"}, {"CustomActions"},
+    {"PrintJob"}, {"AsBroadcaster"}, {"CustomActions"},
     {"getVersion"}, {"showRedrawRegions"}, {"MMExecute"}, {"ASnative"},
-    {"setClipboard", "System"},
     {"setMask", "MovieClip"}, {"attachAudio", "MovieClip"},
     {"attachBitmap", "MovieClip"}, {"getInstanceAtDepth", "MovieClip"}, {"getSWFVersion", "MovieClip"},
     {"getTextSnapshot", "MovieClip"}, {"getRect", "MovieClip"},
