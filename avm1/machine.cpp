@@ -87,6 +87,7 @@ void Machine::installBuiltins()
     builtins::installError(*this);
     builtins::installGlobals(*this);
     builtins::installXml(*this);
+    builtins::installNativeTables(*this);
 }
 
 // Entry and exit of every outside call: the budget is per outermost call.
@@ -298,6 +299,16 @@ FunctionObject *Machine::newClass(Object *prototype, NativeFunction function, Na
     object->define(QStringLiteral("prototype"), prototype, DontEnum | DontDelete);
     prototype->define(QStringLiteral("constructor"), object, DontEnum | DontDelete);
     return object;
+}
+
+FunctionObject *Machine::nativeFunction(int category, int index)
+{
+    const auto found = m_nativeTables.find(category);
+    if (found == m_nativeTables.end())
+        return nullptr;
+    return newFunction([table = found->second, index](Machine &m, Object *self, Arguments args) {
+        return table(m, self, args, index);
+    });
 }
 
 void Machine::defineMethod(Object *object, const QString &name, NativeFunction function)

@@ -165,6 +165,8 @@ struct Scope
 
 using Arguments = std::span<const Value>;
 using NativeFunction = std::function<Value(Machine &machine, Object *thisObject, Arguments arguments)>;
+// One of Flash's numbered tables of native functions, called with the function's index in it.
+using NativeTable = std::function<Value(Machine &machine, Object *thisObject, Arguments arguments, int index)>;
 
 // DefineFunction2 flags.
 enum FunctionFlag : quint16 {

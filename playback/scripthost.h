@@ -120,7 +120,7 @@ public:
     TextFields &textFields() { return m_fields; }
     // A built-in the engine does only in part was asked for what it does not do: the movie is another
     // engine's, as with a missing one.
-    void reachedUnsupported(const QString &builtin);
+    void reachedUnsupported(const QString &builtin) override;
     ScriptClip *root() { return m_root.get(); }
     ScriptClip *clipFor(TimelineState &timeline) const;
     // The handle of `object` in `parent`'s display list, made on first use; null for shapes.

@@ -746,7 +746,7 @@ constexpr MissingBuiltin missingTable[] = {
     {"ExternalInterface", "flash.external"},
     {"getTextExtent", "TextFormat"}, {"TextSnapshot"}, {"ContextMenuItem"},
     {"PrintJob"}, {"AsBroadcaster"}, {"CustomActions"},
-    {"getVersion"}, {"showRedrawRegions"}, {"MMExecute"}, {"ASnative"},
+    {"getVersion"}, {"showRedrawRegions"}, {"MMExecute"},
     {"setMask", "MovieClip"}, {"attachAudio", "MovieClip"},
     {"attachBitmap", "MovieClip"}, {"getInstanceAtDepth", "MovieClip"}, {"getSWFVersion", "MovieClip"},
     {"getTextSnapshot", "MovieClip"}, {"getRect", "MovieClip"},

@@ -539,6 +539,46 @@ void tst_Avm1Machine::programPrintsWhatFlashPrints_data()
         push "child:intro"; call)",
            "clone child copy 16385\nremove child\ndrag child locked\ndrag child 1,2,3,4\nstopDrag\n"
            "callFrame child intro");
+
+    // Built-ins' argument rules by version.
+    addRow("string indices wrap at 32 bits", 8, R"(push 4294967297, 1, "foo", "charAt"; callmethod; trace)", "o");
+    addRow("a character code of 0 ends the text", 8,
+           R"(push 82, 0, 80, 3, "String"; getvariable; push "fromCharCode"; callmethod; trace)", "P");
+    addRow("a code past the end is 0 in SWF 5", 5, R"(push 9, 1, "foo", "charCodeAt"; callmethod; trace)", "0");
+    addRow("a code past the end is NaN from SWF 6", 6, R"(push 9, 1, "foo", "charCodeAt"; callmethod; trace)", "NaN");
+    addRow("substr without arguments is undefined", 8, R"(push 0, "foo", "substr"; callmethod; trace)", "undefined");
+    addRow("split without a separator splits at commas in SWF 5", 5,
+           R"(push 0, "a,b", "split"; callmethod; push "length"; getmember; trace)", "2");
+    addRow("split without a separator keeps the text whole from SWF 6", 6,
+           R"(push 0, "a,b", "split"; callmethod; push "length"; getmember; trace)", "1");
+    addRow("isNaN and isFinite of nothing", 6,
+           R"(push 0, "isNaN"; callfunction; trace; push 0, "isFinite"; callfunction; trace)", "true\nfalse");
+    addRow("Math reads only its first two arguments", 8,
+           R"(push 1, 2, 3, 3, "Math"; getvariable; push "min"; callmethod; trace)", "2");
+    addRow("Math wants both arguments up to SWF 6", 6,
+           R"(push 5, 1, "Math"; getvariable; push "max"; callmethod; trace)", "NaN");
+    addRow("ASnative reaches Math by number", 8,
+           R"(push -5, 1, 0, 200, 2, "ASnative"; callfunction; push undefined; callmethod; trace)", "5");
+    addRow("an unknown Math number gives NaN", 8,
+           R"(push 1, 50, 200, 2, "ASnative"; callfunction; push undefined; callmethod; trace)", "NaN");
+    addRow("ASnative reaches Object by number", 8,
+           R"(push "o", 0, "Object"; newobject; setvariable
+        push "o"; getvariable; push "x", 1; setmember
+        push "o"; getvariable; push "f", 5, 101, 2, "ASnative"; callfunction; setmember
+        push "x", 1, "o"; getvariable; push "f"; callmethod; trace)",
+           "true");
+    addRow("a native table the machine lacks hands over", 8, R"(push 16, 103, 2, "ASnative"; callfunction; trace)",
+           "unsupported ASnative(103, 16)\nundefined");
+    addRow("ASSetNative names Math's functions", 6,
+           R"(push "o", 0, "Object"; newobject; setvariable
+        push 1, "a,b", 200, "o"; getvariable; push 4, "ASSetNative"; callfunction; pop
+        push 1, 4, 2, "o"; getvariable; push "b"; callmethod; trace)",
+           "4");
+    addRow("ASSetNativeAccessor makes getters of them", 6,
+           R"(push "o", 0, "Object"; newobject; setvariable
+        push 0, "r", 200, "o"; getvariable; push 4, "ASSetNativeAccessor"; callfunction; pop
+        push "o"; getvariable; push "r"; getmember; trace)",
+           "NaN");
     addRow("stop and play", 8, R"(stop; push "child"; getvariable; pop)", "");
 }
 
