@@ -41,9 +41,8 @@ QString join(Machine &m, ArrayObject *array, const QString &separator)
     for (quint32 i = 0; i < array->length() && !m.unwinding(); ++i) {
         if (i > 0)
             text += separator;
-        const Value element = array->element(i);
-        if (!element.isUndefined())
-            text += m.toString(element);
+        // undefined joins as its name from SWF 7, as it converts.
+        text += m.toString(array->element(i));
         if (!m.checkStringSize(text.size()))
             break;
     }

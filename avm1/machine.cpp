@@ -409,6 +409,9 @@ Object *Machine::toObject(const Value &value)
     chargeObject();
     Object *wrapper = m_heap.make<Object>(prototype, kind);
     wrapper->setPrimitive(value);
+    // A String object's length is its own property, which a script may overwrite but not delete.
+    if (kind == Object::Kind::String)
+        wrapper->define(QStringLiteral("length"), double(value.string().size()), DontEnum | DontDelete);
     return wrapper;
 }
 
@@ -480,12 +483,6 @@ Value Machine::lookup(Object *object, const QString &name, bool *found)
                     *found = true;
                     return double(array->length());
                 }
-            }
-            break;
-        case Object::Kind::String:
-            if (hops == 0 && name == QLatin1String("length")) {
-                *found = true;
-                return double(object->primitive().string().size());
             }
             break;
         case Object::Kind::Clip:
@@ -931,6 +928,18 @@ bool Machine::looseEquals(const Value &a, const Value &b)
     // NaN equals NaN here, and an object meets a primitive as its own primitive, undefined included.
     if (a.isNumber() && b.isNumber() && std::isnan(a.number()) && std::isnan(b.number()))
         return true;
+    // SWF 5 compares two objects by what valueOf gives: two boxed 1s are equal, two plain objects not.
+    if (a.isObject() && b.isObject() && m_swfVersion <= 5 && a.object() != b.object()) {
+        const auto valueOf = [this](const Value &object) {
+            const Value method = getMember(object, QStringLiteral("valueOf"));
+            return asFunction(method.object()) ? callValue(method, object, {}) : object;
+        };
+        const Value x = valueOf(a);
+        const Value y = valueOf(b);
+        if (unwinding())
+            return false;
+        return x.isObject() || y.isObject() ? x.object() == y.object() : looseEquals(x, y);
+    }
     if (a.type() == b.type())
         return strictEquals(a, b);
     if (a.isNullish() && b.isNullish())

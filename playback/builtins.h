@@ -32,6 +32,7 @@ void installColor(Machine &machine, ScriptHost &host);
 void installSystem(Machine &machine, const Movie &movie);
 void installAccessibility(Machine &machine);
 void installSharedObject(Machine &machine);
+void installExternalInterface(Machine &machine);
 void installContextMenu(Machine &machine);
 Object *installTextField(Machine &machine, ScriptHost &host);
 void installSelection(Machine &machine, ScriptHost &host);

@@ -625,6 +625,7 @@ void ScriptHost::installBuiltins()
     builtins::installSystem(m_machine, m_movie);
     builtins::installAccessibility(m_machine);
     builtins::installSharedObject(m_machine);
+    builtins::installExternalInterface(m_machine);
     builtins::installContextMenu(m_machine);
     m_textFieldPrototype = builtins::installTextField(m_machine, *this);
     builtins::installTextFormat(m_machine);

@@ -743,7 +743,6 @@ constexpr MissingBuiltin missingTable[] = {
     {"Camera"}, {"Microphone"},
     {"loadSound", "Sound"}, {"setPan", "Sound"}, {"getDuration", "Sound"}, {"getPosition", "Sound"},
     {"FileReference", "flash.net"}, {"FileReferenceList", "flash.net"},
-    {"ExternalInterface", "flash.external"},
     {"getTextExtent", "TextFormat"}, {"TextSnapshot"}, {"ContextMenuItem"},
     {"PrintJob"}, {"AsBroadcaster"}, {"CustomActions"},
     {"getVersion"}, {"showRedrawRegions"}, {"MMExecute"},

@@ -434,7 +434,7 @@ void tst_Avm1Machine::programPrintsWhatFlashPrints_data()
         push 6, 5, 2; push "a"; getvariable; push "concat"; callmethod; trace
         push -1, 1; push "a"; getvariable; push "slice"; callmethod; trace
         push "a"; getvariable; push "length", 5; setmember; push "a"; getvariable; trace)",
-           "2,3\n1,4\n3\n4,1,9\n9\n4,1,5,6\n1\n4,1,,,");
+           "2,3\n1,4\n3\n4,1,9\n9\n4,1,5,6\n1\n4,1,undefined,undefined,undefined");
     addRow("array sort orders and flags", 8, R"(push "a", 1, 9, 10, 3; initarray; setvariable
         push 0; push "a"; getvariable; push "sort"; callmethod; trace
         push 16, 1; push "a"; getvariable; push "sort"; callmethod; trace
@@ -579,6 +579,18 @@ void tst_Avm1Machine::programPrintsWhatFlashPrints_data()
         push 0, "r", 200, "o"; getvariable; push 4, "ASSetNativeAccessor"; callfunction; pop
         push "o"; getvariable; push "r"; getmember; trace)",
            "NaN");
+    addRow("SWF 5 compares two objects by valueOf", 5, R"(push 1, 1, "Number"; newobject; push 1, 1, "Number"; newobject
+        equals2; trace; push 0, "Object"; newobject; push 0, "Object"; newobject; equals2; trace)",
+           "true\nfalse");
+    addRow("two boxed numbers are two objects from SWF 6", 6,
+           R"(push 1, 1, "Number"; newobject; push 1, 1, "Number"; newobject; equals2; trace)", "false");
+    addRow("a String object's length is its own, writable, not deletable", 8,
+           R"(push "abc", 1, "String"; newobject; store 1; pop
+        push "length", 1, r:1, "hasOwnProperty"; callmethod; trace
+        push r:1, "length", "hmm"; setmember; push r:1, "length"; delete; pop; push r:1, "length"; getmember; trace)",
+           "true\nhmm");
+    addRow("undefined joins as its name from SWF 7", 7, R"(push undefined, 1, 2; initarray; trace)", "1,undefined");
+    addRow("undefined joins as nothing before SWF 7", 6, R"(push undefined, 1, 2; initarray; trace)", "1,");
     addRow("stop and play", 8, R"(stop; push "child"; getvariable; pop)", "");
 }
 
