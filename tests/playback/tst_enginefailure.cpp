@@ -112,8 +112,8 @@ void tst_EngineFailure::aBuiltinReachedWhilePlayingHandsOver_data()
 
     QTest::newRow("a class through eval") << R"(push "XML", "Socket"; add2; getvariable; pop)"
                                           << "XMLSocket";
-    QTest::newRow("a class constructed by a built name") << R"(push 0, "Shared", "Object"; add2; newobject; pop)"
-                                                         << "SharedObject";
+    QTest::newRow("a class constructed by a built name") << R"(push 0, "Local", "Connection"; add2; newobject; pop)"
+                                                         << "LocalConnection";
     QTest::newRow("sending variables, by a built name")
         << R"(push 0; push 0, "Load", "Vars"; add2; newobject; push "se", "nd"; add2; callmethod; pop)"
         << "LoadVars.send";
@@ -123,6 +123,8 @@ void tst_EngineFailure::aBuiltinReachedWhilePlayingHandsOver_data()
     QTest::newRow("a loading method through []")
         << R"(push "lesson.swf", 1, "_root"; getvariable; push "load", "Movie"; add2; callmethod; pop)"
         << "loadMovie";
+    QTest::newRow("a native table the engine lacks, by number") << R"(push 16, 103, 2, "ASnative"; callfunction; pop)"
+                                                                << "ASnative(103, 16)";
     QTest::newRow("a clip's drawing method")
         << R"(push 0, "_root"; getvariable; push "beginBitmapFill"; callmethod; pop)"
         << "MovieClip.beginBitmapFill";

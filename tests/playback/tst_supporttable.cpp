@@ -200,7 +200,8 @@ void tst_SupportTable::missingBuiltins_data()
 
     // Names reach the scripts through constant pools and pushes alike.
     QTest::newRow("a class from the constant pool")
-        << R"(pool "SharedObject", "so"; push c:1, 0, c:0; newobject; setvariable)" << QStringList{"SharedObject"};
+        << R"(pool "LocalConnection", "lc"; push c:1, 0, c:0; newobject; setvariable)"
+        << QStringList{"LocalConnection"};
     QTest::newRow("a global function pushed")
         << R"(push "a.swf", 1, "unloadMovieNum"; callfunction; pop)" << QStringList{"unloadMovieNum"};
     QTest::newRow("a member with its class")
