@@ -217,6 +217,8 @@ Object *installMovieClip(Machine &machine, ScriptHost &host)
     defineGeometryMethods(methods, host);
     defineDragAndUrlMethods(methods, host);
     defineDrawingMethods(machine, prototype);
+    // A clip a script sets enabled to a false value takes no mouse events.
+    prototype->define(QStringLiteral("enabled"), true, avm1::PropertyFlag::DontEnum);
     return prototype;
 }
 

@@ -186,6 +186,7 @@ private slots:
     void buttonsAnswerTheMouse();
     void oldButtonsActOnRelease();
     void clipHandlersAnswerTheMouseAndKeys();
+    void aDisabledClipHearsNoMouse();
     void getUrlOpensOnlyWebAddresses();
     void firstFrameAddressesWaitForTheHandler();
     void scriptsStartAndStopSounds_data();
@@ -771,6 +772,26 @@ void tst_Scripts::clipHandlersAnswerTheMouseAndKeys()
     player.keyPress(37, 0);
     player.keyRelease(37, 0);
     QCOMPARE(lines, (QStringList{"over box", "box released", "key 37"}));
+}
+
+// enabled set to undefined still counts as enabled; false silences the clip.
+void tst_Scripts::aDisabledClipHearsNoMouse()
+{
+    const QByteArray movie = scriptedMovie(7, {R"(
+        push "box"; getvariable; push "enabled", undefined; setmember
+        push "box"; getvariable; push "onRelease"; function () {
+            push "box released"; trace; push "box"; getvariable; push "enabled", false; setmember
+        }; setmember
+        stop)"});
+    playback::Player player(load(movie));
+    QStringList lines;
+    player.setTraceHandler([&lines](const QString &text) { lines << text; });
+    player.mouseMove(stagePoint({15, 25}));
+    for (int click = 0; click < 2; ++click) {
+        player.mousePress();
+        player.mouseRelease();
+    }
+    QCOMPARE(lines, QStringList{"box released"});
 }
 
 void tst_Scripts::getUrlOpensOnlyWebAddresses()
