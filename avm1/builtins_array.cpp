@@ -197,8 +197,8 @@ void installArray(Machine &machine, Object *prototype)
         if (args.size() == 1 && args[0].isNumber()) {
             ArrayObject *array = m.newArray();
             const double length = args[0].number();
-            if (length >= 0 && length < 4294967295.0 && length == std::trunc(length))
-                array->setLength(quint32(length));
+            if (length >= 0 && length < 2147483648.0 && length == std::trunc(length))
+                array->setLength(qint32(length));
             return array;
         }
         return m.newArray(std::vector<Value>(args.begin(), args.end()));
@@ -232,7 +232,7 @@ void installArray(Machine &machine, Object *prototype)
         if (a->length() == 0)
             return {};
         const Value last = a->element(a->length() - 1);
-        a->setLength(a->length() - 1);
+        a->setLength(qint32(a->length() - 1));
         return last;
     });
     method("shift", [](Machine &m, ArrayObject *a, Arguments) -> Value {
@@ -275,11 +275,22 @@ void installArray(Machine &machine, Object *prototype)
         return m.newArray(start < end ? std::vector<Value>(all.begin() + start, all.begin() + end)
                                       : std::vector<Value>());
     });
-    method("join", [](Machine &m, ArrayObject *a, Arguments args) -> Value {
+    // On an object that is no array, these count to its length but find no elements.
+    const auto joinAny = [](Machine &m, Object *self, const QString &separator) -> Value {
+        if (ArrayObject *elements = asArray(self))
+            return join(m, elements, separator);
+        const qint32 length = self ? m.toInt32(m.getMember(self, QStringLiteral("length"))) : 0;
+        if (length <= 0 || !m.chargeSteps(quint64(length)) || !m.checkStringSize(qsizetype(length) * 10))
+            return QString();
+        return QStringList(length, m.toString(Value())).join(separator);
+    };
+    machine.defineMethod(prototype, QStringLiteral("join"), [joinAny](Machine &m, Object *self, Arguments args) {
         const Value separator = argument(args, 0);
-        return join(m, a, separator.isUndefined() ? QStringLiteral(",") : m.toString(separator));
+        return joinAny(m, self, separator.isUndefined() ? QStringLiteral(",") : m.toString(separator));
     });
-    method("toString", [](Machine &m, ArrayObject *a, Arguments) -> Value { return join(m, a, QStringLiteral(",")); });
+    machine.defineMethod(prototype, QStringLiteral("toString"), [joinAny](Machine &m, Object *self, Arguments) {
+        return joinAny(m, self, QStringLiteral(","));
+    });
     method("concat", [](Machine &m, ArrayObject *a, Arguments args) -> Value {
         std::vector<Value> all = elementsOf(m, a);
         for (const Value &value : args) {

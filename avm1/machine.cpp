@@ -471,20 +471,20 @@ Value Machine::lookup(Object *object, const QString &name, bool *found)
     }
     for (int hops = 0; object && hops < prototypeChainLimit; ++hops, object = object->prototype()) {
         switch (object->kind()) {
-        case Object::Kind::Array:
-            if (hops == 0) {
-                auto *array = static_cast<ArrayObject *>(object);
-                quint32 index = 0;
-                if (parseArrayIndex(name, &index)) {
-                    *found = index < array->length();
-                    return array->element(index);
-                }
-                if (name.compare(QLatin1String("length"), sensitive ? Qt::CaseSensitive : Qt::CaseInsensitive) == 0) {
-                    *found = true;
-                    return double(array->length());
-                }
+        case Object::Kind::Array: {
+            // An array's elements and length are inherited like any member.
+            auto *array = static_cast<ArrayObject *>(object);
+            quint32 index = 0;
+            if (parseArrayIndex(name, &index) && index < array->dense().size()) {
+                *found = true;
+                return array->dense()[index];
+            }
+            if (name.compare(QLatin1String("length"), sensitive ? Qt::CaseSensitive : Qt::CaseInsensitive) == 0) {
+                *found = true;
+                return double(array->scriptLength());
             }
             break;
+        }
         case Object::Kind::Clip:
             if (hops == 0) {
                 const Value value = getClipMember(static_cast<ClipObject *>(object), name, found);
@@ -671,11 +671,12 @@ void Machine::setMember(Object *object, const QString &name, const Value &value)
             return;
         }
         if (name.compare(QLatin1String("length"), sensitive ? Qt::CaseSensitive : Qt::CaseInsensitive) == 0) {
-            const double length = toNumber(stored);
-            if (length >= 0 && length < 4294967295.0)
-                array->setLength(quint32(length));
+            array->setLength(avm1::toInt32(toNumber(stored)));
             return;
         }
+        // "2147483648", "-5" or " 3" are plain members that still move the length.
+        if (const std::optional<qint32> counted = lengthIndex(name))
+            array->growFor(*counted);
     }
 
     if (Property *property = object->properties().find(name, sensitive)) {

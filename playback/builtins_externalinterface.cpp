@@ -12,7 +12,7 @@ using avm1::ArrayObject;
 class ExternalEncoding final
 {
 public:
-    explicit ExternalEncoding(Machine &m) : m(m) {}
+    explicit ExternalEncoding(Machine &machine) : m(machine) {}
 
     // Empty text gives null.
     Value escape(const Value &value) { return replaced(value, escapes, false); }

@@ -591,6 +591,18 @@ void tst_Avm1Machine::programPrintsWhatFlashPrints_data()
            "true\nhmm");
     addRow("undefined joins as its name from SWF 7", 7, R"(push undefined, 1, 2; initarray; trace)", "1,undefined");
     addRow("undefined joins as nothing before SWF 7", 6, R"(push undefined, 1, 2; initarray; trace)", "1,");
+    addRow("an array's length wraps at 32 bits", 8, R"(push 0; initarray; store 1; pop
+        push r:1, "length", 4294967297; setmember; push r:1, "length"; getmember; trace
+        push r:1, 2147483647, "x"; setmember; push r:1, "length"; getmember; trace
+        push r:1, "2147483648", "y"; setmember; push r:1, "length"; getmember; trace)",
+           "1\n-2147483648\n-2147483647");
+    addRow("a shorter length deletes the elements past it", 8, R"(push 3, 2, 1, 3; initarray; store 1; pop
+        push r:1, "length", 1; setmember; push r:1, "length", 3; setmember; push r:1; trace)",
+           "1,undefined,undefined");
+    addRow("an array's elements are inherited", 8, R"(push "a", 1; initarray; store 1; pop
+        push 0; initobject; store 2; pop; push r:2, "__proto__", r:1; setmember
+        push r:2, 0; getmember; trace; push 0, r:2, "join"; callmethod; trace)",
+           "a\nundefined");
     addRow("stop and play", 8, R"(stop; push "child"; getvariable; pop)", "");
 }
 
@@ -652,10 +664,10 @@ void tst_Avm1Machine::badCodeStopsCleanly_data()
         loop: push r:1, "y"; add2; pop; jump loop)",
            "", Status::TooSlow);
     addRow("a huge array length costs nothing until used", 8,
-           R"(push 0; initarray; store 1; push "length", 4000000000; setmember
+           R"(push 0; initarray; store 1; push "length", 2000000000; setmember
         push r:1; push "length"; getmember; trace)",
-           "4000000000");
-    addRow("joining a huge array is too slow", 8, R"(push 0; initarray; store 1; push "length", 4000000000; setmember
+           "2000000000");
+    addRow("joining a huge array is too slow", 8, R"(push 0; initarray; store 1; push "length", 2000000000; setmember
         push r:1; trace)",
            "", Status::TooSlow);
     addRow("a catch cannot swallow a limit", 8, "try { loop: jump loop } catch(e) { push \"caught\"; trace }", "",
