@@ -441,6 +441,19 @@ void tst_Scripts::pathsAndHostAnswers_data()
         push 0, "Accessibility"; getvariable; push "isActive"; callmethod; trace
         stop)"})
         << QStringList{"localWithFile", "false"};
+    QTest::newRow("allowDomain, $version and the settings a desktop player kept") << scriptedMovie(6, {R"(
+        push 0, "System"; getvariable; push "security"; getmember; push "allowDomain"; callmethod; trace
+        push "a.b", 1, "System"; getvariable; push "security"; getmember; push "allowDomain"; callmethod; trace
+        push "$version"; getvariable; push "System"; getvariable; push "capabilities"; getmember
+        push "version"; getmember; strictequals; trace
+        push "System"; getvariable; push "exactSettings"; getmember; trace
+        push "System"; getvariable; push "capabilities"; getmember; push "pixelAspectRatio"; getmember; typeof; trace
+        stop)"})
+        << QStringList{"false", "true", "true", "true", "number"};
+    QTest::newRow("SWF 5 movies do not see exactSettings") << scriptedMovie(5, {R"(
+        push "System"; getvariable; push "exactSettings"; getmember; typeof; trace
+        stop)"})
+        << QStringList{"undefined"};
     QTest::newRow("a local shared object lasts the play and writes nothing") << scriptedMovie(8, {R"(
         push "prefs", 1, "SharedObject"; getvariable; push "getLocal"; callmethod; store 1; pop
         push r:1; push "data"; getmember; push "x", 1; setmember
