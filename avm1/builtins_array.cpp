@@ -1,7 +1,9 @@
 #include "avm1/builtins.h"
 #include "avm1/machine.h"
 
+#include <algorithm>
 #include <cmath>
+#include <functional>
 
 namespace avm1::builtins {
 
@@ -49,57 +51,74 @@ QString join(Machine &m, ArrayObject *array, const QString &separator)
     return text;
 }
 
-// Merge sort: stable, and safe with comparators that contradict themselves.
-template <typename Less> void mergeSort(std::vector<size_t> &order, Less less)
+// Flash's quicksort: the leftmost element of each part is the pivot, compared with the others as
+// compare(pivot, element). Comparators see the same calls, in the same order, as under Flash, and one
+// that contradicts itself still ends.
+template <typename Compare> void flashQuickSort(Machine &m, std::vector<size_t> &order, Compare compare)
 {
-    std::vector<size_t> buffer(order.size());
-    for (size_t width = 1; width < order.size(); width *= 2) {
-        for (size_t lo = 0; lo < order.size(); lo += 2 * width) {
-            const size_t mid = std::min(lo + width, order.size());
-            const size_t hi = std::min(lo + 2 * width, order.size());
-            size_t a = lo, b = mid, out = lo;
-            while (a < mid && b < hi)
-                buffer[out++] = less(order[b], order[a]) ? order[b++] : order[a++];
-            while (a < mid)
-                buffer[out++] = order[a++];
-            while (b < hi)
-                buffer[out++] = order[b++];
+    if (order.size() < 2)
+        return;
+    std::vector<std::pair<size_t, size_t>> parts{{0, order.size() - 1}};
+    while (!parts.empty() && !m.unwinding()) {
+        const auto [low, high] = parts.back();
+        parts.pop_back();
+        if (low >= high)
+            continue;
+        const size_t pivot = order[low];
+        size_t left = low + 1;
+        size_t right = high;
+        for (;;) {
+            while (left < right && compare(pivot, order[left]) > 0)
+                ++left;
+            while (right > low && compare(pivot, order[right]) <= 0)
+                --right;
+            if (left >= right)
+                break;
+            std::swap(order[left], order[right]);
         }
-        order.swap(buffer);
+        std::swap(order[low], order[right]);
+        parts.emplace_back(right + 1, high);
+        if (right > 0)
+            parts.emplace_back(low, right - 1);
     }
 }
 
+// NUMERIC compares numbers as numbers; anything else, and everything without it, as text.
 int compareDefault(Machine &m, const Value &a, const Value &b, int flags)
 {
-    if (flags & Numeric) {
-        const double x = m.toNumber(a);
-        const double y = m.toNumber(b);
-        return x < y ? -1 : (x > y ? 1 : 0);
-    }
+    if ((flags & Numeric) && a.isNumber() && b.isNumber())
+        return a.number() < b.number() ? -1 : (a.number() > b.number() ? 1 : 0);
     const QString x = m.toString(a);
     const QString y = m.toString(b);
-    return x.compare(y, (flags & CaseInsensitive) ? Qt::CaseInsensitive : Qt::CaseSensitive);
+    const int order = x.compare(y, (flags & CaseInsensitive) ? Qt::CaseInsensitive : Qt::CaseSensitive);
+    return order < 0 ? -1 : (order > 0 ? 1 : 0);
 }
 
-// sort and sortOn share this: compare(a, b) orders two element indices; flags carry the options.
-Value sortElements(Machine &m, ArrayObject *array, const std::function<int(size_t, size_t)> &compare, int flags)
+using ElementOrder = std::function<int(size_t, size_t)>;
+
+// sort and sortOn share this: compare orders two element indices. sort reverses its ascending order for
+// DESCENDING; UNIQUESORT then looks for two neighbours that `same` finds equal.
+Value sortElements(Machine &m, ArrayObject *array, const ElementOrder &compare, int flags, bool reverse,
+                   const ElementOrder &same)
 {
     std::vector<Value> elements = elementsOf(m, array);
     std::vector<size_t> order(elements.size());
     for (size_t i = 0; i < order.size(); ++i)
         order[i] = i;
-    bool duplicate = false;
-    mergeSort(order, [&](size_t a, size_t b) {
-        if (m.unwinding() || !m.chargeSteps(1))
-            return false;
-        const int result = compare(a, b);
-        duplicate = duplicate || result == 0;
-        return result < 0;
-    });
+    const auto charged = [&](const ElementOrder &function) {
+        return [&m, &function](size_t a, size_t b) { return m.unwinding() || !m.chargeSteps(1) ? 0 : function(a, b); };
+    };
+    flashQuickSort(m, order, charged(compare));
     if (m.unwinding())
         return {};
-    if ((flags & UniqueSort) && duplicate)
-        return 0;
+    if (reverse)
+        std::reverse(order.begin(), order.end());
+    if (flags & UniqueSort) {
+        const auto equal = charged(same);
+        for (size_t i = 1; i < order.size(); ++i)
+            if (equal(order[i - 1], order[i]) == 0 || m.unwinding())
+                return m.unwinding() ? Value() : Value(0);
+    }
     if (flags & ReturnIndexedArray) {
         std::vector<Value> indices;
         for (size_t index : order)
@@ -130,16 +149,16 @@ Value sort(Machine &m, ArrayObject *array, Arguments args)
     } else if (!args.empty())
         return {};
     const std::vector<Value> elements = elementsOf(m, array);
-    const int direction = (flags & Descending) ? -1 : 1;
-    return sortElements(
-        m, array,
-        [&](size_t a, size_t b) {
-            if (!compare.isObject())
-                return direction * compareDefault(m, elements[a], elements[b], flags);
-            const Value pair[] = {elements[a], elements[b]};
-            return direction * sign(m.toNumber(m.callValue(compare, Value::null(), pair)));
-        },
-        flags);
+    const int ascending = flags & ~Descending;
+    const ElementOrder byDefault = [&](size_t a, size_t b) {
+        return compareDefault(m, elements[a], elements[b], ascending);
+    };
+    // The comparator is called with no this.
+    const ElementOrder byFunction = [&](size_t a, size_t b) {
+        const Value pair[] = {elements[a], elements[b]};
+        return sign(m.toNumber(m.callValue(compare, Value(), pair)));
+    };
+    return sortElements(m, array, compare.isObject() ? byFunction : byDefault, flags, flags & Descending, byDefault);
 }
 
 // sortOn(field or [fields], flags or [flags per field]); the first field's flags choose the options.
@@ -168,17 +187,15 @@ Value sortOn(Machine &m, ArrayObject *array, Arguments args)
     for (size_t f = 0; f < fields.size() && m.chargeSteps(elements.size()); ++f)
         for (const Value &element : elements)
             keys[f].push_back(m.getMember(element, fields[f]));
-    return sortElements(
-        m, array,
-        [&](size_t a, size_t b) {
-            for (size_t f = 0; f < fields.size(); ++f) {
-                const int result = compareDefault(m, keys[f][a], keys[f][b], flags[f]);
-                if (result != 0)
-                    return (flags[f] & Descending) ? -result : result;
-            }
-            return 0;
-        },
-        flags[0]);
+    const ElementOrder byFields = [&](size_t a, size_t b) {
+        for (size_t f = 0; f < fields.size(); ++f) {
+            const int result = compareDefault(m, keys[f][a], keys[f][b], flags[f]);
+            if (result != 0)
+                return (flags[f] & Descending) ? -result : result;
+        }
+        return 0;
+    };
+    return sortElements(m, array, byFields, flags[0], false, byFields);
 }
 
 void spliceInto(ArrayObject *array, quint32 start, quint32 removeCount, Arguments inserted, std::vector<Value> &all)

@@ -603,6 +603,16 @@ void tst_Avm1Machine::programPrintsWhatFlashPrints_data()
         push 0; initobject; store 2; pop; push r:2, "__proto__", r:1; setmember
         push r:2, 0; getmember; trace; push 0, r:2, "join"; callmethod; trace)",
            "a\nundefined");
+    addRow("sort calls the comparator as Flash's quicksort does, the leftmost element the pivot", 8,
+           R"(push 2, 1, 3, 3; initarray; store 1; pop
+        function (a, b) {
+            push "a"; getvariable; push ","; add2; push "b"; getvariable; add2; trace
+            push "a"; getvariable; push "b"; getvariable; subtract; return
+        }
+        push 1, r:1, "sort"; callmethod; trace)",
+           "3,1\n3,2\n2,1\n1,2,3");
+    addRow("NUMERIC compares numbers only: text stays text", 8,
+           R"(push 16, "10", 9, 2; initarray; push "sort"; callmethod; trace)", "10,9");
     addRow("stop and play", 8, R"(stop; push "child"; getvariable; pop)", "");
 }
 
