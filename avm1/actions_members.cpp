@@ -119,14 +119,15 @@ void Interpreter::doCallFunction(Step &)
     const QString name = m_machine.toString(pop());
     std::vector<Value> arguments;
     popArguments(arguments);
-    const Value function = getVariable(name);
+    const Scope *holder = nullptr;
+    const Value function = getVariable(name, &holder);
     if (Object *object = function.object(); object && object->kind() == Object::Kind::Super) {
         pushValue(callSuperConstructor(static_cast<SuperObject *>(object), arguments));
         return;
     }
     if (!isFunction(function))
         m_machine.host().reachedUndefined(name, nullptr);
-    pushValue(m_machine.callValue(function, m_target, arguments));
+    pushValue(m_machine.callValue(function, callTarget(holder), arguments));
 }
 
 // super(...) called by name: the base class constructor on this object, its own super one class further up.

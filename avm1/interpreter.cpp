@@ -145,12 +145,14 @@ void Interpreter::popArguments(std::vector<Value> &arguments)
         arguments[i] = pop();
 }
 
-Value Interpreter::lookupInScopes(const QString &name, bool *found)
+Value Interpreter::lookupInScopes(const QString &name, bool *found, const Scope **holder)
 {
     for (Scope *scope = m_scope.get(); scope; scope = scope->parent.get()) {
         if (!scope->object)
             continue;
         const Value value = m_machine.lookup(scope->object, name, found);
+        if (*found && holder)
+            *holder = scope;
         if (*found || m_machine.unwinding())
             return value;
     }
@@ -158,7 +160,7 @@ Value Interpreter::lookupInScopes(const QString &name, bool *found)
     return {};
 }
 
-Value Interpreter::getVariable(const QString &name)
+Value Interpreter::getVariable(const QString &name, const Scope **holder)
 {
     Machine &m = m_machine;
     // Most names are plain identifiers: one scan decides whether path syntax needs looking at.
@@ -180,7 +182,7 @@ Value Interpreter::getVariable(const QString &name)
         return m.global();
     materializeLocal(name);
     bool found = false;
-    const Value value = lookupInScopes(name, &found);
+    const Value value = lookupInScopes(name, &found, holder);
     if (found)
         return value;
     if (name.startsWith(QLatin1Char('_'))) {
@@ -189,6 +191,13 @@ Value Interpreter::getVariable(const QString &name)
             return m.clipObject(clip);
     }
     return {};
+}
+
+Value Interpreter::callTarget(const Scope *holder) const
+{
+    if (holder && (holder->kind == Scope::Kind::Local || holder->kind == Scope::Kind::With))
+        return holder->object;
+    return m_target;
 }
 
 bool Interpreter::isPath(const QString &name) const

@@ -312,6 +312,19 @@ void tst_Avm1Machine::programPrintsWhatFlashPrints_data()
            "deep");
     addRow("an uncaught throw ends the script", 8, "push \"before\"; trace; push 1; throw; push \"after\"; trace",
            "before", Status::UncaughtException);
+    addRow("a function found in a with object is called on that object", 8,
+           R"(push "tag", "w", 1; initobject; store 1; pop
+        push r:1, "f"; function () { push "this"; getvariable; push "tag"; getmember; trace }; setmember
+        push r:1; with { push 0, "f"; callfunction; pop })",
+           "w");
+    addRow("a function held in a local is called on the function's locals", 8,
+           R"(function outer() {
+            push "secret", "local"; definelocal
+            push "g"; function () { push "this"; getvariable; push "secret"; getmember; trace }; definelocal
+            push 0, "g"; callfunction; pop
+        }
+        push 0, "outer"; callfunction; pop)",
+           "local");
     addRow("with puts an object in scope", 8, R"(push "x", 9, 1; initobject; with { push "x"; getvariable; trace })",
            "9");
     addRow("addProperty getter and setter", 8, R"(push "o", 0; initobject; setvariable
