@@ -1,7 +1,8 @@
 #include "avm1/builtins.h"
 #include "avm1/machine.h"
 
-#include <array>
+#include <initializer_list>
+#include <map>
 
 namespace avm1::builtins {
 
@@ -9,6 +10,7 @@ namespace {
 
 constexpr int setNativeCategory = 4;
 constexpr int objectCategory = 101;
+constexpr int dateCategory = 103;
 
 // The version bit a leading digit of an ASSetNative name asks for: "6name" is seen from SWF 6 on.
 quint16 versionFlags(QString &name)
@@ -67,6 +69,36 @@ Value setNatives(Machine &m, Arguments args, bool accessors)
     return {};
 }
 
+// A table of functions the built-ins already have, found where scripts find them: rows by index.
+// An index Flash numbered but this machine lacks the function of hands the movie over; any other
+// gives undefined, as Flash's did.
+struct NamedNative
+{
+    int index;
+    Object *owner;
+    const char *name;
+};
+
+NativeTable namedTable(int category, std::initializer_list<NamedNative> rows)
+{
+    std::map<int, NativeFunction> functions;
+    for (const NamedNative &row : rows) {
+        const Property *property = row.owner ? row.owner->properties().find(QLatin1String(row.name), true) : nullptr;
+        FunctionObject *function = property ? asFunction(property->value.object()) : nullptr;
+        functions[row.index] = function ? function->native : NativeFunction();
+    }
+    return [category, functions = std::move(functions)](Machine &m, Object *self, Arguments args, int index) -> Value {
+        const auto found = functions.find(index);
+        if (found == functions.end())
+            return {};
+        if (!found->second) {
+            m.host().reachedUnsupported(QStringLiteral("ASnative(%1, %2)").arg(category).arg(index));
+            return {};
+        }
+        return found->second(m, self, args);
+    };
+}
+
 } // namespace
 
 void installNativeTables(Machine &machine)
@@ -74,31 +106,32 @@ void installNativeTables(Machine &machine)
     Object *global = machine.global();
     Object *prototype = machine.objectPrototype();
     Object *object = machine.getMember(global, QStringLiteral("Object")).object();
-    // Object's row as Flash numbered it; the functions are the ones Object already has.
-    const std::array<std::pair<Object *, const char *>, 10> objectRow = {{
-        {prototype, "watch"},
-        {prototype, "unwatch"},
-        {prototype, "addProperty"},
-        {prototype, "valueOf"},
-        {prototype, "toString"},
-        {prototype, "hasOwnProperty"},
-        {prototype, "isPrototypeOf"},
-        {prototype, "propertyIsEnumerable"},
-        {object, "registerClass"},
-        {global, "Object"},
-    }};
-    std::vector<NativeFunction> objectNatives;
-    for (const auto &[owner, name] : objectRow) {
-        const Property *property = owner ? owner->properties().find(QLatin1String(name), true) : nullptr;
-        FunctionObject *function = property ? asFunction(property->value.object()) : nullptr;
-        objectNatives.push_back(function ? function->native : NativeFunction());
-    }
-    machine.defineNativeTable(objectCategory,
-                              [objectNatives](Machine &m, Object *self, Arguments args, int index) -> Value {
-                                  if (index < 0 || size_t(index) >= objectNatives.size() || !objectNatives[index])
-                                      return {};
-                                  return objectNatives[size_t(index)](m, self, args);
-                              });
+    // clang-format off
+    // Object's row as Flash numbered it.
+    machine.defineNativeTable(objectCategory, namedTable(objectCategory, {
+        {0, prototype, "watch"}, {1, prototype, "unwatch"}, {2, prototype, "addProperty"},
+        {3, prototype, "valueOf"}, {4, prototype, "toString"}, {5, prototype, "hasOwnProperty"},
+        {6, prototype, "isPrototypeOf"}, {7, prototype, "propertyIsEnumerable"}, {8, object, "registerClass"},
+        {9, global, "Object"},
+    }));
+    // Date's: the local getters and setters, their UTC forms 128 further on, the class and Date.UTC.
+    Object *date = machine.getMember(global, QStringLiteral("Date")).object();
+    Object *dates = date ? machine.getMember(date, QStringLiteral("prototype")).object() : nullptr;
+    machine.defineNativeTable(dateCategory, namedTable(dateCategory, {
+        {0, dates, "getFullYear"}, {1, dates, "getYear"}, {2, dates, "getMonth"}, {3, dates, "getDate"},
+        {4, dates, "getDay"}, {5, dates, "getHours"}, {6, dates, "getMinutes"}, {7, dates, "getSeconds"},
+        {8, dates, "getMilliseconds"}, {9, dates, "setFullYear"}, {10, dates, "setMonth"},
+        {11, dates, "setDate"}, {12, dates, "setHours"}, {13, dates, "setMinutes"}, {14, dates, "setSeconds"},
+        {15, dates, "setMilliseconds"}, {16, dates, "getTime"}, {17, dates, "setTime"},
+        {18, dates, "getTimezoneOffset"}, {19, dates, "toString"}, {20, dates, "setYear"},
+        {128, dates, "getUTCFullYear"}, {129, dates, "getUTCYear"}, {130, dates, "getUTCMonth"},
+        {131, dates, "getUTCDate"}, {132, dates, "getUTCDay"}, {133, dates, "getUTCHours"},
+        {134, dates, "getUTCMinutes"}, {135, dates, "getUTCSeconds"}, {136, dates, "getUTCMilliseconds"},
+        {137, dates, "setUTCFullYear"}, {138, dates, "setUTCMonth"}, {139, dates, "setUTCDate"},
+        {140, dates, "setUTCHours"}, {141, dates, "setUTCMinutes"}, {142, dates, "setUTCSeconds"},
+        {143, dates, "setUTCMilliseconds"}, {256, global, "Date"}, {257, date, "UTC"},
+    }));
+    // clang-format on
     machine.defineNativeTable(setNativeCategory, [](Machine &m, Object *, Arguments args, int index) -> Value {
         return index == 0 || index == 1 ? setNatives(m, args, index == 1) : Value();
     });

@@ -580,8 +580,15 @@ void tst_Avm1Machine::programPrintsWhatFlashPrints_data()
         push "o"; getvariable; push "f", 5, 101, 2, "ASnative"; callfunction; setmember
         push "x", 1, "o"; getvariable; push "f"; callmethod; trace)",
            "true");
-    addRow("a native table the machine lacks hands over", 8, R"(push 16, 103, 2, "ASnative"; callfunction; trace)",
-           "unsupported ASnative(103, 16)\nundefined");
+    addRow("a native table the machine lacks hands over", 8, R"(push 0, 2, 2, "ASnative"; callfunction; trace)",
+           "unsupported ASnative(2, 0)\nundefined");
+    addRow("a function Flash numbered that the machine lacks hands over when called", 8,
+           R"(push 9, 103, 2, "ASnative"; callfunction; push undefined; callmethod; pop)",
+           "unsupported ASnative(103, 9)");
+    addRow("ASnative reaches Date by number", 8, R"(push 1234, 1, "Date"; newobject; store 1; pop
+        push r:1, "t", 16, 103, 2, "ASnative"; callfunction; setmember
+        push 0, r:1, "t"; callmethod; trace)",
+           "1234");
     addRow("ASSetNative names Math's functions", 6,
            R"(push "o", 0, "Object"; newobject; setvariable
         push 1, "a,b", 200, "o"; getvariable; push 4, "ASSetNative"; callfunction; pop

@@ -123,8 +123,8 @@ void tst_EngineFailure::aBuiltinReachedWhilePlayingHandsOver_data()
     QTest::newRow("a loading method through []")
         << R"(push "lesson.swf", 1, "_root"; getvariable; push "load", "Movie"; add2; callmethod; pop)"
         << "loadMovie";
-    QTest::newRow("a native table the engine lacks, by number") << R"(push 16, 103, 2, "ASnative"; callfunction; pop)"
-                                                                << "ASnative(103, 16)";
+    QTest::newRow("a native table the engine lacks, by number") << R"(push 0, 2, 2, "ASnative"; callfunction; pop)"
+                                                                << "ASnative(2, 0)";
     QTest::newRow("a clip's drawing method")
         << R"(push 0, "_root"; getvariable; push "beginBitmapFill"; callmethod; pop)"
         << "MovieClip.beginBitmapFill";
