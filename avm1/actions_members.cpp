@@ -127,9 +127,7 @@ void Interpreter::doCallFunction(Step &)
     }
     if (!isFunction(function))
         m_machine.host().reachedUndefined(name, nullptr);
-    // A function found on the object of a with block is called as that object's method.
-    const bool withMethod = holder && holder->kind == Scope::Kind::With;
-    pushValue(m_machine.callValue(function, withMethod ? Value(holder->object) : m_target, arguments));
+    pushValue(m_machine.callValue(function, callTarget(holder), arguments));
 }
 
 // super(...) called by name: the base class constructor on this object, its own super one class further up.

@@ -20,6 +20,8 @@ void installError(Machine &machine);
 void installGlobals(Machine &machine);
 // XML and XMLNode; loading stays the host's.
 void installXml(Machine &machine);
+// ASnative, ASSetNative and ASSetNativeAccessor over the tables the other built-ins defined.
+void installNativeTables(Machine &machine);
 
 // escape() and unescape() as the global functions do them, in the running code's encoding.
 QString escapeText(Machine &machine, const QString &text);

@@ -1,7 +1,9 @@
 #include "avm1/builtins.h"
 #include "avm1/machine.h"
 
+#include <algorithm>
 #include <cmath>
+#include <functional>
 
 namespace avm1::builtins {
 
@@ -41,66 +43,82 @@ QString join(Machine &m, ArrayObject *array, const QString &separator)
     for (quint32 i = 0; i < array->length() && !m.unwinding(); ++i) {
         if (i > 0)
             text += separator;
-        const Value element = array->element(i);
-        if (!element.isUndefined())
-            text += m.toString(element);
+        // undefined joins as its name from SWF 7, as it converts.
+        text += m.toString(array->element(i));
         if (!m.checkStringSize(text.size()))
             break;
     }
     return text;
 }
 
-// Merge sort: stable, and safe with comparators that contradict themselves.
-template <typename Less> void mergeSort(std::vector<size_t> &order, Less less)
+// Flash's quicksort: the leftmost element of each part is the pivot, compared with the others as
+// compare(pivot, element). Comparators see the same calls, in the same order, as under Flash, and one
+// that contradicts itself still ends.
+template <typename Compare> void flashQuickSort(Machine &m, std::vector<size_t> &order, Compare compare)
 {
-    std::vector<size_t> buffer(order.size());
-    for (size_t width = 1; width < order.size(); width *= 2) {
-        for (size_t lo = 0; lo < order.size(); lo += 2 * width) {
-            const size_t mid = std::min(lo + width, order.size());
-            const size_t hi = std::min(lo + 2 * width, order.size());
-            size_t a = lo, b = mid, out = lo;
-            while (a < mid && b < hi)
-                buffer[out++] = less(order[b], order[a]) ? order[b++] : order[a++];
-            while (a < mid)
-                buffer[out++] = order[a++];
-            while (b < hi)
-                buffer[out++] = order[b++];
+    if (order.size() < 2)
+        return;
+    std::vector<std::pair<size_t, size_t>> parts{{0, order.size() - 1}};
+    while (!parts.empty() && !m.unwinding()) {
+        const auto [low, high] = parts.back();
+        parts.pop_back();
+        if (low >= high)
+            continue;
+        const size_t pivot = order[low];
+        size_t left = low + 1;
+        size_t right = high;
+        for (;;) {
+            while (left < right && compare(pivot, order[left]) > 0)
+                ++left;
+            while (right > low && compare(pivot, order[right]) <= 0)
+                --right;
+            if (left >= right)
+                break;
+            std::swap(order[left], order[right]);
         }
-        order.swap(buffer);
+        std::swap(order[low], order[right]);
+        parts.emplace_back(right + 1, high);
+        if (right > 0)
+            parts.emplace_back(low, right - 1);
     }
 }
 
+// NUMERIC compares numbers as numbers; anything else, and everything without it, as text.
 int compareDefault(Machine &m, const Value &a, const Value &b, int flags)
 {
-    if (flags & Numeric) {
-        const double x = m.toNumber(a);
-        const double y = m.toNumber(b);
-        return x < y ? -1 : (x > y ? 1 : 0);
-    }
+    if ((flags & Numeric) && a.isNumber() && b.isNumber())
+        return a.number() < b.number() ? -1 : (a.number() > b.number() ? 1 : 0);
     const QString x = m.toString(a);
     const QString y = m.toString(b);
-    return x.compare(y, (flags & CaseInsensitive) ? Qt::CaseInsensitive : Qt::CaseSensitive);
+    const int order = x.compare(y, (flags & CaseInsensitive) ? Qt::CaseInsensitive : Qt::CaseSensitive);
+    return order < 0 ? -1 : (order > 0 ? 1 : 0);
 }
 
-// sort and sortOn share this: compare(a, b) orders two element indices; flags carry the options.
-Value sortElements(Machine &m, ArrayObject *array, const std::function<int(size_t, size_t)> &compare, int flags)
+using ElementOrder = std::function<int(size_t, size_t)>;
+
+// sort and sortOn share this: compare orders two element indices. sort reverses its ascending order for
+// DESCENDING; UNIQUESORT then looks for two neighbours that `same` finds equal.
+Value sortElements(Machine &m, ArrayObject *array, const ElementOrder &compare, int flags, bool reverse,
+                   const ElementOrder &same)
 {
     std::vector<Value> elements = elementsOf(m, array);
     std::vector<size_t> order(elements.size());
     for (size_t i = 0; i < order.size(); ++i)
         order[i] = i;
-    bool duplicate = false;
-    mergeSort(order, [&](size_t a, size_t b) {
-        if (m.unwinding() || !m.chargeSteps(1))
-            return false;
-        const int result = compare(a, b);
-        duplicate = duplicate || result == 0;
-        return result < 0;
-    });
+    const auto charged = [&](const ElementOrder &function) {
+        return [&m, &function](size_t a, size_t b) { return m.unwinding() || !m.chargeSteps(1) ? 0 : function(a, b); };
+    };
+    flashQuickSort(m, order, charged(compare));
     if (m.unwinding())
         return {};
-    if ((flags & UniqueSort) && duplicate)
-        return 0;
+    if (reverse)
+        std::reverse(order.begin(), order.end());
+    if (flags & UniqueSort) {
+        const auto equal = charged(same);
+        for (size_t i = 1; i < order.size(); ++i)
+            if (equal(order[i - 1], order[i]) == 0 || m.unwinding())
+                return m.unwinding() ? Value() : Value(0);
+    }
     if (flags & ReturnIndexedArray) {
         std::vector<Value> indices;
         for (size_t index : order)
@@ -131,16 +149,16 @@ Value sort(Machine &m, ArrayObject *array, Arguments args)
     } else if (!args.empty())
         return {};
     const std::vector<Value> elements = elementsOf(m, array);
-    const int direction = (flags & Descending) ? -1 : 1;
-    return sortElements(
-        m, array,
-        [&](size_t a, size_t b) {
-            if (!compare.isObject())
-                return direction * compareDefault(m, elements[a], elements[b], flags);
-            const Value pair[] = {elements[a], elements[b]};
-            return direction * sign(m.toNumber(m.callValue(compare, Value::null(), pair)));
-        },
-        flags);
+    const int ascending = flags & ~Descending;
+    const ElementOrder byDefault = [&](size_t a, size_t b) {
+        return compareDefault(m, elements[a], elements[b], ascending);
+    };
+    // The comparator is called with no this.
+    const ElementOrder byFunction = [&](size_t a, size_t b) {
+        const Value pair[] = {elements[a], elements[b]};
+        return sign(m.toNumber(m.callValue(compare, Value(), pair)));
+    };
+    return sortElements(m, array, compare.isObject() ? byFunction : byDefault, flags, flags & Descending, byDefault);
 }
 
 // sortOn(field or [fields], flags or [flags per field]); the first field's flags choose the options.
@@ -169,17 +187,15 @@ Value sortOn(Machine &m, ArrayObject *array, Arguments args)
     for (size_t f = 0; f < fields.size() && m.chargeSteps(elements.size()); ++f)
         for (const Value &element : elements)
             keys[f].push_back(m.getMember(element, fields[f]));
-    return sortElements(
-        m, array,
-        [&](size_t a, size_t b) {
-            for (size_t f = 0; f < fields.size(); ++f) {
-                const int result = compareDefault(m, keys[f][a], keys[f][b], flags[f]);
-                if (result != 0)
-                    return (flags[f] & Descending) ? -result : result;
-            }
-            return 0;
-        },
-        flags[0]);
+    const ElementOrder byFields = [&](size_t a, size_t b) {
+        for (size_t f = 0; f < fields.size(); ++f) {
+            const int result = compareDefault(m, keys[f][a], keys[f][b], flags[f]);
+            if (result != 0)
+                return (flags[f] & Descending) ? -result : result;
+        }
+        return 0;
+    };
+    return sortElements(m, array, byFields, flags[0], false, byFields);
 }
 
 void spliceInto(ArrayObject *array, quint32 start, quint32 removeCount, Arguments inserted, std::vector<Value> &all)
@@ -198,8 +214,8 @@ void installArray(Machine &machine, Object *prototype)
         if (args.size() == 1 && args[0].isNumber()) {
             ArrayObject *array = m.newArray();
             const double length = args[0].number();
-            if (length >= 0 && length < 4294967295.0 && length == std::trunc(length))
-                array->setLength(quint32(length));
+            if (length >= 0 && length < 2147483648.0 && length == std::trunc(length))
+                array->setLength(qint32(length));
             return array;
         }
         return m.newArray(std::vector<Value>(args.begin(), args.end()));
@@ -233,7 +249,7 @@ void installArray(Machine &machine, Object *prototype)
         if (a->length() == 0)
             return {};
         const Value last = a->element(a->length() - 1);
-        a->setLength(a->length() - 1);
+        a->setLength(qint32(a->length() - 1));
         return last;
     });
     method("shift", [](Machine &m, ArrayObject *a, Arguments) -> Value {
@@ -276,11 +292,22 @@ void installArray(Machine &machine, Object *prototype)
         return m.newArray(start < end ? std::vector<Value>(all.begin() + start, all.begin() + end)
                                       : std::vector<Value>());
     });
-    method("join", [](Machine &m, ArrayObject *a, Arguments args) -> Value {
+    // On an object that is no array, these count to its length but find no elements.
+    const auto joinAny = [](Machine &m, Object *self, const QString &separator) -> Value {
+        if (ArrayObject *elements = asArray(self))
+            return join(m, elements, separator);
+        const qint32 length = self ? m.toInt32(m.getMember(self, QStringLiteral("length"))) : 0;
+        if (length <= 0 || !m.chargeSteps(quint64(length)) || !m.checkStringSize(qsizetype(length) * 10))
+            return QString();
+        return QStringList(length, m.toString(Value())).join(separator);
+    };
+    machine.defineMethod(prototype, QStringLiteral("join"), [joinAny](Machine &m, Object *self, Arguments args) {
         const Value separator = argument(args, 0);
-        return join(m, a, separator.isUndefined() ? QStringLiteral(",") : m.toString(separator));
+        return joinAny(m, self, separator.isUndefined() ? QStringLiteral(",") : m.toString(separator));
     });
-    method("toString", [](Machine &m, ArrayObject *a, Arguments) -> Value { return join(m, a, QStringLiteral(",")); });
+    machine.defineMethod(prototype, QStringLiteral("toString"), [joinAny](Machine &m, Object *self, Arguments) {
+        return joinAny(m, self, QStringLiteral(","));
+    });
     method("concat", [](Machine &m, ArrayObject *a, Arguments args) -> Value {
         std::vector<Value> all = elementsOf(m, a);
         for (const Value &value : args) {

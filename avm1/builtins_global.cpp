@@ -172,10 +172,12 @@ void installGlobals(Machine &machine)
     function("parseFloat", [](Machine &m, Object *, Arguments args) -> Value {
         return parseFloatPrefix(m.toString(argument(args, 0)));
     });
-    function("isNaN",
-             [](Machine &m, Object *, Arguments args) -> Value { return std::isnan(m.toNumber(argument(args, 0))); });
+    // Without an argument both test NaN, whatever undefined converts to in the movie's version.
+    function("isNaN", [](Machine &m, Object *, Arguments args) -> Value {
+        return args.empty() || std::isnan(m.toNumber(args[0]));
+    });
     function("isFinite", [](Machine &m, Object *, Arguments args) -> Value {
-        return std::isfinite(m.toNumber(argument(args, 0)));
+        return !args.empty() && std::isfinite(m.toNumber(args[0]));
     });
     function("setInterval", [](Machine &m, Object *, Arguments args) { return setTimer(m, args, true); });
     function("setTimeout", [](Machine &m, Object *, Arguments args) { return setTimer(m, args, false); });

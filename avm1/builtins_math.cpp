@@ -70,6 +70,91 @@ void installNumberAndBoolean(Machine &machine, Object *numberPrototype, Object *
                          [booleanOf](Machine &m, Object *self, Arguments) -> Value { return booleanOf(m, self); });
 }
 
+namespace {
+
+// Math's methods by their number in Flash's native table (ASnative(200, n)).
+enum MathMethod : int {
+    Abs,
+    Min,
+    Max,
+    Sin,
+    Cos,
+    Atan2,
+    Tan,
+    Exp,
+    Log,
+    Sqrt,
+    Round,
+    Random,
+    Floor,
+    Ceil,
+    Atan,
+    Asin,
+    Acos,
+    Pow
+};
+
+Value mathMethod(Machine &m, Arguments args, int index)
+{
+    // Every method converts its first two arguments, used or not, and looks at no others.
+    const double x = m.toNumber(argument(args, 0));
+    const double y = m.toNumber(argument(args, 1));
+    if (m.unwinding())
+        return {};
+    constexpr double nan = std::numeric_limits<double>::quiet_NaN();
+    constexpr double infinity = std::numeric_limits<double>::infinity();
+    // Movies up to SWF 6 get NaN for too few arguments.
+    if (m.swfVersion() <= 6 && index != Random && !((index == Min || index == Max) && args.empty()) &&
+        !(index == Pow && args.size() == 1 && x == 1)) {
+        const size_t needed = index == Min || index == Max || index == Pow || index == Atan2 ? 2 : 1;
+        if (args.size() < needed)
+            return nan;
+    }
+    switch (index) {
+    case Abs:
+        return std::fabs(x);
+    case Min:
+        return args.empty() ? infinity : std::isnan(x) || std::isnan(y) ? nan : std::min(x, y);
+    case Max:
+        return args.empty() ? -infinity : std::isnan(x) || std::isnan(y) ? nan : std::max(x, y);
+    case Sin:
+        return std::sin(x);
+    case Cos:
+        return std::cos(x);
+    case Atan2:
+        return std::atan2(x, y);
+    case Tan:
+        return std::tan(x);
+    case Exp:
+        return std::exp(x);
+    case Log:
+        return std::log(x);
+    case Sqrt:
+        return std::sqrt(x);
+    // Halves round up, -2.5 to -2.
+    case Round:
+        return std::floor(x + 0.5);
+    case Random:
+        return m.random();
+    case Floor:
+        return std::floor(x);
+    case Ceil:
+        return std::ceil(x);
+    case Atan:
+        return std::atan(x);
+    case Asin:
+        return std::asin(x);
+    case Acos:
+        return std::acos(x);
+    case Pow:
+        return std::pow(x, y);
+    default:
+        return nan;
+    }
+}
+
+} // namespace
+
 void installMath(Machine &machine)
 {
     Object *math = machine.newObject();
@@ -79,46 +164,20 @@ void installMath(Machine &machine)
         {"E", M_E}, {"LN10", M_LN10}, {"LN2", M_LN2}, {"LOG10E", M_LOG10E}, {"LOG2E", M_LOG2E},
         {"PI", M_PI}, {"SQRT1_2", M_SQRT1_2}, {"SQRT2", M_SQRT2},
     };
-    const std::pair<const char *, double (*)(double)> unary[] = {
-        {"abs", std::fabs}, {"acos", std::acos}, {"asin", std::asin}, {"atan", std::atan}, {"ceil", std::ceil},
-        {"cos", std::cos}, {"exp", std::exp}, {"floor", std::floor}, {"log", std::log}, {"sin", std::sin},
-        {"sqrt", std::sqrt}, {"tan", std::tan},
-        // Math.round rounds halves up, -2.5 to -2.
-        {"round", [](double x) { return std::floor(x + 0.5); }},
+    const std::pair<const char *, MathMethod> methods[] = {
+        {"abs", Abs}, {"min", Min}, {"max", Max}, {"sin", Sin}, {"cos", Cos}, {"atan2", Atan2}, {"tan", Tan},
+        {"exp", Exp}, {"log", Log}, {"sqrt", Sqrt}, {"round", Round}, {"random", Random}, {"floor", Floor},
+        {"ceil", Ceil}, {"atan", Atan}, {"asin", Asin}, {"acos", Acos}, {"pow", Pow},
     };
     // clang-format on
     for (const auto &[name, value] : constants)
         math->define(QLatin1String(name), value, DontEnum | DontDelete | ReadOnly);
-    for (const auto &[name, function] : unary)
-        machine.defineMethod(math, QLatin1String(name),
-                             [function = function](Machine &m, Object *, Arguments args) -> Value {
-                                 return args.empty() ? std::nan("") : function(m.toNumber(args[0]));
-                             });
-    machine.defineMethod(math, QStringLiteral("atan2"), [](Machine &m, Object *, Arguments args) -> Value {
-        return std::atan2(m.toNumber(argument(args, 0)), m.toNumber(argument(args, 1)));
-    });
-    machine.defineMethod(math, QStringLiteral("pow"), [](Machine &m, Object *, Arguments args) -> Value {
-        return std::pow(m.toNumber(argument(args, 0)), m.toNumber(argument(args, 1)));
-    });
-    machine.defineMethod(math, QStringLiteral("random"),
-                         [](Machine &m, Object *, Arguments) -> Value { return m.random(); });
-    const auto extreme = [](bool wantMax) {
-        return [wantMax](Machine &m, Object *, Arguments args) -> Value {
-            if (args.empty())
-                return wantMax ? -std::numeric_limits<double>::infinity() : std::numeric_limits<double>::infinity();
-            double best = m.toNumber(args[0]);
-            for (size_t i = 1; i < args.size(); ++i) {
-                const double x = m.toNumber(args[i]);
-                if (std::isnan(x) || std::isnan(best))
-                    best = std::nan("");
-                else if (wantMax ? x > best : x < best)
-                    best = x;
-            }
-            return best;
-        };
-    };
-    machine.defineMethod(math, QStringLiteral("max"), extreme(true));
-    machine.defineMethod(math, QStringLiteral("min"), extreme(false));
+    for (const auto &[name, index] : methods)
+        machine.defineMethod(math, QLatin1String(name), [index = index](Machine &m, Object *, Arguments args) {
+            return mathMethod(m, args, index);
+        });
+    machine.defineNativeTable(
+        200, [](Machine &m, Object *, Arguments args, int index) { return mathMethod(m, args, index); });
 }
 
 } // namespace avm1::builtins

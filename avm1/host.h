@@ -143,6 +143,8 @@ public:
         Q_UNUSED(name)
         Q_UNUSED(clip)
     }
+    // A script reached a built-in by a way the machine cannot follow (an ASnative table it lacks).
+    virtual void reachedUnsupported(const QString &builtin) { Q_UNUSED(builtin) }
 };
 
 } // namespace avm1

@@ -206,6 +206,13 @@ Value Interpreter::getVariable(const QString &name, const Scope **holder)
     return {};
 }
 
+Value Interpreter::callTarget(const Scope *holder) const
+{
+    if (holder && (holder->kind == Scope::Kind::Local || holder->kind == Scope::Kind::With))
+        return holder->object;
+    return m_target;
+}
+
 bool Interpreter::isPath(const QString &name) const
 {
     return name.contains(QLatin1Char(':')) || name.contains(QLatin1Char('/')) ||

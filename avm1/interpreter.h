@@ -212,7 +212,6 @@ private:
     Value *registerSlot(quint32 index);
     void popArguments(std::vector<Value> &arguments);
 
-    // `holder`, when given, learns the scope a plain name was found in.
     Value getVariable(const QString &name, const Scope **holder = nullptr);
     Value callSuperConstructor(SuperObject *super, Arguments arguments);
     // "a/b:c", "_root.x": a name the variable actions resolve through clips.
@@ -220,7 +219,11 @@ private:
     void setVariable(const QString &name, const Value &value);
     void defineLocal(const QString &name, const Value &value);
     bool deleteVariable(const QString &name);
+    // `holder`, when given, is set to the scope the name was found in.
     Value lookupInScopes(const QString &name, bool *found, const Scope **holder = nullptr);
+    // What a call by name runs on: a function found in a function's locals or in a with object is
+    // called on that object, any other on the timeline.
+    Value callTarget(const Scope *holder) const;
     // The object a path ("a.b", "/a/b", "../a", "_root.b") names, starting at the current target.
     Value resolvePath(const QString &path);
     Clip *targetClip() const;

@@ -94,6 +94,7 @@ void Machine::installBuiltins()
     builtins::installError(*this);
     builtins::installGlobals(*this);
     builtins::installXml(*this);
+    builtins::installNativeTables(*this);
 }
 
 // Entry and exit of every outside call: the budget is per outermost call.
@@ -313,6 +314,16 @@ FunctionObject *Machine::newClass(Object *prototype, NativeFunction function, Na
     return object;
 }
 
+FunctionObject *Machine::nativeFunction(int category, int index)
+{
+    const auto found = m_nativeTables.find(category);
+    if (found == m_nativeTables.end())
+        return nullptr;
+    return newFunction([table = found->second, index](Machine &m, Object *self, Arguments args) {
+        return table(m, self, args, index);
+    });
+}
+
 void Machine::defineMethod(Object *object, const QString &name, NativeFunction function)
 {
     object->define(name, newFunction(std::move(function)), DontEnum | DontDelete);
@@ -411,6 +422,9 @@ Object *Machine::toObject(const Value &value)
     chargeObject();
     Object *wrapper = m_heap.make<Object>(prototype, kind);
     wrapper->setPrimitive(value);
+    // A String object's length is its own property, which a script may overwrite but not delete.
+    if (kind == Object::Kind::String)
+        wrapper->define(QStringLiteral("length"), double(value.string().size()), DontEnum | DontDelete);
     return wrapper;
 }
 
@@ -470,26 +484,20 @@ Value Machine::lookup(Object *object, const QString &name, bool *found)
     }
     for (int hops = 0; object && hops < prototypeChainLimit; ++hops, object = object->prototype()) {
         switch (object->kind()) {
-        case Object::Kind::Array:
-            if (hops == 0) {
-                auto *array = static_cast<ArrayObject *>(object);
-                quint32 index = 0;
-                if (parseArrayIndex(name, &index)) {
-                    *found = index < array->length();
-                    return array->element(index);
-                }
-                if (name.compare(QLatin1String("length"), sensitive ? Qt::CaseSensitive : Qt::CaseInsensitive) == 0) {
-                    *found = true;
-                    return double(array->length());
-                }
-            }
-            break;
-        case Object::Kind::String:
-            if (hops == 0 && name == QLatin1String("length")) {
+        case Object::Kind::Array: {
+            // An array's elements and length are inherited like any member.
+            auto *array = static_cast<ArrayObject *>(object);
+            quint32 index = 0;
+            if (parseArrayIndex(name, &index) && index < array->dense().size()) {
                 *found = true;
-                return double(object->primitive().string().size());
+                return array->dense()[index];
+            }
+            if (name.compare(QLatin1String("length"), sensitive ? Qt::CaseSensitive : Qt::CaseInsensitive) == 0) {
+                *found = true;
+                return double(array->scriptLength());
             }
             break;
+        }
         case Object::Kind::Clip:
             if (hops == 0) {
                 const Value value = getClipMember(static_cast<ClipObject *>(object), name, found);
@@ -681,11 +689,12 @@ void Machine::setMember(Object *object, const QString &name, const Value &value)
             return;
         }
         if (name.compare(QLatin1String("length"), sensitive ? Qt::CaseSensitive : Qt::CaseInsensitive) == 0) {
-            const double length = toNumber(stored);
-            if (length >= 0 && length < 4294967295.0)
-                array->setLength(quint32(length));
+            array->setLength(avm1::toInt32(toNumber(stored)));
             return;
         }
+        // "2147483648", "-5" or " 3" are plain members that still move the length.
+        if (const std::optional<qint32> counted = lengthIndex(name))
+            array->growFor(*counted);
     }
 
     if (Property *property = object->properties().find(name, sensitive)) {
@@ -938,6 +947,18 @@ bool Machine::looseEquals(const Value &a, const Value &b)
     // NaN equals NaN here, and an object meets a primitive as its own primitive, undefined included.
     if (a.isNumber() && b.isNumber() && std::isnan(a.number()) && std::isnan(b.number()))
         return true;
+    // SWF 5 compares two objects by what valueOf gives: two boxed 1s are equal, two plain objects not.
+    if (a.isObject() && b.isObject() && m_swfVersion <= 5 && a.object() != b.object()) {
+        const auto valueOf = [this](const Value &object) {
+            const Value method = getMember(object, QStringLiteral("valueOf"));
+            return asFunction(method.object()) ? callValue(method, object, {}) : object;
+        };
+        const Value x = valueOf(a);
+        const Value y = valueOf(b);
+        if (unwinding())
+            return false;
+        return x.isObject() || y.isObject() ? x.object() == y.object() : looseEquals(x, y);
+    }
     if (a.type() == b.type())
         return strictEquals(a, b);
     if (a.isNullish() && b.isNullish())

@@ -99,6 +99,10 @@ public:
     }
     // A constructor function with its prototype object linked both ways.
     FunctionObject *newClass(Object *prototype, NativeFunction function, NativeFunction constructor = {});
+    // ASnative(category, index) reaches Flash's native functions by number; a category the machine
+    // lacks gives null.
+    void defineNativeTable(int category, NativeTable table) { m_nativeTables[category] = std::move(table); }
+    FunctionObject *nativeFunction(int category, int index);
     // Defines a native method on an object, hidden from for..in as built-ins are.
     void defineMethod(Object *object, const QString &name, NativeFunction function);
 
@@ -202,6 +206,7 @@ private:
     std::shared_ptr<const std::vector<QString>> m_constantPool; // the last one a block declared
     Object *m_namedThis = nullptr;                              // `this` of the code running now
     std::map<int, Timer> m_timers;
+    std::map<int, NativeTable> m_nativeTables;
     int m_nextTimer = 1;
     double m_clock = 0;
     QRandomGenerator m_random{20090101};

@@ -157,15 +157,16 @@ void Object::visitReferences(const std::function<void(Object *)> &visit) const
         visit(object);
 }
 
-void ArrayObject::setLength(quint32 length)
+void ArrayObject::setLength(qint32 length)
 {
     if (length < m_length) {
-        if (m_elements.size() > length)
-            m_elements.resize(length);
+        const quint32 kept = length < 0 ? 0 : quint32(length);
+        if (m_elements.size() > kept)
+            m_elements.resize(kept);
         std::vector<QString> doomed;
         properties().forEach([&](const Property &property) {
             quint32 index = 0;
-            if (parseArrayIndex(property.name, &index) && index >= length)
+            if (parseArrayIndex(property.name, &index) && index >= kept && qint64(index) < m_length)
                 doomed.push_back(property.name);
         });
         for (const QString &name : doomed)
@@ -178,37 +179,36 @@ Value ArrayObject::element(quint32 index)
 {
     if (index < m_elements.size())
         return m_elements[index];
-    if (index >= m_length)
-        return {};
-    const Property *property = properties().find(QString::number(index), true);
+    const Property *property = properties().size() ? properties().find(QString::number(index), true) : nullptr;
     return property ? property->value : Value();
+}
+
+void ArrayObject::growFor(qint32 index)
+{
+    if (index >= m_length)
+        setLength(qint32(quint32(index) + 1));
 }
 
 void ArrayObject::setElement(quint32 index, const Value &value)
 {
-    // Dense storage grows only by small steps, so a[4000000000] = x costs one property, not gigabytes.
+    // Dense storage grows only by small steps, so a[2000000000] = x costs one property, not gigabytes.
     constexpr quint32 denseGap = 65536;
-    // 2^32 - 1 is no index: the length could not count past it.
-    if (index == 0xffffffffu) {
-        define(QString::number(index), value);
-        return;
-    }
+    const bool dense = m_elements.size() == length();
+    growFor(qint32(index));
     if (index < m_elements.size())
         m_elements[index] = value;
-    else if (index - m_elements.size() < denseGap && m_elements.size() == m_length) {
+    else if (dense && index - m_elements.size() < denseGap && m_length > 0) {
         m_elements.resize(size_t(index) + 1);
         m_elements[index] = value;
     } else
         define(QString::number(index), value);
-    if (index >= m_length)
-        m_length = index + 1;
 }
 
 void ArrayObject::assign(std::vector<Value> elements)
 {
     setLength(0);
     m_elements = std::move(elements);
-    m_length = quint32(m_elements.size());
+    m_length = qint32(m_elements.size());
 }
 
 void ArrayObject::visitReferences(const std::function<void(Object *)> &visit) const
@@ -287,10 +287,29 @@ bool parseArrayIndex(const QString &name, quint32 *index)
             return false;
         value = value * 10 + quint64(c.unicode() - '0');
     }
-    if (value >= 0xffffffffull)
+    if (value > 0x7fffffffull)
         return false;
     *index = quint32(value);
     return true;
+}
+
+std::optional<qint32> lengthIndex(const QString &name)
+{
+    qsizetype i = 0;
+    while (i < name.size() && name[i].isSpace())
+        ++i;
+    const bool negative = i < name.size() && name[i] == QLatin1Char('-');
+    if (negative)
+        ++i;
+    if (i == name.size())
+        return std::nullopt;
+    quint32 value = 0;
+    for (; i < name.size(); ++i) {
+        if (name[i] < QLatin1Char('0') || name[i] > QLatin1Char('9'))
+            return std::nullopt;
+        value = value * 10 + quint32(name[i].unicode() - '0');
+    }
+    return qint32(negative ? 0u - value : value);
 }
 
 } // namespace avm1

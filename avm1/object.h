@@ -7,6 +7,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <span>
 #include <unordered_map>
 #include <vector>
@@ -127,11 +128,18 @@ class ArrayObject final : public Object
 public:
     explicit ArrayObject(Object *prototype) : Object(prototype, Kind::Array) {}
 
-    quint32 length() const { return m_length; }
-    void setLength(quint32 length);
+    // Flash keeps the length as a 32-bit integer that wraps: a[2147483647] = x makes it -2147483648.
+    // length() is what the methods walk, never below 0.
+    qint32 scriptLength() const { return m_length; }
+    quint32 length() const { return m_length < 0 ? 0 : quint32(m_length); }
+    // A shorter length deletes the elements past it.
+    void setLength(qint32 length);
     Value element(quint32 index);
+    // Below 2^31, as parseArrayIndex gives.
     void setElement(quint32 index, const Value &value);
-    void push(const Value &value) { setElement(m_length, value); }
+    // A member named as element `index` (lengthIndex) was set: the length reaches past it.
+    void growFor(qint32 index);
+    void push(const Value &value) { setElement(length(), value); }
     std::vector<Value> &dense() { return m_elements; }
     const std::vector<Value> &elements() const { return m_elements; }
     // Replaces every element (the native methods build their results this way).
@@ -141,7 +149,7 @@ public:
 
 private:
     std::vector<Value> m_elements;
-    quint32 m_length = 0;
+    qint32 m_length = 0;
 };
 
 // A display object's script side: its timeline variables; the clip itself belongs to the host.
@@ -167,6 +175,8 @@ struct Scope
 
 using Arguments = std::span<const Value>;
 using NativeFunction = std::function<Value(Machine &machine, Object *thisObject, Arguments arguments)>;
+// One of Flash's numbered tables of native functions, called with the function's index in it.
+using NativeTable = std::function<Value(Machine &machine, Object *thisObject, Arguments arguments, int index)>;
 
 // DefineFunction2 flags.
 enum FunctionFlag : quint16 {
@@ -269,7 +279,10 @@ inline FunctionObject *asFunction(Object *object)
 {
     return object && object->kind() == Object::Kind::Function ? static_cast<FunctionObject *>(object) : nullptr;
 }
-// "12" is an index, "012" and "-1" are not.
+// "12" is an index, "012", "-1" and 2^31 or more are not.
 bool parseArrayIndex(const QString &name, quint32 *index);
+// The element a name counts as for the length, as Flash reads it: blanks, a sign and digits, wrapping
+// at 32 bits ("4294967297" is 1, " -5" is -5). None for any other name.
+std::optional<qint32> lengthIndex(const QString &name);
 
 } // namespace avm1

@@ -192,24 +192,24 @@ QString numberToString(double number)
 
 double stringToNumber(QStringView text, int swfVersion)
 {
-    const qsizetype start = skipWhitespace(text, 0);
-    QStringView rest = text.mid(start);
+    // Hex and octal only where the text starts with them: " 010" is ten.
     if (swfVersion >= 6) {
-        if (rest.size() >= 2 && rest[0] == QLatin1Char('0') &&
-            (rest[1] == QLatin1Char('x') || rest[1] == QLatin1Char('X')))
-            return parseWrappedInteger(rest.mid(2), 16);
+        if (text.size() >= 2 && text[0] == QLatin1Char('0') &&
+            (text[1] == QLatin1Char('x') || text[1] == QLatin1Char('X')))
+            return parseWrappedInteger(text.mid(2), 16);
         const QStringView unsignedPart =
-            rest.startsWith(QLatin1Char('-')) || rest.startsWith(QLatin1Char('+')) ? rest.mid(1) : rest;
+            text.startsWith(QLatin1Char('-')) || text.startsWith(QLatin1Char('+')) ? text.mid(1) : text;
         if (unsignedPart.size() > 1 && unsignedPart[0] == QLatin1Char('0')) {
             bool octal = true;
             for (QChar c : unsignedPart)
                 octal = octal && c >= QLatin1Char('0') && c <= QLatin1Char('7');
             if (octal) {
                 const double magnitude = parseWrappedInteger(unsignedPart, 8);
-                return rest.startsWith(QLatin1Char('-')) ? -magnitude : magnitude;
+                return text.startsWith(QLatin1Char('-')) ? -magnitude : magnitude;
             }
         }
     }
+    const QStringView rest = text.mid(skipWhitespace(text, 0));
     const qsizetype end = scanDecimal(rest, 0);
     const bool strict = swfVersion >= 5;
     if (end < 0 || (strict && end != rest.size()))

@@ -271,6 +271,8 @@ Object *installMovieClip(Machine &machine, ScriptHost &host)
     defineDrawingMethods(machine, prototype);
     if (host.movie().swfVersion() >= 8)
         defineDisplayProperties(machine, prototype);
+    // A clip a script sets enabled to a false value takes no mouse events.
+    prototype->define(QStringLiteral("enabled"), true, avm1::PropertyFlag::DontEnum);
     return prototype;
 }
 

@@ -223,6 +223,12 @@ void StageInput::buttonEvent(ScriptClip *clip, quint16 condition, const QString 
 {
     if (!clip || !clip->object())
         return;
+    // A disabled clip stays under the mouse and keeps its pressed state, but hears nothing; enabled set
+    // to undefined still counts as enabled.
+    avm1::Machine &machine = m_host.machine();
+    const avm1::Value enabled = machine.getMember(machine.clipObject(clip), QStringLiteral("enabled"));
+    if (!enabled.isUndefined() && !machine.toBoolean(enabled))
+        return;
     TimelineState *timeline = &clip->timeline();
     const auto &buttons = clip->movie().buttons();
     const auto button = buttons.find(clip->object()->characterId);

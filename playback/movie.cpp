@@ -77,6 +77,7 @@ LoadResult Movie::load(const QByteArray &bytes, const QString &folder)
     if (builder.background())
         movie->m_background = *builder.background();
     movie->m_recursionLimit = builder.recursionLimit();
+    movie->m_usesNetwork = builder.usesNetwork();
     result.movie = std::move(movie);
     return result;
 }

@@ -51,6 +51,8 @@ public:
     QColor background() const; // white when the movie sets none
     // The ScriptLimits tag's call nesting, none without the tag.
     std::optional<int> recursionLimit() const { return m_recursionLimit; }
+    // FileAttributes asks for the network sandbox in place of the local files'.
+    bool usesNetwork() const { return m_usesNetwork; }
 
     const TimelineData &rootTimeline() const { return m_root; }
     const std::map<quint16, TimelineData> &sprites() const { return m_sprites; }
@@ -96,6 +98,7 @@ private:
     std::map<quint16, VideoStream> m_videos;
     QColor m_background = Qt::white;
     std::optional<int> m_recursionLimit;
+    bool m_usesNetwork = false;
     QString m_folder;
 };
 

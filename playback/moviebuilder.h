@@ -48,6 +48,7 @@ public:
     void exportSymbol(const QString &name, quint16 id) { m_exports.try_emplace(name, id); }
     void setBackground(const QColor &color);
     void setScriptLimits(const swf::ScriptLimits &limits);
+    void setUsesNetwork(bool usesNetwork) { m_usesNetwork = usesNetwork; }
     void setStreamFormat(const media::AudioFormat &format);
     void addStreamBlock(QByteArrayView block);
     void addSoundStart(SoundStart start);
@@ -68,6 +69,7 @@ public:
     FontLibrary &fontLibrary() { return m_fontLibrary; }
     std::optional<QColor> background() const { return m_background; }
     std::optional<int> recursionLimit() const { return m_recursionLimit; }
+    bool usesNetwork() const { return m_usesNetwork; }
     std::map<quint16, EventSound> &sounds() { return m_sounds; }
     std::map<quint16, VideoStream> &videos() { return m_videos; }
 
@@ -92,6 +94,7 @@ private:
     std::map<quint16, VideoStream> m_videos;
     std::optional<QColor> m_background;
     std::optional<int> m_recursionLimit;
+    bool m_usesNetwork = false;
     QString m_error;
     int m_swfVersion = 6;
 };

@@ -787,7 +787,16 @@ void ScriptHost::installBuiltins()
     builtins::GeomClasses geom = builtins::installGeom(m_machine);
     builtins::installTransform(m_machine, m_clipPrototype, geom);
     builtins::installBitmapData(m_machine, *this, m_clipPrototype, geom);
-    builtins::installSystem(m_machine);
+    builtins::installSystem(m_machine, m_movie);
+    builtins::installAccessibility(m_machine);
+    builtins::installSharedObject(m_machine);
+    builtins::installExternalInterface(m_machine);
+    // The player's version as _level0 holds it for scripts of every version.
+    const avm1::Value version =
+        m_machine.getMember(m_machine.getMember(m_machine.getMember(m_machine.global(), QStringLiteral("System")),
+                                                QStringLiteral("capabilities")),
+                            QStringLiteral("version"));
+    m_machine.clipObject(m_root.get())->define(QStringLiteral("$version"), version, avm1::PropertyFlag::DontEnum);
     builtins::installContextMenu(m_machine);
     m_textFieldPrototype = builtins::installTextField(m_machine, *this);
     builtins::installTextFormat(m_machine, *this);

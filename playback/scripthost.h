@@ -132,7 +132,7 @@ public:
     TextFields &textFields() { return m_fields; }
     // A built-in the engine does only in part was asked for what it does not do: the movie is another
     // engine's, as with a missing one.
-    void reachedUnsupported(const QString &builtin);
+    void reachedUnsupported(const QString &builtin) override;
     ScriptClip *root() { return m_root.get(); }
     // _level1 and up, made by a load; removeLevel() drops what the host keeps of it, then the level.
     ScriptClip *makeLevel(int number);

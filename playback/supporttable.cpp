@@ -493,6 +493,12 @@ void loadRemoval(MovieBuilder &builder, const swf::Tag &tag)
 }
 
 // One that cannot be read leaves the machine its own limits.
+void loadFileAttributes(MovieBuilder &builder, const swf::Tag &tag)
+{
+    if (const auto attributes = swf::decodeFileAttributes(tag))
+        builder.setUsesNetwork(attributes->useNetwork);
+}
+
 void loadScriptLimits(MovieBuilder &builder, const swf::Tag &tag)
 {
     if (const auto limits = swf::decodeScriptLimits(tag))
@@ -703,7 +709,7 @@ constexpr TagSupport tagTable[] = {
     // Carry nothing the picture depends on.
     {TagCode::FreeCharacter,       loadNothing,    nullptr},
     {TagCode::NameCharacter,       loadNothing,    nullptr},
-    {TagCode::FileAttributes,      loadNothing,    nullptr},
+    {TagCode::FileAttributes,      loadFileAttributes, nullptr},
     {TagCode::Metadata,            loadNothing,    nullptr},
     {TagCode::ProductInfo,         loadNothing,    nullptr},
     {TagCode::Protect,             loadNothing,    nullptr},
@@ -730,15 +736,13 @@ constexpr ActionSupport actionTable[] = {
 constexpr MissingBuiltin missingTable[] = {
     {"send", "LoadVars"}, {"sendAndLoad", "LoadVars"}, {"addRequestHeader", "LoadVars"},
     {"XMLSocket"}, {"send", "XML"}, {"sendAndLoad", "XML"}, {"addRequestHeader", "XML"},
-    {"NetConnection"}, {"NetStream"}, {"SharedObject"}, {"LocalConnection"},
+    {"NetConnection"}, {"NetStream"}, {"getRemote", "SharedObject"}, {"LocalConnection"},
     {"Camera"}, {"Microphone"},
     {"setPan", "Sound"}, {"id3", "Sound"}, {"onID3", "Sound"},
     {"FileReference", "flash.net"}, {"FileReferenceList", "flash.net"},
-    {"ExternalInterface", "flash.external"},
     {"TextSnapshot"}, {"ContextMenuItem"},
-    {"PrintJob"}, {"Accessibility"}, {"AsBroadcaster"}, {"CustomActions"},
-    {"getVersion"}, {"showRedrawRegions"}, {"MMExecute"}, {"ASnative"},
-    {"setClipboard", "System"},
+    {"PrintJob"}, {"AsBroadcaster"}, {"CustomActions"},
+    {"getVersion"}, {"showRedrawRegions"}, {"MMExecute"},
     {"setMask", "MovieClip"}, {"attachAudio", "MovieClip"},
     {"getInstanceAtDepth", "MovieClip"}, {"getSWFVersion", "MovieClip"},
     {"getTextSnapshot", "MovieClip"}, {"getRect", "MovieClip"},

@@ -337,10 +337,19 @@ void tst_Avm1Machine::programPrintsWhatFlashPrints_data()
            "deep");
     addRow("an uncaught throw ends the script", 8, "push \"before\"; trace; push 1; throw; push \"after\"; trace",
            "before", Status::UncaughtException);
-    addRow("a function found through with runs as that object's method", 8,
-           R"(push "name", "inner", "show"; function () { push "this"; getvariable; push "name"; getmember; trace }
-              push 2; initobject; with { push 0, "show"; callfunction; pop })",
-           "inner");
+    addRow("a function found in a with object is called on that object", 8,
+           R"(push "tag", "w", 1; initobject; store 1; pop
+        push r:1, "f"; function () { push "this"; getvariable; push "tag"; getmember; trace }; setmember
+        push r:1; with { push 0, "f"; callfunction; pop })",
+           "w");
+    addRow("a function held in a local is called on the function's locals", 8,
+           R"(function outer() {
+            push "secret", "local"; definelocal
+            push "g"; function () { push "this"; getvariable; push "secret"; getmember; trace }; definelocal
+            push 0, "g"; callfunction; pop
+        }
+        push 0, "outer"; callfunction; pop)",
+           "local");
     addRow("with puts an object in scope", 8, R"(push "x", 9, 1; initobject; with { push "x"; getvariable; trace })",
            "9");
     addRow("addProperty getter and setter", 8, R"(push "o", 0; initobject; setvariable
@@ -463,7 +472,7 @@ void tst_Avm1Machine::programPrintsWhatFlashPrints_data()
         push 6, 5, 2; push "a"; getvariable; push "concat"; callmethod; trace
         push -1, 1; push "a"; getvariable; push "slice"; callmethod; trace
         push "a"; getvariable; push "length", 5; setmember; push "a"; getvariable; trace)",
-           "2,3\n1,4\n3\n4,1,9\n9\n4,1,5,6\n1\n4,1,,,");
+           "2,3\n1,4\n3\n4,1,9\n9\n4,1,5,6\n1\n4,1,undefined,undefined,undefined");
     addRow("array sort orders and flags", 8, R"(push "a", 1, 9, 10, 3; initarray; setvariable
         push 0; push "a"; getvariable; push "sort"; callmethod; trace
         push 16, 1; push "a"; getvariable; push "sort"; callmethod; trace
@@ -568,6 +577,87 @@ void tst_Avm1Machine::programPrintsWhatFlashPrints_data()
         push "child:intro"; call)",
            "clone child copy 16385\nremove child\ndrag child locked\ndrag child 1,2,3,4\nstopDrag\n"
            "callFrame child intro");
+
+    // Built-ins' argument rules by version.
+    addRow("string indices wrap at 32 bits", 8, R"(push 4294967297, 1, "foo", "charAt"; callmethod; trace)", "o");
+    addRow("a character code of 0 ends the text", 8,
+           R"(push 82, 0, 80, 3, "String"; getvariable; push "fromCharCode"; callmethod; trace)", "P");
+    addRow("a code past the end is 0 in SWF 5", 5, R"(push 9, 1, "foo", "charCodeAt"; callmethod; trace)", "0");
+    addRow("a code past the end is NaN from SWF 6", 6, R"(push 9, 1, "foo", "charCodeAt"; callmethod; trace)", "NaN");
+    addRow("substr without arguments is undefined", 8, R"(push 0, "foo", "substr"; callmethod; trace)", "undefined");
+    addRow("split without a separator splits at commas in SWF 5", 5,
+           R"(push 0, "a,b", "split"; callmethod; push "length"; getmember; trace)", "2");
+    addRow("split without a separator keeps the text whole from SWF 6", 6,
+           R"(push 0, "a,b", "split"; callmethod; push "length"; getmember; trace)", "1");
+    addRow("isNaN and isFinite of nothing", 6,
+           R"(push 0, "isNaN"; callfunction; trace; push 0, "isFinite"; callfunction; trace)", "true\nfalse");
+    addRow("Math reads only its first two arguments", 8,
+           R"(push 1, 2, 3, 3, "Math"; getvariable; push "min"; callmethod; trace)", "2");
+    addRow("Math wants both arguments up to SWF 6", 6,
+           R"(push 5, 1, "Math"; getvariable; push "max"; callmethod; trace)", "NaN");
+    addRow("ASnative reaches Math by number", 8,
+           R"(push -5, 1, 0, 200, 2, "ASnative"; callfunction; push undefined; callmethod; trace)", "5");
+    addRow("an unknown Math number gives NaN", 8,
+           R"(push 1, 50, 200, 2, "ASnative"; callfunction; push undefined; callmethod; trace)", "NaN");
+    addRow("ASnative reaches Object by number", 8,
+           R"(push "o", 0, "Object"; newobject; setvariable
+        push "o"; getvariable; push "x", 1; setmember
+        push "o"; getvariable; push "f", 5, 101, 2, "ASnative"; callfunction; setmember
+        push "x", 1, "o"; getvariable; push "f"; callmethod; trace)",
+           "true");
+    addRow("a native table the machine lacks hands over", 8, R"(push 0, 2, 2, "ASnative"; callfunction; trace)",
+           "unsupported ASnative(2, 0)\nundefined");
+    addRow("a function Flash numbered that the machine lacks hands over when called", 8,
+           R"(push 9, 103, 2, "ASnative"; callfunction; push undefined; callmethod; pop)",
+           "unsupported ASnative(103, 9)");
+    addRow("ASnative reaches Date by number", 8, R"(push 1234, 1, "Date"; newobject; store 1; pop
+        push r:1, "t", 16, 103, 2, "ASnative"; callfunction; setmember
+        push 0, r:1, "t"; callmethod; trace)",
+           "1234");
+    addRow("ASSetNative names Math's functions", 6,
+           R"(push "o", 0, "Object"; newobject; setvariable
+        push 1, "a,b", 200, "o"; getvariable; push 4, "ASSetNative"; callfunction; pop
+        push 1, 4, 2, "o"; getvariable; push "b"; callmethod; trace)",
+           "4");
+    addRow("ASSetNativeAccessor makes getters of them", 6,
+           R"(push "o", 0, "Object"; newobject; setvariable
+        push 0, "r", 200, "o"; getvariable; push 4, "ASSetNativeAccessor"; callfunction; pop
+        push "o"; getvariable; push "r"; getmember; trace)",
+           "NaN");
+    addRow("SWF 5 compares two objects by valueOf", 5, R"(push 1, 1, "Number"; newobject; push 1, 1, "Number"; newobject
+        equals2; trace; push 0, "Object"; newobject; push 0, "Object"; newobject; equals2; trace)",
+           "true\nfalse");
+    addRow("two boxed numbers are two objects from SWF 6", 6,
+           R"(push 1, 1, "Number"; newobject; push 1, 1, "Number"; newobject; equals2; trace)", "false");
+    addRow("a String object's length is its own, writable, not deletable", 8,
+           R"(push "abc", 1, "String"; newobject; store 1; pop
+        push "length", 1, r:1, "hasOwnProperty"; callmethod; trace
+        push r:1, "length", "hmm"; setmember; push r:1, "length"; delete; pop; push r:1, "length"; getmember; trace)",
+           "true\nhmm");
+    addRow("undefined joins as its name from SWF 7", 7, R"(push undefined, 1, 2; initarray; trace)", "1,undefined");
+    addRow("undefined joins as nothing before SWF 7", 6, R"(push undefined, 1, 2; initarray; trace)", "1,");
+    addRow("an array's length wraps at 32 bits", 8, R"(push 0; initarray; store 1; pop
+        push r:1, "length", 4294967297; setmember; push r:1, "length"; getmember; trace
+        push r:1, 2147483647, "x"; setmember; push r:1, "length"; getmember; trace
+        push r:1, "2147483648", "y"; setmember; push r:1, "length"; getmember; trace)",
+           "1\n-2147483648\n-2147483647");
+    addRow("a shorter length deletes the elements past it", 8, R"(push 3, 2, 1, 3; initarray; store 1; pop
+        push r:1, "length", 1; setmember; push r:1, "length", 3; setmember; push r:1; trace)",
+           "1,undefined,undefined");
+    addRow("an array's elements are inherited", 8, R"(push "a", 1; initarray; store 1; pop
+        push 0; initobject; store 2; pop; push r:2, "__proto__", r:1; setmember
+        push r:2, 0; getmember; trace; push 0, r:2, "join"; callmethod; trace)",
+           "a\nundefined");
+    addRow("sort calls the comparator as Flash's quicksort does, the leftmost element the pivot", 8,
+           R"(push 2, 1, 3, 3; initarray; store 1; pop
+        function (a, b) {
+            push "a"; getvariable; push ","; add2; push "b"; getvariable; add2; trace
+            push "a"; getvariable; push "b"; getvariable; subtract; return
+        }
+        push 1, r:1, "sort"; callmethod; trace)",
+           "3,1\n3,2\n2,1\n1,2,3");
+    addRow("NUMERIC compares numbers only: text stays text", 8,
+           R"(push 16, "10", 9, 2; initarray; push "sort"; callmethod; trace)", "10,9");
     addRow("stop and play", 8, R"(stop; push "child"; getvariable; pop)", "");
 }
 
@@ -629,10 +719,10 @@ void tst_Avm1Machine::badCodeStopsCleanly_data()
         loop: push r:1, "y"; add2; pop; jump loop)",
            "", Status::TooSlow);
     addRow("a huge array length costs nothing until used", 8,
-           R"(push 0; initarray; store 1; push "length", 4000000000; setmember
+           R"(push 0; initarray; store 1; push "length", 2000000000; setmember
         push r:1; push "length"; getmember; trace)",
-           "4000000000");
-    addRow("joining a huge array is too slow", 8, R"(push 0; initarray; store 1; push "length", 4000000000; setmember
+           "2000000000");
+    addRow("joining a huge array is too slow", 8, R"(push 0; initarray; store 1; push "length", 2000000000; setmember
         push r:1; trace)",
            "", Status::TooSlow);
     addRow("a catch cannot swallow a limit", 8, "try { loop: jump loop } catch(e) { push \"caught\"; trace }", "",

@@ -76,6 +76,9 @@ void tst_Avm1Values::textReadsAsANumberByVersion_data()
     QTest::newRow("negative octal") << "-017" << 6 << -15.0;
     QTest::newRow("not octal with an 8") << "018" << 6 << 18.0;
     QTest::newRow("leading zeros in SWF 5 are decimal") << "017" << 5 << 17.0;
+    QTest::newRow("octal only at the very start") << " 010" << 6 << 10.0;
+    QTest::newRow("signed octal after a blank is decimal") << " -010" << 7 << -10.0;
+    QTest::newRow("hex only at the very start") << " 0x10" << 6 << nan;
     QTest::newRow("the word Infinity is not a number") << "Infinity" << 8 << nan;
 }
 

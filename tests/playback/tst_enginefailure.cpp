@@ -112,13 +112,15 @@ void tst_EngineFailure::aBuiltinReachedWhilePlayingHandsOver_data()
 
     QTest::newRow("a class through eval") << R"(push "XML", "Socket"; add2; getvariable; pop)"
                                           << "XMLSocket";
-    QTest::newRow("a class constructed by a built name") << R"(push 0, "Shared", "Object"; add2; newobject; pop)"
-                                                         << "SharedObject";
+    QTest::newRow("a class constructed by a built name") << R"(push 0, "Local", "Connection"; add2; newobject; pop)"
+                                                         << "LocalConnection";
     QTest::newRow("sending variables, by a built name")
         << R"(push 0; push 0, "Load", "Vars"; add2; newobject; push "se", "nd"; add2; callmethod; pop)"
         << "LoadVars.send";
     QTest::newRow("a global function by a built name") << R"(push 0, "show", "RedrawRegions"; add2; callfunction; pop)"
                                                        << "showRedrawRegions";
+    QTest::newRow("a native table the engine lacks, by number") << R"(push 0, 2, 2, "ASnative"; callfunction; pop)"
+                                                                << "ASnative(2, 0)";
     QTest::newRow("a clip's sound method")
         << R"(push 0, "_root"; getvariable; push "attach", "Audio"; add2; callmethod; pop)"
         << "MovieClip.attachAudio";

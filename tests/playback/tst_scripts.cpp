@@ -244,6 +244,7 @@ private slots:
     void buttonsAnswerTheMouse();
     void oldButtonsActOnRelease();
     void clipHandlersAnswerTheMouseAndKeys();
+    void aDisabledClipHearsNoMouse();
     void getUrlOpensOnlyWebAddresses();
     void firstFrameAddressesWaitForTheHandler();
     void scriptsStartAndStopSounds_data();
@@ -613,6 +614,52 @@ void tst_Scripts::pathsAndHostAnswers_data()
         push "Stage"; getvariable; push "scaleMode"; getmember; trace
         stop)"})
         << QStringList{"true", "showAll"};
+    QTest::newRow("the sandbox of a movie from its folder, no screen reader") << scriptedMovie(7, {R"(
+        push "System"; getvariable; push "security"; getmember; push "sandboxType"; getmember; trace
+        push 0, "Accessibility"; getvariable; push "isActive"; callmethod; trace
+        stop)"})
+        << QStringList{"localWithFile", "false"};
+    QTest::newRow("allowDomain, $version and the settings a desktop player kept") << scriptedMovie(6, {R"(
+        push 0, "System"; getvariable; push "security"; getmember; push "allowDomain"; callmethod; trace
+        push "a.b", 1, "System"; getvariable; push "security"; getmember; push "allowDomain"; callmethod; trace
+        push "$version"; getvariable; push "System"; getvariable; push "capabilities"; getmember
+        push "version"; getmember; strictequals; trace
+        push "System"; getvariable; push "exactSettings"; getmember; trace
+        push "System"; getvariable; push "capabilities"; getmember; push "pixelAspectRatio"; getmember; typeof; trace
+        stop)"})
+        << QStringList{"false", "true", "true", "true", "number"};
+    QTest::newRow("SWF 5 movies do not see exactSettings") << scriptedMovie(5, {R"(
+        push "System"; getvariable; push "exactSettings"; getmember; typeof; trace
+        stop)"})
+        << QStringList{"undefined"};
+    QTest::newRow("a local shared object lasts the play and writes nothing") << scriptedMovie(8, {R"(
+        push "prefs", 1, "SharedObject"; getvariable; push "getLocal"; callmethod; store 1; pop
+        push r:1; push "data"; getmember; push "x", 1; setmember
+        push "prefs", 1, "SharedObject"; getvariable; push "getLocal"; callmethod; push "data"; getmember
+        push "x"; getmember; trace
+        push 0, r:1; push "getSize"; callmethod; trace
+        push 0, r:1; push "flush"; callmethod; trace
+        push 0, r:1; push "clear"; callmethod; pop; push r:1; push "data"; getmember; push "x"; getmember; trace
+        push "a b", 1, "SharedObject"; getvariable; push "getLocal"; callmethod; trace
+        stop)"})
+        << QStringList{"1", "12", "true", "undefined", "null"};
+    QTest::newRow("ExternalInterface with no container around the player") << scriptedMovie(8, {R"(
+        push "flash"; getvariable; push "external"; getmember; push "ExternalInterface"; getmember; store 1; pop
+        push r:1; push "available"; getmember; trace
+        push "f", 1, r:1; push "call"; callmethod; trace
+        push "<a&'b'>", 1, r:1; push "_escapeXML"; callmethod; trace
+        push "&lt;&amp;gt;", 1, r:1; push "_unescapeXML"; callmethod; trace
+        push "x", 1, 2; initarray; push 1, r:1; push "_toXML"; callmethod; trace
+        push "a", "b\"", 1; initobject; push 1, r:1; push "_toJS"; callmethod; trace
+        stop)"})
+        << QStringList{"false", "null", "&lt;a&amp;&apos;b&apos;&gt;", "<&gt;",
+                       "<array><property id=\"0\"><number>1</number></property>"
+                       "<property id=\"1\"><string>x</string></property></array>",
+                       "({a:\"b\\\"\"})"};
+    QTest::newRow("only SWF 8 movies see the flash package") << scriptedMovie(7, {R"(
+        push "flash"; getvariable; typeof; trace
+        stop)"})
+        << QStringList{"undefined"};
     QTest::newRow("a text field made and removed by script") << scriptedMovie(8, {R"(
         push 30, 100, 20, 10, 5, "t", 6; push "_root"; getvariable; push "createTextField"; callmethod; typeof; trace
         push "t"; getvariable; store 1; pop
@@ -1017,6 +1064,26 @@ void tst_Scripts::clipHandlersAnswerTheMouseAndKeys()
     player.keyPress(37, 0);
     player.keyRelease(37, 0);
     QCOMPARE(lines, (QStringList{"over box", "box released", "key 37"}));
+}
+
+// enabled set to undefined still counts as enabled; false silences the clip.
+void tst_Scripts::aDisabledClipHearsNoMouse()
+{
+    const QByteArray movie = scriptedMovie(7, {R"(
+        push "box"; getvariable; push "enabled", undefined; setmember
+        push "box"; getvariable; push "onRelease"; function () {
+            push "box released"; trace; push "box"; getvariable; push "enabled", false; setmember
+        }; setmember
+        stop)"});
+    playback::Player player(load(movie));
+    QStringList lines;
+    player.setTraceHandler([&lines](const QString &text) { lines << text; });
+    player.mouseMove(stagePoint({15, 25}));
+    for (int click = 0; click < 2; ++click) {
+        player.mousePress();
+        player.mouseRelease();
+    }
+    QCOMPARE(lines, QStringList{"box released"});
 }
 
 void tst_Scripts::getUrlOpensOnlyWebAddresses()

@@ -229,7 +229,8 @@ void tst_SupportTable::missingBuiltins_data()
 
     // Names reach the scripts through constant pools and pushes alike.
     QTest::newRow("a class from the constant pool")
-        << R"(pool "SharedObject", "so"; push c:1, 0, c:0; newobject; setvariable)" << QStringList{"SharedObject"};
+        << R"(pool "LocalConnection", "lc"; push c:1, 0, c:0; newobject; setvariable)"
+        << QStringList{"LocalConnection"};
     QTest::newRow("a member with its class") << R"(pool "Sound", "s", "id3"; push c:1, 0, c:0; newobject; setvariable
                                                   push c:1; getvariable; push c:2; getmember; pop)"
                                              << QStringList{"Sound.id3"};

@@ -431,8 +431,8 @@ void tst_MotorProcess::failureWhilePlayingGoesOnInRuffle_data()
         << movieFailingOnItsSecondFrame(R"(push "XML", "Socket"; add2; getvariable; pop)")
         << playback::failureText(playback::EngineFailure::lacksBuiltin(QStringLiteral("XMLSocket"), 2));
     QTest::newRow("a class constructed by a built name")
-        << movieFailingOnItsSecondFrame(R"(push 0, "Shared", "Object"; add2; newobject; pop)")
-        << playback::failureText(playback::EngineFailure::lacksBuiltin(QStringLiteral("SharedObject"), 2));
+        << movieFailingOnItsSecondFrame(R"(push 0, "Local", "Connection"; add2; newobject; pop)")
+        << playback::failureText(playback::EngineFailure::lacksBuiltin(QStringLiteral("LocalConnection"), 2));
     QTest::newRow("a global function by a built name")
         << movieFailingOnItsSecondFrame(R"(push 0, "show", "RedrawRegions"; add2; callfunction; pop)")
         << playback::failureText(playback::EngineFailure::lacksBuiltin(QStringLiteral("showRedrawRegions"), 2));

@@ -75,6 +75,8 @@ public:
         m_undefined << (clip ? clip->name() + QLatin1Char('.') : QString()) + name;
     }
 
+    void reachedUnsupported(const QString &builtin) override { m_output << QStringLiteral("unsupported ") + builtin; }
+
     avm1::Object *prototypeFor(avm1::Machine &, avm1::Clip *) override { return m_clipPrototype; }
     void setClipPrototype(avm1::Object *prototype) { m_clipPrototype = prototype; }
 
