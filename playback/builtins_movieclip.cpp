@@ -124,6 +124,23 @@ void defineDepthMethods(const Methods &method, ScriptHost &host)
     });
 }
 
+// Flash 7 added it: the object at a depth as scripts number them; a shape there has none of its own
+// and gives the clip it is in.
+void defineInstanceAtDepth(const Methods &method, ScriptHost &host)
+{
+    method("getInstanceAtDepth", [&host](Machine &machine, Object *t, Arguments a) {
+        ScriptClip *clip = self(t);
+        if (!clip || a.empty())
+            return Value();
+        auto &list = clip->timeline().displayList;
+        const auto found = list.find(int(qint64(machine.toInt32(a[0])) + scriptDepthOffset));
+        if (found == list.end())
+            return Value();
+        ScriptClip *child = found->second.timeline ? host.childClip(clip, found->second) : clip;
+        return child ? Value(machine.clipObject(child)) : Value();
+    });
+}
+
 // Bounds, coordinates and hit tests.
 void defineGeometryMethods(const Methods &method, ScriptHost &host)
 {
@@ -269,6 +286,8 @@ Object *installMovieClip(Machine &machine, ScriptHost &host)
     defineGeometryMethods(methods, host);
     defineDragAndUrlMethods(methods, host);
     defineDrawingMethods(machine, prototype);
+    if (host.movie().swfVersion() >= 7)
+        defineInstanceAtDepth(methods, host);
     if (host.movie().swfVersion() >= 8)
         defineDisplayProperties(machine, prototype);
     // A clip a script sets enabled to a false value takes no mouse events.
