@@ -618,6 +618,15 @@ void tst_Scripts::pathsAndHostAnswers_data()
     QTest::newRow("Flash 6 has no getInstanceAtDepth") << scriptedMovie(6, {R"(
         push "_root"; getvariable; push "getInstanceAtDepth"; getmember; typeof; trace; stop)"})
         << QStringList{"undefined"};
+    const QString emptyClipBounds = QStringLiteral(R"(
+        push 3, "e"; push 2; push "_root"; getvariable; push "createEmptyMovieClip"; callmethod; pop
+        push 0; push "e"; getvariable; push "getBounds"; callmethod; push "xMin"; getmember; trace
+        push "_root"; getvariable; push 1; push "e"; getvariable; push "getBounds"; callmethod; push "yMax"; getmember
+        trace; stop)");
+    QTest::newRow("an empty clip's bounds are Flash's invalid box") << scriptedMovie(7, {emptyClipBounds})
+        << QStringList{"6710886.35", "6710886.35"};
+    QTest::newRow("Flash 8 gives an empty clip's box in another clip's space a twip further")
+        << scriptedMovie(8, {emptyClipBounds}) << QStringList{"6710886.35", "6710886.4"};
     QTest::newRow("a missing export attaches nothing") << scriptedMovie(7, {R"(
         push 5, "copy", "nothing", 3; push "_root"; getvariable; push "attachMovie"; callmethod; typeof; trace
         stop)"})
