@@ -124,25 +124,54 @@ void defineDepthMethods(const Methods &method, ScriptHost &host)
     });
 }
 
+// Flash 7 added it: the object at a depth as scripts number them; a shape there has none of its own
+// and gives the clip it is in.
+void defineInstanceAtDepth(const Methods &method, ScriptHost &host)
+{
+    method("getInstanceAtDepth", [&host](Machine &machine, Object *t, Arguments a) {
+        ScriptClip *clip = self(t);
+        if (!clip || a.empty())
+            return Value();
+        auto &list = clip->timeline().displayList;
+        const auto found = list.find(int(qint64(machine.toInt32(a[0])) + scriptDepthOffset));
+        if (found == list.end())
+            return Value();
+        ScriptClip *child = found->second.timeline ? host.childClip(clip, found->second) : clip;
+        return child ? Value(machine.clipObject(child)) : Value();
+    });
+}
+
+// getBounds and getRect: a clip's box in the space of another clip, or its own. A clip with nothing in
+// it has Flash's invalid box, all four edges at one value; measured in another clip's space by a Flash 8
+// movie, that value is one twip larger.
+Value bounds(Machine &machine, ScriptHost &host, Object *t, Arguments a)
+{
+    ScriptClip *clip = self(t);
+    if (!clip)
+        return Value();
+    ScriptClip *space = self(argument(a, 0).object());
+    const QRectF local = clip->localBounds();
+    QTransform transform = clip->toStage();
+    if (space)
+        transform *= space->toStage().inverted();
+    QRectF box = transform.mapRect(local);
+    if (local.isNull()) {
+        const bool flash8 = host.movie().swfVersion() >= 8 || clip->timeline().movie->swfVersion() >= 8;
+        const double edge = space && space != clip && flash8 ? 0x8000000 : 0x7ffffff;
+        box = QRectF(QPointF(edge, edge), QPointF(edge, edge));
+    }
+    Object *result = machine.newObject();
+    machine.setMember(result, QStringLiteral("xMin"), box.left() / 20);
+    machine.setMember(result, QStringLiteral("xMax"), box.right() / 20);
+    machine.setMember(result, QStringLiteral("yMin"), box.top() / 20);
+    machine.setMember(result, QStringLiteral("yMax"), box.bottom() / 20);
+    return Value(result);
+}
+
 // Bounds, coordinates and hit tests.
 void defineGeometryMethods(const Methods &method, ScriptHost &host)
 {
-    method("getBounds", [&host](Machine &machine, Object *t, Arguments a) {
-        ScriptClip *clip = self(t);
-        if (!clip)
-            return Value();
-        ScriptClip *space = self(argument(a, 0).object());
-        QTransform transform = clip->toStage();
-        if (space)
-            transform *= space->toStage().inverted();
-        const QRectF bounds = transform.mapRect(clip->localBounds());
-        Object *result = machine.newObject();
-        machine.setMember(result, QStringLiteral("xMin"), bounds.left() / 20);
-        machine.setMember(result, QStringLiteral("xMax"), bounds.right() / 20);
-        machine.setMember(result, QStringLiteral("yMin"), bounds.top() / 20);
-        machine.setMember(result, QStringLiteral("yMax"), bounds.bottom() / 20);
-        return Value(result);
-    });
+    method("getBounds", [&host](Machine &machine, Object *t, Arguments a) { return bounds(machine, host, t, a); });
     for (const bool toGlobal : {true, false}) {
         method(toGlobal ? "localToGlobal" : "globalToLocal", [toGlobal](Machine &machine, Object *t, Arguments a) {
             ScriptClip *clip = self(t);
@@ -269,6 +298,8 @@ Object *installMovieClip(Machine &machine, ScriptHost &host)
     defineGeometryMethods(methods, host);
     defineDragAndUrlMethods(methods, host);
     defineDrawingMethods(machine, prototype);
+    if (host.movie().swfVersion() >= 7)
+        defineInstanceAtDepth(methods, host);
     if (host.movie().swfVersion() >= 8)
         defineDisplayProperties(machine, prototype);
     // A clip a script sets enabled to a false value takes no mouse events.

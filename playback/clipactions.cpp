@@ -52,9 +52,10 @@ std::optional<std::vector<ClipEventHandler>> parseClipActions(QByteArrayView raw
         quint32 size = 0;
         if (!reader.read(4, size))
             return std::nullopt;
-        if (handler.events & ClipKeyPress) {
+        // A key press with no room for its key code: Flash plays on, and the handler has nothing to run.
+        if ((handler.events & ClipKeyPress) && size >= 1) {
             quint32 key = 0;
-            if (size < 1 || !reader.read(1, key))
+            if (!reader.read(1, key))
                 return std::nullopt;
             handler.keyCode = quint8(key);
             --size;

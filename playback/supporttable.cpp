@@ -720,6 +720,8 @@ constexpr TagSupport tagTable[] = {
     {TagCode::DefineFontName,      loadNothing,    nullptr},
     {TagCode::CsmTextSettings,     loadTextSettings, nullptr},
     {TagCode::EnableTelemetry,     loadNothing,    nullptr},
+    // Scenes and labels for ActionScript 3; ActionScript 2 goes by FrameLabel, so nothing is read of it.
+    {TagCode::DefineSceneAndFrameLabelData, loadNothing, nullptr},
 };
 
 constexpr ActionSupport actionTable[] = {
@@ -744,7 +746,7 @@ constexpr MissingBuiltin missingTable[] = {
     {"PrintJob"}, {"AsBroadcaster"}, {"CustomActions"},
     {"getVersion"}, {"showRedrawRegions"}, {"MMExecute"},
     {"setMask", "MovieClip"}, {"attachAudio", "MovieClip"},
-    {"getInstanceAtDepth", "MovieClip"}, {"getSWFVersion", "MovieClip"},
+    {"getSWFVersion", "MovieClip"},
     {"getTextSnapshot", "MovieClip"}, {"getRect", "MovieClip"},
     {"getFontList", "TextField"}, {"StyleSheet", "TextField"},
     {"applyFilter", "BitmapData"}, {"generateFilterRect", "BitmapData"},

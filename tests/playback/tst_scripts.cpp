@@ -162,6 +162,13 @@ QByteArray taggedMovie(const std::vector<QStringList> &frames, const QStringList
                 } else if (option == QLatin1String("move")) {
                     clip.move = true;
                     clip.characterId.reset();
+                } else if (option == QLatin1String("keyless")) {
+                    // A key press handler sized with no room for its key code, then a load handler.
+                    const QByteArray load = code(R"(push "load"; trace)", 7);
+                    swf::ByteWriter actions;
+                    actions.u16(0).u32(0x20001).u32(0x20000).u32(0);
+                    actions.u32(0x1).u32(quint32(load.size())).bytes(load).u32(0);
+                    clip.clipActions = actions.data();
                 } else {
                     clip.clipActions = events;
                 }
@@ -170,6 +177,16 @@ QByteArray taggedMovie(const std::vector<QStringList> &frames, const QStringList
         }
         movie.showFrame();
     }
+    return movie.movie();
+}
+
+// Scene and label data claiming four billion labels, before the first frame's script.
+QByteArray hostileSceneDataMovie()
+{
+    swf::MovieWriter movie(8, swf::Rect{0, stage.width() * 20, 0, stage.height() * 20});
+    movie.tag(swf::TagCode::DefineSceneAndFrameLabelData, QByteArray("\x00\xff\xff\xff\xff\x0f", 6));
+    movie.doAction(code(R"(push "played"; trace; stop)", 8));
+    movie.showFrame();
     return movie.movie();
 }
 
@@ -589,6 +606,27 @@ void tst_Scripts::pathsAndHostAnswers_data()
         push r:2, 1; push r:2; push "compare"; callmethod; trace
         stop)"}) 
         << QStringList{"(x=1, y=2, w=3, h=2)", "-3368345", "0"};
+    QTest::newRow("getInstanceAtDepth: a clip by a script's depth, a shape's clip, nothing at an empty depth")
+        << scriptedMovie(7, {R"(
+        push -16383, 1; push "_root"; getvariable; push "getInstanceAtDepth"; callmethod; push "_name"; getmember
+        trace
+        push -16383, 1; push "box"; getvariable; push "getInstanceAtDepth"; callmethod; push "_name"; getmember
+        trace
+        push 4, 1; push "_root"; getvariable; push "getInstanceAtDepth"; callmethod; typeof; trace
+        stop)"})
+        << QStringList{"box", "box", "undefined"};
+    QTest::newRow("Flash 6 has no getInstanceAtDepth") << scriptedMovie(6, {R"(
+        push "_root"; getvariable; push "getInstanceAtDepth"; getmember; typeof; trace; stop)"})
+        << QStringList{"undefined"};
+    const QString emptyClipBounds = QStringLiteral(R"(
+        push 3, "e"; push 2; push "_root"; getvariable; push "createEmptyMovieClip"; callmethod; pop
+        push 0; push "e"; getvariable; push "getBounds"; callmethod; push "xMin"; getmember; trace
+        push "_root"; getvariable; push 1; push "e"; getvariable; push "getBounds"; callmethod; push "yMax"; getmember
+        trace; stop)");
+    QTest::newRow("an empty clip's bounds are Flash's invalid box") << scriptedMovie(7, {emptyClipBounds})
+        << QStringList{"6710886.35", "6710886.35"};
+    QTest::newRow("Flash 8 gives an empty clip's box in another clip's space a twip further")
+        << scriptedMovie(8, {emptyClipBounds}) << QStringList{"6710886.35", "6710886.4"};
     QTest::newRow("a missing export attaches nothing") << scriptedMovie(7, {R"(
         push 5, "copy", "nothing", 3; push "_root"; getvariable; push "attachMovie"; callmethod; typeof; trace
         stop)"})
@@ -814,6 +852,11 @@ void tst_Scripts::timelinesRunInFlashsOrder_data()
     QTest::newRow("unnamed clips are named in the order placed")
         << taggedMovie({{"@ 1", "@named 2", "@ 3", R"(push "root"; trace; stop)"}}, {nameAndStop}) << 2
         << QStringList{"instance1", "named", "instance2", "root"};
+    QTest::newRow("a key press handler with no room for its key code leaves the clip's other handlers")
+        << taggedMovie({{"@clip 1 keyless", R"(push "root"; trace; stop)"}}, {nameAndStop}) << 2
+        << QStringList{"load", "clip", "root"};
+    QTest::newRow("scene and label data, whatever its counts, leaves an ActionScript 2 timeline as it is")
+        << hostileSceneDataMovie() << 1 << QStringList{"played"};
     QTest::newRow("initialize and construct run as the clip is placed, load before its first frame")
         << taggedMovie({{"@clip 1 events", R"(push "root"; trace; stop)"}}, {nameAndStop}) << 2
         << QStringList{"initialize", "construct", "load", "clip", "root"};
