@@ -373,6 +373,9 @@ double Machine::toNumber(const Value &value)
     case Type::Object:
         break;
     }
+    // A clip counts as no number whatever valueOf it is given.
+    if (value.object()->kind() == Object::Kind::Clip && static_cast<ClipObject *>(value.object())->clip())
+        return std::nan("");
     const Value primitive = toPrimitive(value);
     return primitive.isObject() ? std::nan("") : toNumber(primitive);
 }
@@ -466,7 +469,8 @@ QString Machine::typeOf(const Value &value) const
         return QStringLiteral("function");
     case Object::Kind::Clip: {
         const Clip *clip = static_cast<const ClipObject *>(value.object())->clip();
-        return clip && clip->isTextField() ? QStringLiteral("object") : QStringLiteral("movieclip");
+        return clip && (clip->isTextField() || clip->isButton()) ? QStringLiteral("object")
+                                                                 : QStringLiteral("movieclip");
     }
     default:
         return QStringLiteral("object");
@@ -1075,11 +1079,12 @@ qsizetype Machine::heldBytes() const
 
 Clip *Machine::childOrSpecial(Clip *base, const QString &segment)
 {
-    if (segment == QLatin1String("..") || segment.compare(QLatin1String("_parent"), Qt::CaseInsensitive) == 0)
+    const Qt::CaseSensitivity sensitivity = caseSensitive() ? Qt::CaseSensitive : Qt::CaseInsensitive;
+    if (segment == QLatin1String("..") || segment.compare(QLatin1String("_parent"), sensitivity) == 0)
         return base->parent();
-    if (segment.compare(QLatin1String("_root"), Qt::CaseInsensitive) == 0)
+    if (segment.compare(QLatin1String("_root"), sensitivity) == 0)
         return rootOf(base);
-    if (const int level = levelNumber(segment, caseSensitive() ? Qt::CaseSensitive : Qt::CaseInsensitive); level >= 0)
+    if (const int level = levelNumber(segment, sensitivity); level >= 0)
         return m_host.level(level);
     if (segment == QLatin1String("this") || segment == QLatin1String("."))
         return base;
