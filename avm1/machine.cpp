@@ -373,10 +373,7 @@ double Machine::toNumber(const Value &value)
     case Type::Object:
         break;
     }
-    // A clip counts as no number whatever valueOf it is given.
-    if (value.object()->kind() == Object::Kind::Clip && static_cast<ClipObject *>(value.object())->clip())
-        return std::nan("");
-    const Value primitive = toPrimitive(value);
+    const Value primitive = toPrimitiveNumber(value);
     return primitive.isObject() ? std::nan("") : toNumber(primitive);
 }
 
@@ -446,6 +443,14 @@ Value Machine::toPrimitive(const Value &value, bool preferString)
     if (unwinding() || !function.object() || function.object()->kind() != Object::Kind::Function)
         return {};
     return callValue(function, object, {});
+}
+
+Value Machine::toPrimitiveNumber(const Value &value)
+{
+    const Object *object = value.object();
+    if (object && object->kind() == Object::Kind::Clip && static_cast<const ClipObject *>(object)->clip())
+        return value;
+    return toPrimitive(value);
 }
 
 QString Machine::typeOf(const Value &value) const
