@@ -21,10 +21,10 @@ Value lessThan(Machine &machine, const Value &a, const Value &b)
     const auto staysObject = [](const Value &value) {
         return value.isObject() && value.object()->kind() != Object::Kind::Clip;
     };
-    const Value pa = machine.toPrimitive(a);
+    const Value pa = machine.toPrimitiveNumber(a);
     if (staysObject(pa))
         return false;
-    const Value pb = machine.toPrimitive(b);
+    const Value pb = machine.toPrimitiveNumber(b);
     if (staysObject(pb))
         return false;
     if (pa.isString() && pb.isString())

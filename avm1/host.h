@@ -55,8 +55,9 @@ public:
     virtual int level() const { return -1; }
     // _lockroot: _root in the clip and below it is the clip, not its level.
     virtual bool locksRoot() { return false; }
-    // typeof names a text field "object".
+    // typeof names a text field or a button "object".
     virtual bool isTextField() const { return false; }
+    virtual bool isButton() const { return false; }
 
     // The machine answers _target, _name, _currentframe, _totalframes and _framesloaded itself from the
     // functions here; property() gives the others. setProperty gets _name too. Values arrive converted:

@@ -373,7 +373,7 @@ double Machine::toNumber(const Value &value)
     case Type::Object:
         break;
     }
-    const Value primitive = toPrimitive(value);
+    const Value primitive = toPrimitiveNumber(value);
     return primitive.isObject() ? std::nan("") : toNumber(primitive);
 }
 
@@ -445,6 +445,14 @@ Value Machine::toPrimitive(const Value &value, bool preferString)
     return callValue(function, object, {});
 }
 
+Value Machine::toPrimitiveNumber(const Value &value)
+{
+    const Object *object = value.object();
+    if (object && object->kind() == Object::Kind::Clip && static_cast<const ClipObject *>(object)->clip())
+        return value;
+    return toPrimitive(value);
+}
+
 QString Machine::typeOf(const Value &value) const
 {
     switch (value.type()) {
@@ -466,7 +474,8 @@ QString Machine::typeOf(const Value &value) const
         return QStringLiteral("function");
     case Object::Kind::Clip: {
         const Clip *clip = static_cast<const ClipObject *>(value.object())->clip();
-        return clip && clip->isTextField() ? QStringLiteral("object") : QStringLiteral("movieclip");
+        return clip && (clip->isTextField() || clip->isButton()) ? QStringLiteral("object")
+                                                                 : QStringLiteral("movieclip");
     }
     default:
         return QStringLiteral("object");
@@ -1075,11 +1084,12 @@ qsizetype Machine::heldBytes() const
 
 Clip *Machine::childOrSpecial(Clip *base, const QString &segment)
 {
-    if (segment == QLatin1String("..") || segment.compare(QLatin1String("_parent"), Qt::CaseInsensitive) == 0)
+    const Qt::CaseSensitivity sensitivity = caseSensitive() ? Qt::CaseSensitive : Qt::CaseInsensitive;
+    if (segment == QLatin1String("..") || segment.compare(QLatin1String("_parent"), sensitivity) == 0)
         return base->parent();
-    if (segment.compare(QLatin1String("_root"), Qt::CaseInsensitive) == 0)
+    if (segment.compare(QLatin1String("_root"), sensitivity) == 0)
         return rootOf(base);
-    if (const int level = levelNumber(segment, caseSensitive() ? Qt::CaseSensitive : Qt::CaseInsensitive); level >= 0)
+    if (const int level = levelNumber(segment, sensitivity); level >= 0)
         return m_host.level(level);
     if (segment == QLatin1String("this") || segment == QLatin1String("."))
         return base;

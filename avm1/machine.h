@@ -113,6 +113,8 @@ public:
     // Null and undefined give null; primitives get their wrapper object.
     Object *toObject(const Value &value);
     Value toPrimitive(const Value &value, bool preferString = false);
+    // As toPrimitive for a number, but a clip stays itself whatever valueOf it is given.
+    Value toPrimitiveNumber(const Value &value);
     QString typeOf(const Value &value) const;
 
     Value getMember(const Value &object, const QString &name);

@@ -19,7 +19,7 @@ class Machine;
 class Object;
 
 // ASSetPropFlags bits; the higher ones hide a property from movies older than a version.
-enum PropertyFlag : quint16 { DontEnum = 1, DontDelete = 2, ReadOnly = 4 };
+enum PropertyFlag : quint16 { DontEnum = 1, DontDelete = 2, ReadOnly = 4, FromSwf6 = 0x0080 };
 
 // True when the property's flags hide it from scripts of that SWF version.
 bool hiddenFromVersion(quint16 flags, int swfVersion);

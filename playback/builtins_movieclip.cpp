@@ -21,9 +21,10 @@ struct Methods
     Machine &machine;
     Object *prototype;
 
-    void operator()(const char *name, avm1::NativeFunction function) const
+    void operator()(const char *name, avm1::NativeFunction function, quint16 versionFlags = 0) const
     {
-        machine.defineMethod(prototype, QString::fromLatin1(name), std::move(function));
+        prototype->define(QString::fromLatin1(name), machine.newFunction(std::move(function)),
+                          avm1::DontEnum | avm1::DontDelete | versionFlags);
     }
 };
 
@@ -118,10 +119,13 @@ void defineDepthMethods(const Methods &method, ScriptHost &host)
         const auto &list = clip->timeline().displayList;
         return Value(list.empty() ? 0 : std::max(0, list.rbegin()->first - scriptDepthOffset + 1));
     });
-    method("getDepth", [](Machine &, Object *t, Arguments) {
-        ScriptClip *clip = self(t);
-        return clip ? Value(clip->depth() - scriptDepthOffset) : Value();
-    });
+    method(
+        "getDepth",
+        [](Machine &, Object *t, Arguments) {
+            ScriptClip *clip = self(t);
+            return clip ? Value(clip->depth() - scriptDepthOffset) : Value();
+        },
+        avm1::FromSwf6);
 }
 
 // Flash 7 added it: the object at a depth as scripts number them; a shape there has none of its own

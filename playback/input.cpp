@@ -93,6 +93,8 @@ void StageInput::startDrag(ScriptClip *clip, bool lockCenter, const double *cons
         return;
     m_drag = {};
     m_drag.clip = clip;
+    // A dragged clip no longer follows its timeline's moves, even once it is dropped.
+    clip->object()->movedByScript = true;
     const QPointF inParent = clip->parentClip()->toStage().inverted().map(m_mouse);
     const QPointF origin(clip->object()->matrix.translateX, clip->object()->matrix.translateY);
     m_drag.grab = lockCenter ? QPointF() : origin - inParent;

@@ -30,7 +30,7 @@ ScriptClip::ScriptClip(ScriptHost &host, TimelineState &timeline, playback::Disp
 {
 }
 
-QString ScriptClip::name() const { return m_object ? m_object->name : QString(); }
+QString ScriptClip::name() const { return m_object ? m_object->name : m_rootName; }
 
 avm1::Clip *ScriptClip::child(const QString &name, bool caseSensitive) const
 {
@@ -114,6 +114,8 @@ QRectF contentBounds(const TimelineState &timeline)
 
 bool ScriptClip::isTextField() const { return m_host.textFields().fieldOf(this) != nullptr; }
 
+bool ScriptClip::isButton() const { return m_object && m_host.movie().buttons().count(m_object->characterId); }
+
 QRectF ScriptClip::localBounds() const
 {
     if (const EditTextData *field = m_host.textFields().fieldOf(this)) {
@@ -185,6 +187,10 @@ void ScriptClip::setProperty(avm1::ClipProperty property, const avm1::Value &val
             owner->m_focusRect.reset();
         return;
     }
+    if (property == P::Name) {
+        (m_object ? m_object->name : m_rootName) = value.isString() ? value.string() : QString();
+        return;
+    }
     if (!m_object)
         return;
     swf::Matrix &m = m_object->matrix;
@@ -240,9 +246,6 @@ void ScriptClip::setProperty(avm1::ClipProperty property, const avm1::Value &val
             setScaleRotation(xScale, yScale * factor, rotation);
         return;
     }
-    case P::Name:
-        m_object->name = value.isString() ? value.string() : QString();
-        return;
     default:
         return;
     }

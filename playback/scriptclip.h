@@ -36,6 +36,7 @@ public:
     int level() const override { return m_parent ? -1 : m_level; }
     void setLevel(int level) { m_level = level; }
     bool isTextField() const override;
+    bool isButton() const override;
     bool locksRoot() override;
     avm1::Value property(avm1::ClipProperty property) const override;
     void setProperty(avm1::ClipProperty property, const avm1::Value &value) override;
@@ -74,7 +75,8 @@ private:
     DisplayObject *m_object = nullptr; // null for the root
     ScriptClip *m_parent = nullptr;
     std::optional<bool> m_focusRect;
-    int m_level = 0; // a clip without a parent: which level it is
+    QString m_rootName; // the root has no display object to hold a name a script gives it
+    int m_level = 0;    // a clip without a parent: which level it is
 };
 
 } // namespace playback

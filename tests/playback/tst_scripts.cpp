@@ -627,6 +627,26 @@ void tst_Scripts::pathsAndHostAnswers_data()
         << QStringList{"6710886.35", "6710886.35"};
     QTest::newRow("Flash 8 gives an empty clip's box in another clip's space a twip further")
         << scriptedMovie(8, {emptyClipBounds}) << QStringList{"6710886.35", "6710886.4"};
+    QTest::newRow("a clip is no number, whatever valueOf it is given") << scriptedMovie(6, {R"(
+        push "_root"; getvariable; push "valueOf"; function () { push 5; return }; setmember
+        push "_root"; getvariable; push 1, "isNaN"; callfunction; trace
+        push "_root"; getvariable; push "18"; less2; typeof; trace
+        stop)"})
+        << QStringList{"true", "undefined"};
+    QTest::newRow("_root and _parent are names of any case before SWF 7 only") << scriptedMovie(6, {R"(
+        push "_ROOT"; getvariable; typeof; trace; push "box"; getvariable; push "_PARENT"; getmember; typeof; trace
+        stop)"})
+        << QStringList{"movieclip", "movieclip"};
+    QTest::newRow("from SWF 7 _ROOT is no clip") << scriptedMovie(7, {R"(
+        push "_ROOT"; getvariable; typeof; trace; push "_root"; getvariable; typeof; trace; stop)"})
+        << QStringList{"undefined", "movieclip"};
+    QTest::newRow("the root keeps the name a script gives it") << scriptedMovie(6, {R"(
+        push "_root"; getvariable; push "_name", "main"; setmember
+        push "_root"; getvariable; push "_name"; getmember; trace; stop)"})
+        << QStringList{"main"};
+    QTest::newRow("getDepth is a clip's from SWF 6") << scriptedMovie(5, {R"(
+        push "box"; getvariable; push "getDepth"; getmember; typeof; trace; stop)"})
+        << QStringList{"undefined"};
     QTest::newRow("a missing export attaches nothing") << scriptedMovie(7, {R"(
         push 5, "copy", "nothing", 3; push "_root"; getvariable; push "attachMovie"; callmethod; typeof; trace
         stop)"})
