@@ -619,6 +619,58 @@ void tst_Avm1Machine::programPrintsWhatFlashPrints_data()
            "true");
     addRow("a native table the machine lacks hands over", 8, R"(push 0, 2, 2, "ASnative"; callfunction; trace)",
            "unsupported ASnative(2, 0)\nundefined");
+    // A Date method the machine lacked would give the movie undefined in silence.
+    QStringList dateProgram;
+    QStringList dateTypes;
+    for (const char *method : {"getDate",
+                               "getDay",
+                               "getFullYear",
+                               "getHours",
+                               "getMilliseconds",
+                               "getMinutes",
+                               "getMonth",
+                               "getSeconds",
+                               "getTime",
+                               "getTimezoneOffset",
+                               "getUTCDate",
+                               "getUTCDay",
+                               "getUTCFullYear",
+                               "getUTCHours",
+                               "getUTCMilliseconds",
+                               "getUTCMinutes",
+                               "getUTCMonth",
+                               "getUTCSeconds",
+                               "getUTCYear",
+                               "getYear",
+                               "setDate",
+                               "setFullYear",
+                               "setHours",
+                               "setMilliseconds",
+                               "setMinutes",
+                               "setMonth",
+                               "setSeconds",
+                               "setTime",
+                               "setUTCDate",
+                               "setUTCFullYear",
+                               "setUTCHours",
+                               "setUTCMilliseconds",
+                               "setUTCMinutes",
+                               "setUTCMonth",
+                               "setUTCSeconds",
+                               "setYear",
+                               "toString",
+                               "valueOf"}) {
+        dateProgram
+            << QStringLiteral(R"(push 0, 1, "Date"; newobject; push "%1"; getmember; typeof; trace)").arg(method);
+        dateTypes << QStringLiteral("function");
+    }
+    QTest::newRow("every Date method Flash 8 had")
+        << 8 << dateProgram.join(u'\n') << dateTypes.join(u'\n') << Status::Completed;
+    addRow("isPropertyEnumerable is Object's name for it", 6, R"(push "o", 0, "Object"; newobject; setvariable
+        push "o"; getvariable; push "a", 1; setmember
+        push "a", 1, "o"; getvariable; push "isPropertyEnumerable"; callmethod; trace
+        push "b", 1, "o"; getvariable; push "isPropertyEnumerable"; callmethod; trace)",
+           "true\nfalse");
     addRow("ASnative reaches Date's setters by number", 8, R"(push 0, 1, "Date"; newobject; store 1; pop
         push r:1, "y", 9, 103, 2, "ASnative"; callfunction; setmember
         push 1971, 1, r:1, "y"; callmethod; pop; push 0, r:1, "getFullYear"; callmethod; trace)",
