@@ -132,10 +132,17 @@ void defineGeometryMethods(const Methods &method, ScriptHost &host)
         if (!clip)
             return Value();
         ScriptClip *space = self(argument(a, 0).object());
+        if (machine.swfVersion() >= 8 || host.movie().swfVersion() >= 8)
+            host.latchNewInvalidBounds();
         QTransform transform = clip->toStage();
         if (space)
             transform *= space->toStage().inverted();
-        const QRectF bounds = transform.mapRect(clip->localBounds());
+        QRectF bounds = transform.mapRect(clip->localBounds());
+        if (clip->localBounds().isNull()) {
+            const bool elsewhere = space && space != clip && host.newInvalidBounds();
+            const double side = elsewhere ? 0x8000000 : 0x7ffffff;
+            bounds = QRectF(QPointF(side, side), QPointF(side, side));
+        }
         Object *result = machine.newObject();
         machine.setMember(result, QStringLiteral("xMin"), bounds.left() / 20);
         machine.setMember(result, QStringLiteral("xMax"), bounds.right() / 20);
