@@ -571,6 +571,11 @@ void tst_Avm1Machine::programPrintsWhatFlashPrints_data()
         push "child", 0; getproperty; trace
         push "child"; getvariable; push "_name"; getmember; trace)",
            "50\n7\n50\nchild");
+    addRow("a display property keeps its value against undefined, null and the infinities", 6,
+           R"(push "child", 0, 50; setproperty; push "child", 0, undefined; setproperty
+        push "child", 0, null; setproperty; push "child", 0, 1, 0; divide; setproperty
+        push "child", 0; getproperty; trace)",
+           "50");
     addRow("a property number loses its fraction", 8, R"(push "child", -0.8, 30; setproperty
         push "child", 0.9; getproperty; trace; push "child", -1; getproperty; typeof; trace)",
            "30\nundefined");
