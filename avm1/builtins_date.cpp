@@ -5,6 +5,7 @@
 #include <QTimeZone>
 
 #include <cmath>
+#include <optional>
 
 namespace avm1::builtins {
 
@@ -72,6 +73,9 @@ double localOffset(double utc)
     return at.offsetFromUtc() * 1000.0;
 }
 
+// The UTC time of a local one, with the offset of the moment it names.
+double utcFromLocal(double local) { return local - localOffset(local - localOffset(local)); }
+
 double timeOf(Object *self)
 {
     return self && self->kind() == Object::Kind::Date ? self->primitive().number() : std::nan("");
@@ -91,7 +95,66 @@ double timeFromArguments(Machine &m, Arguments args, bool utc)
     const double local =
         timeFromFields({std::trunc(values[0]), std::trunc(values[1]), std::trunc(values[2]), std::trunc(values[3]),
                         std::trunc(values[4]), std::trunc(values[5]), std::trunc(values[6]), 0});
-    return utc ? local : local - localOffset(local - localOffset(local));
+    return utc ? local : utcFromLocal(local);
+}
+
+// What a setter reads: its arguments fill the fields from `first` on, at most `count` of them. A first
+// argument that is missing makes the date invalid unless the setter has a fallback for it; a later one
+// that is missing or undefined leaves that field and the rest as they were.
+struct Setter
+{
+    const char *name;
+    int first;
+    int localCount;
+    int utcCount;
+    std::optional<double> fallback = std::nullopt;
+};
+
+// clang-format off
+constexpr Setter setters[] = {
+    {"FullYear", 0, 3, 3},
+    {"Month", 1, 2, 2, 0.0},
+    {"Date", 2, 1, 1},
+    {"Hours", 3, 1, 4},
+    {"Minutes", 4, 1, 3, -2147483648.0},
+    {"Seconds", 5, 1, 2},
+    {"Milliseconds", 6, 1, 1},
+};
+// clang-format on
+
+double *fieldAt(Fields &f, int index)
+{
+    double *const fields[] = {&f.year, &f.month, &f.date, &f.hours, &f.minutes, &f.seconds, &f.ms};
+    return fields[index];
+}
+
+double setFields(Machine &m, Object *self, Arguments args, int first, int count, bool utc,
+                 std::optional<double> fallback, bool shortYear = false)
+{
+    const double time = timeOf(self);
+    Fields f = fieldsOf(utc ? time : time + localOffset(time));
+    f.ms = std::trunc(f.ms);
+    double result = std::isfinite(time) ? 0 : std::nan("");
+    for (int i = 0; i < count && std::isfinite(result); ++i) {
+        const bool given = size_t(i) < args.size() && !(i > 0 && args[size_t(i)].isUndefined());
+        if (!given && i > 0)
+            break;
+        double value = given ? m.toNumber(args[size_t(i)]) : std::nan("");
+        if (i == 0 && fallback && !std::isfinite(value))
+            value = *fallback;
+        value = std::trunc(value);
+        if (!std::isfinite(value))
+            result = std::nan("");
+        else if (shortYear && value >= 0 && value < 100)
+            value += 1900;
+        *fieldAt(f, first + i) = value;
+    }
+    if (std::isfinite(result)) {
+        const double fromFields = timeFromFields(f);
+        result = utc ? fromFields : utcFromLocal(fromFields);
+    }
+    self->setPrimitive(result);
+    return result;
 }
 
 QString dateText(double time)
@@ -164,9 +227,30 @@ void installDate(Machine &machine, Object *prototype)
                                  });
         }
     }
-    machine.defineMethod(prototype, QStringLiteral("getYear"), [](Machine &, Object *self, Arguments) -> Value {
-        const double time = timeOf(self);
-        return std::isfinite(time) ? fieldsOf(time + localOffset(time)).year - 1900 : std::nan("");
+    for (const bool utc : {false, true}) {
+        machine.defineMethod(prototype, utc ? QStringLiteral("getUTCYear") : QStringLiteral("getYear"),
+                             [utc](Machine &, Object *self, Arguments) -> Value {
+                                 const double time = timeOf(self);
+                                 if (!std::isfinite(time))
+                                     return std::nan("");
+                                 return fieldsOf(utc ? time : time + localOffset(time)).year - 1900;
+                             });
+        for (const Setter &setter : setters) {
+            const QString methodName =
+                QStringLiteral("set%1%2").arg(utc ? QStringLiteral("UTC") : QString(), QLatin1String(setter.name));
+            machine.defineMethod(prototype, methodName,
+                                 [&setter, utc](Machine &m, Object *self, Arguments args) -> Value {
+                                     if (!self || self->kind() != Object::Kind::Date)
+                                         return {};
+                                     return setFields(m, self, args, setter.first,
+                                                      utc ? setter.utcCount : setter.localCount, utc, setter.fallback);
+                                 });
+        }
+    }
+    machine.defineMethod(prototype, QStringLiteral("setYear"), [](Machine &m, Object *self, Arguments args) -> Value {
+        if (!self || self->kind() != Object::Kind::Date)
+            return {};
+        return setFields(m, self, args, 0, 1, false, std::nullopt, true);
     });
     machine.defineMethod(prototype, QStringLiteral("getTime"),
                          [](Machine &, Object *self, Arguments) -> Value { return timeOf(self); });
@@ -178,7 +262,8 @@ void installDate(Machine &machine, Object *prototype)
     machine.defineMethod(prototype, QStringLiteral("setTime"), [](Machine &m, Object *self, Arguments args) -> Value {
         if (!self || self->kind() != Object::Kind::Date)
             return {};
-        const double time = m.toNumber(argument(args, 0));
+        const double number = std::trunc(m.toNumber(argument(args, 0)));
+        const double time = std::isfinite(number) ? number : std::nan("");
         self->setPrimitive(time);
         return time;
     });

@@ -111,7 +111,7 @@ void installNativeTables(Machine &machine)
     machine.defineNativeTable(objectCategory, namedTable(objectCategory, {
         {0, prototype, "watch"}, {1, prototype, "unwatch"}, {2, prototype, "addProperty"},
         {3, prototype, "valueOf"}, {4, prototype, "toString"}, {5, prototype, "hasOwnProperty"},
-        {6, prototype, "isPrototypeOf"}, {7, prototype, "propertyIsEnumerable"}, {8, object, "registerClass"},
+        {6, prototype, "isPrototypeOf"}, {7, prototype, "isPropertyEnumerable"}, {8, object, "registerClass"},
         {9, global, "Object"},
     }));
     // Date's: the local getters and setters, their UTC forms 128 further on, the class and Date.UTC.

@@ -78,7 +78,7 @@ void installObject(Machine &machine)
             return self->properties().find(name, m.caseSensitive()) != nullptr;
         });
     machine.defineMethod(
-        prototype, QStringLiteral("propertyIsEnumerable"), [](Machine &m, Object *self, Arguments args) -> Value {
+        prototype, QStringLiteral("isPropertyEnumerable"), [](Machine &m, Object *self, Arguments args) -> Value {
             const Property *property =
                 self ? self->properties().find(m.toString(argument(args, 0)), m.caseSensitive()) : nullptr;
             return property && !(property->flags & DontEnum);

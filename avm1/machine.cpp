@@ -641,9 +641,10 @@ void Machine::setClipProperty(Clip *clip, ClipProperty property, const Value &va
         clip->setProperty(property, value.isBoolean() ? value.boolean() : toNumber(value) != 0);
         return;
     default: {
-        // Flash ignores assignments that do not make a number: _x = "abc" leaves _x alone.
-        const double number = toNumber(value);
-        if (!std::isnan(number))
+        // Flash ignores assignments that do not make a finite number, and undefined and null whatever
+        // the version makes of them: _x = "abc" leaves _x alone.
+        const double number = value.isNullish() ? std::nan("") : toNumber(value);
+        if (std::isfinite(number))
             clip->setProperty(property, number);
         return;
     }

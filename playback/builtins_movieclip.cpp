@@ -146,22 +146,23 @@ void defineInstanceAtDepth(const Methods &method, ScriptHost &host)
 }
 
 // getBounds and getRect: a clip's box in the space of another clip, or its own. A clip with nothing in
-// it has Flash's invalid box, all four edges at one value; measured in another clip's space by a Flash 8
-// movie, that value is one twip larger.
+// it has Flash's invalid box, all four edges at one value; measured in another clip's space, that value
+// is one twip larger once Flash 8 code has measured anything, for the rest of the play.
 Value bounds(Machine &machine, ScriptHost &host, Object *t, Arguments a)
 {
     ScriptClip *clip = self(t);
     if (!clip)
         return Value();
     ScriptClip *space = self(argument(a, 0).object());
+    if (machine.swfVersion() >= 8 || host.movie().swfVersion() >= 8)
+        host.latchNewInvalidBounds();
     const QRectF local = clip->localBounds();
     QTransform transform = clip->toStage();
     if (space)
         transform *= space->toStage().inverted();
     QRectF box = transform.mapRect(local);
     if (local.isNull()) {
-        const bool flash8 = host.movie().swfVersion() >= 8 || clip->timeline().movie->swfVersion() >= 8;
-        const double edge = space && space != clip && flash8 ? 0x8000000 : 0x7ffffff;
+        const double edge = space && space != clip && host.newInvalidBounds() ? 0x8000000 : 0x7ffffff;
         box = QRectF(QPointF(edge, edge), QPointF(edge, edge));
     }
     Object *result = machine.newObject();

@@ -49,6 +49,10 @@ public:
     // The first of Flash's built-ins the engine lacks that a script reached while playing, as the
     // support table names it; the movie is then another engine's.
     const QString &missingBuiltin() const { return m_missingBuiltin; }
+    // Once code of SWF 8, or any code under a root of SWF 8, has asked a clip's bounds, the bounds of
+    // nothing seen from another clip are Flash's newer marker, for the rest of the run.
+    bool newInvalidBounds() const { return m_newInvalidBounds; }
+    void latchNewInvalidBounds() { m_newInvalidBounds = true; }
     // The first network address a script asked to load from; the movie is then another engine's.
     const QString &networkAddress() const { return m_networkAddress; }
     // The movie met something the engine does not do, named as the support table names it.
@@ -198,6 +202,7 @@ private:
     UrlHandler m_onUrl;
     avm1::Status m_halt = avm1::Status::Completed;
     QString m_missingBuiltin;
+    bool m_newInvalidBounds = false;
     QString m_networkAddress;
     FolderLoader m_loader;
     ClipLoads m_loads{*this};

@@ -527,6 +527,18 @@ void tst_Avm1Machine::programPrintsWhatFlashPrints_data()
         push 0; push 951782400000, 1, "Date"; newobject; push "getUTCDate"; callmethod; trace
         push 0; push 951782400000, 1, "Date"; newobject; push "getUTCDay"; callmethod; trace)",
            "946684800000\n1970\n29\n2");
+    addRow("Date setters", 8, R"(push 0, 1, "Date"; newobject; store 1; pop
+        push 3, 1, 2001, 3, r:1, "setUTCFullYear"; callmethod; trace
+        push 25, 1, r:1, "setUTCHours"; callmethod; pop; push 0, r:1, "getUTCDate"; callmethod; trace
+        push 0, r:1, "setUTCMonth"; callmethod; pop; push 0, r:1, "getUTCMonth"; callmethod; trace
+        push 5, 1, r:1, "setHours"; callmethod; pop; push 0, r:1, "getHours"; callmethod; trace
+        push 99, 1, r:1, "setYear"; callmethod; pop; push 0, r:1, "getFullYear"; callmethod; trace
+        push 7, undefined, 1, 3, r:1, "setUTCMinutes"; callmethod; pop
+        push 0, r:1, "getUTCMinutes"; callmethod; trace; push 0, r:1, "getUTCSeconds"; callmethod; trace
+        push 2.5, 1, r:1, "setTime"; callmethod; trace
+        push 0, r:1, "setDate"; callmethod; trace
+        push 2000, 1, r:1, "setFullYear"; callmethod; trace)",
+           "981158400000\n4\n0\n5\n1999\n1\n0\n2\nNaN\nNaN");
 
     // The timeline through the host.
     addRow("goto and the current frame", 8, R"(gotoframe 4; push "", 4; getproperty; trace
@@ -559,6 +571,11 @@ void tst_Avm1Machine::programPrintsWhatFlashPrints_data()
         push "child", 0; getproperty; trace
         push "child"; getvariable; push "_name"; getmember; trace)",
            "50\n7\n50\nchild");
+    addRow("a display property keeps its value against undefined, null and the infinities", 6,
+           R"(push "child", 0, 50; setproperty; push "child", 0, undefined; setproperty
+        push "child", 0, null; setproperty; push "child", 0, 1, 0; divide; setproperty
+        push "child", 0; getproperty; trace)",
+           "50");
     addRow("a property number loses its fraction", 8, R"(push "child", -0.8, 30; setproperty
         push "child", 0.9; getproperty; trace; push "child", -1; getproperty; typeof; trace)",
            "30\nundefined");
@@ -607,9 +624,62 @@ void tst_Avm1Machine::programPrintsWhatFlashPrints_data()
            "true");
     addRow("a native table the machine lacks hands over", 8, R"(push 0, 2, 2, "ASnative"; callfunction; trace)",
            "unsupported ASnative(2, 0)\nundefined");
-    addRow("a function Flash numbered that the machine lacks hands over when called", 8,
-           R"(push 9, 103, 2, "ASnative"; callfunction; push undefined; callmethod; pop)",
-           "unsupported ASnative(103, 9)");
+    // A Date method the machine lacked would give the movie undefined in silence.
+    QStringList dateProgram;
+    QStringList dateTypes;
+    for (const char *method : {"getDate",
+                               "getDay",
+                               "getFullYear",
+                               "getHours",
+                               "getMilliseconds",
+                               "getMinutes",
+                               "getMonth",
+                               "getSeconds",
+                               "getTime",
+                               "getTimezoneOffset",
+                               "getUTCDate",
+                               "getUTCDay",
+                               "getUTCFullYear",
+                               "getUTCHours",
+                               "getUTCMilliseconds",
+                               "getUTCMinutes",
+                               "getUTCMonth",
+                               "getUTCSeconds",
+                               "getUTCYear",
+                               "getYear",
+                               "setDate",
+                               "setFullYear",
+                               "setHours",
+                               "setMilliseconds",
+                               "setMinutes",
+                               "setMonth",
+                               "setSeconds",
+                               "setTime",
+                               "setUTCDate",
+                               "setUTCFullYear",
+                               "setUTCHours",
+                               "setUTCMilliseconds",
+                               "setUTCMinutes",
+                               "setUTCMonth",
+                               "setUTCSeconds",
+                               "setYear",
+                               "toString",
+                               "valueOf"}) {
+        dateProgram
+            << QStringLiteral(R"(push 0, 1, "Date"; newobject; push "%1"; getmember; typeof; trace)").arg(method);
+        dateTypes << QStringLiteral("function");
+    }
+    QTest::newRow("every Date method Flash 8 had")
+        << 8 << dateProgram.join(u'\n') << dateTypes.join(u'\n') << Status::Completed;
+    addRow("isPropertyEnumerable is Object's name for it", 6, R"(push "o", 0, "Object"; newobject; setvariable
+        push "o"; getvariable; push "a", 1; setmember
+        push "a", 1, "o"; getvariable; push "isPropertyEnumerable"; callmethod; trace
+        push "b", 1, "o"; getvariable; push "isPropertyEnumerable"; callmethod; trace)",
+           "true\nfalse");
+    addRow("ASnative reaches Date's setters by number", 8, R"(push 0, 1, "Date"; newobject; store 1; pop
+        push r:1, "y", 9, 103, 2, "ASnative"; callfunction; setmember
+        push 1971, 1, r:1, "y"; callmethod; pop; push 0, r:1, "getFullYear"; callmethod; trace)",
+           "1971");
     addRow("ASnative reaches Date by number", 8, R"(push 1234, 1, "Date"; newobject; store 1; pop
         push r:1, "t", 16, 103, 2, "ASnative"; callfunction; setmember
         push 0, r:1, "t"; callmethod; trace)",

@@ -880,6 +880,12 @@ void tst_Scripts::timelinesRunInFlashsOrder_data()
     QTest::newRow("initialize and construct run as the clip is placed, load before its first frame")
         << taggedMovie({{"@clip 1 events", R"(push "root"; trace; stop)"}}, {nameAndStop}) << 2
         << QStringList{"initialize", "construct", "load", "clip", "root"};
+    QTest::newRow("the bounds of nothing are Flash's marker, from any clip while no SWF 8 code asked")
+        << taggedMovie({{R"(push 1, "e", 2; push "_root"; getvariable; push "createEmptyMovieClip"; callmethod
+                            store 1; pop; push 0, r:1; push "getBounds"; callmethod; push "xMin"; getmember; trace
+                            push "_root"; getvariable; push 1, r:1; push "getBounds"; callmethod; push "yMax"
+                            getmember; trace; stop)"}}, {""}) << 2
+        << QStringList{"6710886.35", "6710886.35"};
     QTest::newRow("a rewind takes the clips scripts made at the timeline's depths, not those above")
         << taggedMovie({{}, {R"(push -16383, "low"; push 2; push "_root"; getvariable; push "createEmptyMovieClip"
                                 callmethod; pop; push 5, "high"; push 2; push "_root"; getvariable
