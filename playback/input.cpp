@@ -221,15 +221,18 @@ void StageInput::playButtonSound(const ButtonData &button, quint16 condition)
     }
 }
 
-void StageInput::buttonEvent(ScriptClip *clip, quint16 condition, const QString &method, quint32 clipEvent)
+bool StageInput::isEnabled(ScriptClip *clip)
 {
-    if (!clip || !clip->object())
-        return;
-    // A disabled clip stays under the mouse and keeps its pressed state, but hears nothing; enabled set
-    // to undefined still counts as enabled.
+    // enabled set to undefined still counts as enabled.
     avm1::Machine &machine = m_host.machine();
     const avm1::Value enabled = machine.getMember(machine.clipObject(clip), QStringLiteral("enabled"));
-    if (!enabled.isUndefined() && !machine.toBoolean(enabled))
+    return enabled.isUndefined() || machine.toBoolean(enabled);
+}
+
+void StageInput::buttonEvent(ScriptClip *clip, quint16 condition, const QString &method, quint32 clipEvent)
+{
+    // A disabled clip stays under the mouse and keeps its pressed state, but hears nothing.
+    if (!clip || !clip->object() || !isEnabled(clip))
         return;
     TimelineState *timeline = &clip->timeline();
     const auto &buttons = clip->movie().buttons();
@@ -252,6 +255,7 @@ void StageInput::mouseMove(const QPointF &stageTwips)
 {
     const bool moved = stageTwips != m_mouse;
     m_mouse = stageTwips;
+    m_pointerOnStage = true;
     updateDrag();
     m_host.broadcastToClips(QStringLiteral("onMouseMove"), ClipMouseMove);
     m_host.broadcast(QStringLiteral("Mouse"), QStringLiteral("onMouseMove"));
@@ -261,13 +265,23 @@ void StageInput::mouseMove(const QPointF &stageTwips)
         updateHover();
 }
 
+void StageInput::frameShown()
+{
+    if (m_pointerOnStage && m_hoverFromPointer)
+        updateHover();
+}
+
 void StageInput::updateHover()
 {
+    m_hoverFromPointer = true;
     ScriptClip *under = nullptr;
     for (ScriptClip *level : m_host.halted() ? std::vector<ScriptClip *>() : m_host.levelsFromTop()) {
         if ((under = pick(level->timeline(), QTransform(), m_mouse)))
             break;
     }
+    // A disabled clip keeps the hover it had, but the pointer reaching it finds nothing there.
+    if (under && under != m_hover && !isEnabled(under))
+        under = nullptr;
     // Handlers below may remove it: it is found again by its timeline.
     TimelineState *underTimeline = under ? &under->timeline() : nullptr;
     if (m_mouseDown && under && under != m_pressed && tracksAsMenu(under)) {
@@ -348,6 +362,7 @@ void StageInput::mouseRelease()
 
 void StageInput::mouseLeave()
 {
+    m_pointerOnStage = false;
     if (ScriptClip *left = m_hover; left && !m_pressed) {
         m_hover = nullptr;
         setButtonState(left, ButtonUp);
@@ -482,7 +497,11 @@ ScriptClip *StageInput::fieldUnderMouse() const
 
 TimelineState *StageInput::hovered() const { return m_hover ? &m_hover->timeline() : nullptr; }
 
-void StageInput::setHovered(ScriptClip *clip) { m_hover = clip && !clip->isTextField() ? clip : nullptr; }
+void StageInput::setHovered(ScriptClip *clip)
+{
+    m_hover = clip && !clip->isTextField() ? clip : nullptr;
+    m_hoverFromPointer = false;
+}
 
 void StageInput::rollEvents(TimelineState *from, TimelineState *to)
 {

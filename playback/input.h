@@ -28,6 +28,9 @@ struct TimelineState;
 //
 // Clips are held by address and button states by their timeline's: the host's removing() calls
 // forget() for every timeline that goes, before it is destroyed, and these tables rely on it.
+// Key.isDown's code for the middle mouse button.
+inline constexpr int middleButtonKey = 4;
+
 class StageInput final
 {
 public:
@@ -38,6 +41,9 @@ public:
     void mousePress();
     void mouseRelease();
     void mouseLeave();
+    // After each frame the pointer, moved or not, is over what the frame left under it: a clip hidden,
+    // moved or placed there rolls out or over as if the pointer had moved.
+    void frameShown();
     // Flash's key codes (Key.LEFT = 37 and so on) and the character typed, if any.
     void keyPress(int keyCode, int ascii);
     void keyRelease(int keyCode, int ascii);
@@ -50,6 +56,14 @@ public:
     bool mouseHidden() const { return m_mouseHidden; }
     void setMouseHidden(bool hidden) { m_mouseHidden = hidden; }
     bool keyDown(int keyCode) const { return m_keysDown.contains(keyCode); }
+    // A key held with no key events: the mouse buttons have codes of their own.
+    void setKeyHeld(int keyCode, bool held)
+    {
+        if (held)
+            m_keysDown.insert(keyCode);
+        else
+            m_keysDown.remove(keyCode);
+    }
     int lastKey() const { return m_lastKey; }
     int lastAscii() const { return m_lastAscii; }
 
@@ -80,6 +94,7 @@ private:
     ScriptClip *pick(TimelineState &timeline, const QTransform &toStage, const QPointF &point);
     ScriptClip *fieldUnderMouse() const; // the topmost level's first
     bool isActive(ScriptClip *clip);
+    bool isEnabled(ScriptClip *clip);
     bool tracksAsMenu(ScriptClip *clip);
     void setButtonState(ScriptClip *clip, quint8 state);
     void playButtonSound(const ButtonData &button, quint16 condition);
@@ -99,6 +114,9 @@ private:
     TextFields &m_fields;
     QHash<TimelineState *, quint8> m_buttonStates;
     QPointF m_mouse;
+    // The pointer moved over the stage and is still on it; the hover is the pointer's, not the focus's.
+    bool m_pointerOnStage = false;
+    bool m_hoverFromPointer = true;
     bool m_mouseHidden = false;
     ScriptClip *m_hover = nullptr;
     ScriptClip *m_pressed = nullptr;

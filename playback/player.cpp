@@ -193,6 +193,14 @@ void Player::rightButton()
         m_scripts->focus().mouseUsed(false);
 }
 
+void Player::middleButton(bool down)
+{
+    if (!m_scripts)
+        return;
+    m_scripts->input().setKeyHeld(middleButtonKey, down);
+    m_pristine = false;
+}
+
 void Player::typeText(const QString &text)
 {
     if (!m_scripts)

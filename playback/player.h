@@ -84,6 +84,8 @@ public:
     void mouseLeave();
     // The right button, which movies do not see but the focus rectangle does.
     void rightButton();
+    // The middle button, which movies see only through Key.isDown(4).
+    void middleButton(bool down);
     // Text an input method typed, with no key of its own: it goes to the text field in focus.
     void typeText(const QString &text);
     // The window lost the keyboard: the object in focus loses it, as in Flash.

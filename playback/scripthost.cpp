@@ -270,6 +270,7 @@ void ScriptHost::deliverLoads()
     if (halted())
         return;
     m_focus.runPendingRollOver();
+    m_input.frameShown();
     m_loader.deliver();
     m_runner.runQueuedActions();
     m_machine.endFrame();

@@ -77,8 +77,8 @@ public:
     // `then` runs once the clock reaches `milliseconds`, unless a script halted the movie; `holder`
     // stays alive until then.
     void atTime(double milliseconds, std::function<void()> then, avm1::Object *holder);
-    // After a frame's actions: the roll-overs a setFocus brought, then the loads asked for until then
-    // arrive, as Flash's arrive between frames.
+    // After a frame's actions: the roll-overs a setFocus brought, those of what the frame moved under
+    // the pointer, then the loads asked for until then arrive, as Flash's arrive between frames.
     void deliverLoads();
     // Input in stage twips; each runs the actions it queued and updates the text fields.
     void mouseMove(const QPointF &stageTwips);

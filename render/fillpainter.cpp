@@ -307,7 +307,12 @@ void FillPainter::stroke(const Stroke &stroke, const QPainterPath &path)
         pen.setWidthF(std::max<qreal>(1, stroke.width * factor));
         pen.setCosmetic(true);
     }
+    // Unsmoothed, a pixel whose centre lies on a stroke's edge is Flash's on the left and top sides
+    // and Qt's on the right and bottom: moved a little up and left, the stroke covers Flash's pixels.
+    if (m_quality == Quality::Low)
+        m_painter.setTransform(t * QTransform::fromTranslate(-1.0 / 256, -1.0 / 256));
     m_painter.strokePath(path, pen);
+    m_painter.setTransform(t);
 }
 
 } // namespace render

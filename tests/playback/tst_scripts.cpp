@@ -261,6 +261,8 @@ private slots:
     void buttonsAnswerTheMouse();
     void oldButtonsActOnRelease();
     void clipHandlersAnswerTheMouseAndKeys();
+    void theStillPointerFollowsEachFrame_data();
+    void theStillPointerFollowsEachFrame();
     void aDisabledClipHearsNoMouse();
     void getUrlOpensOnlyWebAddresses();
     void firstFrameAddressesWaitForTheHandler();
@@ -1133,6 +1135,54 @@ void tst_Scripts::clipHandlersAnswerTheMouseAndKeys()
     player.keyPress(37, 0);
     player.keyRelease(37, 0);
     QCOMPARE(lines, (QStringList{"over box", "box released", "key 37"}));
+}
+
+void tst_Scripts::theStillPointerFollowsEachFrame_data()
+{
+    QTest::addColumn<QString>("script");
+    // m: the pointer moves over the box; f: a frame; d and u: the middle button down and up.
+    QTest::addColumn<QString>("steps");
+    QTest::addColumn<QStringList>("expected");
+    QTest::newRow("a clip hidden under it rolls out") << R"(
+        push "box"; getvariable; push "onRollOver"; function () {
+            push "over"; trace; push "box"; getvariable; push "_visible", false; setmember
+        }; setmember
+        push "box"; getvariable; push "onRollOut"; function () { push "out"; trace }; setmember
+        stop)"
+                                                      << "mff" << QStringList{"over", "out"};
+    QTest::newRow("a disabled clip it reaches rolls over once enabled") << R"(
+        push "box"; getvariable; push "enabled", false; setmember
+        push "box"; getvariable; push "onRollOver"; function () { push "over"; trace }; setmember
+        push "_root"; getvariable; push "onEnterFrame"; function () {
+            push "box"; getvariable; push "enabled", true; setmember
+        }; setmember
+        stop)"
+                                                                        << "mff" << QStringList{"over"};
+    QTest::newRow("the middle button is held as key 4") << R"(
+        push "_root"; getvariable; push "onEnterFrame"; function () {
+            push 4; push 1; push "Key"; getvariable; push "isDown"; callmethod; trace
+        }; setmember
+        stop)"
+                                                        << "dfuf" << QStringList{"true", "false"};
+}
+
+void tst_Scripts::theStillPointerFollowsEachFrame()
+{
+    QFETCH(QString, script);
+    QFETCH(QString, steps);
+    QFETCH(QStringList, expected);
+    playback::Player player(load(scriptedMovie(7, {script})));
+    QStringList lines;
+    player.setTraceHandler([&lines](const QString &text) { lines << text; });
+    for (const QChar step : steps) {
+        if (step == u'm')
+            player.mouseMove(stagePoint({15, 25}));
+        else if (step == u'f')
+            player.advance();
+        else
+            player.middleButton(step == u'd');
+    }
+    QCOMPARE(lines, expected);
 }
 
 // enabled set to undefined still counts as enabled; false silences the clip.

@@ -467,6 +467,34 @@ private slots:
         QCOMPARE(opaqueRowsAt(image, 20), rows);
     }
 
+    // A one-pixel line on a pixel boundary covers half of the pixels on each side: unsmoothed, Flash
+    // takes those above and to the left.
+    void unsmoothedStrokesOnABoundaryTakeThePixelsBefore_data()
+    {
+        QTest::addColumn<bool>("vertical");
+        QTest::newRow("horizontal") << false;
+        QTest::newRow("vertical") << true;
+    }
+    void unsmoothedStrokesOnABoundaryTakeThePixelsBefore()
+    {
+        QFETCH(bool, vertical);
+        swf::LineStyle line;
+        line.width = 20;
+        line.startCap = line.endCap = swf::CapStyle::None;
+        const swf::Point start = vertical ? swf::Point{100, 0} : swf::Point{0, 100};
+        const swf::StraightEdge edge = vertical ? swf::StraightEdge{0, 800} : swf::StraightEdge{800, 0};
+        render::CharacterLibrary library;
+        library.addShape(fixtures::shape(1, {}, {styleChange(start, std::nullopt, std::nullopt, 1), edge}, {line}));
+
+        const QImage image = draw(library, 1, {40, 40}, pixels(), {}, 0, render::Quality::Low);
+
+        const auto opaque = [&image, vertical](int across) {
+            return qAlpha(vertical ? image.pixel(across, 20) : image.pixel(20, across)) > 128;
+        };
+        QVERIFY(opaque(4));
+        QVERIFY(!opaque(5));
+    }
+
     void capsEndLinesAsAsked_data()
     {
         QTest::addColumn<int>("cap");

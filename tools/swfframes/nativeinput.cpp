@@ -91,8 +91,8 @@ void NativeInput::inject(playback::Player &player, const std::vector<InputEvent>
     const InputEvent *previous = nullptr;
     for (const InputEvent &event : batch) {
         const InputEvent *before = std::exchange(previous, &event);
-        // Flash's movies see the left button only; the others just move the mouse there, and the right
-        // one hides the focus rectangle.
+        // Flash's movies see presses of the left button only; the others move the mouse there, the
+        // middle one is held as a key and the right one hides the focus rectangle.
         const bool left = event.button == InputEvent::Button::Left;
         const bool right = event.button == InputEvent::Button::Right;
         switch (event.kind) {
@@ -105,6 +105,8 @@ void NativeInput::inject(playback::Player &player, const std::vector<InputEvent>
                 player.mousePress();
             else if (right)
                 player.rightButton();
+            else
+                player.middleButton(true);
             break;
         case Kind::MouseUp:
             moveTo(player, event);
@@ -112,6 +114,8 @@ void NativeInput::inject(playback::Player &player, const std::vector<InputEvent>
                 player.mouseRelease();
             else if (right)
                 player.rightButton();
+            else
+                player.middleButton(false);
             break;
         case Kind::KeyDown:
             player.keyPress(event.keyCode, event.ascii);
