@@ -325,6 +325,25 @@ const RunFormat &formatAt(const std::vector<FormatRun> &runs, qsizetype at)
     return runs.back().format;
 }
 
+// A run's text inside the link and style tags of its format.
+QString styled(const RunFormat &format, QStringView text)
+{
+    QString open;
+    QString close;
+    if (!format.url.isEmpty()) {
+        open += QStringLiteral("<A HREF=\"%1\" TARGET=\"%2\">").arg(escaped(format.url), escaped(format.target));
+        close.prepend(QStringLiteral("</A>"));
+    }
+    const std::pair<bool, const char *> styles[] = {{format.bold, "B"}, {format.italic, "I"}, {format.underline, "U"}};
+    for (const auto &[on, name] : styles) {
+        if (on) {
+            open += QStringLiteral("<%1>").arg(QLatin1String(name));
+            close.prepend(QStringLiteral("</%1>").arg(QLatin1String(name)));
+        }
+    }
+    return open + escaped(text) + close;
+}
+
 QString paragraphHtml(const QString &text, const std::vector<FormatRun> &runs, qsizetype begin, qsizetype end)
 {
     const RunFormat &first = formatAt(runs, begin);
@@ -354,22 +373,11 @@ QString paragraphHtml(const QString &text, const std::vector<FormatRun> &runs, q
             out += QStringLiteral("<FONT%1>").arg(fontAttributes(format, fonts.back()));
             fonts.push_back(&format);
         }
-        QString open;
-        QString close;
-        if (!format.url.isEmpty()) {
-            open += QStringLiteral("<A HREF=\"%1\" TARGET=\"%2\">").arg(escaped(format.url), escaped(format.target));
-            close.prepend(QStringLiteral("</A>"));
-        }
-        const std::pair<bool, const char *> styles[] = {
-            {format.bold, "B"}, {format.italic, "I"}, {format.underline, "U"}};
-        for (const auto &[on, name] : styles) {
-            if (on) {
-                open += QStringLiteral("<%1>").arg(QLatin1String(name));
-                close.prepend(QStringLiteral("</%1>").arg(QLatin1String(name)));
-            }
-        }
-        out += open + escaped(QStringView(text).mid(from, to - from)) + close;
+        out += styled(format, QStringView(text).mid(from, to - from));
     }
+    // An empty paragraph still shows the styles of its line end.
+    if (begin == end)
+        out += styled(first, {});
     for (size_t i = 1; i < fonts.size(); ++i)
         out += QStringLiteral("</FONT>");
     out += QStringLiteral("</FONT>");

@@ -688,6 +688,17 @@ void tst_Scripts::pathsAndHostAnswers_data()
                        R"(<P ALIGN="LEFT"><FONT FACE="Times New Roman" SIZE="12" COLOR="#000000" LETTERSPACING="0" )"
                        R"(KERNING="0">a<B>b</B></FONT></P>)",
                        "0"};
+    QTest::newRow("TextField's prototype lists its settings, which plain objects cannot use")
+        << scriptedMovie(7, {R"(
+        push 0, "TextField"; newobject; store 1; pop
+        push r:1; push "text", "x"; setmember; push r:1; push "text"; getmember; trace
+        push r:1; push "replaceText"; getmember; typeof; trace
+        push r:1; push "gridFitType", "x"; setmember; push r:1; push "gridFitType"; getmember; trace
+        push "TextField"; getvariable; push "prototype"; getmember; push "getDepth"; getmember; typeof; trace
+        push 0, "TextFormat"; newobject; store 2; pop
+        push "a", 1, r:2; push "getTextExtent"; callmethod; push "__proto__"; getmember; typeof; trace
+        stop)"})
+        << QStringList{"undefined", "function", "x", "function", "undefined"};
     QTest::newRow("createTextField returns nothing before SWF 8") << scriptedMovie(7, {R"(
         push 30, 100, 20, 10, 5, "t", 6; push "_root"; getvariable; push "createTextField"; callmethod; typeof; trace
         push "t"; getvariable; typeof; trace

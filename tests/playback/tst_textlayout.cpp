@@ -198,6 +198,9 @@ void TextLayoutTest::writeHtml_data()
                                            << "";
     QTest::newRow("an empty paragraph") << "\n"
                                         << R"(<P ALIGN="LEFT">)" + font + "</FONT></P>";
+    QTest::newRow("an empty bold paragraph keeps its tags")
+        << "<b>\ntest\n</b>"
+        << R"(<P ALIGN="LEFT">)" + font + R"(<B></B></FONT></P><P ALIGN="LEFT">)" + font + "<B>test</B></FONT></P>";
     QTest::newRow("inner font with the attributes that differ")
         << R"(a<b><font color="#aaaaaa" kerning="1">b</font></b>)"
         << R"(<P ALIGN="LEFT">)" + font + R"(a<FONT COLOR="#AAAAAA" KERNING="1"><B>b</B></FONT></FONT></P>)";
