@@ -353,11 +353,13 @@ QString paragraphHtml(const QString &text, const std::vector<FormatRun> &runs, q
     out += QStringLiteral("<FONT%1>").arg(fontAttributes(first, nullptr));
     // Flash nests a <FONT> with what changes for each run, and closes back to an outer one when a run
     // has the face, size, colour and spacing it had.
+    // The line end that closes the paragraph is written too, as a run of its own format without text.
     std::vector<const RunFormat *> fonts{&first};
+    const qsizetype reach = end < text.size() ? end + 1 : end;
     qsizetype start = 0;
     for (const FormatRun &run : runs) {
         const qsizetype from = std::max(start, begin);
-        const qsizetype to = std::min(start + run.length, end);
+        const qsizetype to = std::min(start + run.length, reach);
         start += run.length;
         if (from >= to)
             continue;
@@ -373,11 +375,8 @@ QString paragraphHtml(const QString &text, const std::vector<FormatRun> &runs, q
             out += QStringLiteral("<FONT%1>").arg(fontAttributes(format, fonts.back()));
             fonts.push_back(&format);
         }
-        out += styled(format, QStringView(text).mid(from, to - from));
+        out += styled(format, QStringView(text).mid(from, std::min(to, end) - from));
     }
-    // An empty paragraph still shows the styles of its line end.
-    if (begin == end)
-        out += styled(first, {});
     for (size_t i = 1; i < fonts.size(); ++i)
         out += QStringLiteral("</FONT>");
     out += QStringLiteral("</FONT>");
