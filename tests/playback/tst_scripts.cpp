@@ -699,6 +699,15 @@ void tst_Scripts::pathsAndHostAnswers_data()
         push "a", 1, r:2; push "getTextExtent"; callmethod; push "__proto__"; getmember; typeof; trace
         stop)"})
         << QStringList{"undefined", "function", "x", "function", "undefined"};
+    QTest::newRow("a field bound to an object shows its text anew once a frame") << scriptedMovie(8, {R"(
+        push 30, 100, 20, 10, 5, "t", 6; push "_root"; getvariable; push "createTextField"; callmethod; store 1; pop
+        push r:1; push "variable", "v"; setmember
+        push "v"; push 0, "Object"; newobject; setvariable
+        push r:1; push "text"; getmember; trace
+        push "v"; getvariable; push "toString"; function () { push "changed"; return }; setmember
+        push r:1; push "text"; getmember; trace)", R"(
+        push "t"; getvariable; push "text"; getmember; trace; stop)"})
+        << QStringList{"[object Object]", "[object Object]", "changed"};
     QTest::newRow("createTextField returns nothing before SWF 8") << scriptedMovie(7, {R"(
         push 30, 100, 20, 10, 5, "t", 6; push "_root"; getvariable; push "createTextField"; callmethod; typeof; trace
         push "t"; getvariable; typeof; trace
