@@ -144,20 +144,15 @@ void defineFormatMethods(Machine &machine, Object *prototype, ScriptHost &host)
                              return Value();
                          });
     prototype->properties().find(QStringLiteral("replaceText"), true)->flags |= fromVersion7;
-    // Only the focused field's selection is kept.
     machine.defineMethod(prototype, QStringLiteral("replaceSel"), [&host, fieldOf](Machine &m, Object *t, Arguments a) {
         const auto [clip, data] = fieldOf(t);
         if (!data)
             return Value();
         TextFields &fields = host.textFields();
-        if (fields.focus() != clip) {
-            host.reachedUnsupported(QStringLiteral("TextField.replaceSel on a field not in focus"));
-            return Value();
-        }
         const QString inserted = m.toString(argument(a, 0));
-        const auto [begin, end] = fields.selection();
+        const auto [begin, end] = fields.selectionOf(clip);
         fields.replaceText(clip, begin, end, inserted);
-        fields.setSelection(begin + inserted.size(), begin + inserted.size());
+        fields.setSelectionOf(clip, begin + inserted.size(), begin + inserted.size());
         return Value();
     });
 }

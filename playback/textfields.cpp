@@ -301,6 +301,7 @@ void TextFields::forget(TimelineState &timeline, const ScriptClip *clip)
 {
     m_fields.remove(&timeline);
     m_variableShown.remove(&timeline);
+    m_keptSelections.remove(&timeline);
     if (m_focus == clip)
         m_focus = nullptr;
 }
@@ -327,8 +328,27 @@ ScriptClip *TextFields::fieldAt(TimelineState &timeline, const QTransform &toSta
 
 void TextFields::setFocus(ScriptClip *clip)
 {
+    if (fieldOf(m_focus) && m_focus != clip)
+        m_keptSelections.insert(&m_focus->timeline(), m_selection);
     m_focus = clip;
     m_selection = {0, fieldOf(clip) ? text(clip).size() : 0};
+}
+
+std::pair<qsizetype, qsizetype> TextFields::selectionOf(ScriptClip *clip) const
+{
+    if (clip == m_focus)
+        return m_selection;
+    const auto [begin, end] = m_keptSelections.value(&clip->timeline());
+    const qsizetype length = text(clip).size();
+    return {std::min(begin, length), std::min(end, length)};
+}
+
+void TextFields::setSelectionOf(ScriptClip *clip, qsizetype begin, qsizetype end)
+{
+    if (clip == m_focus)
+        setSelection(begin, end);
+    else
+        m_keptSelections.insert(&clip->timeline(), {begin, end});
 }
 
 void TextFields::setSelection(qsizetype begin, qsizetype end)

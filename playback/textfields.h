@@ -54,6 +54,9 @@ public:
     // The focused field's selection, from begin to end, as indices into its text.
     std::pair<qsizetype, qsizetype> selection() const { return m_selection; }
     void setSelection(qsizetype begin, qsizetype end);
+    // Any field's selection: a field out of focus keeps the one it had, or none at its start.
+    std::pair<qsizetype, qsizetype> selectionOf(ScriptClip *clip) const;
+    void setSelectionOf(ScriptClip *clip, qsizetype begin, qsizetype end);
     // A key typed goes to the field in focus, if any.
     void type(int keyCode, int ascii);
     // Text typed with no key of its own (an input method's), into the field in focus, if any.
@@ -102,6 +105,7 @@ private:
     QHash<TimelineState *, Shown> m_variableShown;
     ScriptClip *m_focus = nullptr;
     std::pair<qsizetype, qsizetype> m_selection;
+    QHash<TimelineState *, std::pair<qsizetype, qsizetype>> m_keptSelections;
 };
 
 } // namespace playback

@@ -708,6 +708,13 @@ void tst_Scripts::pathsAndHostAnswers_data()
         push r:1; push "text"; getmember; trace)", R"(
         push "t"; getvariable; push "text"; getmember; trace; stop)"})
         << QStringList{"[object Object]", "[object Object]", "changed"};
+    QTest::newRow("replaceSel on a field out of focus inserts at its start") << scriptedMovie(8, {R"(
+        push 30, 100, 20, 10, 5, "t", 6; push "_root"; getvariable; push "createTextField"; callmethod; store 1; pop
+        push r:1; push "text", "abcd"; setmember
+        push "|", 1, r:1; push "replaceSel"; callmethod; pop; push r:1; push "text"; getmember; trace
+        push "<", 1, r:1; push "replaceSel"; callmethod; pop; push r:1; push "text"; getmember; trace
+        stop)"})
+        << QStringList{"|abcd", "|<abcd"};
     QTest::newRow("createTextField returns nothing before SWF 8") << scriptedMovie(7, {R"(
         push 30, 100, 20, 10, 5, "t", 6; push "_root"; getvariable; push "createTextField"; callmethod; typeof; trace
         push "t"; getvariable; typeof; trace
