@@ -543,8 +543,9 @@ Value Machine::getMember(const Value &value, const QString &name)
     if (!object)
         return {};
     if (name == QLatin1String("__proto__")) {
+        // Without a prototype the member is not there at all.
         if (object->kind() != Object::Kind::Super)
-            return object->prototype();
+            return object->prototype() ? Value(object->prototype()) : Value();
         // super stands where its lookups start, one prototype above its class's; past the top it is undefined.
         Object *home = static_cast<SuperObject *>(object)->base();
         Object *start = home ? home->prototype() : nullptr;

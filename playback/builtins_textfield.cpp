@@ -44,6 +44,48 @@ std::vector<const RunFormat *> formatsIn(const std::vector<FormatRun> &runs, qsi
     return formats;
 }
 
+// The settings Flash lists on the prototype, in the order it made them (for..in visits the newest
+// first); the first five came with SWF 8.
+constexpr const char *listedSettings[] = {"gridFitType",
+                                          "antiAliasType",
+                                          "thickness",
+                                          "sharpness",
+                                          "filters",
+                                          "scroll",
+                                          "maxscroll",
+                                          "borderColor",
+                                          "backgroundColor",
+                                          "textColor",
+                                          "tabIndex",
+                                          "autoSize",
+                                          "text",
+                                          "type",
+                                          "htmlText",
+                                          "variable",
+                                          "hscroll",
+                                          "maxhscroll",
+                                          "maxChars",
+                                          "embedFonts",
+                                          "html",
+                                          "border",
+                                          "background",
+                                          "wordWrap",
+                                          "password",
+                                          "multiline",
+                                          "selectable",
+                                          "length",
+                                          "bottomScroll",
+                                          "textWidth",
+                                          "textHeight",
+                                          "restrict",
+                                          "condenseWhite",
+                                          "mouseWheelEnabled",
+                                          "styleSheet"};
+constexpr int fromSwf8Count = 5;
+// Flash's bits for "from SWF 7 on" and "from SWF 8 on", as ASSetPropFlags sets them.
+constexpr quint16 fromVersion7 = 0x0400;
+constexpr quint16 fromVersion8 = 0x1000;
+
 void defineFormatMethods(Machine &machine, Object *prototype, ScriptHost &host)
 {
     const auto fieldOf = [&host](Object *t) -> std::pair<ScriptClip *, const EditTextData *> {
@@ -101,22 +143,29 @@ void defineFormatMethods(Machine &machine, Object *prototype, ScriptHost &host)
                              host.textFields().replaceText(clip, begin, end, m.toString(a[2]));
                              return Value();
                          });
-    // Only the focused field's selection is kept.
+    prototype->properties().find(QStringLiteral("replaceText"), true)->flags |= fromVersion7;
     machine.defineMethod(prototype, QStringLiteral("replaceSel"), [&host, fieldOf](Machine &m, Object *t, Arguments a) {
         const auto [clip, data] = fieldOf(t);
         if (!data)
             return Value();
         TextFields &fields = host.textFields();
-        if (fields.focus() != clip) {
-            host.reachedUnsupported(QStringLiteral("TextField.replaceSel on a field not in focus"));
-            return Value();
-        }
         const QString inserted = m.toString(argument(a, 0));
-        const auto [begin, end] = fields.selection();
+        const auto [begin, end] = fields.selectionOf(clip);
         fields.replaceText(clip, begin, end, inserted);
-        fields.setSelection(begin + inserted.size(), begin + inserted.size());
+        fields.setSelectionOf(clip, begin + inserted.size(), begin + inserted.size());
         return Value();
     });
+}
+
+// Each field holds its own settings, so these serve only objects that are no fields, which read nothing.
+void listSettings(Machine &machine, Object *prototype)
+{
+    for (int i = 0; i < int(std::size(listedSettings)); ++i) {
+        avm1::Property &property = prototype->properties().insert(QString::fromLatin1(listedSettings[i]));
+        property.flags = avm1::PropertyFlag::DontDelete | (i < fromSwf8Count ? fromVersion8 : 0);
+        property.getter = machine.newFunction([](Machine &, Object *, Arguments) { return Value(); });
+        property.setter = machine.newFunction([](Machine &, Object *, Arguments) { return Value(); });
+    }
 }
 
 } // namespace
@@ -130,7 +179,12 @@ Object *installTextField(Machine &machine, ScriptHost &host)
             host.removeSprite(field);
         return Value();
     });
+    machine.defineMethod(prototype, QStringLiteral("getDepth"), [](Machine &, Object *t, Arguments) {
+        ScriptClip *field = ScriptHost::asClip(t);
+        return field ? Value(field->depth() - scriptDepthOffset) : Value();
+    });
     defineFormatMethods(machine, prototype, host);
+    listSettings(machine, prototype);
     Object *clipPrototype =
         machine.getMember(machine.getMember(machine.global(), QStringLiteral("MovieClip")), QStringLiteral("prototype"))
             .object();

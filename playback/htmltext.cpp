@@ -325,6 +325,25 @@ const RunFormat &formatAt(const std::vector<FormatRun> &runs, qsizetype at)
     return runs.back().format;
 }
 
+// A run's text inside the link and style tags of its format.
+QString styled(const RunFormat &format, QStringView text)
+{
+    QString open;
+    QString close;
+    if (!format.url.isEmpty()) {
+        open += QStringLiteral("<A HREF=\"%1\" TARGET=\"%2\">").arg(escaped(format.url), escaped(format.target));
+        close.prepend(QStringLiteral("</A>"));
+    }
+    const std::pair<bool, const char *> styles[] = {{format.bold, "B"}, {format.italic, "I"}, {format.underline, "U"}};
+    for (const auto &[on, name] : styles) {
+        if (on) {
+            open += QStringLiteral("<%1>").arg(QLatin1String(name));
+            close.prepend(QStringLiteral("</%1>").arg(QLatin1String(name)));
+        }
+    }
+    return open + escaped(text) + close;
+}
+
 QString paragraphHtml(const QString &text, const std::vector<FormatRun> &runs, qsizetype begin, qsizetype end)
 {
     const RunFormat &first = formatAt(runs, begin);
@@ -334,11 +353,13 @@ QString paragraphHtml(const QString &text, const std::vector<FormatRun> &runs, q
     out += QStringLiteral("<FONT%1>").arg(fontAttributes(first, nullptr));
     // Flash nests a <FONT> with what changes for each run, and closes back to an outer one when a run
     // has the face, size, colour and spacing it had.
+    // The line end that closes the paragraph is written too, as a run of its own format without text.
     std::vector<const RunFormat *> fonts{&first};
+    const qsizetype reach = end < text.size() ? end + 1 : end;
     qsizetype start = 0;
     for (const FormatRun &run : runs) {
         const qsizetype from = std::max(start, begin);
-        const qsizetype to = std::min(start + run.length, end);
+        const qsizetype to = std::min(start + run.length, reach);
         start += run.length;
         if (from >= to)
             continue;
@@ -354,21 +375,7 @@ QString paragraphHtml(const QString &text, const std::vector<FormatRun> &runs, q
             out += QStringLiteral("<FONT%1>").arg(fontAttributes(format, fonts.back()));
             fonts.push_back(&format);
         }
-        QString open;
-        QString close;
-        if (!format.url.isEmpty()) {
-            open += QStringLiteral("<A HREF=\"%1\" TARGET=\"%2\">").arg(escaped(format.url), escaped(format.target));
-            close.prepend(QStringLiteral("</A>"));
-        }
-        const std::pair<bool, const char *> styles[] = {
-            {format.bold, "B"}, {format.italic, "I"}, {format.underline, "U"}};
-        for (const auto &[on, name] : styles) {
-            if (on) {
-                open += QStringLiteral("<%1>").arg(QLatin1String(name));
-                close.prepend(QStringLiteral("</%1>").arg(QLatin1String(name)));
-            }
-        }
-        out += open + escaped(QStringView(text).mid(from, to - from)) + close;
+        out += styled(format, QStringView(text).mid(from, std::min(to, end) - from));
     }
     for (size_t i = 1; i < fonts.size(); ++i)
         out += QStringLiteral("</FONT>");

@@ -101,7 +101,7 @@ void TextFields::setText(ScriptClip *clip, const QString &text, bool updateVaria
         return;
     avm1::Object *variables = m_machine.clipObject(owner);
     m_machine.setMember(variables, name, text);
-    m_variableShown.insert(&clip->timeline(), m_machine.toString(m_machine.getMember(variables, name)));
+    m_variableShown.insert(&clip->timeline(), {m_machine.toString(m_machine.getMember(variables, name))});
 }
 
 std::pair<ScriptClip *, QString> TextFields::variableOf(ScriptClip *clip)
@@ -267,10 +267,10 @@ void TextFields::defineMeasures(avm1::Object *object, TimelineState *key)
 void TextFields::update()
 {
     for (TimelineState *timeline : std::as_const(m_fields))
-        showVariable(m_host.clipFor(*timeline));
+        showVariable(m_host.clipFor(*timeline), true);
 }
 
-void TextFields::showVariable(ScriptClip *clip)
+void TextFields::showVariable(ScriptClip *clip, bool frameEnd)
 {
     if (!fieldOf(clip) || fieldOf(clip)->field.variableName.isEmpty())
         return;
@@ -282,11 +282,15 @@ void TextFields::showVariable(ScriptClip *clip)
         return;
     // Only a change of the variable shows: a field whose text a script set keeps it while the
     // variable holds what the field last showed, as when the variable could not be written.
-    const QString shown = m_machine.toString(value);
     const auto last = m_variableShown.constFind(&clip->timeline());
-    if (last != m_variableShown.constEnd() && *last == shown)
+    const quintptr object = quintptr(value.object());
+    if (!frameEnd && object && last != m_variableShown.constEnd() && last->object == object)
         return;
-    m_variableShown.insert(&clip->timeline(), shown);
+    const QString shown = m_machine.toString(value);
+    const bool unchanged = last != m_variableShown.constEnd() && last->text == shown;
+    m_variableShown.insert(&clip->timeline(), {shown, object});
+    if (unchanged)
+        return;
     if (clip->object()->text == shown)
         return;
     clip->object()->text = shown;
@@ -297,6 +301,7 @@ void TextFields::forget(TimelineState &timeline, const ScriptClip *clip)
 {
     m_fields.remove(&timeline);
     m_variableShown.remove(&timeline);
+    m_keptSelections.remove(&timeline);
     if (m_focus == clip)
         m_focus = nullptr;
 }
@@ -323,8 +328,27 @@ ScriptClip *TextFields::fieldAt(TimelineState &timeline, const QTransform &toSta
 
 void TextFields::setFocus(ScriptClip *clip)
 {
+    if (fieldOf(m_focus) && m_focus != clip)
+        m_keptSelections.insert(&m_focus->timeline(), m_selection);
     m_focus = clip;
     m_selection = {0, fieldOf(clip) ? text(clip).size() : 0};
+}
+
+std::pair<qsizetype, qsizetype> TextFields::selectionOf(ScriptClip *clip) const
+{
+    if (clip == m_focus)
+        return m_selection;
+    const auto [begin, end] = m_keptSelections.value(&clip->timeline());
+    const qsizetype length = text(clip).size();
+    return {std::min(begin, length), std::min(end, length)};
+}
+
+void TextFields::setSelectionOf(ScriptClip *clip, qsizetype begin, qsizetype end)
+{
+    if (clip == m_focus)
+        setSelection(begin, end);
+    else
+        m_keptSelections.insert(&clip->timeline(), {begin, end});
 }
 
 void TextFields::setSelection(qsizetype begin, qsizetype end)

@@ -54,6 +54,9 @@ public:
     // The focused field's selection, from begin to end, as indices into its text.
     std::pair<qsizetype, qsizetype> selection() const { return m_selection; }
     void setSelection(qsizetype begin, qsizetype end);
+    // Any field's selection: a field out of focus keeps the one it had, or none at its start.
+    std::pair<qsizetype, qsizetype> selectionOf(ScriptClip *clip) const;
+    void setSelectionOf(ScriptClip *clip, qsizetype begin, qsizetype end);
     // A key typed goes to the field in focus, if any.
     void type(int keyCode, int ascii);
     // Text typed with no key of its own (an input method's), into the field in focus, if any.
@@ -80,8 +83,9 @@ private:
     std::pair<ScriptClip *, QString> variableOf(ScriptClip *clip);
     // A field given a variable, on the stage or by a script, starts showing it.
     void bindVariable(ScriptClip *clip);
-    // A bound field shows its variable's value.
-    void showVariable(ScriptClip *clip);
+    // A bound field shows its variable's value. Between frames an object the variable still holds
+    // keeps the text it gave: Flash turns it into text again once a frame.
+    void showVariable(ScriptClip *clip, bool frameEnd = false);
     void defineSetting(avm1::Object *object, TimelineState *key, const TextFieldProperty &row);
     void defineMeasures(avm1::Object *object, TimelineState *key);
     // A field that sizes itself to its text takes the layout's size, growing from the side it is
@@ -91,10 +95,17 @@ private:
     avm1::Machine &m_machine;
     const ScriptHost &m_host;
     QSet<TimelineState *> m_fields;
-    // What each bound field last took from its variable.
-    QHash<TimelineState *, QString> m_variableShown;
+    // What each bound field last took from its variable, and the object it came from, compared by
+    // address only.
+    struct Shown
+    {
+        QString text;
+        quintptr object = 0;
+    };
+    QHash<TimelineState *, Shown> m_variableShown;
     ScriptClip *m_focus = nullptr;
     std::pair<qsizetype, qsizetype> m_selection;
+    QHash<TimelineState *, std::pair<qsizetype, qsizetype>> m_keptSelections;
 };
 
 } // namespace playback

@@ -140,8 +140,7 @@ void tst_EngineFailure::aBuiltinReachedWhilePlayingHandsOver_data()
                       push r:1, 1, "t"; getvariable; push "setTextFormat"; callmethod; pop)"
         << QString();
     QTest::newRow("the selection of a field not in focus")
-        << field + R"(push "x", 1, "t"; getvariable; push "replaceSel"; callmethod; pop)"
-        << "TextField.replaceSel on a field not in focus";
+        << field + R"(push "x", 1, "t"; getvariable; push "replaceSel"; callmethod; pop)" << QString();
     QTest::newRow("the selection of the field in focus")
         << field + R"(push "t"; getvariable; push 1, "Selection"; getvariable; push "setFocus"; callmethod; pop
                       push "x", 1, "t"; getvariable; push "replaceSel"; callmethod; pop)"

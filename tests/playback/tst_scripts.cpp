@@ -748,6 +748,33 @@ void tst_Scripts::pathsAndHostAnswers_data()
                        R"(<P ALIGN="LEFT"><FONT FACE="Times New Roman" SIZE="12" COLOR="#000000" LETTERSPACING="0" )"
                        R"(KERNING="0">a<B>b</B></FONT></P>)",
                        "0"};
+    QTest::newRow("TextField's prototype lists its settings, which plain objects cannot use")
+        << scriptedMovie(7, {R"(
+        push 0, "TextField"; newobject; store 1; pop
+        push r:1; push "text", "x"; setmember; push r:1; push "text"; getmember; trace
+        push r:1; push "replaceText"; getmember; typeof; trace
+        push r:1; push "gridFitType", "x"; setmember; push r:1; push "gridFitType"; getmember; trace
+        push "TextField"; getvariable; push "prototype"; getmember; push "getDepth"; getmember; typeof; trace
+        push 0, "TextFormat"; newobject; store 2; pop
+        push "a", 1, r:2; push "getTextExtent"; callmethod; push "__proto__"; getmember; typeof; trace
+        stop)"})
+        << QStringList{"undefined", "function", "x", "function", "undefined"};
+    QTest::newRow("a field bound to an object shows its text anew once a frame") << scriptedMovie(8, {R"(
+        push 30, 100, 20, 10, 5, "t", 6; push "_root"; getvariable; push "createTextField"; callmethod; store 1; pop
+        push r:1; push "variable", "v"; setmember
+        push "v"; push 0, "Object"; newobject; setvariable
+        push r:1; push "text"; getmember; trace
+        push "v"; getvariable; push "toString"; function () { push "changed"; return }; setmember
+        push r:1; push "text"; getmember; trace)", R"(
+        push "t"; getvariable; push "text"; getmember; trace; stop)"})
+        << QStringList{"[object Object]", "[object Object]", "changed"};
+    QTest::newRow("replaceSel on a field out of focus inserts at its start") << scriptedMovie(8, {R"(
+        push 30, 100, 20, 10, 5, "t", 6; push "_root"; getvariable; push "createTextField"; callmethod; store 1; pop
+        push r:1; push "text", "abcd"; setmember
+        push "|", 1, r:1; push "replaceSel"; callmethod; pop; push r:1; push "text"; getmember; trace
+        push "<", 1, r:1; push "replaceSel"; callmethod; pop; push r:1; push "text"; getmember; trace
+        stop)"})
+        << QStringList{"|abcd", "|<abcd"};
     QTest::newRow("createTextField returns nothing before SWF 8") << scriptedMovie(7, {R"(
         push 30, 100, 20, 10, 5, "t", 6; push "_root"; getvariable; push "createTextField"; callmethod; typeof; trace
         push "t"; getvariable; typeof; trace

@@ -198,6 +198,13 @@ void TextLayoutTest::writeHtml_data()
                                            << "";
     QTest::newRow("an empty paragraph") << "\n"
                                         << R"(<P ALIGN="LEFT">)" + font + "</FONT></P>";
+    QTest::newRow("an empty bold paragraph keeps its tags")
+        << "<b>\ntest\n</b>"
+        << R"(<P ALIGN="LEFT">)" + font + R"(<B></B></FONT></P><P ALIGN="LEFT">)" + font + "<B>test</B></FONT></P>";
+    QTest::newRow("a line end in a format of its own")
+        << "<font color=\"#111111\">test</font>\n"
+        << R"(<P ALIGN="LEFT"><FONT FACE="Noto Sans" SIZE="6" COLOR="#111111" LETTERSPACING="0" KERNING="0">test)"
+           R"(<FONT COLOR="#000000"></FONT></FONT></P>)";
     QTest::newRow("inner font with the attributes that differ")
         << R"(a<b><font color="#aaaaaa" kerning="1">b</font></b>)"
         << R"(<P ALIGN="LEFT">)" + font + R"(a<FONT COLOR="#AAAAAA" KERNING="1"><B>b</B></FONT></FONT></P>)";
