@@ -10,7 +10,7 @@ packages=(
   qt6-base-dev qt6-base-dev-tools libxcb1-dev qt6-webengine-dev qt6-webengine-dev-tools
   qt6-svg-dev qt6-multimedia-dev qt6-tools-dev qt6-tools-dev-tools qt6-l10n-tools
   libgl-dev libxkbcommon-dev
-  xvfb xauth openbox xdotool x11-utils imagemagick
+  xvfb xauth openbox xdotool x11-utils imagemagick procps
   zlib1g-dev liblzma-dev
   ffmpeg espeak-ng
   pulseaudio pulseaudio-utils
